@@ -1,0 +1,47 @@
+# Tessor Plano: the two doors for a fresh Debian 12 machine.
+#   make run    install what is missing, build, run the example job
+#   make test   install what is missing, build, run every test
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            python3-ezdxf python3-shapely clang libclang-rt-14-dev
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+# Installs only the Debian packages that are not there yet; quick when all are.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing Debian packages:$$missing"; \
+	  if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO apt-get update -qq && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/src/app/tessor ] && [ -x scripts/run_example.sh ]; then \
+	  scripts/run_example.sh $(BUILD)/src/app/tessor; \
+	else \
+	  echo "Built the core libraries in $(BUILD)/."; \
+	  echo "The program itself is not built yet: start it later as $(BUILD)/src/app/tessor."; \
+	fi
+
+clean:
+	rm -rf $(BUILD)

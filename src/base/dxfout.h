@@ -1,0 +1,52 @@
+// Text DXF drawing built in memory, one list entry per line; the caller saves it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TRectInt {  // an integer rectangle in thousandths of a drawing unit
+  long long Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TDXFOut {
+ public:
+  TDXFOut(double AFromXMin, double AFromYMin, double AFromXMax, double AFromYMax, double AToXMin, double AToYMin,
+          double AToXMax, double AToYMax, double ATextHeight, std::uint8_t ADecimals);
+
+  double FromXMin, FromXMax, FromYMin, FromYMax;
+  double ToXMin, ToXMax, ToYMin, ToYMax;
+  double TextHeight;
+  std::uint8_t Decimals;
+  std::string LayerName;
+  std::vector<std::string> StringList;
+  bool bExportLine = false;
+
+  std::string FToA(double F) const;
+  double ToX(double X) const;
+  double ToY(double Y) const;
+
+  void Header();
+  void Trailer();
+  void SetLayer(const std::string& Name);
+  void Layer();
+  void StartPoint(double X, double Y, double Z);
+  void EndPoint(double X, double Y, double Z);
+  void AddText(const std::string& Txt);
+
+  void Line(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+  void Arc(double X1, double Y1, double Z1, double R, double A1, double A2);
+  void Point(double X, double Y, double Z);
+  void DCircle(double X, double Y, double Z, double R);
+  void DText(double X, double Y, double Z, double Height, double Angle, const std::string& Txt);
+  void StartPolyLine(bool Closed);
+  void Vertex(double X, double Y, double Z);
+  void DCPolyLineArc(double X, double Y, double Z, double Arc);
+  void EndPolyLine();
+  void DRect(const TRectInt& OnePart);
+  void DEllipse(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
+
+  // Saves StringList as 8-bit text with CR LF after every line, replacing the
+  // file. Throws EInOutError when it cannot be written.
+  void SaveToFile(const std::string& filename) const;
+};

@@ -1,0 +1,42 @@
+// Numbers as text. Independent of the C library's locale (Qt sets it): all
+// conversions are done in the "C" form and the user's decimal separator is
+// put in or taken out explicitly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The user's decimal separator, taken once from the environment's locale
+// (LC_ALL / LC_NUMERIC / LANG) by InitDecimalSeparatorFromLocale; '.' until then.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+void InitDecimalSeparatorFromLocale();
+
+// General real-number form of the table files, GUIDs and fields: up to 15
+// significant digits, trailing zeros and an unneeded separator dropped, "E"
+// exponent only below 0.00001 or beyond 15 integer digits (1.5E15, 1E-6).
+std::string FloatToStr(double value);
+
+// Text to real with the user's separator; leading and trailing blanks allowed.
+bool TryStrToFloat(std::string_view text, double& value);
+double StrToFloat(std::string_view text);  // throws EConvertError with the platform-like message
+
+// Decimal integers (a leading sign allowed; "0x" / "$" prefix for hexadecimal).
+bool TryStrToInt(std::string_view text, int& value);
+int StrToInt(std::string_view text);       // throws EConvertError
+std::string IntToStr(long long value);
+
+// Fixed form with exactly `decimals` digits and the user's separator, padded
+// with blanks on the left to at least `width` characters ("%6.5f" of the reports).
+std::string FormatFixed(double value, int decimals, int width = 0);
+
+// Fixed form with a point whatever the locale (DXF output).
+std::string FormatFixedPoint(double value, int decimals);
+
+// DXF input: a real written with a point; blanks around it allowed.
+bool TryDxfStrToFloat(std::string_view text, double& value);
+
+// Blank trimming as the system does it everywhere (spaces and control characters).
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);

@@ -1,0 +1,25 @@
+// The pieces of one vertical strip and the questions asked about them.
+#pragma once
+
+#include "base/livecount.h"
+#include "geometry/poly.h"
+
+class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
+ public:
+  TH_XPOINT Ori_Pt;
+  bool b_rotate = false;
+  double X1 = 0;
+  double X2 = 0;
+  TH_1Poly lines;  // the pieces; pt1 at X1, pt2 at X2, vertex flag in clockwise
+
+  void RemoveAll();
+  void GenPieces(const TH_1Poly& p_1poly, double x1, double x2, bool b_append);
+  void GenPolysPieces(const TH_1Polys& p_polys, double x1, double x2, bool b_append, int index_get);
+  void SortPieces();
+  // True when a band of this set and a band of p_pieces raised by offset overlap by more than Tol.
+  bool IsCross(const TH_Pieces& p_pieces, double offset) const;
+  double GetMaxEmptyArea() const;
+  double GetMaxEntityArea() const;
+  void TestMyself() const {}
+};
+using THP_Pieces = TH_Pieces*;

@@ -1,0 +1,83 @@
+// Contours (TH_1Poly), the kerf offset, and sets of contours (TH_1Polys).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/atom.h"
+
+// An ordered list of elements: a closed contour, a loose pool of elements
+// read from a file, or a list of strip pieces.
+class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
+ public:
+  std::vector<TH_ATOM> atoms;
+  double area = 0;
+  TH_XPOINT FillPoint;
+
+  int length() const { return static_cast<int>(atoms.size()); }
+  void set_length(int n) { atoms.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  TH_ATOM& operator[](int i) { return atoms[static_cast<size_t>(i)]; }
+  const TH_ATOM& operator[](int i) const { return atoms[static_cast<size_t>(i)]; }
+
+  void RemoveAll();
+  void AddLine(const TH_ATOM& new_line);
+  void DeleteAt(int index);
+  void AppendPoly(const TH_1Poly& p_1poly);
+  void Copy(const TH_1Poly& p_1Poly);
+  void AddDirectLine(const std::string& s_layer, double x1, double y1, double x2, double y2);
+  void AddArc(const std::string& s_layer, double ori_x, double ori_y, double rad, double a1, double a2);
+  void add_bugle_arc(const std::string& s_layer, double x1, double y1, double x2, double y2, double bugle);
+
+  TH_XRect GetBlock() const;
+  bool IsClosed() const;
+  bool IsClosewise() const;  // throws ERangeError on an open contour
+  void ConvertToClosewise();
+  void ConvertToAntiClosewise();
+  void Reverse();
+  // Takes one closed contour out of this pool into p_1poly.
+  bool FindOneClosed(TH_1Poly& p_1poly, bool bclosewise);
+  double GetJiaoYanCode() const;
+  void ConvMatrix(const TH_XFORM& p_matrix);
+  void MirrorY(double mirror_y);
+  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
+               TColor c_line_color, TPenStyle line_style) const;
+  void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
+
+  // Replaces this contour by the tangent chain of the arc; max_angle is the
+  // largest angle one piece may span (the engine's PI/2, the views' PI/32).
+  void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle = MaxTangentAngle());
+  // Offsets this closed contour of straight elements by blade_width, records
+  // every element's length and may lower the tolerance.
+  void EdgedPoly(bool bLeft, double blade_width);
+  void TestMyself() const {}
+};
+using THP_1Poly = TH_1Poly*;
+
+// An ordered list of contours: the outline of a profile or raw panel.
+class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
+ public:
+  std::vector<TH_1Poly> polys;
+
+  int length() const { return static_cast<int>(polys.size()); }
+  void set_length(int n) { polys.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  TH_1Poly& operator[](int i) { return polys[static_cast<size_t>(i)]; }
+  const TH_1Poly& operator[](int i) const { return polys[static_cast<size_t>(i)]; }
+
+  void RemoveAll();
+  void AddPoly(const TH_1Poly& p_poly);
+  void Copy(const TH_1Polys& p_Polys);
+  TH_XRect GetBlock() const;  // box of the first contour only
+  double GetJiaoYanCode() const;
+  void MirrorY(double mirror_y);
+  void ConvMatrix(const TH_XFORM& p_matrix);
+  void Reverse();
+  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
+               TColor c_line_color, TPenStyle line_style) const;
+  // Rebuilds this set from the raw set: closed, oriented, arc-free contours
+  // offset by the blade width (b_convert_closed), or the arc-free loose pool
+  // for drawing. Writes the lines' lengths into the raw set. Returns "".
+  std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
+                                double max_angle = MaxTangentAngle());
+  void TestMyself() const {}
+};
+using THP_1Polys = TH_1Polys*;

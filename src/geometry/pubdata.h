@@ -1,0 +1,59 @@
+// Points, boxes, affine transforms and the geometric routines. Every routine
+// is a pure function of its arguments and of the process-wide tolerance,
+// except the matrix builders, which update the matrix they are given.
+#pragma once
+
+#include "base/globals.h"
+
+class TIniFile;
+
+struct TH_XPOINT {
+  double X = 0;
+  double Y = 0;
+};
+using THP_XPOINT = TH_XPOINT*;
+
+// Axis-parallel box; Top is the smallest Y although Y points up.
+struct TH_XRect {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+// 3x3 affine transform, row-major: a point maps to
+// x' = M[0][0]x + M[0][1]y + M[0][2], y' = M[1][0]x + M[1][1]y + M[1][2].
+struct TH_XFORM {
+  double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+using THP_XFORM = TH_XFORM*;
+
+double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
+// Squared distance at most 20 * Tol^2.
+bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
+// Direction of pt_from -> pt_to in [0, 2 pi).
+double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to);
+// Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).
+double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2);
+// Heron's formula; never negative and never NaN.
+double GetTriangleArea(const TH_XPOINT& pt1, const TH_XPOINT& pt2, const TH_XPOINT& pt3);
+// Largest uniform scale that fits the source box into the destination box.
+double GetConvRate(double dst_left, double dst_top, double dst_right, double dst_bottom, double src_left,
+                   double src_top, double src_right, double src_bottom);
+double ClampToUnit(double value);
+// Moves the segment pt1-pt2 sideways by offset (to the right of travel when bLeft).
+void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2);
+// Intersection of the infinite lines a1-a2 and b1-b2; false (pt unchanged) when parallel.
+bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
+                   TH_XPOINT& pt);
+
+void MatrixInit(TH_XFORM& M);
+void MatrixMul(const TH_XFORM& left, const TH_XFORM& right, TH_XFORM& result);  // result may alias
+void MatrixMove(TH_XFORM& M, double dx, double dy);                  // M := T(dx, dy) M
+void MatrixRotate(TH_XFORM& M, double angle);                        // M := R(angle) M
+void MatrixRotateAt(TH_XFORM& M, double angle, double cx, double cy);  // about (cx, cy)
+void MatrixScale(TH_XFORM& M, double rate);                          // M := S(rate) M
+TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt);
+
+// The inverted box of an empty contour: Left = Top = BIG_NUMBER, Right = Bottom = -BIG_NUMBER.
+TH_XRect EmptyBlock();
