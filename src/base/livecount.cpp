@@ -1,0 +1,5 @@
+#include "base/livecount.h"
+
+namespace livecount_detail {
+std::atomic<int> counters[static_cast<int>(LiveClass::Count_)] = {};
+}
