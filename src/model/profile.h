@@ -1,0 +1,111 @@
+// A part to be cut or a raw panel to cut it from, and an owning list of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/canvas.h"
+#include "base/livecount.h"
+#include "geometry/piecescutter.h"
+#include "geometry/poly.h"
+
+class TIniFile;
+class TDXFOut;
+
+class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
+ public:
+  bool b_sheet = true;
+  std::string GUID;
+  int Num = 0;
+  std::string Name;
+  std::string comment;
+  int prority = 0;
+  std::string Material_type;
+  double cost = 0;
+  double Area = 0;
+  TH_XFORM my_matrix;
+  bool bCanMirror = true;
+  double band_width = 0;
+  double grinding_width = 0;
+  std::string SourceFile;
+  TH_1Polys lines_set;
+  TH_XPOINT hold_origin{BIG_NUMBER, BIG_NUMBER};
+  double hold_radius = BIG_NUMBER;
+  int no_found_range = 0;
+  TH_1Poly block_profile;
+  bool b_ignore = false;  // transient: not copied by Copy, not reset by RemoveAll
+  int be_overlap = 0;
+
+  TH_Profile() = default;
+  // A new profile made as a copy: every field copied but b_ignore, which is fresh (false).
+  TH_Profile(const TH_Profile& other);
+  // Copy: every field copied but b_ignore, which keeps its value.
+  TH_Profile& operator=(const TH_Profile& other);
+  TH_Profile(TH_Profile&&) noexcept = default;
+  TH_Profile& operator=(TH_Profile&&) noexcept = default;
+  ~TH_Profile() = default;
+
+  void Copy(const TH_Profile& source) { *this = source; }
+  void RemoveAll();
+  double GetArea();
+  TH_XRect GetBlock() const;
+  double GetJiaoYanCode() const;
+  void Gen_GUID();
+  void Gen_hold_data();
+  void Gen_block_profile(double block_rate);
+  void Mirror();
+  void ConvMatrix(const TH_XFORM& p_matrix);
+  void Reverse();
+  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
+               bool b_name, TColor c_line_color, TPenStyle line_style) const;
+  void Fill_with_color(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
+                       TColor c_edge_color, TColor c_fill_color) const;
+  void Dump(int intend, std::vector<std::string>& lines) const;
+  void GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCutter& p_pieces_cutter, bool bReset,
+                              int index_get) const;
+
+  // DXF import. False with a message in error_text on a format error;
+  // throws EInOutError (file cannot be read) or EConvertError (group 70 not
+  // an integer), the message naming the file (and line).
+  bool ReadDXFFile(bool b_sheet, const std::string& sfilename);
+  // Table files (INI sections "PROFILE<n>").
+  bool Read_from_file(TIniFile& ini, const std::string& s_prefix);
+  bool Write_to_file(TIniFile& ini, const std::string& s_prefix) const;
+  // Sets the writer's layer and writes every contour.
+  void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
+  void TestMyself() const {}
+};
+using THP_Profile = TH_Profile*;
+
+class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
+ public:
+  std::vector<TH_Profile> profiles;
+
+  TH_Profiles() = default;
+  TH_Profiles(const TH_Profiles&) = default;  // every entry a fresh copy
+  // Copy: RemoveAll, then Add of every entry (fresh copies, b_ignore false).
+  TH_Profiles& operator=(const TH_Profiles& source);
+  TH_Profiles(TH_Profiles&&) noexcept = default;
+  TH_Profiles& operator=(TH_Profiles&&) noexcept = default;
+  ~TH_Profiles() = default;
+
+  int length() const { return static_cast<int>(profiles.size()); }
+  void set_length(int n) { profiles.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  TH_Profile& operator[](int i) { return profiles[static_cast<size_t>(i)]; }
+  const TH_Profile& operator[](int i) const { return profiles[static_cast<size_t>(i)]; }
+
+  void RemoveAll() { profiles.clear(); }
+  void Add(const TH_Profile& profile);
+  void DeleteAt(int index);  // ignores invalid indexes
+  void Copy(const TH_Profiles& source) { *this = source; }
+  double GetArea();
+  TH_Profile* Get_with_guid(const std::string& m_guid);
+  const TH_Profile* Get_with_guid(const std::string& m_guid) const;
+  void Dump(int, std::vector<std::string>&) const {}
+  // Appends the entries of a table file; false (message in error_text) only for an empty name.
+  bool ReadFromFile(const std::string& sfilename, bool b_sheet);
+  // Replaces the file's sections by the table; false for an empty name.
+  bool SaveToFile(const std::string& sfilename) const;
+  void TestMyself() const {}
+};
+using THP_Profiles = TH_Profiles*;
