@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TIniFile {
@@ -38,6 +39,12 @@ class TIniFile {
   // not exist is created only once a value has been written). Throws
   // EInOutError when the file cannot be written.
   void UpdateFile();
+
+  // The content as text: LoadFromString replaces what is held by the parsed
+  // text (as if the file had held it; nothing is marked changed), ToString
+  // gives the text UpdateFile writes.
+  void LoadFromString(std::string_view text);
+  std::string ToString() const;
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include "base/errors.h"
@@ -233,8 +234,16 @@ bool ParseReal(std::string_view t, char point, double& value) {
                           ? int_digits - static_cast<long long>(first)
                           : -(static_cast<long long>(first) - int_digits - 1);
       magnitude += pos;
-      if (magnitude > 0) return false;  // overflow
-      result = 0;                       // underflow
+      if (magnitude > 0) {
+        // Beyond the largest double. The largest double's own 15-digit text
+        // (1.79769313486232E308) lies just above it and still reads as it.
+        long double wide = 0;
+        auto wr = std::from_chars(s.data(), s.data() + s.size(), wide, std::chars_format::general);
+        if (wr.ec != std::errc() || wide > 1.797693134862325e308L) return false;
+        result = std::numeric_limits<double>::max();
+      } else {
+        result = 0;  // below the smallest double
+      }
     }
   } else if (res.ec != std::errc()) {
     return false;

@@ -1,0 +1,279 @@
+#include "base/inifile.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "base/errors.h"
+#include "base/numtext.h"
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names are compared without regard to (ASCII) letter case.
+struct NoCaseHash {
+  std::size_t operator()(const std::string& s) const noexcept {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : s) {
+      h ^= static_cast<unsigned char>(LowerAscii(c));
+      h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+struct NoCaseEqual {
+  bool operator()(const std::string& a, const std::string& b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+  }
+};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view TrimView(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+// One line of a section: a key with its value as written, or a line kept
+// verbatim (comment, blank line, a line without '=').
+struct Entry {
+  std::string key;
+  std::string value;
+  bool raw = false;
+};
+
+struct Section {
+  std::string name;
+  bool has_header = true;  // false for the lines before the first section
+  bool erased = false;
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> keys;  // first occurrence of a key
+
+  void Add(Entry e) {
+    if (!e.raw) keys.emplace(e.key, entries.size());
+    entries.push_back(std::move(e));
+  }
+  const Entry* Find(const std::string& key) const {
+    auto it = keys.find(key);
+    return it == keys.end() ? nullptr : &entries[it->second];
+  }
+};
+
+}  // namespace
+
+struct TIniFile::Impl {
+  std::string filename;
+  bool existed = false;   // the file was there when it was read (or has been written since)
+  bool modified = false;  // something changed since it was read or written
+  bool written = false;   // a value has been written
+  std::vector<Section> sections;
+  // Indices of the live sections of each name, the first being the one read and written.
+  std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> index;
+
+  const Section* Find(const std::string& name) const {
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : &sections[it->second.front()];
+  }
+
+  Section& FindOrAdd(const std::string& name) {
+    auto it = index.find(name);
+    if (it != index.end()) return sections[it->second.front()];
+    index[name].push_back(sections.size());
+    Section s;
+    s.name = name;
+    sections.push_back(std::move(s));
+    return sections.back();
+  }
+
+  void Parse(std::string_view text) {
+    sections.clear();
+    index.clear();
+    Section preamble;
+    preamble.has_header = false;
+    sections.push_back(std::move(preamble));
+    std::size_t current = 0;
+
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      pos = (end == std::string_view::npos) ? text.size() : end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+      std::string_view t = TrimView(line);
+      if (!t.empty() && t.front() == '[') {
+        std::string_view name = t.substr(1);
+        std::size_t close = name.find(']');
+        if (close != std::string_view::npos) name = name.substr(0, close);
+        Section s;
+        s.name = std::string(TrimView(name));
+        current = sections.size();
+        index[s.name].push_back(current);
+        sections.push_back(std::move(s));
+        continue;
+      }
+      Entry e;
+      std::size_t eq = line.find('=');
+      bool keyed = sections[current].has_header && !t.empty() && t.front() != ';' && eq != std::string_view::npos;
+      if (keyed) {
+        e.key = std::string(TrimView(line.substr(0, eq)));
+        keyed = !e.key.empty();
+      }
+      if (keyed) {
+        e.value = std::string(line.substr(eq + 1));
+      } else {
+        e.key.clear();
+        e.raw = true;
+        e.value = std::string(line);
+      }
+      sections[current].Add(std::move(e));
+    }
+  }
+};
+
+TIniFile::TIniFile(std::string filename) : impl_(std::make_unique<Impl>()) {
+  impl_->filename = std::move(filename);
+  std::string text;
+  if (!impl_->filename.empty()) {
+    std::ifstream file(impl_->filename, std::ios::binary);
+    if (file) {
+      impl_->existed = true;
+      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+  }
+  impl_->Parse(text);
+}
+
+TIniFile::~TIniFile() = default;
+
+const std::string& TIniFile::FileName() const { return impl_->filename; }
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  const Section* s = impl_->Find(section);
+  if (s == nullptr) return def;
+  const Entry* e = s->Find(key);
+  if (e == nullptr) return def;
+  std::string_view v = TrimView(e->value);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  int value = 0;
+  return TryStrToInt(ReadString(section, key, ""), value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const std::string& section, const std::string& key, double def) const {
+  double value = 0;
+  return TryStrToFloat(ReadString(section, key, ""), value) ? value : def;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  Section& s = impl_->FindOrAdd(section);
+  impl_->written = true;
+  auto it = s.keys.find(key);
+  if (it == s.keys.end()) {
+    s.Add(Entry{key, value, false});
+    impl_->modified = true;
+  } else if (s.entries[it->second].value != value) {
+    s.entries[it->second].value = value;
+    impl_->modified = true;
+  }
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+  WriteString(section, key, FloatToStr(value));
+}
+
+bool TIniFile::SectionExists(const std::string& section) const { return impl_->Find(section) != nullptr; }
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
+  const Section* s = impl_->Find(section);
+  return s != nullptr && s->Find(key) != nullptr;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < impl_->sections.size(); ++i) {
+    const Section& s = impl_->sections[i];
+    if (!s.has_header || s.erased) continue;
+    if (impl_->index.at(s.name).front() == i) names.push_back(s.name);  // each name once
+  }
+  return names;
+}
+
+// Erases every section of that name, repeated ones too.
+void TIniFile::EraseSection(const std::string& section) {
+  auto it = impl_->index.find(section);
+  if (it == impl_->index.end()) return;
+  for (std::size_t i : it->second) {
+    Section& s = impl_->sections[i];
+    s.erased = true;
+    s.entries.clear();
+    s.entries.shrink_to_fit();
+    s.keys.clear();
+  }
+  impl_->index.erase(it);
+  impl_->modified = true;
+}
+
+std::string TIniFile::ToString() const {
+  std::string out;
+  for (const Section& s : impl_->sections) {
+    if (s.erased) continue;
+    if (s.has_header) {
+      out += '[';
+      out += s.name;
+      out += "]\r\n";
+    }
+    for (const Entry& e : s.entries) {
+      if (!e.raw) {
+        out += e.key;
+        out += '=';
+      }
+      out += e.value;
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+void TIniFile::LoadFromString(std::string_view text) { impl_->Parse(text); }
+
+void TIniFile::UpdateFile() {
+  if (!impl_->modified) return;
+  if (!impl_->existed && !impl_->written) return;
+  std::string text = ToString();
+  std::ofstream file(impl_->filename, std::ios::binary | std::ios::trunc);
+  if (!file) throw EInOutError("Cannot create file \"" + impl_->filename + "\"");
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) throw EInOutError("Cannot write file \"" + impl_->filename + "\"");
+  impl_->existed = true;
+  impl_->modified = false;
+}
+
+void EraseAllSections(TIniFile& ini) {
+  for (const std::string& name : ini.ReadSections()) ini.EraseSection(name);
+}
