@@ -1,0 +1,128 @@
+#include "model/numbers.h"
+
+#include <cstdint>
+
+namespace {
+// Quantities wrap around like 32-bit machine integers; overflow is not detected.
+int WrapAdd(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+int WrapSub(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+bool StrictlyAscending(const std::vector<TH_ID_QTY>& v) {
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    if (!(v[i - 1].GUID < v[i].GUID)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+TH_numbers::TH_numbers(const TH_numbers& other) : TH_LiveCounter(other) { *this = other; }
+
+TH_numbers& TH_numbers::operator=(const TH_numbers& other) {
+  if (this == &other) return *this;
+  if (StrictlyAscending(other.guids_qty)) {
+    // Entry by entry through assing_Item gives exactly this array.
+    guids_qty = other.guids_qty;
+    return *this;
+  }
+  RemoveAll();
+  for (const TH_ID_QTY& e : other.guids_qty) assing_Item(e.GUID, e.quanity);
+  return *this;
+}
+
+TH_ID_QTY& TH_numbers::find_node(const std::string& m_guid) {
+  for (TH_ID_QTY& e : guids_qty) {
+    if (e.GUID == m_guid) return e;
+  }
+  // std::string's ordering compares bytes as unsigned chars: ordinal and case-sensitive.
+  for (std::size_t i = 0; i < guids_qty.size(); ++i) {
+    if (guids_qty[i].GUID > m_guid) {
+      auto it = guids_qty.insert(guids_qty.begin() + static_cast<std::ptrdiff_t>(i), TH_ID_QTY{0, m_guid});
+      return *it;
+    }
+  }
+  guids_qty.push_back(TH_ID_QTY{0, m_guid});
+  return guids_qty.back();
+}
+
+void TH_numbers::assing_Item(const std::string& m_guid, int number) { find_node(m_guid).quanity = number; }
+
+void TH_numbers::plus_quantity(const std::string& m_guid, int qty) {
+  TH_ID_QTY& e = find_node(m_guid);
+  e.quanity = WrapAdd(e.quanity, qty);
+}
+
+void TH_numbers::Plus(const TH_numbers& other) {
+  // By index: with other being this ledger no entry is inserted while walking.
+  for (std::size_t i = 0; i < other.guids_qty.size(); ++i) {
+    const TH_ID_QTY src = other.guids_qty[i];
+    TH_ID_QTY& e = find_node(src.GUID);
+    e.quanity = WrapAdd(e.quanity, src.quanity);
+  }
+}
+
+void TH_numbers::Minus(const TH_numbers& other) {
+  for (std::size_t i = 0; i < other.guids_qty.size(); ++i) {
+    const TH_ID_QTY src = other.guids_qty[i];
+    TH_ID_QTY& e = find_node(src.GUID);
+    e.quanity = WrapSub(e.quanity, src.quanity);
+  }
+}
+
+void TH_numbers::PlusA(const TH_numbers& A, const TH_numbers& B) {
+  if (&B == this) {  // Copy(A) would overwrite B before it is added
+    const TH_numbers b(B);
+    Copy(A);
+    Plus(b);
+    return;
+  }
+  Copy(A);
+  Plus(B);
+}
+
+int TH_numbers::GetTotal() const {
+  int total = 0;
+  for (const TH_ID_QTY& e : guids_qty) total = WrapAdd(total, e.quanity);
+  return total;
+}
+
+bool TH_numbers::not_all_is_negative() const {
+  for (const TH_ID_QTY& e : guids_qty) {
+    if (e.quanity > 0) return true;
+  }
+  return false;
+}
+
+bool TH_numbers::compare(TH_numbers& other) {
+  for (std::size_t i = 0; i < guids_qty.size(); ++i) {
+    if (other.find_node(guids_qty[i].GUID).quanity != guids_qty[i].quanity) return false;
+  }
+  for (std::size_t i = 0; i < other.guids_qty.size(); ++i) {
+    if (find_node(other.guids_qty[i].GUID).quanity != other.guids_qty[i].quanity) return false;
+  }
+  return true;
+}
+
+bool TH_numbers::bSubset(TH_numbers& other) {
+  for (std::size_t i = 0; i < guids_qty.size(); ++i) {
+    if (other.find_node(guids_qty[i].GUID).quanity < guids_qty[i].quanity) return false;
+  }
+  return true;
+}
+
+bool TH_numbers::bSupperset(TH_numbers& other) {
+  for (std::size_t i = 0; i < other.guids_qty.size(); ++i) {
+    if (find_node(other.guids_qty[i].GUID).quanity < other.guids_qty[i].quanity) return false;
+  }
+  return true;
+}
+
+int TH_numbers::Quantity(const std::string& m_guid) const {
+  for (const TH_ID_QTY& e : guids_qty) {
+    if (e.GUID == m_guid) return e.quanity;
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+// Quantities counted per profile identity (GUID), kept in ascending order of
+// GUID (byte by byte, case-sensitive). A missing GUID and a GUID with
+// quantity 0 mean the same; every lookup through find_node inserts a missing
+// GUID with quantity 0, so reading another ledger may add zero entries to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/livecount.h"
+
+struct TH_ID_QTY {
+  int quanity = 0;
+  std::string GUID;
+};
+
+class TH_numbers : private TH_LiveCounter<LiveClass::Numbers> {
+ public:
+  std::vector<TH_ID_QTY> guids_qty;
+
+  TH_numbers() = default;
+  TH_numbers(const TH_numbers& other);
+  // Copy: RemoveAll, then assing_Item of every source entry in the source's order.
+  TH_numbers& operator=(const TH_numbers& other);
+  TH_numbers(TH_numbers&&) noexcept = default;
+  TH_numbers& operator=(TH_numbers&&) noexcept = default;
+  virtual ~TH_numbers() = default;
+
+  void Copy(const TH_numbers& source) { *this = source; }
+  void RemoveAll() { guids_qty.clear(); }
+
+  // The entry of that GUID, inserted with quantity 0 at its sorted place when missing.
+  TH_ID_QTY& find_node(const std::string& m_guid);
+  void assing_Item(const std::string& m_guid, int number);
+  void plus_quantity(const std::string& m_guid, int qty);
+
+  // Adds (subtracts) the other's quantities GUID by GUID, in the other's order;
+  // the other's GUIDs are inserted here.
+  void Plus(const TH_numbers& other);
+  void Minus(const TH_numbers& other);
+  // Copy(A), then Plus(B).
+  void PlusA(const TH_numbers& A, const TH_numbers& B);
+
+  int GetTotal() const;
+  // True when some quantity is greater than 0.
+  bool not_all_is_negative() const;
+
+  // Equal quantities for every GUID of either ledger. Missing GUIDs are
+  // inserted into both ledgers as they are looked at (first this ledger's
+  // GUIDs into the other, then the other's into this one), up to the first difference.
+  bool compare(TH_numbers& other);
+  // Every quantity of this ledger is at most the other's (missing GUIDs are inserted into the other).
+  bool bSubset(TH_numbers& other);
+  // Every quantity of the other ledger is at most this one's (missing GUIDs are inserted here).
+  bool bSupperset(TH_numbers& other);
+
+  // The quantity of a GUID without inserting it (0 when missing).
+  int Quantity(const std::string& m_guid) const;
+
+  void Dump(int, std::vector<std::string>&) const {}
+  void TestMyself() const {}
+};
