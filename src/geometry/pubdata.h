@@ -35,15 +35,22 @@ bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
 double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to);
 // Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).
 double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2);
-// Heron's formula; never negative and never NaN.
+// Heron's formula. Rounding can make the product under the root slightly
+// negative for (nearly) collinear points; the area is then 0, never NaN.
 double GetTriangleArea(const TH_XPOINT& pt1, const TH_XPOINT& pt2, const TH_XPOINT& pt3);
-// Largest uniform scale that fits the source box into the destination box.
+// Largest uniform scale that fits the source box into the destination box:
+// min(|dst width| / |src width|, |dst height| / |src height|). A source extent
+// that is zero (or not finite) gives no constraint; when neither does, or the
+// result is not a positive finite number, the scale is 1, so a view never
+// divides by zero or scales by infinity.
 double GetConvRate(double dst_left, double dst_top, double dst_right, double dst_bottom, double src_left,
                    double src_top, double src_right, double src_bottom);
 double ClampToUnit(double value);
 // Moves the segment pt1-pt2 sideways by offset (to the right of travel when bLeft).
 void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2);
-// Intersection of the infinite lines a1-a2 and b1-b2; false (pt unchanged) when parallel.
+// Intersection of the infinite lines a1-a2 and b1-b2; false (pt unchanged)
+// when the directions are equal within Tol, and also when they differ by pi
+// within Tol (a line turning straight back has no usable intersection).
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
                    TH_XPOINT& pt);
 
@@ -57,3 +64,8 @@ TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt);
 
 // The inverted box of an empty contour: Left = Top = BIG_NUMBER, Right = Bottom = -BIG_NUMBER.
 TH_XRect EmptyBlock();
+
+// Screen coordinate of a model value: truncated towards zero, as the views
+// draw. Values beyond +-1e9 pixels are clamped there and NaN gives 0, so a
+// point far outside the canvas never overflows the integer.
+int TruncPixel(double value);

@@ -1,0 +1,183 @@
+#include "geometry/pubdata.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double TWO_PI = 2 * PI;
+}
+
+double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
+  const double dx = pt1.X - pt2.X;
+  const double dy = pt1.Y - pt2.Y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
+  const double tol = Tol();
+  const double dx = pt1.X - pt2.X;
+  const double dy = pt1.Y - pt2.Y;
+  return dx * dx + dy * dy <= 20 * tol * tol;
+}
+
+double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to) {
+  const double tol = Tol();
+  const double dx = pt_to.X - pt_from.X;
+  const double dy = pt_to.Y - pt_from.Y;
+  if (std::fabs(dy) < tol) return dx >= 0 ? 0.0 : PI;
+  if (std::fabs(dx) < tol) return dy >= 0 ? PI / 2 : 3 * PI / 2;
+  if (dx > 0) return dy > 0 ? std::atan(dy / dx) : TWO_PI - std::atan(-dy / dx);
+  return dy > 0 ? PI - std::atan(dy / (-dx)) : PI + std::atan(dy / dx);
+}
+
+double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2) {
+  const double a = GetLineAngle(a1, a2);
+  const double b = GetLineAngle(b1, b2);
+  return a >= b ? a - b : a - b + TWO_PI;
+}
+
+double GetTriangleArea(const TH_XPOINT& pt1, const TH_XPOINT& pt2, const TH_XPOINT& pt3) {
+  const double a = GetDistance(pt1, pt2);
+  const double b = GetDistance(pt2, pt3);
+  const double c = GetDistance(pt3, pt1);
+  const double s = (a + b + c) / 2;
+  const double product = s * (s - a) * (s - b) * (s - c);
+  // Collinear points can round to a tiny negative product.
+  return product > 0 ? std::sqrt(product) : 0.0;
+}
+
+double GetConvRate(double dst_left, double dst_top, double dst_right, double dst_bottom, double src_left,
+                   double src_top, double src_right, double src_bottom) {
+  const double src_w = std::fabs(src_left - src_right);
+  const double src_h = std::fabs(src_top - src_bottom);
+  const bool use_w = src_w > 0 && std::isfinite(src_w);
+  const bool use_h = src_h > 0 && std::isfinite(src_h);
+  double rate;
+  if (use_w && use_h) {
+    rate = std::min(std::fabs(dst_left - dst_right) / src_w, std::fabs(dst_top - dst_bottom) / src_h);
+  } else if (use_w) {
+    rate = std::fabs(dst_left - dst_right) / src_w;
+  } else if (use_h) {
+    rate = std::fabs(dst_top - dst_bottom) / src_h;
+  } else {
+    return 1.0;
+  }
+  return (rate > 0 && std::isfinite(rate)) ? rate : 1.0;
+}
+
+double ClampToUnit(double value) {
+  if (value > 1) return 1;
+  if (value < -1) return -1;
+  return value;
+}
+
+void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1,
+                TH_XPOINT& q2) {
+  const double dx = pt2.X - pt1.X;
+  const double dy = pt2.Y - pt1.Y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  // A segment without length has no side to move to.
+  if (std::fabs(offset) < Tol() || !(len > 0)) {
+    q1 = pt1;
+    q2 = pt2;
+    return;
+  }
+  const double nx = dy / len;
+  const double ny = -dx / len;
+  const double k = bLeft ? offset : -offset;
+  q1 = TH_XPOINT{pt1.X + k * nx, pt1.Y + k * ny};
+  q2 = TH_XPOINT{pt2.X + k * nx, pt2.Y + k * ny};
+}
+
+namespace {
+bool IsVertical(double angle, double tol) {
+  const double d = std::fabs(2 * angle - PI);
+  return d < tol || std::fabs(d - TWO_PI) < tol;
+}
+}  // namespace
+
+bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
+                   TH_XPOINT& pt) {
+  const double tol = Tol();
+  const double A = GetLineAngle(a1, a2);
+  const double B = GetLineAngle(b1, b2);
+  const double diff = std::fabs(A - B);
+  if (diff < tol) return false;
+  // Opposite directions: the slope formula would divide by almost zero and
+  // put the point far away. Treated like parallel lines.
+  if (std::fabs(diff - PI) < tol) return false;
+  if (IsVertical(A, tol)) {
+    const double tB = std::tan(B);
+    pt.X = a1.X;
+    pt.Y = tB * pt.X + b1.Y - tB * b1.X;
+  } else if (IsVertical(B, tol)) {
+    const double tA = std::tan(A);
+    pt.X = b1.X;
+    pt.Y = tA * pt.X + a1.Y - tA * a1.X;
+  } else {
+    const double tA = std::tan(A);
+    const double tB = std::tan(B);
+    pt.X = (b1.Y - tB * b1.X - a1.Y + tA * a1.X) / (tA - tB);
+    pt.Y = tB * pt.X + b1.Y - tB * b1.X;
+  }
+  return true;
+}
+
+void MatrixInit(TH_XFORM& M) { M = TH_XFORM{}; }
+
+void MatrixMul(const TH_XFORM& left, const TH_XFORM& right, TH_XFORM& result) {
+  TH_XFORM tmp;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      double sum = 0;
+      for (int i = 0; i < 3; ++i) sum += left.M[r][i] * right.M[i][c];
+      tmp.M[r][c] = sum;
+    }
+  }
+  result = tmp;
+}
+
+void MatrixMove(TH_XFORM& M, double dx, double dy) {
+  TH_XFORM t;
+  t.M[0][2] = dx;
+  t.M[1][2] = dy;
+  MatrixMul(t, M, M);
+}
+
+void MatrixRotate(TH_XFORM& M, double angle) {
+  TH_XFORM r;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  r.M[0][0] = c;
+  r.M[0][1] = -s;
+  r.M[1][0] = s;
+  r.M[1][1] = c;
+  MatrixMul(r, M, M);
+}
+
+void MatrixRotateAt(TH_XFORM& M, double angle, double cx, double cy) {
+  MatrixMove(M, -cx, -cy);
+  MatrixRotate(M, angle);
+  MatrixMove(M, cx, cy);
+}
+
+void MatrixScale(TH_XFORM& M, double rate) {
+  TH_XFORM s;
+  s.M[0][0] = rate;
+  s.M[1][1] = rate;
+  MatrixMul(s, M, M);
+}
+
+TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt) {
+  return TH_XPOINT{M.M[0][0] * pt.X + M.M[0][1] * pt.Y + M.M[0][2], M.M[1][0] * pt.X + M.M[1][1] * pt.Y + M.M[1][2]};
+}
+
+TH_XRect EmptyBlock() { return TH_XRect{BIG_NUMBER, BIG_NUMBER, -BIG_NUMBER, -BIG_NUMBER}; }
+
+int TruncPixel(double value) {
+  constexpr double LIMIT = 1e9;
+  if (!(value == value)) return 0;
+  if (value > LIMIT) return static_cast<int>(LIMIT);
+  if (value < -LIMIT) return static_cast<int>(-LIMIT);
+  return static_cast<int>(value);  // truncation towards zero
+}

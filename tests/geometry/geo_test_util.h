@@ -1,0 +1,69 @@
+// Helpers shared by the geometry tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/globals.h"
+#include "geometry/poly.h"
+
+// Every geometry test starts and ends with the start tolerance and an empty
+// error text, so a test that lowers the tolerance cannot leak it.
+class GeoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTolerance(DEFAULT_TOLERANCE);
+    error_text::Clear();
+  }
+  void TearDown() override {
+    SetTolerance(DEFAULT_TOLERANCE);
+    error_text::Clear();
+  }
+};
+
+inline TH_XPOINT P(double x, double y) { return TH_XPOINT{x, y}; }
+
+inline TH_ATOM Line(double x1, double y1, double x2, double y2, ENUM_SHAPES kind = SHAPE_LINE) {
+  TH_ATOM a;
+  a.line_type = kind;
+  a.pt1 = P(x1, y1);
+  a.pt2 = P(x2, y2);
+  return a;
+}
+
+// A contour of lines through the points, closed back to the first one.
+inline TH_1Poly Polygon(std::initializer_list<TH_XPOINT> pts) {
+  std::vector<TH_XPOINT> v(pts);
+  TH_1Poly poly;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const TH_XPOINT& a = v[i];
+    const TH_XPOINT& b = v[(i + 1) % v.size()];
+    poly.AddDirectLine("", a.X, a.Y, b.X, b.Y);
+  }
+  return poly;
+}
+
+// The start points of the elements, the usual way to read a contour.
+inline std::vector<std::pair<double, double>> Starts(const TH_1Poly& poly) {
+  std::vector<std::pair<double, double>> out;
+  for (const TH_ATOM& a : poly.atoms) out.emplace_back(a.pt1.X, a.pt1.Y);
+  return out;
+}
+
+// Number of CR LF separated messages in the error text.
+inline int ErrorLines() {
+  const std::string t = error_text::Get();
+  int n = 0;
+  for (size_t p = t.find("\r\n"); p != std::string::npos; p = t.find("\r\n", p + 2)) ++n;
+  return n;
+}
+
+#define EXPECT_PT(pt, x, y)             \
+  do {                                  \
+    EXPECT_NEAR((pt).X, (x), 1e-9);     \
+    EXPECT_NEAR((pt).Y, (y), 1e-9);     \
+  } while (0)
