@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             python3-ezdxf python3-shapely clang libclang-rt-14-dev
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test fuzz run clean
 
 all: build
 
@@ -34,6 +34,13 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+
+# libFuzzer targets (clang, ASan + UBSan) in build-fuzz/: each fuzz/fuzz_*.cpp
+# runs FUZZ_SECONDS (30) seconds; one unchanged since its last clean run is skipped.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/run_fuzz.sh
 
 run: build
 	@if [ -x $(BUILD)/src/app/tessor ] && [ -x scripts/run_example.sh ]; then \
@@ -44,4 +51,4 @@ run: build
 	fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

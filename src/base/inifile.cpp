@@ -223,6 +223,17 @@ std::vector<std::string> TIniFile::ReadSections() const {
   return names;
 }
 
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+  std::vector<std::string> keys;
+  const Section* s = impl_->Find(section);
+  if (s == nullptr) return keys;
+  for (std::size_t i = 0; i < s->entries.size(); ++i) {
+    const Entry& e = s->entries[i];
+    if (!e.raw && s->keys.at(e.key) == i) keys.push_back(e.key);  // each key once
+  }
+  return keys;
+}
+
 // Erases every section of that name, repeated ones too.
 void TIniFile::EraseSection(const std::string& section) {
   auto it = impl_->index.find(section);

@@ -105,6 +105,8 @@ TEST_F(IniFileTest, ReadValuesLoseBlanksAndQuotes) {
   EXPECT_EQ(ini.ReadString("T", "last", "?"), "no newline");
   EXPECT_FALSE(ini.ValueExists("", "orphan"));
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"S", "T"}));
+  EXPECT_EQ(ini.ReadSection("t"), (std::vector<std::string>{"a", "MAT_TYPE", "last"}));
+  EXPECT_TRUE(ini.ReadSection("nosuch").empty());
 
   // Writes go to the first of repeated sections; comments and other lines stay.
   ini.WriteString("s", "a", "new");
