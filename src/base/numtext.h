@@ -15,22 +15,34 @@ void InitDecimalSeparatorFromLocale();
 // General real-number form of the table files, GUIDs and fields: up to 15
 // significant digits, trailing zeros and an unneeded separator dropped, "E"
 // exponent only below 0.00001 or beyond 15 integer digits (1.5E15, 1E-6).
+// Rounds half away from zero. Zero (also negative zero) is "0"; NaN and the
+// infinities are "NAN", "INF" and "-INF" (which do not read back as numbers).
 std::string FloatToStr(double value);
 
 // Text to real with the user's separator; leading and trailing blanks allowed.
+// Accepted: an optional sign, digits with at most one separator, an optional
+// exponent ("1.5E15", "1e-6"). When the user's separator is not a point, a
+// text without that separator may use a point instead (so lists and tables
+// from other machines read). Rejected: thousands separators, hexadecimal,
+// infinities and NaN, values beyond the range of a double (except the 15-digit
+// text of the largest double, which reads as it); values below the smallest
+// double read as 0.
 bool TryStrToFloat(std::string_view text, double& value);
 double StrToFloat(std::string_view text);  // throws EConvertError with the platform-like message
 
-// Decimal integers (a leading sign allowed; "0x" / "$" prefix for hexadecimal).
+// Decimal integers (a leading sign allowed; "0x" / "$" prefix for hexadecimal,
+// which covers all 32 bits: "0xFFFFFFFF" is -1); blanks around them allowed.
 bool TryStrToInt(std::string_view text, int& value);
 int StrToInt(std::string_view text);       // throws EConvertError
 std::string IntToStr(long long value);
 
 // Fixed form with exactly `decimals` digits and the user's separator, padded
 // with blanks on the left to at least `width` characters ("%6.5f" of the reports).
+// Rounds half away from zero; a value that rounds to zero has no minus sign.
 std::string FormatFixed(double value, int decimals, int width = 0);
 
-// Fixed form with a point whatever the locale (DXF output).
+// Fixed form with a point whatever the locale (DXF output); beyond 16 integer
+// digits (|value| >= 1E16) the general form with a point.
 std::string FormatFixedPoint(double value, int decimals);
 
 // DXF input: a real written with a point; blanks around it allowed.
