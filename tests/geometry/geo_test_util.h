@@ -54,6 +54,19 @@ inline std::vector<std::pair<double, double>> Starts(const TH_1Poly& poly) {
   return out;
 }
 
+// The start points of the contour, each within 1e-9 of the expected one.
+inline ::testing::AssertionResult StartsNear(const TH_1Poly& poly, const std::vector<std::pair<double, double>>& pts) {
+  if (poly.length() != static_cast<int>(pts.size()))
+    return ::testing::AssertionFailure() << poly.length() << " elements, expected " << pts.size();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const TH_XPOINT& p = poly.atoms[i].pt1;
+    if (!(std::fabs(p.X - pts[i].first) <= 1e-9 && std::fabs(p.Y - pts[i].second) <= 1e-9))
+      return ::testing::AssertionFailure() << "element " << i << " starts at (" << p.X << ", " << p.Y << "), expected ("
+                                           << pts[i].first << ", " << pts[i].second << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Number of CR LF separated messages in the error text.
 inline int ErrorLines() {
   const std::string t = error_text::Get();

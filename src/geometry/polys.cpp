@@ -1,0 +1,89 @@
+#include <new>
+
+#include "geometry/chainpool.h"
+#include "geometry/poly.h"
+
+void TH_1Polys::RemoveAll() { polys.clear(); }
+
+void TH_1Polys::AddPoly(const TH_1Poly& p_poly) {
+  try {
+    polys.push_back(p_poly);  // strong guarantee: unchanged when it throws
+  } catch (const std::bad_alloc&) {
+    error_text::Append("TH_1Polys.AddPoly can NOT allow memory");
+  }
+}
+
+void TH_1Polys::Copy(const TH_1Polys& p_Polys) {
+  if (&p_Polys == this) return;
+  RemoveAll();
+  for (const TH_1Poly& p : p_Polys.polys) AddPoly(p);
+}
+
+TH_XRect TH_1Polys::GetBlock() const {
+  if (polys.empty()) return TH_XRect{999999999.0, 999999999.0, -999999999.0, -999999999.0};
+  return polys[0].GetBlock();
+}
+
+double TH_1Polys::GetJiaoYanCode() const {
+  double sum = 0;
+  for (const TH_1Poly& p : polys) sum += p.GetJiaoYanCode();
+  return sum;
+}
+
+void TH_1Polys::MirrorY(double mirror_y) {
+  for (TH_1Poly& p : polys) p.MirrorY(mirror_y);
+}
+
+void TH_1Polys::ConvMatrix(const TH_XFORM& p_matrix) {
+  for (TH_1Poly& p : polys) p.ConvMatrix(p_matrix);
+}
+
+void TH_1Polys::Reverse() {
+  for (TH_1Poly& p : polys) p.Reverse();
+}
+
+void TH_1Polys::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
+                        bool b_line_dim, TColor c_line_color, TPenStyle line_style) const {
+  for (const TH_1Poly& p : polys) p.OnPaint(p_canvas, p_xform, b_mirror, mirror_y, b_line_dim, c_line_color, line_style);
+}
+
+std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
+                                         bool b_convert_closed, double max_angle) {
+  RemoveAll();
+  if (p_raw_polys.polys.empty()) return "";
+
+  // The loose pool: lines as they are, arcs as their tangent pieces. Only the
+  // first raw contour is read.
+  TH_1Poly pool;
+  TH_1Poly pieces;
+  for (TH_ATOM& a : p_raw_polys.polys[0].atoms) {
+    if (a.line_type == SHAPE_LINE) {
+      a.distance = GetDistance(a.pt1, a.pt2);
+      pool.AddLine(a);
+    } else if (a.line_type == SHAPE_ARC) {
+      pieces.ConvertArcToTangent(a, max_angle);
+      pool.AppendPoly(pieces);
+    }
+  }
+  if (!b_convert_closed) {
+    AddPoly(pool);
+    return "";
+  }
+
+  TH_ChainPool chains(pool);
+  TH_1Poly k;
+  // The outline: the closed chain through the leftmost point.
+  chains.FindOneClosed(k, b_sheet);
+  k.EdgedPoly(b_sheet, blade_width);
+  if (k.length() > 0) AddPoly(k);
+  // The other contours, oriented and offset as holes.
+  while (chains.Remaining() > 0) {
+    k.RemoveAll();
+    chains.FindOneClosed(k, !b_sheet);
+    if (k.length() > 0) {
+      k.EdgedPoly(!b_sheet, blade_width);
+      AddPoly(k);
+    }
+  }
+  return "";
+}

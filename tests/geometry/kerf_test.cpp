@@ -1,0 +1,216 @@
+#include <cmath>
+
+#include "geo_test_util.h"
+#include "geometry/poly.h"
+
+namespace {
+
+class Kerf : public GeoTest {};
+
+TH_ATOM ArcAtom(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
+  TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
+  a.pt_ori1 = P(cx, cy);
+  a.radius1 = r;
+  a.clockwise = cw;
+  a.layer = "ARCS";
+  return a;
+}
+
+TH_XPOINT Polar(double r, double angle) { return P(r * std::cos(angle), r * std::sin(angle)); }
+
+// Distance of c from the infinite line through a and b.
+double LineDistance(const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c) {
+  return std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / GetDistance(a, b);
+}
+
+TEST_F(Kerf, QuarterArcGivesThreePieces) {
+  TH_1Poly chain;
+  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, false), PI / 2);
+  ASSERT_EQ(chain.length(), 3);
+  const double rc = 10 / std::cos(PI / 8);
+  EXPECT_NEAR(rc, 10.824, 0.001);
+  EXPECT_EQ(chain[0].line_type, SHAPE_TANGENT_HALF);
+  EXPECT_EQ(chain[1].line_type, SHAPE_TANGENT);
+  EXPECT_EQ(chain[2].line_type, SHAPE_TANGENT_HALF);
+  EXPECT_PT(chain[0].pt1, 10, 0);
+  EXPECT_PT(chain[0].pt2, Polar(rc, PI / 8).X, Polar(rc, PI / 8).Y);
+  EXPECT_PT(chain[1].pt2, Polar(rc, 3 * PI / 8).X, Polar(rc, 3 * PI / 8).Y);
+  EXPECT_PT(chain[2].pt2, 0, 10);
+  for (int i = 0; i < 3; ++i) {
+    const TH_ATOM& p = chain[i];
+    EXPECT_PT(p.pt_ori1, 0, 0);
+    EXPECT_EQ(p.radius1, 10);
+    EXPECT_FALSE(p.clockwise);
+    EXPECT_EQ(p.layer, "ARCS");
+    EXPECT_DOUBLE_EQ(p.distance, GetDistance(p.pt1, p.pt2));  // three pieces: none raised
+    EXPECT_NEAR(LineDistance(p.pt1, p.pt2, P(0, 0)), 10, 1e-9);  // every piece touches the circle
+  }
+  EXPECT_NEAR(GetDistance(chain[1].pt1, P(0, 0)), rc, 1e-9);  // corners outside the circle
+}
+
+TEST_F(Kerf, ClockwiseArcIsFollowedBackwardsTheLongWay) {
+  TH_1Poly chain;
+  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, true), PI / 2);
+  ASSERT_EQ(chain.length(), 5);  // sweep 3 pi / 2, n = 4
+  EXPECT_PT(chain[0].pt1, 0, 10);
+  EXPECT_PT(chain[4].pt2, 10, 0);
+  const double step = 3 * PI / 8;
+  const double rc = 10 / std::cos(step / 2);
+  for (int k = 0; k < 4; ++k) {
+    const TH_XPOINT c = Polar(rc, PI / 2 + step / 2 + k * step);
+    EXPECT_PT(chain[k].pt2, c.X, c.Y);
+    EXPECT_FALSE(chain[k].clockwise);
+  }
+  // Through (-10, 0) and (0, -10): the pieces around them pass outside.
+  EXPECT_LT(chain.GetBlock().Left, -10);
+  EXPECT_LT(chain.GetBlock().Top, -10);
+  // Five pieces: pieces 1 and 3 are raised to the middle piece's length + 2 Tol.
+  const double full = GetDistance(chain[2].pt1, chain[2].pt2);
+  EXPECT_DOUBLE_EQ(chain[2].distance, full);
+  EXPECT_DOUBLE_EQ(chain[1].distance, full + 0.002);
+  EXPECT_DOUBLE_EQ(chain[3].distance, full + 0.002);
+  EXPECT_DOUBLE_EQ(chain[0].distance, GetDistance(chain[0].pt1, chain[0].pt2));
+}
+
+TEST_F(Kerf, ArcWithCoincidingEndsIsAFullCircle) {
+  const TH_ATOM circle = ArcAtom(5, 0, 5, 0, 0, 0, 5, false);
+  struct Case {
+    double angle;
+    int pieces;
+  } cases[] = {{PI / 2, 9}, {DISPLAY_TANGENT_ANGLE, 129}, {PI / 4 + 1e-12, 9}, {PI / 4, 17}};
+  for (const Case& c : cases) {
+    TH_1Poly chain;
+    chain.ConvertArcToTangent(circle, c.angle);
+    ASSERT_EQ(chain.length(), c.pieces) << c.angle;
+    EXPECT_PT(chain[0].pt1, 5, 0);
+    EXPECT_PT(chain[c.pieces - 1].pt2, 5, 0);
+    const double step = 2 * PI / (c.pieces - 1);
+    EXPECT_NEAR(GetDistance(chain[0].pt2, P(0, 0)), 5 / std::cos(step / 2), 1e-9);
+    // c = 9: pieces 1, 3 and 6 carry the middle length + 2 Tol.
+    if (c.pieces == 9) {
+      const double mid = GetDistance(chain[4].pt1, chain[4].pt2);
+      EXPECT_DOUBLE_EQ(chain[1].distance, mid + 0.002);
+      EXPECT_DOUBLE_EQ(chain[3].distance, mid + 0.002);
+      EXPECT_DOUBLE_EQ(chain[6].distance, mid + 0.002);
+      EXPECT_DOUBLE_EQ(chain[2].distance, mid);
+    }
+  }
+}
+
+TEST_F(Kerf, ConversionUsesTheAngleItIsGivenAndReplacesTheContour) {
+  const double engine = MaxTangentAngle();
+  TH_1Poly chain;
+  chain.AddDirectLine("", 0, 0, 1, 1);
+  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false), DISPLAY_TANGENT_ANGLE);
+  EXPECT_EQ(chain.length(), 129);
+  EXPECT_EQ(MaxTangentAngle(), engine);
+  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false));  // the engine's angle
+  EXPECT_EQ(chain.length(), 9);
+  // The arc may be an element of the contour being filled.
+  chain.RemoveAll();
+  chain.AddLine(ArcAtom(10, 0, 0, 10, 0, 0, 10, false));
+  chain.ConvertArcToTangent(chain[0], PI / 2);
+  EXPECT_EQ(chain.length(), 3);
+  EXPECT_PT(chain[2].pt2, 0, 10);
+}
+
+TEST_F(Kerf, SquareGrowsOrShrinks) {
+  TH_1Poly grow = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  grow.EdgedPoly(true, 1);
+  EXPECT_TRUE(StartsNear(grow, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
+  EXPECT_PT(grow[3].pt2, -1, -1);
+  for (const TH_ATOM& a : grow.atoms) EXPECT_DOUBLE_EQ(a.distance, 12);
+
+  EXPECT_DOUBLE_EQ(Tol(), 0.001);  // shortest element 12: the tolerance stays
+
+  TH_1Poly shrink = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  shrink.EdgedPoly(false, 1);
+  EXPECT_DOUBLE_EQ(Tol(), 0.0008);  // shortest element 8
+  EXPECT_TRUE(StartsNear(shrink, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}));
+  EXPECT_TRUE(shrink.IsClosed());
+
+  // An anticlosewise contour does the opposite.
+  TH_1Poly anti = Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)});
+  anti.EdgedPoly(false, 1);
+  EXPECT_TRUE(StartsNear(anti, {{-1, -1}, {-1, 11}, {11, 11}, {11, -1}}));
+}
+
+TEST_F(Kerf, CollinearElementsKeepTheirJoint) {
+  TH_1Poly p = Polygon({P(0, 0), P(5, 0), P(10, 0), P(10, 10), P(0, 10)});
+  p.EdgedPoly(true, 1);
+  ASSERT_EQ(p.length(), 5);
+  EXPECT_TRUE(StartsNear(p, {{-1, -1}, {5, -1}, {11, -1}, {11, 11}, {-1, 11}}));
+}
+
+TEST_F(Kerf, KindCentreAndRadiusAreKept) {
+  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  p[1].line_type = SHAPE_TANGENT;
+  p[1].pt_ori1 = P(3, 4);
+  p[1].radius1 = 7;
+  p[1].layer = "L";
+  p.EdgedPoly(true, 2);
+  EXPECT_EQ(p[1].line_type, SHAPE_TANGENT);
+  EXPECT_PT(p[1].pt_ori1, 3, 4);
+  EXPECT_EQ(p[1].radius1, 7);
+  EXPECT_EQ(p[1].layer, "L");
+}
+
+TEST_F(Kerf, WidthAtOrBelowToleranceOnlyMeasures) {
+  for (double w : {0.0, 0.0005, 0.001}) {
+    SetTolerance(0.001);
+    TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
+    p[0].distance = 99;
+    p.EdgedPoly(true, w);
+    EXPECT_EQ(Starts(p), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}})) << w;  // exactly
+    EXPECT_DOUBLE_EQ(p[0].distance, 10);
+    EXPECT_DOUBLE_EQ(p[1].distance, 0.5);
+    EXPECT_DOUBLE_EQ(Tol(), 0.00005);  // the shortest element, 0.5, over 10000
+  }
+}
+
+TEST_F(Kerf, EmptyContourChangesNothing) {
+  SetTolerance(0.002);
+  TH_1Poly p;
+  p.EdgedPoly(true, 5);
+  EXPECT_EQ(p.length(), 0);
+  EXPECT_EQ(Tol(), 0.002);
+}
+
+TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
+  // A zero-width spike up from the top side: (5,10) -> (5,15) -> (5,10).
+  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
+  ASSERT_TRUE(p.IsClosewise());
+  p.EdgedPoly(true, 1);
+  ASSERT_EQ(p.length(), 7);
+  for (const TH_ATOM& a : p.atoms) {
+    for (const TH_XPOINT& q : {a.pt1, a.pt2}) {
+      EXPECT_TRUE(std::isfinite(q.X) && std::isfinite(q.Y));
+      EXPECT_GE(q.X, -1 - 1e-9);
+      EXPECT_LE(q.X, 11 + 1e-9);
+      EXPECT_GE(q.Y, -1 - 1e-9);
+      EXPECT_LE(q.Y, 16 + 1e-9);
+    }
+  }
+  // The up-going element ends where the down-going one's offset starts.
+  EXPECT_PT(p[3].pt2, 4, 15);
+  EXPECT_PT(p[4].pt1, 4, 15);
+  EXPECT_DOUBLE_EQ(Tol(), 0.0004);  // the spike's offset side, 4 long
+}
+
+TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
+  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_ATOM dot = Line(0, 0, 0, 0);
+  p.atoms.insert(p.atoms.begin(), dot);  // a degenerate line at the first corner
+  ASSERT_TRUE(p.IsClosed());
+  p.EdgedPoly(true, 1);
+  for (const TH_ATOM& a : p.atoms) {
+    EXPECT_TRUE(std::isfinite(a.pt1.X) && std::isfinite(a.pt1.Y) && std::isfinite(a.pt2.X) && std::isfinite(a.pt2.Y));
+  }
+  EXPECT_TRUE(p.IsClosed());
+  EXPECT_GT(Tol(), 0);
+  // The other corners are the plain mitre.
+  EXPECT_PT(p[2].pt1, 11, -1);
+  EXPECT_PT(p[3].pt1, 11, 11);
+}
+
+}  // namespace

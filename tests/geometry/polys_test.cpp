@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cmath>
+
+#include "alloc_fail.h"
+#include "base/livecount.h"
+#include "geo_test_util.h"
+#include "geometry/poly.h"
+#include "support/recording_canvas.h"
+
+namespace {
+
+class Polys : public GeoTest {};
+
+// Distance of c from the infinite line through a and b.
+double LineDistance(const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c) {
+  return std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / GetDistance(a, b);
+}
+
+// A raw drawing: the four lines of a 100 x 50 rectangle, in a jumbled order
+// and direction, and a circle of radius 10 around (50, 25) as one arc whose
+// ends coincide.
+TH_1Polys RectangleWithHole() {
+  TH_1Poly raw;
+  raw.AddDirectLine("", 100, 0, 100, 50);
+  raw.AddArc("HOLE", 50, 25, 10, 0, 2 * PI);
+  raw.AddDirectLine("", 0, 0, 100, 0);
+  raw.AddDirectLine("", 0, 50, 0, 0);
+  raw.AddDirectLine("", 0, 50, 100, 50);
+  raw[1].pt2 = raw[1].pt1;  // exactly coinciding ends
+  TH_1Polys set;
+  set.AddPoly(raw);
+  return set;
+}
+
+TEST_F(Polys, RawPanelWithACircularHole) {
+  TH_1Polys raw = RectangleWithHole();
+  TH_1Polys real;
+  EXPECT_EQ(real.GenRealRawProfile(true, 2, raw, true), "");
+  ASSERT_EQ(real.length(), 2);
+
+  const TH_1Poly& outline = real[0];
+  ASSERT_EQ(outline.length(), 4);
+  EXPECT_TRUE(outline.IsClosed());
+  EXPECT_TRUE(outline.IsClosewise());
+  const TH_XRect b = real.GetBlock();
+  EXPECT_NEAR(b.Left, -2, 1e-9);
+  EXPECT_NEAR(b.Top, -2, 1e-9);
+  EXPECT_NEAR(b.Right, 102, 1e-9);
+  EXPECT_NEAR(b.Bottom, 52, 1e-9);
+
+  const TH_1Poly& hole = real[1];
+  ASSERT_EQ(hole.length(), 9);
+  EXPECT_TRUE(hole.IsClosed());
+  EXPECT_FALSE(hole.IsClosewise());
+  for (const TH_ATOM& a : hole.atoms) {
+    EXPECT_NE(a.line_type, SHAPE_ARC);
+    EXPECT_EQ(a.layer, "HOLE");
+    EXPECT_NEAR(LineDistance(a.pt1, a.pt2, P(50, 25)), 12, 1e-9);  // moved 2 away from the centre
+    EXPECT_DOUBLE_EQ(a.distance, GetDistance(a.pt1, a.pt2));
+  }
+  // The raw lines got their lengths; the raw set is otherwise untouched.
+  EXPECT_EQ(raw[0].length(), 5);
+  EXPECT_DOUBLE_EQ(raw[0][0].distance, 50);
+  EXPECT_DOUBLE_EQ(raw[0][2].distance, 100);
+  EXPECT_EQ(raw[0][1].distance, 0);
+  // The shortest element (a half piece of the hole) has set the tolerance.
+  double shortest = BIG_NUMBER;
+  for (const TH_1Poly& c : real.polys)
+    for (const TH_ATOM& a : c.atoms) shortest = std::min(shortest, a.distance);
+  EXPECT_LT(shortest, 10);
+  EXPECT_DOUBLE_EQ(Tol(), shortest / 10000);
+}
+
+TEST_F(Polys, ProfileWithACircularHole) {
+  TH_1Polys raw = RectangleWithHole();
+  TH_1Polys real;
+  real.GenRealRawProfile(false, 2, raw, true);
+  ASSERT_EQ(real.length(), 2);
+  EXPECT_FALSE(real[0].IsClosewise());
+  EXPECT_TRUE(real[1].IsClosewise());
+  const TH_XRect b = real.GetBlock();
+  EXPECT_NEAR(b.Left, -2, 1e-9);
+  EXPECT_NEAR(b.Bottom, 52, 1e-9);
+  ASSERT_EQ(real[1].length(), 9);
+  for (const TH_ATOM& a : real[1].atoms) EXPECT_NEAR(LineDistance(a.pt1, a.pt2, P(50, 25)), 12, 1e-9);
+}
+
+TEST_F(Polys, OpenDrawingYieldsAnEmptySet) {
+  TH_1Poly raw;
+  raw.AddDirectLine("", 0, 0, 10, 0);
+  raw.AddDirectLine("", 10, 0, 10, 10);
+  raw.AddDirectLine("", 10, 10, 0, 10);
+  raw.AddDirectLine("", 0, 10, 0, 0.005);  // gap above sqrt(20) Tol
+  raw.AddDirectLine("", 20, 0, 30, 0);     // a stray line: a second open chain
+  TH_1Polys set;
+  set.AddPoly(raw);
+  TH_1Polys real;
+  EXPECT_EQ(real.GenRealRawProfile(true, 1, set, true), "");
+  EXPECT_EQ(real.length(), 0);
+  EXPECT_EQ(ErrorLines(), 2);
+  EXPECT_EQ(error_text::Get(), "\r\nDXF file is not a closed curve\r\nDXF file is not a closed curve");
+}
+
+TEST_F(Polys, UnclosedFormForDrawingKeepsFileOrder) {
+  TH_1Polys raw = RectangleWithHole();
+  raw[0][3].pt2 = P(0, 0.5);  // would not even close
+  TH_1Polys view;
+  view.GenRealRawProfile(true, 2, raw, false, DISPLAY_TANGENT_ANGLE);
+  ASSERT_EQ(view.length(), 1);
+  const TH_1Poly& pool = view[0];
+  ASSERT_EQ(pool.length(), 4 + 129);
+  EXPECT_EQ(pool[0].line_type, SHAPE_LINE);
+  EXPECT_PT(pool[0].pt1, 100, 0);  // not offset, not reordered
+  EXPECT_EQ(pool[1].line_type, SHAPE_TANGENT_HALF);
+  EXPECT_EQ(pool[2].line_type, SHAPE_TANGENT);
+  EXPECT_EQ(pool[129].line_type, SHAPE_TANGENT_HALF);
+  EXPECT_EQ(pool[130].line_type, SHAPE_LINE);
+  EXPECT_PT(pool[132].pt1, 0, 50);
+  EXPECT_DOUBLE_EQ(Tol(), 0.001);
+  EXPECT_TRUE(error_text::Get().empty());
+  EXPECT_EQ(MaxTangentAngle(), ENGINE_TANGENT_ANGLE);
+
+  // With the engine's angle the circle is nine pieces.
+  TH_1Polys engine;
+  engine.GenRealRawProfile(true, 0, raw, false);
+  EXPECT_EQ(engine[0].length(), 4 + 9);
+}
+
+TEST_F(Polys, OnlyTheFirstRawContourIsRead) {
+  TH_1Polys raw;
+  raw.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}));
+  raw.AddPoly(Polygon({P(5, 5), P(6, 5), P(6, 6)}));
+  TH_1Polys real;
+  real.GenRealRawProfile(true, 0, raw, true);
+  ASSERT_EQ(real.length(), 1);
+  EXPECT_EQ(real[0].length(), 4);
+  EXPECT_EQ(raw[1][0].distance, 0);
+
+  TH_1Polys none;
+  real.GenRealRawProfile(true, 0, none, true);
+  EXPECT_EQ(real.length(), 0);
+}
+
+TEST_F(Polys, SeparateShapesAreOrientedAsHoles) {
+  // Two squares side by side; the one through the leftmost point is the outline.
+  TH_1Poly raw = Polygon({P(20, 0), P(30, 0), P(30, 10), P(20, 10)});
+  raw.AppendPoly(Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
+  TH_1Polys set;
+  set.AddPoly(raw);
+  TH_1Polys real;
+  real.GenRealRawProfile(false, 1, set, true);
+  ASSERT_EQ(real.length(), 2);
+  EXPECT_EQ(real.GetBlock().Left, -1);
+  EXPECT_EQ(real.GetBlock().Right, 11);
+  EXPECT_FALSE(real[0].IsClosewise());
+  EXPECT_TRUE(real[1].IsClosewise());
+  // Offset as a hole: it grows away from its own inside as well.
+  EXPECT_EQ(real[1].GetBlock().Left, 19);
+  EXPECT_EQ(real[1].GetBlock().Right, 31);
+}
+
+TEST_F(Polys, ShortElementsLowerTheTolerance) {
+  TH_1Polys raw;
+  raw.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
+  TH_1Polys real;
+  real.GenRealRawProfile(true, 0, raw, true);
+  EXPECT_DOUBLE_EQ(Tol(), 0.00005);
+}
+
+TEST_F(Polys, BlockAndCheckCode) {
+  const TH_XRect e = TH_1Polys().GetBlock();
+  EXPECT_EQ(e.Left, 999999999.0);
+  EXPECT_EQ(e.Top, 999999999.0);
+  EXPECT_EQ(e.Right, -999999999.0);
+  EXPECT_EQ(e.Bottom, -999999999.0);
+  EXPECT_EQ(TH_1Polys().GetJiaoYanCode(), 0);
+
+  TH_1Polys s;
+  s.AddPoly(Polygon({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}));
+  s.AddPoly(Polygon({P(-10, 1), P(20, 1), P(2, 2)}));  // a "hole" is never part of the box
+  EXPECT_EQ(s.GetBlock().Left, 0);
+  EXPECT_EQ(s.GetBlock().Right, 4);
+  EXPECT_DOUBLE_EQ(s.GetJiaoYanCode(), s[0].GetJiaoYanCode() + s[1].GetJiaoYanCode());
+
+  const double before = s.GetJiaoYanCode();
+  TH_XFORM m;
+  MatrixMove(m, 1, 0);
+  s.ConvMatrix(m);
+  EXPECT_NE(s.GetJiaoYanCode(), before);
+  EXPECT_EQ(s.GetBlock().Left, 1);
+  s.MirrorY(0);
+  EXPECT_EQ(s.GetBlock().Right, -1);
+  EXPECT_TRUE(s[0].IsClosewise());  // mirroring keeps the orientation
+  s.Reverse();
+  EXPECT_FALSE(s[0].IsClosewise());
+}
+
+TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
+  const int before = LiveCount(LiveClass::Polys);
+  const int polys_before = LiveCount(LiveClass::Poly);
+  {
+    TH_1Polys a;
+    TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+    a.AddPoly(sq);
+    sq[0].pt1 = P(7, 7);  // the caller's contour stays its own
+    EXPECT_PT(a[0][0].pt1, 0, 0);
+    TH_1Polys b;
+    b.AddPoly(sq);
+    b.AddPoly(sq);
+    b.Copy(a);
+    EXPECT_EQ(b.length(), 1);
+    a[0][0].pt1 = P(3, 3);
+    EXPECT_PT(b[0][0].pt1, 0, 0);
+    EXPECT_EQ(LiveCount(LiveClass::Polys), before + 2);
+    EXPECT_EQ(LiveCount(LiveClass::Poly), polys_before + 3);
+    b.RemoveAll();
+    EXPECT_EQ(b.length(), 0);
+  }
+  EXPECT_EQ(LiveCount(LiveClass::Polys), before);
+  EXPECT_EQ(LiveCount(LiveClass::Poly), polys_before);
+}
+
+TEST_F(Polys, ExhaustedStorageLeavesTheSetUnchanged) {
+  TH_1Polys s;
+  s.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1)}));
+  const TH_1Poly tri = Polygon({P(0, 0), P(2, 0), P(2, 2)});
+  alloc_fail::FailAfter(0);
+  s.AddPoly(tri);
+  EXPECT_FALSE(alloc_fail::Cancel());
+  EXPECT_EQ(s.length(), 1);
+  EXPECT_EQ(error_text::Get(), "\r\nTH_1Polys.AddPoly can NOT allow memory");
+}
+
+TEST_F(Polys, PaintDrawsEveryContour) {
+  TH_1Polys s;
+  s.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 10)}));
+  s.AddPoly(Polygon({P(2, 1), P(8, 1), P(8, 7)}));
+  RecordingCanvas c;
+  TH_XFORM id;
+  s.OnPaint(c, id, true, 5, false, 3, TPenStyle::psSolid);
+  EXPECT_EQ(c.Calls("LineTo"), (std::vector<std::string>{"LineTo 10 10", "LineTo 10 0", "LineTo 0 10", "LineTo 8 9",
+                                                         "LineTo 8 3", "LineTo 2 9"}));
+}
+
+}  // namespace
