@@ -1,6 +1,9 @@
 // The pieces of one vertical strip and the questions asked about them.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "base/livecount.h"
 #include "geometry/poly.h"
 
@@ -21,5 +24,12 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
   double GetMaxEmptyArea() const;
   double GetMaxEntityArea() const;
   void TestMyself() const {}
+
+ private:
+  double MaxBandArea(int first) const;
+  // Working storage of SortPieces, kept between strips.
+  std::vector<std::pair<double, int>> sort_keys_;
+  std::vector<std::pair<double, int>> sort_check_;
+  TH_ATOM sort_hold_;
 };
 using THP_Pieces = TH_Pieces*;
