@@ -1,0 +1,47 @@
+// Layout drawings and offcuts: one DXF file per layout, and the remaining
+// material of a layout (the sheet and part outlines with shared edges
+// cancelled) as a profile that can be drawn and added back as a raw panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/layout.h"
+
+// Writes the layout as one DXF drawing to sfilename (replaced; CR LF lines).
+// The header limits are the container's bounding box R; the drawing is moved
+// by (-R.Left, -R.Top). With b_export_profile the sheet (layer "Raw Panels")
+// and every part (layer Profiles_<i+1>_<i>) are the true outlines taken from
+// p_raw_sheets / p_raw_parts by GUID and moved by the placed copy's my_matrix;
+// without it only the placed parts are written, as they are, unmoved.
+// A GUID missing from its table falls back to the placed copy (moved like the
+// table outline would be) and appends a message to error_text.
+// Throws EInOutError (naming the file) when the file cannot be written.
+void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
+               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts);
+
+// Appends to p_profiles one profile describing the layout's offcut, in the
+// layout's own coordinates: the true sheet and part outlines (from the tables
+// by GUID, moved by each placed copy's my_matrix; the placed copy when a GUID
+// is missing) passed through Convert_layout_to_profile.
+void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
+                      const TH_Profiles& p_raw_parts);
+
+// Appends to p_profiles a copy of the container (table fields, GUID, Name)
+// whose only contour holds the container's elements and the outlines of the
+// placed parts, with the stretches where straight lines lie on each other
+// removed from both. Arcs pass through unchanged.
+void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles);
+
+// The layer of placed part i (0-based) in a layout drawing: "Profiles_<i+1>_<i>".
+std::string PartLayerName(int index);
+
+// Writes the lines as 8-bit text with CR LF after every line, replacing the
+// file (an empty list gives an empty file). Throws EInOutError naming the file.
+void WriteTextLines(const std::vector<std::string>& lines, const std::string& sfilename);
+
+// The offcut drawing of layout index i (0-based) on the container named
+// container_name: folder + separator + "Offcuts_" + i + "_" + container_name,
+// without an added extension. The separator is the platform's ('/' here, '\'
+// on Windows); none is added when the folder already ends with one.
+std::string OffcutFileName(const std::string& folder, int index, const std::string& container_name);
