@@ -1,0 +1,154 @@
+#include "output/export.h"
+
+#include <fstream>
+
+#include "base/captions.h"
+#include "base/dxfout.h"
+#include "base/errors.h"
+#include "base/globals.h"
+#include "base/numtext.h"
+
+namespace {
+
+// A copy of the table profile with the placed copy's GUID, moved by the placed
+// copy's my_matrix. When the table lacks it, the placed copy itself (already
+// in place) stands in and the miss is noted in error_text.
+TH_Profile TrueOutline(const TH_Profile& placed, const TH_Profiles& table) {
+  if (const TH_Profile* source = table.Get_with_guid(placed.GUID)) {
+    TH_Profile result(*source);
+    result.ConvMatrix(placed.my_matrix);
+    return result;
+  }
+  error_text::Append("profile not found in the table [" + placed.GUID + "], its placed outline is used");
+  return placed;
+}
+
+}  // namespace
+
+std::string PartLayerName(int index) {
+  return ModelCaptions().CAP_PROFILES_TAB + "_" + IntToStr(index + 1) + "_" + IntToStr(index);
+}
+
+void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
+               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts) {
+  const TH_XRect R = p_layout.container_profile.GetBlock();
+  TDXFOut dxf(0, 0, 0, 0, R.Left, R.Top, R.Right, R.Bottom, dxf_font_size.load(std::memory_order_relaxed), 4);
+  dxf.Header();
+
+  // Moves the lower left corner of the sheet's box to the origin.
+  TH_XFORM M;
+  MatrixInit(M);
+  MatrixMove(M, -R.Left, -R.Top);
+
+  // The sheet is drawn only with the true outlines; an offcut drawing holds
+  // the offcut alone.
+  if (b_export_profile) {
+    TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets);
+    sheet.ConvMatrix(M);
+    sheet.Write_DXF(dxf, ModelCaptions().CAP_RAW_PANELS_TAB);
+  }
+
+  for (int i = 0; i < p_layout.profiles.length(); ++i) {
+    const TH_Profile& placed = p_layout.profiles[i];
+    if (b_export_profile) {
+      TH_Profile part = TrueOutline(placed, p_raw_parts);
+      part.ConvMatrix(M);
+      part.Write_DXF(dxf, PartLayerName(i));
+    } else {
+      placed.Write_DXF(dxf, PartLayerName(i));
+    }
+  }
+
+  dxf.Trailer();
+  dxf.SaveToFile(sfilename);
+}
+
+void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
+                      const TH_Profiles& p_raw_parts) {
+  TH_Layout work(p_layout);
+  work.container_profile = TrueOutline(p_layout.container_profile, p_raw_sheets);
+  for (int i = 0; i < work.profiles.length(); ++i) work.profiles[i] = TrueOutline(p_layout.profiles[i], p_raw_parts);
+  Convert_layout_to_profile(work, p_profiles);
+}
+
+void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles) {
+  TH_Profile result(p_layout.container_profile);
+  result.lines_set.RemoveAll();
+
+  // Every element of the sheet, then the outline of every placed part.
+  std::vector<const TH_ATOM*> A;
+  for (const TH_1Poly& poly : p_layout.container_profile.lines_set.polys)
+    for (const TH_ATOM& atom : poly.atoms) A.push_back(&atom);
+  for (const TH_Profile& part : p_layout.profiles.profiles)
+    if (part.lines_set.length() > 0)
+      for (const TH_ATOM& atom : part.lines_set[0].atoms) A.push_back(&atom);
+
+  TH_1Poly contour;
+  TH_1Poly P;
+  std::vector<bool> removed;
+  const size_t n = A.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TH_ATOM& ei = *A[i];
+    P.RemoveAll();
+    P.AddLine(ei);
+    removed.assign(1, false);
+    if (ei.line_type == SHAPE_LINE) {
+      // A piece covered (partly) by another element is replaced by its
+      // uncovered stretches, which Xor_2_lines appends to P; the walk then
+      // starts again at the second entry.
+      size_t j = 0;
+      while (j < static_cast<size_t>(P.length())) {
+        bool restart = false;
+        if (!removed[j]) {
+          for (size_t k = 0; k < n; ++k) {
+            if (k == i) continue;
+            if (P.atoms[j].line_type != A[k]->line_type) continue;
+            const TH_ATOM piece = P.atoms[j];  // P may grow while the piece is read
+            if (TH_Layout::Xor_2_lines(piece, *A[k], P) >= 0) {
+              removed.resize(static_cast<size_t>(P.length()), false);
+              removed[j] = true;
+              restart = true;
+              break;
+            }
+            removed.resize(static_cast<size_t>(P.length()), false);
+          }
+        }
+        j = restart ? 1 : j + 1;
+      }
+    }
+    for (size_t j = 0; j < static_cast<size_t>(P.length()); ++j)
+      if (!removed[j]) contour.AddLine(P.atoms[j]);
+  }
+
+  result.lines_set.AddPoly(contour);
+  p_profiles.Add(result);
+}
+
+void WriteTextLines(const std::vector<std::string>& lines, const std::string& sfilename) {
+  std::string text;
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  std::ofstream file(sfilename, std::ios::binary | std::ios::trunc);
+  if (!file) throw EInOutError("Cannot create file \"" + sfilename + "\"");
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) throw EInOutError("Cannot write file \"" + sfilename + "\"");
+}
+
+std::string OffcutFileName(const std::string& folder, int index, const std::string& container_name) {
+#ifdef _WIN32
+  const bool has_separator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  const char separator = '\\';
+#else
+  const bool has_separator = !folder.empty() && folder.back() == '/';
+  const char separator = '/';
+#endif
+  std::string name = folder;
+  if (!has_separator) name += separator;
+  return name + "Offcuts_" + IntToStr(index) + "_" + container_name;
+}
