@@ -78,9 +78,7 @@ void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
       if (!GetLinesCross(q1[i], q2[i], q1[j], q2[j], e.pt2)) e.pt2 = q1[j];
       edged.AddLine(e);
     }
-    edged.area = area;
-    edged.FillPoint = FillPoint;
-    Copy(edged);
+    Copy(edged);  // like any Copy, also takes the scratch contour's area and FillPoint
 
     // Each element runs from the corner shared with its predecessor.
     const size_t m = atoms.size();

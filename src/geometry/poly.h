@@ -20,6 +20,8 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   const TH_ATOM& operator[](int i) const { return atoms[static_cast<size_t>(i)]; }
 
   void RemoveAll();
+  // Appends a copy; when no storage can be had, appends MSG_CANT_NEW_MEMORY
+  // to error_text and leaves the contour unchanged.
   void AddLine(const TH_ATOM& new_line);
   void DeleteAt(int index);
   void AppendPoly(const TH_1Poly& p_1poly);
@@ -30,11 +32,18 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
 
   TH_XRect GetBlock() const;
   bool IsClosed() const;
-  bool IsClosewise() const;  // throws ERangeError on an open contour
+  // Orientation of a closed contour: true for counter-clockwise with Y up
+  // (and for an empty contour or a single element closed on itself). On an
+  // open contour: appends MSG_DXF_ERROR_NO_CLOSED to error_text and throws
+  // ERangeError with an empty message.
+  bool IsClosewise() const;
   void ConvertToClosewise();
   void ConvertToAntiClosewise();
   void Reverse();
-  // Takes one closed contour out of this pool into p_1poly.
+  // Takes one closed contour out of this pool into p_1poly (see chainpool.h).
+  // Open chains met on the way are dropped with one MSG_DXF_ERROR_NO_CLOSED
+  // line each; false once the pool is used up. A pool left with no straight
+  // element (nothing to start from) is dropped whole with one message.
   bool FindOneClosed(TH_1Poly& p_1poly, bool bclosewise);
   double GetJiaoYanCode() const;
   void ConvMatrix(const TH_XFORM& p_matrix);
@@ -47,7 +56,8 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // largest angle one piece may span (the engine's PI/2, the views' PI/32).
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle = MaxTangentAngle());
   // Offsets this closed contour of straight elements by blade_width, records
-  // every element's length and may lower the tolerance.
+  // every element's length and lowers the tolerance to a ten-thousandth of
+  // the shortest (non-zero) length when that is smaller.
   void EdgedPoly(bool bLeft, double blade_width);
   void TestMyself() const {}
 };
@@ -64,9 +74,12 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   const TH_1Poly& operator[](int i) const { return polys[static_cast<size_t>(i)]; }
 
   void RemoveAll();
+  // Appends a deep copy; when no storage can be had, appends
+  // "TH_1Polys.AddPoly can NOT allow memory" to error_text instead.
   void AddPoly(const TH_1Poly& p_poly);
   void Copy(const TH_1Polys& p_Polys);
-  TH_XRect GetBlock() const;  // box of the first contour only
+  // Box of the first contour only; (999999999, 999999999, -999999999, -999999999) when empty.
+  TH_XRect GetBlock() const;
   double GetJiaoYanCode() const;
   void MirrorY(double mirror_y);
   void ConvMatrix(const TH_XFORM& p_matrix);
