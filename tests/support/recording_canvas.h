@@ -13,7 +13,9 @@
 // Getters are not recorded; they return the last value set.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/canvas.h"
