@@ -100,10 +100,10 @@ void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profile
       while (j < static_cast<size_t>(P.length())) {
         bool restart = false;
         if (!removed[j]) {
+          const TH_ATOM piece = P.atoms[j];  // P grows while the piece is compared
           for (size_t k = 0; k < n; ++k) {
             if (k == i) continue;
-            if (P.atoms[j].line_type != A[k]->line_type) continue;
-            const TH_ATOM piece = P.atoms[j];  // P may grow while the piece is read
+            if (piece.line_type != A[k]->line_type) continue;
             if (TH_Layout::Xor_2_lines(piece, *A[k], P) >= 0) {
               removed.resize(static_cast<size_t>(P.length()), false);
               removed[j] = true;
