@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "model/profile.h"
+#include "model_test_util.h"
+
+namespace {
+
+class DxfRead : public ModelTest {
+ protected:
+  TempDir dir{"dxf"};
+
+  // Writes the lines joined by `eol` (and ended by it) and reads them into p.
+  bool Read(TH_Profile& p, const std::vector<std::string>& lines, const std::string& eol = "\n") {
+    std::string text;
+    for (const std::string& l : lines) text += l + eol;
+    return p.ReadDXFFile(true, dir.Write("t.dxf", text));
+  }
+
+  // An ENTITIES section holding the given group lines.
+  static std::vector<std::string> Entities(std::vector<std::string> body) {
+    std::vector<std::string> out{"0", "SECTION", "2", "ENTITIES"};
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), {"0", "ENDSEC", "0", "EOF"});
+    return out;
+  }
+
+  static const std::vector<TH_ATOM>& Atoms(const TH_Profile& p) {
+    static const std::vector<TH_ATOM> none;
+    return p.lines_set.length() == 0 ? none : p.lines_set[0].atoms;
+  }
+
+  // An LWPOLYLINE with the given closed flag (when not empty) and points.
+  static std::vector<std::string> Lw(const std::string& flag, const std::vector<std::pair<double, double>>& pts) {
+    std::vector<std::string> g{"0", "LWPOLYLINE", "8", "CUT", "90", std::to_string(pts.size())};
+    if (!flag.empty()) g.insert(g.end(), {"70", flag});
+    for (const auto& [x, y] : pts) g.insert(g.end(), {"10", FloatToStr(x), "20", FloatToStr(y)});
+    return g;
+  }
+};
+
+::testing::AssertionResult At(const TH_XPOINT& p, double x, double y) {
+  if (std::fabs(p.X - x) < 1e-9 && std::fabs(p.Y - y) < 1e-9) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << p.X << ", " << p.Y << ") is not (" << x << ", " << y << ")";
+}
+
+const std::vector<std::pair<double, double>> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+TEST_F(DxfRead, PolylineClosureAndPoints) {
+  struct Case {
+    const char* name;
+    std::string flag;
+    std::vector<std::pair<double, double>> pts;
+    size_t elements;
+  };
+  const std::vector<Case> cases = {
+      {"closed", "1", kSquare, 4},
+      {"open", "0", kSquare, 3},
+      {"no flags group", "", kSquare, 3},
+      // Only bit 1 closes: 128 is the linetype-generation bit.
+      {"linetype generation only", "128", kSquare, 3},
+      {"closed with linetype generation", "129", kSquare, 4},
+      {"padded flag", "     1", kSquare, 4},
+      // A repeated vertex gives no element; a last vertex that repeats the
+      // first still gets its closing segment, of zero length.
+      {"repeated vertex", "0", {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, 2},
+      {"last repeats first, closed", "1", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 4},
+      {"two points", "0", {{0, 0}, {0.0005, 5}}, 1},
+      {"within tolerance", "0", {{0, 0}, {0.0005, 0.0009}}, 0},
+  };
+  for (const Case& c : cases) {
+    TH_Profile p;
+    ASSERT_TRUE(Read(p, Entities(Lw(c.flag, c.pts)))) << c.name;
+    EXPECT_EQ(Atoms(p).size(), c.elements) << c.name;
+    for (const TH_ATOM& a : Atoms(p)) {
+      EXPECT_EQ(a.line_type, SHAPE_LINE) << c.name;
+      EXPECT_EQ(a.layer, "CUT") << c.name;
+    }
+  }
+  TH_Profile p;
+  ASSERT_TRUE(Read(p, Entities(Lw("1", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}))));
+  EXPECT_TRUE(At(Atoms(p)[3].pt1, 0, 0));
+  EXPECT_TRUE(At(Atoms(p)[3].pt2, 0, 0));
+
+  // A polyline that is not finished yet by the next entity does not carry its
+  // flag over: the following LWPOLYLINE without a flags group is open.
+  std::vector<std::string> two = Lw("1", kSquare);
+  const std::vector<std::string> second = Lw("", {{20, 0}, {30, 0}, {30, 10}});
+  two.insert(two.end(), second.begin(), second.end());
+  ASSERT_TRUE(Read(p, Entities(two)));
+  EXPECT_EQ(Atoms(p).size(), 6u);
+}
+
+TEST_F(DxfRead, R12PolylineVertices) {
+  // Common writers put 70 = 0 on every VERTEX; the header decides.
+  auto polyline = [](const std::string& header_flag, const std::string& vertex_flag) {
+    std::vector<std::string> g{"0", "POLYLINE", "8", "HEAD", "66", "1", "10", "100", "20", "200", "30", "0"};
+    if (!header_flag.empty()) g.insert(g.end(), {"70", header_flag});
+    for (const auto& [x, y] : kSquare) {
+      g.insert(g.end(), {"0", "VERTEX", "8", "V", "10", FloatToStr(x), "20", FloatToStr(y)});
+      if (!vertex_flag.empty()) g.insert(g.end(), {"70", vertex_flag});
+    }
+    g.insert(g.end(), {"0", "SEQEND", "8", "V"});
+    return g;
+  };
+  struct Case {
+    std::string header, vertex;
+    size_t elements;
+  };
+  for (const Case& c : std::vector<Case>{{"1", "0", 4}, {"1", "", 4}, {"0", "1", 3}, {"", "32", 3}, {"9", "32", 4}}) {
+    TH_Profile p;
+    ASSERT_TRUE(Read(p, Entities(polyline(c.header, c.vertex))));
+    ASSERT_EQ(Atoms(p).size(), c.elements) << c.header << "/" << c.vertex;
+    // The header's own point (100, 200) is not a vertex; its layer does not count.
+    EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
+    EXPECT_EQ(Atoms(p)[0].layer, "V");
+  }
+
+  // A bulge on a vertex: the segment from that vertex is an arc.
+  TH_Profile p;
+  ASSERT_TRUE(Read(p, Entities({"0", "POLYLINE", "70", "0", "0", "VERTEX", "10", "0", "20", "0", "42", "1", "0",
+                                "VERTEX", "10", "2", "20", "0", "0", "SEQEND"})));
+  ASSERT_EQ(Atoms(p).size(), 1u);
+  EXPECT_EQ(Atoms(p)[0].line_type, SHAPE_ARC);
+  EXPECT_TRUE(At(Atoms(p)[0].pt_ori1, 1, 0));
+}
+
+TEST_F(DxfRead, BulgesArcsAndCircles) {
+  TH_Profile p;
+  // Bulge 1 on the first vertex: a half circle from (0, 0) to (2, 0),
+  // counter-clockwise; -1 on the closing one: clockwise back.
+  ASSERT_TRUE(Read(p, Entities({"0", "LWPOLYLINE", "70", "1", "10", "0", "20", "0", "42", "1", "10", "2", "20", "0",
+                                "42", "-1"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  const TH_ATOM& half = Atoms(p)[0];
+  EXPECT_EQ(half.line_type, SHAPE_ARC);
+  EXPECT_TRUE(At(half.pt1, 0, 0));
+  EXPECT_TRUE(At(half.pt2, 2, 0));
+  EXPECT_TRUE(At(half.pt_ori1, 1, 0));
+  EXPECT_NEAR(half.radius1, 1, 1e-12);
+  EXPECT_FALSE(half.clockwise);
+  EXPECT_EQ(Atoms(p)[1].line_type, SHAPE_ARC);
+  EXPECT_TRUE(Atoms(p)[1].clockwise);
+  EXPECT_EQ(Atoms(p)[0].layer, "0");  // no layer read yet
+
+  // A 42 before the first Y value of its entity has no point and is ignored;
+  // a bulge below the tolerance is a straight segment.
+  ASSERT_TRUE(Read(p, Entities({"0", "LWPOLYLINE", "42", "1", "10", "0", "20", "0", "10", "2", "20", "0", "10", "2",
+                                "20", "5", "42", "0.0001"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  EXPECT_EQ(Atoms(p)[0].line_type, SHAPE_LINE);
+  EXPECT_EQ(Atoms(p)[1].line_type, SHAPE_LINE);
+
+  ASSERT_TRUE(Read(p, Entities({"0", "ARC", "8", "A", "10", "1", "20", "2", "40", "3", "50", "0", "51", "90", "0",
+                                "CIRCLE", "10", "5", "20", "6", "40", "2"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  const TH_ATOM& arc = Atoms(p)[0];
+  EXPECT_EQ(arc.line_type, SHAPE_ARC);
+  EXPECT_TRUE(At(arc.pt_ori1, 1, 2));
+  EXPECT_TRUE(At(arc.pt1, 4, 2));
+  EXPECT_TRUE(At(arc.pt2, 1, 5));
+  EXPECT_FALSE(arc.clockwise);
+  const TH_ATOM& circle = Atoms(p)[1];
+  EXPECT_TRUE(At(circle.pt_ori1, 5, 6));
+  EXPECT_TRUE(At(circle.pt1, 7, 6));
+  EXPECT_NEAR(circle.pt2.X, 7, 1e-12);
+  EXPECT_NEAR(circle.pt2.Y, 6, 1e-12);
+  EXPECT_EQ(circle.layer, "A");  // the layer carries over to an entity without group 8
+
+  // Two entities, the second without its own layer; LINE codes in the order 10, 11, 20, 21.
+  ASSERT_TRUE(Read(p, Entities({"0", "LINE", "8", "CUT", "10", "1", "11", "3", "20", "2", "21", "4", "0", "LINE",
+                                "10", "0", "20", "0", "11", "1", "21", "0"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, 1, 2));
+  EXPECT_TRUE(At(Atoms(p)[0].pt2, 3, 4));
+  EXPECT_EQ(Atoms(p)[1].layer, "CUT");
+}
+
+TEST_F(DxfRead, MirroredExtrusion) {
+  TH_Profile p;
+  // An arc seen from below: centre (-5, 0) in the drawing, from 180 - 90 to
+  // 180 - 0 degrees, counter-clockwise: from (-5, 2) to (-7, 0).
+  ASSERT_TRUE(Read(p, Entities({"0", "ARC", "10", "5", "20", "0", "40", "2", "210", "0", "220", "0", "230", "-1",
+                                "50", "0", "51", "90", "0", "CIRCLE", "10", "3", "20", "4", "40", "1", "230",
+                                "-1.0", "0", "LWPOLYLINE", "70", "0", "10", "1", "20", "0", "42", "1", "10", "3", "20",
+                                "0", "230", "-1", "0", "LINE", "10", "1", "20", "1", "11", "2", "21", "2", "230",
+                                "-1", "0", "ARC", "10", "5", "20", "0", "40", "2", "50", "0", "51", "90", "210",
+                                "0.6", "220", "0", "230", "-0.8"})));
+  ASSERT_EQ(Atoms(p).size(), 5u);
+  const TH_ATOM& arc = Atoms(p)[0];
+  EXPECT_TRUE(At(arc.pt_ori1, -5, 0));
+  EXPECT_TRUE(At(arc.pt1, -5, 2));
+  EXPECT_TRUE(At(arc.pt2, -7, 0));
+  EXPECT_FALSE(arc.clockwise);
+  EXPECT_TRUE(At(Atoms(p)[1].pt_ori1, -3, 4));
+  // The bulge changes sign with the mirror: (-1, 0) -> (-3, 0) clockwise, centre (-2, 0).
+  const TH_ATOM& bulge = Atoms(p)[2];
+  EXPECT_TRUE(At(bulge.pt1, -1, 0));
+  EXPECT_TRUE(At(bulge.pt2, -3, 0));
+  EXPECT_TRUE(bulge.clockwise);
+  EXPECT_TRUE(At(bulge.pt_ori1, -2, 0));
+  // A LINE is always in drawing coordinates; any other extrusion is read as it stands.
+  EXPECT_TRUE(At(Atoms(p)[3].pt1, 1, 1));
+  EXPECT_TRUE(At(Atoms(p)[4].pt_ori1, 5, 0));
+}
+
+TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
+  const std::vector<std::string> file = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "0", "ENDSEC",  //
+      "0", "SECTION", "2", "BLOCKS",                                                  //
+      "0", "BLOCK", "8", "0", "2", "B", "10", "50", "20", "50",                       //
+      "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",                        //
+      "0", "ENDBLK", "0", "ENDSEC",                                                   //
+      "0", "SECTION", "2", "ENTITIES",                                                //
+      "0", "TEXT", "10", "7", "20", "7", "1", "label",                                // dropped
+      "0", "INSERT", "2", "B", "10", "9", "20", "9",                                  // not expanded
+      "0", "ELLIPSE", "10", "0", "20", "0", "11", "5", "21", "0", "40", "0.5",        // read past
+      "0", "LINE", "10", "5", "20", "5", "11", "6", "21", "5",                        //
+      "0", "ENDSEC", "0", "EOF"};
+  TH_Profile p;
+  ASSERT_TRUE(Read(p, file));
+  ASSERT_EQ(Atoms(p).size(), 1u);
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, 5, 5));
+
+  b_ignore_blocks_sections.store(false);
+  ASSERT_TRUE(Read(p, file));
+  ASSERT_EQ(Atoms(p).size(), 2u);  // the block's line in its own coordinates, then the entity
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
+  EXPECT_TRUE(At(Atoms(p)[1].pt1, 5, 5));
+  b_ignore_blocks_sections.store(true);
+
+  // Padded codes, blanks around values, CR LF or lone CR line ends.
+  const std::vector<std::string> padded = {"  0", "SECTION ", "  2", " ENTITIES", "  0", "LINE", "  8",
+                                           " L1 ", " 10", " 1.5 ",   " 20", "2",         " 11", "3",
+                                           " 21", "4",    "  0", "ENDSEC", "  0", "EOF"};
+  for (const std::string eol : {"\n", "\r\n", "\r"}) {
+    ASSERT_TRUE(Read(p, padded, eol));
+    ASSERT_EQ(Atoms(p).size(), 1u);
+    EXPECT_TRUE(At(Atoms(p)[0].pt1, 1.5, 2));
+    EXPECT_EQ(Atoms(p)[0].layer, "L1");
+  }
+
+  // No ENTITIES section, or one without readable entities: success, and the
+  // outline read before is emptied.
+  for (const std::vector<std::string>& empty :
+       {std::vector<std::string>{"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"},
+        Entities({"0", "TEXT", "1", "x"}), std::vector<std::string>{}}) {
+    TH_Profile q = ProfileOf({RectOf(0, 0, 1, 1)});
+    ASSERT_TRUE(Read(q, empty));
+    EXPECT_EQ(q.lines_set.length(), 0);
+  }
+  EXPECT_EQ(error_text::Get(), "");
+
+  // A SECTION not followed by its name is skipped; a section that never ends
+  // still counts up to the end of the file.
+  ASSERT_TRUE(Read(p, {"0", "SECTION", "9", "X", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "0", "20", "0",
+                       "11", "1", "21", "1"}));
+  EXPECT_EQ(Atoms(p).size(), 1u);
+}
+
+TEST_F(DxfRead, ManyPoints) {
+  // Far more than 1025 points in one polyline.
+  std::vector<std::pair<double, double>> pts;
+  for (int i = 0; i < 3000; ++i) pts.emplace_back(i, (i % 2) * 0.5);
+  TH_Profile p;
+  ASSERT_TRUE(Read(p, Entities(Lw("1", pts))));
+  EXPECT_EQ(Atoms(p).size(), 3000u);
+  EXPECT_TRUE(At(Atoms(p)[2998].pt2, 2999, 0.5));
+}
+
+TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> body;
+    std::string message;
+  };
+  const std::string format = "DXF file format error";
+  const std::string invalid = "DXF file is invalid";
+  const std::vector<Case> cases = {
+      {"single vertex", {"0", "LWPOLYLINE", "70", "1", "10", "0", "20", "0"}, format},
+      {"line without end", {"0", "LINE", "10", "0", "20", "0"}, format},
+      {"X and Y counts differ", {"0", "LWPOLYLINE", "10", "0", "20", "0", "10", "1", "20", "1", "10", "2"}, format},
+      {"arc without radius", {"0", "ARC", "10", "0", "20", "0", "50", "0", "51", "90"}, invalid},
+      {"arc with negative radius", {"0", "ARC", "10", "0", "20", "0", "40", "-1", "50", "0", "51", "9"}, invalid},
+      {"arc without end angle", {"0", "ARC", "10", "0", "20", "0", "40", "1", "50", "0"}, invalid},
+      {"arc with two centres", {"0", "ARC", "10", "0", "20", "0", "10", "1", "20", "1", "40", "1", "50", "0", "51", "9"},
+       invalid},
+      {"arc with a radius that is no number", {"0", "ARC", "10", "0", "20", "0", "40", "x", "50", "0", "51", "9"},
+       invalid},
+      {"circle without centre", {"0", "CIRCLE", "40", "1"}, invalid},
+      {"circle with NaN radius", {"0", "CIRCLE", "10", "0", "20", "0", "40", "nan"}, invalid},
+  };
+  for (const Case& c : cases) {
+    TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
+    error_text::Clear();
+    std::vector<std::string> body = {"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"};
+    body.insert(body.end(), c.body.begin(), c.body.end());
+    EXPECT_FALSE(Read(p, Entities(body))) << c.name;
+    EXPECT_EQ(error_text::Get(), "\r\n" + c.message) << c.name;
+    ASSERT_EQ(p.lines_set.length(), 1) << c.name;
+    EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
+  }
+
+  TH_Profile p;
+  error_text::Clear();
+  EXPECT_FALSE(p.ReadDXFFile(true, "  "));
+  EXPECT_EQ(error_text::Get(), "\r\nTH_Profile.ReadDXFFile filename is empty");
+}
+
+TEST_F(DxfRead, ErrorsRaisedToTheCaller) {
+  TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
+  const std::string missing = dir.File("missing.dxf");
+  try {
+    p.ReadDXFFile(true, missing);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(p.ReadDXFFile(true, dir.File("")), EInOutError);  // a folder
+
+  // Group 70 must be an integer, on any entity; the message names the file and line.
+  const std::string file =
+      dir.Write("bad70.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n70\n1.5\n0\nENDSEC\n");
+  try {
+    p.ReadDXFFile(true, file);
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("'1.5'"), std::string::npos) << what;
+    EXPECT_NE(what.find(file), std::string::npos) << what;
+    EXPECT_NE(what.find("line 16"), std::string::npos) << what;
+  }
+  EXPECT_EQ(p.lines_set.length(), 1);
+  EXPECT_EQ(p.lines_set[0].length(), 4);
+}
+
+TEST_F(DxfRead, DamagedInputNeverCrashes) {
+  const std::vector<std::string> bodies = {
+      // Truncated: a code without its value line.
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n1\n11\n",
+      // Values that are no numbers, huge numbers, a 42 on a VERTEX before any Y.
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nNaN\n20\n1e308\n11\n-1e308\n21\ninf\n"
+      "0\nPOLYLINE\n70\n1\n0\nVERTEX\n42\n5\n10\n0\n20\n0\n0\nVERTEX\n10\n1e300\n20\n0\n42\n1e300\n0\nSEQEND\n",
+      // Binary garbage and a NUL.
+      std::string("AutoCAD Binary DXF\r\n\x1a\0\x01\x02\xff\xfe", 26),
+      // Bulge on coinciding closing points.
+      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n70\n1\n10\n0\n20\n0\n10\n1\n20\n0\n10\n0\n20\n0\n42\n0.5\n0\nENDSEC\n",
+  };
+  for (const std::string& body : bodies) {
+    TH_Profile p;
+    EXPECT_NO_THROW(p.ReadDXFFile(true, dir.Write("bad.dxf", body)));
+  }
+  // The closing bulge between coinciding points has no chord: a zero-length line.
+  TH_Profile p;
+  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("bad.dxf", bodies.back())));
+  ASSERT_EQ(Atoms(p).size(), 3u);
+  EXPECT_EQ(Atoms(p)[2].line_type, SHAPE_LINE);
+  EXPECT_TRUE(At(Atoms(p)[2].pt1, 0, 0));
+  EXPECT_TRUE(At(Atoms(p)[2].pt2, 0, 0));
+}
+
+}  // namespace
