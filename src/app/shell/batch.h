@@ -1,0 +1,73 @@
+// Batch mode: the whole job from the command line to the exported files,
+// without a window. Messages go to standard error, nothing is asked, and the
+// program always ends, with an exit status that says how.
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell_ui.h"
+
+// Exit statuses of the program.
+enum TBatchExit : int {
+  EXIT_EXPORTED = 0,         // the result was exported
+  EXIT_INTERNAL = 1,         // an unexpected error
+  EXIT_USAGE = 2,            // the command line cannot be served (no window in this build)
+  EXIT_IMPORT_FAILED = 3,    // a list or a drawing cannot be read, or a drawing does not close
+  EXIT_INVALID_OPTIONS = 4,  // the blade width or the DXF font size is refused
+  EXIT_NOTHING_TO_RUN = 5,   // an empty table, or -hide:yes without -auto:yes
+  EXIT_NO_LAYOUT = 6,        // the run found no layout
+  EXIT_EXPORT_FAILED = 7,    // the result could not be written
+};
+
+// Messages to a stream (standard error), no questions answered, no sound,
+// no documents. Progress as one line per panel, or as a single line updated
+// in place when the stream is a terminal.
+class TBatchUi : public TShellUi {
+ public:
+  TBatchUi(std::ostream& err, bool terminal);
+
+  void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string&) override { return false; }
+  void ListClear(TShellList) override {}
+  void ListAdd(TShellList, const std::string&) override {}
+  void ListSelect(TShellList, int) override {}
+  int ListSelected(TShellList) const override { return -1; }
+  void SetFileLabel(TShellTable, const std::string&) override {}
+  void ShowTableRow(TShellTable, int) override {}
+  void CommitTableEditors() override {}
+  void ActivateTab(TShellTab) override {}
+  void FocusField(TShellField) override {}
+  void ShowLayout(const TH_Layout*) override {}
+  void ShowRunButton(bool) override {}
+  void EnableLayoutsTab(bool) override {}
+  void EnableLayoutEditing(bool) override {}
+  void OpenDocument(const std::string&) override {}
+  void PlaySound(const std::string&) override {}
+  std::optional<std::string> ChooseExportPrefix(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Progress(const TH_Progress& progress) override;
+  // Ends an updating progress line.
+  void EndProgress();
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  bool line_open_ = false;
+  int last_material_ = -1;
+  int last_panel_ = -1;
+  std::chrono::steady_clock::time_point last_update_{};
+};
+
+// Runs the batch job of the command line `args` (args[0] the program) with
+// start_dir as the start directory: options file, lists, tables, run,
+// export, options file again. The summary goes to `out`, messages and
+// progress to `err`. Returns the exit status.
+int RunBatch(const std::vector<std::string>& args, const std::string& start_dir, std::ostream& out,
+             std::ostream& err, bool err_is_terminal);
+
+// The text of --help.
+std::string BatchHelpText();

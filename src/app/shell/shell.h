@@ -1,0 +1,182 @@
+// The application shell without widgets: the two tables and their archives,
+// the project, the options of the next run, the environment record, the
+// flags of batch mode, and the model of the Setting tab's controls, with the
+// operations of start-up, options file, command line, CSV import, table
+// loading, the optimisation run and the export. The desktop window mirrors
+// its widgets to and from this state; batch mode drives it directly.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell_ui.h"
+#include "base/captions.h"
+#include "base/globals.h"
+#include "engine/project.h"
+
+// The shell's current files and folders, then the state of the layout view.
+struct TH_Env_var {
+  std::string m_cur_dir;                    // start directory
+  std::string m_cur_raw_panels_file;        // raw panel table file in use
+  std::string m_cur_profiles_file;          // profile table file in use
+  std::string m_cur_raw_panel_dxf_file_dir; // last folder of an added raw panel; offcut folder
+  std::string m_cur_profile_dxf_file_dir;   // last folder of an added profile
+  std::string m_cur_dxf_export_dir;         // folder of the last layout export
+  TH_Layout* m_cur_p_layout = nullptr;      // layout shown on the Layouts tab (inside BestResult)
+  TH_XRect m_layout_max_block;
+  double m_layout_max_display_rate = -1.0;
+  int m_layout_selected_profile_index = -1;
+  bool m_layout_on_moving_profile = false;
+  TH_XPOINT m_layout_on_moving_pick_up_pointer;
+  TH_XPOINT m_layout_on_moving_mouse_pointer;
+  double m_layout_on_moving_rotating_angle = 0;
+  std::chrono::steady_clock::time_point m_layout_on_moving_wheel_time{};
+  bool m_layout_mirror = false;
+  TH_Profile m_layout_on_moving_entity;
+  int m_index_auto_fill = -1;
+};
+
+// The value of one command-line switch (see TShellState::GetParaValue).
+std::string GetParaValue(const std::vector<std::string>& args, const std::string& tag);
+// A switch value meaning yes: "yes" in any letter case.
+bool IsYesValue(const std::string& value);
+
+// The controls of the Setting tab, hidden ones included. The options file
+// fills them; a run reads them (ReadOptions); the window mirrors its widgets.
+struct TSettingControls {
+  int speed_position = 0;              // TrackBarOptimizeSpeed, 0 (Fastest) to 10 (Slowest)
+  bool rolling_selected = false;       // radio "Rolling"; "Normal" is selected when false
+  bool cost_optimize_checked = false;  // "Cost Optimize"
+  bool order_optimize_checked = true;  // "Order Optimize"
+  std::string blade_width_text = "0";  // ButtonedEditBladeWidth
+  std::string dxf_font_size_text = "8";      // LabeledEditDxfFontSize
+  std::string display_font_size_text = "8";  // hidden
+  std::string print_font_size_text = "8";    // hidden
+  TColor color_font = 0;                // "Font Color"
+  TColor color_fill_profile = 0x808080; // "Fill Profile Color"
+  TColor color_fill_raw_panel = 0xFFFFFF; // "Fill Raw Panel Color"
+  TColor color_edge_profile = 0;        // ColorBoxEdgeProfile
+  TColor color_edge_raw_panel = 0;      // ColorBoxEdgeRawPanel
+  bool nest_in_closed_checked = false;  // "use inner"
+  bool keep_dxf_layer_checked = true;   // "Keep DXF Layers"
+  bool ignore_blocks_checked = true;    // "Ignore BLOCKS sections"
+  bool fill_profile_checked = false;    // "fill profile"
+};
+
+// Why a run did not start.
+enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
+
+// What the worker needs: copies of the tables and options taken on the
+// window thread before the run starts, so no later edit reaches the engine.
+struct TRunJob {
+  int n_auto_fill = -1;
+  TH_Profiles raw_sheets;
+  TH_Profiles raw_parts;
+  TH_Options options;
+};
+
+struct TRunOutcome {
+  bool completed = false;  // false when the engine raised an error
+  std::string message;     // GetSolution's text (when completed)
+  std::string failure;     // the error's text (when not completed)
+};
+
+struct TExportResult {
+  enum Status { NothingToExport, Cancelled, Exported, Failed } status = NothingToExport;
+  std::vector<std::string> files;  // written, in order
+  std::string error;               // when Failed
+};
+
+class TShellState {
+ public:
+  // m_cur_dir := start_dir (the process's current directory at start).
+  TShellState(TShellUi& ui, std::string start_dir);
+  TShellState(const TShellState&) = delete;
+  TShellState& operator=(const TShellState&) = delete;
+
+  TShellUi& ui;
+
+  TH_Profiles raw_panels_table;
+  TH_Profiles profiles_table;
+  TH_Profiles raw_panels_archive;
+  TH_Profiles profiles_archive;
+  TH_Project project;
+  TH_Options options;  // order_optimize is always set for a run
+  TH_Caption_List captions;
+  TH_Env_var env_var;
+
+  bool b_auto_run = false;
+  bool b_hide_window = false;
+  std::string s_export_path;
+  bool b_layouts_ready = false;
+  std::atomic<bool> b_optimizing{false};
+  std::string s_solution_message;
+  bool b_fill_profile = false;
+  std::string update_url;  // the address the update question opens; empty: no question
+  TSettingControls setting;
+
+  // The command line; args[0] is the program.
+  std::vector<std::string> args;
+
+  // ---- start-up, command line, options file, exit ----
+  std::string OptionsFileName() const;  // m_cur_dir / "default.opt"
+  std::string GetParaValue(const std::string& tag) const;
+  void ReadOptionsFile(const std::string& s_filename);
+  // Writes and flushes; throws EInOutError when the file cannot be written.
+  void WriteOptionsFile(const std::string& s_filename);
+  // The Setting tab's values into the options: "" when valid, else the message.
+  std::string ReadOptions();
+  // Start-up after the options file: the command line (CSV imports, flags)
+  // and the two tables. False when a CSV list failed to import (start-up
+  // stops there: no table is loaded).
+  bool FormCreate();
+  // The command line alone; false when a CSV list failed to import.
+  bool ReadCommandLine();
+  // Exit: writes the options file and, when `now` is more than 180 days after
+  // 29 April 2012 and an update address is set, asks the update question.
+  void FormExit(std::chrono::system_clock::time_point now);
+  void OnActivateMyInit();
+  void HelpContents();
+
+  // ---- tables ----
+  bool Read_Panels_CSV_File(const std::string& filename);
+  bool Read_Profiles_CSV_File(const std::string& filename);
+  void OpenRawPanelsFile(const std::string& s_filename);
+  void OpenProfilesFile(const std::string& s_filename);
+
+  // ---- the run ----
+  // A full run's start: empties the result, then the common start.
+  TRunStart OnClickStartOptimize();
+  // The common start of a full run and of Auto Fill: checks and messages,
+  // then the Running state. The caller then runs ExecuteRun on a worker with
+  // MakeRunJob's copies and calls ThreadDone on the window thread.
+  TRunStart OnClickStartOptimize_fulloptimize();
+  TRunJob MakeRunJob() const;
+  // The worker's body: GetSolution on the job's copies. Catches the engine's errors.
+  static TRunOutcome ExecuteRun(TH_Project& project, TRunJob& job);
+  // Completion on the window thread.
+  void ThreadDone(const TRunOutcome& outcome);
+  void generate_layouts();
+  void SpeedButtonStopClick();
+  // Start, run on the calling thread, complete: what batch mode and the
+  // tests do. Returns how the start went.
+  TRunStart RunToCompletion();
+
+  // Batch mode refuses a run whose drawings leave open chains; the message
+  // names every such file ("" when all close).
+  std::string CheckOutlinesClose() const;
+
+  // ---- export ----
+  TExportResult ButtonExportDXFClick();
+  // Deducts the result from the tables and writes the offcut drawings; the
+  // offcut files written are returned.
+  std::vector<std::string> ButtonUpdateAllClick();
+
+ private:
+  bool ReadCsvList(const std::string& filename, bool b_panels);
+  void OpenTableFile(const std::string& s_filename, bool b_panels);
+};
+

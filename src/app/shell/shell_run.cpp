@@ -1,0 +1,150 @@
+// The optimisation run: start checks, the worker's body, the completion.
+#include <exception>
+
+#include "app/shell/shell.h"
+#include "base/numtext.h"
+
+TRunStart TShellState::OnClickStartOptimize() {
+  if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending
+  env_var.m_index_auto_fill = -1;
+  project.BestResult.Removeall();
+  project.removeall();
+  ui.ListClear(TShellList::Layouts);
+  env_var.m_cur_p_layout = nullptr;
+  ui.ShowLayout(nullptr);
+  return OnClickStartOptimize_fulloptimize();
+}
+
+TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
+  if (b_optimizing) return TRunStart::AlreadyRunning;
+  error_text::Clear();
+  ui.CommitTableEditors();
+
+  if (raw_panels_table.length() == 0) {
+    ui.ShowMessage(captions.MSG_RAW_PANELS_IS_EMPTY);
+    ui.ActivateTab(TShellTab::RawPanels);
+    return TRunStart::RawPanelsEmpty;
+  }
+  if (profiles_table.length() == 0) {
+    ui.ShowMessage(captions.MSG_PROFILE_IS_EMPTY);
+    ui.ActivateTab(TShellTab::Profiles);
+    return TRunStart::ProfilesEmpty;
+  }
+  const std::string refusal = ReadOptions();
+  if (!refusal.empty()) {
+    ui.ShowMessage(refusal);
+    return TRunStart::InvalidOptions;
+  }
+  // Without a window nobody sees the drawings: a drawing that leaves open
+  // chains would silently lose parts or holes, so batch mode refuses it.
+  if (b_hide_window) {
+    const std::string open = CheckOutlinesClose();
+    if (!open.empty()) {
+      ui.ShowMessage(open);
+      return TRunStart::OutlineOpen;
+    }
+  }
+
+  ui.ShowRunButton(false);
+  b_stop_optimize = false;
+  project.option.speed = options.speed;
+  project.option.cost_optimize = options.cost_optimize;
+  project.option.order_optimize = options.order_optimize;
+  project.option.rolling_sheet = options.rolling_sheet;
+  project.option.blade_width = options.blade_width;
+  env_var.m_cur_p_layout = nullptr;
+  ui.EnableLayoutsTab(false);
+  b_optimizing = true;
+  return TRunStart::Started;
+}
+
+TRunJob TShellState::MakeRunJob() const {
+  TRunJob job;
+  job.n_auto_fill = env_var.m_index_auto_fill;
+  job.raw_sheets = raw_panels_table;
+  job.raw_parts = profiles_table;
+  job.options = options;
+  return job;
+}
+
+TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
+  TRunOutcome outcome;
+  try {
+    outcome.message = project.GetSolution(job.n_auto_fill, false, job.raw_sheets, job.raw_parts, job.options);
+    outcome.completed = true;
+  } catch (const std::exception& e) {
+    outcome.failure = e.what();
+  }
+  return outcome;
+}
+
+void TShellState::ThreadDone(const TRunOutcome& outcome) {
+  // After an error in the engine the message keeps its old text; the error
+  // itself is shown, so that a failed run does not pass for an empty one.
+  if (outcome.completed) s_solution_message = outcome.message;
+  else ui.ShowMessage(outcome.failure);
+  generate_layouts();
+  ui.EnableLayoutsTab(true);
+  b_optimizing = false;
+}
+
+void TShellState::generate_layouts() {
+  b_optimizing = false;
+  ui.ShowRunButton(true);
+  b_stop_optimize = false;
+
+  if (project.BestResult.length() == 0) {
+    ui.PlaySound("error.wav");
+    ui.ShowMessage(s_solution_message);
+    return;
+  }
+  ui.PlaySound("ok.wav");
+  if (!s_solution_message.empty()) ui.ShowMessage(s_solution_message);
+
+  ui.ListClear(TShellList::Layouts);
+  for (int i = 0; i < project.BestResult.length(); ++i)
+    ui.ListAdd(TShellList::Layouts, project.BestResult[i]->container_profile.Name);
+  env_var.m_cur_p_layout = project.BestResult[0];
+  const int selected = env_var.m_index_auto_fill >= 0 ? env_var.m_index_auto_fill : 0;
+  ui.ListSelect(TShellList::Layouts, selected);
+  ui.EnableLayoutEditing(true);
+  // The selected layout is shown (an Auto Fill keeps its line selected).
+  if (selected < project.BestResult.length()) env_var.m_cur_p_layout = project.BestResult[selected];
+  ui.ShowLayout(env_var.m_cur_p_layout);
+  ui.ActivateTab(TShellTab::Layouts);
+  b_layouts_ready = true;
+}
+
+void TShellState::SpeedButtonStopClick() {
+  b_stop_optimize = true;
+  ui.ShowRunButton(true);
+}
+
+TRunStart TShellState::RunToCompletion() {
+  const TRunStart start = OnClickStartOptimize();
+  if (start != TRunStart::Started) return start;
+  TRunJob job = MakeRunJob();
+  ThreadDone(ExecuteRun(project, job));
+  return start;
+}
+
+std::string TShellState::CheckOutlinesClose() const {
+  std::string result;
+  auto check = [&](const TH_Profiles& table, bool b_sheet) {
+    for (const TH_Profile& row : table.profiles) {
+      error_text::Clear();
+      TH_1Polys raw(row.lines_set);
+      TH_1Polys real;
+      real.GenRealRawProfile(b_sheet, 0, raw, true);
+      if (real.length() == 0 || !error_text::Get().empty()) {
+        if (!result.empty()) result += "\r\n";
+        result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name;
+      }
+    }
+  };
+  check(raw_panels_table, true);
+  check(profiles_table, false);
+  error_text::Clear();
+  SetTolerance(DEFAULT_TOLERANCE);  // the offset may have lowered it
+  return result;
+}

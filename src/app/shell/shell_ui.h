@@ -1,0 +1,75 @@
+// Everything the shell shows or asks goes through this interface. The desktop
+// window implements it with widgets, batch mode writes messages to standard
+// error and answers nothing, and the tests record the calls.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class TH_Layout;
+struct TH_Progress;
+
+// The tabs of the main window, in page order.
+enum class TShellTab { RawPanels, Profiles, Layouts, Reports, Test, Setting };
+
+// Fields of the Setting tab that a refused run puts the focus on.
+enum class TShellField { BladeWidth, DxfFontSize };
+
+// The list boxes: one line per row of a table, or per layout of the result.
+enum class TShellList { RawPanels, Profiles, Layouts };
+
+// The two table tabs (file label, field editor).
+enum class TShellTable { RawPanels, Profiles };
+
+class TShellUi {
+ public:
+  virtual ~TShellUi() = default;
+
+  // A warning box with a single Yes button; returns when it is answered.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool Confirm(const std::string& text) = 0;
+
+  // List boxes.
+  virtual void ListClear(TShellList list) = 0;
+  virtual void ListAdd(TShellList list, const std::string& line) = 0;
+  virtual void ListSelect(TShellList list, int index) = 0;  // -1 selects nothing
+  virtual int ListSelected(TShellList list) const = 0;      // -1 when nothing is selected
+
+  // The file name label across the top of a table tab.
+  virtual void SetFileLabel(TShellTable table, const std::string& text) = 0;
+  // Shows row `index` of the table in the tab's field editor (spaces when the
+  // index is outside the table) and repaints the preview.
+  virtual void ShowTableRow(TShellTable table, int index) = 0;
+  // Writes the field editors of both table tabs back into their selected
+  // rows, so that an edit not yet committed takes part in a run.
+  virtual void CommitTableEditors() = 0;
+
+  virtual void ActivateTab(TShellTab tab) = 0;
+  virtual void FocusField(TShellField field) = 0;
+
+  // The Layouts tab shows this layout (its fields, parts grid and view);
+  // nullptr blanks them.
+  virtual void ShowLayout(const TH_Layout* layout) = 0;
+  // Run state of the window: true shows the run button and hides Stop
+  // (Idle, Stopping), false the reverse (Running).
+  virtual void ShowRunButton(bool visible) = 0;
+  // The controls of the Layouts tab, disabled while a run works; the
+  // progress bar goes back to 0 whenever this is called.
+  virtual void EnableLayoutsTab(bool enabled) = 0;
+  // The buttons "Update All Tables", "Add Profile", "Delete Profile" and "Auto Fill".
+  virtual void EnableLayoutEditing(bool enabled) = 0;
+
+  // Opens a document or web address with the desktop's default program.
+  virtual void OpenDocument(const std::string& path) = 0;
+  // Plays a sound file (given without a folder) to its end.
+  virtual void PlaySound(const std::string& name) = 0;
+  // The export's file dialog: the chosen name prefix as typed, or nothing
+  // when cancelled.
+  virtual std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir,
+                                                        const std::string& title) = 0;
+
+  // Progress of a run. Called on the thread that runs the engine (the
+  // worker thread in the window), never on the window thread.
+  virtual void Progress(const TH_Progress& progress) = 0;
+};

@@ -1,0 +1,242 @@
+// Options file, command line and the Setting tab's validation.
+#include <filesystem>
+
+#include "app/shell/shell.h"
+#include "base/inifile.h"
+#include "shell_support.h"
+
+namespace {
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+using OptionsFileTest = ShellTest;
+
+// A first start in an empty folder writes every key at its default, the
+// table files pointing at the default tables of the start folder.
+TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
+  shell.args = {"tessor"};
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  ASSERT_TRUE(shell.FormCreate());
+  shell.FormExit(std::chrono::system_clock::now());
+
+  const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
+  const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
+  EXPECT_EQ(ReadFile(dir / "default.opt"),
+            Crlf({"[OPTIONS]", "SPEED=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
+                  "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
+                  "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
+                  "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
+                  "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
+                  "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "UPDATE_URL="}));
+  // The missing default tables load as empty tables without a message.
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.labels["RawPanels"], rpd);
+}
+
+TEST_F(OptionsFileTest, RoundTripKeepsEverySetting) {
+  WriteFile(dir / "default.opt",
+            Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=7", "ORDER_MODE=0", "BLADE_WIDTH=-0.5",
+                  "RAW_PANELS_FILENAME=/data/Lists/P.csv.rpd", "PROFILES_FILENAME=/data/Lists/Q.csv.ppd",
+                  "COLOR_FONT=0xFF", "COLOR_FILL_PROFILE=255", "COLOR_FILL_RAWPANEL=65280",
+                  "COLOR_EDGE_PROFILE=16711680", "COLOR_EDGE_RAWPANEL=123", "FONT_SIZE_DISPLAY=10",
+                  "FONT_SIZE_PRINT=11", "FONT_SIZE_DXF=abc", "DXF_EXPORT_DIR=/out", "RAW_PANEL_DXF_DIR=/rp",
+                  "PROFILE_DXF_DIR=/pp", "KEEP_DXF_LAYER=0", "IGNORE_BLOCKS_SECTIONS=0", "USE_INNER=1",
+                  "FILL_PROFILE=1", "UPDATE_URL=https://example.invalid/update"}));
+  shell.ReadOptionsFile(shell.OptionsFileName());
+
+  // SPEED goes into the options as read; the slider shows it clamped.
+  EXPECT_EQ(shell.options.speed, 15);
+  EXPECT_EQ(shell.setting.speed_position, 10);
+  EXPECT_TRUE(shell.options.rolling_sheet);
+  EXPECT_TRUE(shell.setting.rolling_selected);
+  EXPECT_TRUE(shell.options.cost_optimize);  // any non-zero integer is true
+  EXPECT_FALSE(shell.options.order_optimize);
+  EXPECT_EQ(shell.options.blade_width, -0.5);
+  EXPECT_EQ(shell.setting.blade_width_text, "-0.5");
+  EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "/data/Lists/P.csv.rpd");
+  EXPECT_EQ(color_font.load(), 0xFFu);  // "0x" marks hexadecimal
+  EXPECT_EQ(shell.setting.color_edge_profile, 16711680u);
+  EXPECT_EQ(color_edge_raw_panel.load(), 123u);
+  EXPECT_EQ(shell.setting.dxf_font_size_text, "abc");  // a text field keeps its text
+  EXPECT_EQ(dxf_font_size.load(), 8);                  // taken from the field only when a run starts
+  EXPECT_FALSE(b_keep_dxf_layer.load());
+  EXPECT_FALSE(b_ignore_blocks_sections.load());
+  EXPECT_TRUE(shell.options.be_nest_in_closed);
+  EXPECT_TRUE(shell.b_fill_profile);
+  EXPECT_EQ(shell.env_var.m_cur_profile_dxf_file_dir, "/pp");
+  EXPECT_EQ(shell.update_url, "https://example.invalid/update");
+
+  TTempDir other;
+  shell.WriteOptionsFile(other / "default.opt");
+  TRecordingUi ui2;
+  TShellState again(ui2, other.str());
+  ResetGlobals();
+  again.ReadOptionsFile(again.OptionsFileName());
+  EXPECT_EQ(again.options.speed, 10);  // written from the slider
+  EXPECT_TRUE(again.options.rolling_sheet);
+  EXPECT_TRUE(again.options.cost_optimize);
+  EXPECT_FALSE(again.options.order_optimize);
+  EXPECT_EQ(again.options.blade_width, -0.5);
+  EXPECT_EQ(again.env_var.m_cur_raw_panels_file, "/data/Lists/P.csv.rpd");
+  EXPECT_EQ(again.env_var.m_cur_profiles_file, "/data/Lists/Q.csv.ppd");
+  EXPECT_EQ(again.setting.color_font, 0xFFu);
+  EXPECT_EQ(again.setting.color_fill_raw_panel, 65280u);
+  EXPECT_EQ(again.setting.display_font_size_text, "10");
+  EXPECT_EQ(again.setting.print_font_size_text, "11");
+  EXPECT_EQ(again.setting.dxf_font_size_text, "abc");
+  EXPECT_EQ(again.env_var.m_cur_dxf_export_dir, "/out");
+  EXPECT_EQ(again.env_var.m_cur_raw_panel_dxf_file_dir, "/rp");
+  EXPECT_FALSE(again.setting.keep_dxf_layer_checked);
+  EXPECT_FALSE(again.setting.ignore_blocks_checked);
+  EXPECT_TRUE(again.setting.nest_in_closed_checked);
+  EXPECT_TRUE(again.setting.fill_profile_checked);
+  EXPECT_EQ(again.update_url, "https://example.invalid/update");
+}
+
+TEST_F(OptionsFileTest, UnconvertibleValuesReadAsDefaults) {
+  color_fill_profile = 4242;  // the "current value" of a colour
+  WriteFile(dir / "default.opt",
+            "[OPTIONS]\r\nSPEED=fast\r\nORDER_MODE=yes\r\nBLADE_WIDTH=wide\r\nCOLOR_FILL_PROFILE=grey\r\n"
+            "KEEP_DXF_LAYER=\r\n");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_EQ(shell.options.speed, 0);
+  EXPECT_TRUE(shell.options.order_optimize);
+  EXPECT_EQ(shell.options.blade_width, 0);
+  EXPECT_EQ(shell.setting.blade_width_text, "0");
+  EXPECT_EQ(shell.setting.color_fill_profile, 4242u);
+  EXPECT_TRUE(b_keep_dxf_layer.load());
+}
+
+// The update question needs an address and a date after the release's 180 days.
+TEST_F(OptionsFileTest, UpdateQuestionAtExit) {
+  using namespace std::chrono;
+  const auto before = sys_days{year{2012} / June / 1};
+  const auto after = sys_days{year{2013} / January / 1};
+  shell.FormExit(after);
+  EXPECT_FALSE(ui.Called("Confirm:find a new version, update now?"));  // no address set
+
+  shell.update_url = "https://example.invalid/";
+  shell.FormExit(before);
+  EXPECT_FALSE(ui.Called("Confirm:find a new version, update now?"));
+  ui.confirm_answer = true;
+  shell.FormExit(after);
+  EXPECT_TRUE(ui.Called("Confirm:find a new version, update now?"));
+  EXPECT_TRUE(ui.Called("OpenDocument:https://example.invalid/"));
+}
+
+// ---- command line ----
+
+struct ParaCase {
+  std::vector<std::string> args;
+  std::string tag;
+  std::string expected;
+};
+
+TEST(GetParaValueTest, Cases) {
+  const std::vector<ParaCase> cases = {
+      // A switch in capitals matches; the value keeps its case.
+      {{"tessor", "-PANEL:/Data/Lists/P.CSV"}, "-panel:", "/Data/Lists/P.CSV"},
+      {{"tessor", "-Panel:D:\\LISTS\\P.CSV"}, "-panel:", "D:\\LISTS\\P.CSV"},
+      // Blanks and control characters around the value go.
+      {{"tessor", "-export:  out/job \t"}, "-export:", "out/job"},
+      {{"tessor", "-auto:"}, "-auto:", ""},
+      // The first empty argument ends the scan.
+      {{"tessor", "-panel:a.csv", "", "-hide:yes"}, "-hide:", ""},
+      {{"tessor", "-panel:a.csv", "", "-hide:yes"}, "-panel:", "a.csv"},
+      // Of two equal switches the first wins.
+      {{"tessor", "-panel:first.csv", "-PANEL:second.csv"}, "-panel:", "first.csv"},
+      // Argument 0 is the program, never a switch.
+      {{"-panel:zero.csv"}, "-panel:", ""},
+      {{"tessor", "-panel:a.csv"}, "", ""},
+      {{"tessor", "-pan"}, "-panel:", ""},
+      {{"tessor", "-profile:p.csv", "-panel:r.csv"}, "-profile:", "p.csv"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetParaValue(c.args, c.tag), c.expected) << c.args.back() << " " << c.tag;
+
+  // At most 1024 characters of a value.
+  const std::string long_value(2000, 'x');
+  EXPECT_EQ(GetParaValue({"tessor", "-export:" + long_value}, "-export:"), std::string(1024, 'x'));
+}
+
+TEST_F(OptionsFileTest, CommandLineFlagsMatchYesInAnyCase) {
+  shell.args = {"tessor", "-AUTO:YES", "-Hide:Yes", "-Export:Out/Job"};
+  ASSERT_TRUE(shell.ReadCommandLine());
+  EXPECT_TRUE(shell.b_auto_run);
+  EXPECT_TRUE(shell.b_hide_window);
+  EXPECT_EQ(shell.s_export_path, "Out/Job");
+
+  TRecordingUi ui2;
+  TShellState other(ui2, dir.str());
+  other.args = {"tessor", "-auto:", "-hide:no"};
+  ASSERT_TRUE(other.ReadCommandLine());
+  EXPECT_FALSE(other.b_auto_run);
+  EXPECT_FALSE(other.b_hide_window);
+}
+
+// ---- the Setting tab's values for a run ----
+
+struct OptionsCase {
+  std::string blade;
+  std::string font;
+  std::string message;         // "" when accepted
+  double width_after;          // options.blade_width afterwards (was 7)
+  int font_after;              // dxf_font_size afterwards (was 8)
+  std::vector<std::string> ui; // tab and focus calls
+};
+
+TEST_F(OptionsFileTest, ReadOptionsAcceptsAndRefuses) {
+  const std::vector<OptionsCase> cases = {
+      {"0", "8", "", 0, 8, {}},
+      {"2.5", "12", "", 2.5, 12, {}},
+      {"-1", "8", "invalid data - blade width", -1, 8, {"ActivateTab:Setting", "FocusField:BladeWidth"}},
+      {"-0.5", "8", "invalid data - blade width", -0.5, 8, {"ActivateTab:Setting", "FocusField:BladeWidth"}},
+      {"abc", "8", "invalid data - blade width", 7, 8, {"ActivateTab:Setting", "FocusField:BladeWidth"}},
+      {"1", "0", "invalid data - font size", 1, 0, {"ActivateTab:Setting", "FocusField:DxfFontSize"}},
+      {"1", "-3", "invalid data - font size", 1, -3, {"ActivateTab:Setting", "FocusField:DxfFontSize"}},
+      {"1", "8.5", "invalid data - font size", 1, 8, {"ActivateTab:Setting", "FocusField:DxfFontSize"}},
+      // Both wrong: the later message is returned.
+      {"x", "y", "invalid data - font size", 7, 8,
+       {"ActivateTab:Setting", "FocusField:BladeWidth", "ActivateTab:Setting", "FocusField:DxfFontSize"}},
+  };
+  for (const auto& c : cases) {
+    ui.calls.clear();
+    shell.options.blade_width = 7;
+    dxf_font_size = 8;
+    shell.setting.blade_width_text = c.blade;
+    shell.setting.dxf_font_size_text = c.font;
+    EXPECT_EQ(shell.ReadOptions(), c.message) << c.blade << " / " << c.font;
+    EXPECT_EQ(shell.options.blade_width, c.width_after) << c.blade;
+    EXPECT_EQ(dxf_font_size.load(), c.font_after) << c.font;
+    EXPECT_EQ(ui.calls, c.ui) << c.blade << " / " << c.font;
+  }
+}
+
+TEST_F(OptionsFileTest, ReadOptionsTakesTheControlsAndAlwaysOrders) {
+  shell.setting.speed_position = 6;
+  shell.setting.rolling_selected = true;
+  shell.setting.cost_optimize_checked = true;
+  shell.setting.order_optimize_checked = false;
+  EXPECT_EQ(shell.ReadOptions(), "");
+  EXPECT_EQ(shell.options.speed, 6);
+  EXPECT_TRUE(shell.options.rolling_sheet);
+  EXPECT_TRUE(shell.options.cost_optimize);
+  EXPECT_TRUE(shell.options.order_optimize);
+}
+
+// A refused width stays in the options, is written at exit and refused again.
+TEST_F(OptionsFileTest, RefusedBladeWidthSurvivesARestart) {
+  shell.setting.blade_width_text = "-0.5";
+  EXPECT_EQ(shell.ReadOptions(), "invalid data - blade width");
+  shell.WriteOptionsFile(shell.OptionsFileName());
+  TRecordingUi ui2;
+  TShellState next(ui2, dir.str());
+  next.ReadOptionsFile(next.OptionsFileName());
+  EXPECT_EQ(next.setting.blade_width_text, "-0.5");
+  EXPECT_EQ(next.ReadOptions(), "invalid data - blade width");
+}

@@ -1,0 +1,244 @@
+// The run's start checks and completion, the export and "Update All Tables",
+// on results built by hand.
+#include <filesystem>
+
+#include "app/shell/shell.h"
+#include "geometry/pubdata.h"
+#include "shell_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
+                   int num) {
+  TH_Profile p;
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path));
+  p.Name = name;
+  p.Material_type = mat;
+  p.Num = num;
+  p.SourceFile = dxf_path;
+  p.Gen_GUID();
+  return p;
+}
+
+TH_Profile MovedCopy(const TH_Profile& p, double dx, double dy) {
+  TH_Profile q(p);
+  TH_XFORM m;
+  MatrixInit(m);
+  MatrixMove(m, dx, dy);
+  q.ConvMatrix(m);
+  return q;
+}
+
+}  // namespace
+
+// A sheet 1000 x 500 of steel and a part A 100 x 50 in the tables, and a
+// result of one layout standing for 3 sheets, each holding 4 of A.
+class ShellResultTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1000, 500));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    shell.raw_panels_table.Add(Outline(dir / "sheet.dxf", true, "Sheet", "steel", 5));
+    shell.profiles_table.Add(Outline(dir / "a.dxf", false, "A", "steel", 20));
+    shell.profiles_table.Add(Outline(dir / "a.dxf", false, "Other", "alu", 2));
+  }
+
+  void MakeResult(int quantity = 3) {
+    shell.project.raw_sheets = shell.raw_panels_table;
+    shell.project.raw_parts = shell.profiles_table;
+    TH_Layout layout;
+    layout.container_profile = shell.raw_panels_table[0];
+    layout.container_profile.Num = quantity;
+    const TH_Profile& a = shell.profiles_table[0];
+    for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(a, 150.0 * k, 0));
+    layout.numbers.assing_Item(a.GUID, 4);
+    shell.project.BestResult.AddNewScheme(layout);
+  }
+};
+
+TEST_F(ShellResultTest, EmptyTablesStopTheRunBeforeItStarts) {
+  TH_Profiles panels = shell.raw_panels_table;
+  shell.raw_panels_table.RemoveAll();
+  EXPECT_EQ(shell.RunToCompletion(), TRunStart::RawPanelsEmpty);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels are empty!"});
+  EXPECT_TRUE(ui.Called("ActivateTab:RawPanels"));
+  EXPECT_FALSE(ui.Called("RunButton:hidden"));
+  EXPECT_FALSE(shell.b_optimizing);
+
+  ui.messages.clear();
+  shell.raw_panels_table = panels;
+  shell.profiles_table.RemoveAll();
+  EXPECT_EQ(shell.RunToCompletion(), TRunStart::ProfilesEmpty);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Profiles are empty!"});
+  EXPECT_TRUE(ui.Called("ActivateTab:Profiles"));
+  EXPECT_FALSE(shell.b_optimizing);
+}
+
+TEST_F(ShellResultTest, InvalidBladeWidthStopsTheRun) {
+  shell.setting.blade_width_text = "-1";
+  EXPECT_EQ(shell.RunToCompletion(), TRunStart::InvalidOptions);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"invalid data - blade width"});
+  EXPECT_TRUE(ui.Called("FocusField:BladeWidth"));
+  EXPECT_FALSE(ui.Called("RunButton:hidden"));
+  EXPECT_FALSE(shell.b_optimizing);
+}
+
+// Batch mode refuses drawings that leave open chains; the window does not check.
+TEST_F(ShellResultTest, BatchModeRefusesAnOpenOutline) {
+  WriteFile(dir / "open.dxf", OpenDxf());
+  shell.profiles_table.Add(Outline(dir / "open.dxf", false, "Open", "steel", 1));
+  EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") + "] : Open");
+  shell.b_hide_window = true;
+  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
+  EXPECT_FALSE(shell.b_optimizing);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(error_text::Get(), "");
+  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
+}
+
+TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
+  shell.options.blade_width = 9;
+  shell.setting.blade_width_text = "2";
+  shell.setting.speed_position = 4;
+  ASSERT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
+  EXPECT_TRUE(shell.b_optimizing);
+  EXPECT_TRUE(ui.Called("CommitTableEditors"));
+  EXPECT_TRUE(ui.Called("RunButton:hidden"));
+  EXPECT_TRUE(ui.Called("LayoutsTab:off"));
+  EXPECT_EQ(shell.project.option.blade_width, 2);
+  EXPECT_EQ(shell.project.option.speed, 4);
+  EXPECT_TRUE(shell.project.option.order_optimize);
+
+  // The job holds copies: an edit made now does not reach the engine.
+  TRunJob job = shell.MakeRunJob();
+  shell.profiles_table[0].Num = 99;
+  EXPECT_EQ(job.raw_parts[0].Num, 20);
+  EXPECT_EQ(job.options.blade_width, 2);
+  EXPECT_EQ(job.n_auto_fill, -1);
+
+  // Stop shows the run button again while the run ends; a click on it starts nothing.
+  shell.SpeedButtonStopClick();
+  EXPECT_TRUE(b_stop_optimize.load());
+  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::AlreadyRunning);
+  EXPECT_TRUE(shell.b_optimizing);
+
+  shell.ThreadDone(TRunOutcome{true, "", ""});
+  EXPECT_FALSE(shell.b_optimizing);
+  EXPECT_FALSE(b_stop_optimize.load());
+}
+
+TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {
+  shell.ThreadDone(TRunOutcome{true, "", ""});
+  EXPECT_TRUE(ui.Called("PlaySound:error.wav"));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{""});  // shown even when empty
+  EXPECT_FALSE(shell.b_layouts_ready);
+  EXPECT_FALSE(ui.Called("ActivateTab:Layouts"));
+}
+
+TEST_F(ShellResultTest, CompletionListsTheLayouts) {
+  MakeResult();
+  shell.ThreadDone(TRunOutcome{true, "Not enough raw panels", ""});
+  EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not enough raw panels"});
+  EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
+  EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
+  EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
+  EXPECT_EQ(shell.env_var.m_cur_p_layout, shell.project.BestResult[0]);
+  EXPECT_TRUE(ui.Called("LayoutEditing:on"));
+  EXPECT_TRUE(ui.Called("ShowLayout:Sheet"));
+  EXPECT_TRUE(ui.Called("ActivateTab:Layouts"));
+  EXPECT_TRUE(shell.b_layouts_ready);
+}
+
+// An error inside the engine: the completion still runs, the old message stays.
+TEST_F(ShellResultTest, EngineErrorKeepsTheOldMessage) {
+  shell.s_solution_message = "old";
+  shell.ThreadDone(TRunOutcome{false, "", "bad_alloc"});
+  EXPECT_EQ(shell.s_solution_message, "old");
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"bad_alloc", "old"}));
+}
+
+TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
+  MakeResult();
+  TH_Layout second(*shell.project.BestResult[0]);
+  shell.project.BestResult.AddNewScheme(second);
+  shell.b_hide_window = true;
+  shell.s_export_path = dir / "job";
+  const TExportResult r = shell.ButtonExportDXFClick();
+  ASSERT_EQ(r.status, TExportResult::Exported) << r.error;
+  EXPECT_EQ(r.files, (std::vector<std::string>{dir / "job_1.dxf", dir / "job_2.dxf", dir / "job_summary.csv",
+                                               dir / "job_detail_1.csv"}));
+  for (const auto& f : r.files) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(shell.env_var.m_cur_dxf_export_dir, dir.str());
+  EXPECT_FALSE(ui.Called("OpenDocument:" + (dir / "job_summary.csv")));  // nothing opened in batch mode
+  EXPECT_NE(ReadFile(dir / "job_detail_1.csv").find("Sheet,steel,3,"), std::string::npos);
+}
+
+TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
+  MakeResult();
+  // Cancelled: nothing written.
+  TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(r.status, TExportResult::Cancelled);
+  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + dir.str() + ":DXF"));
+  EXPECT_FALSE(fs::exists(dir / "job_1.dxf"));
+
+  fs::create_directories(dir / "out");
+  ui.export_prefix = dir / "out/job";
+  r = shell.ButtonExportDXFClick();
+  ASSERT_EQ(r.status, TExportResult::Exported);
+  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_summary.csv")));
+  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_detail_1.csv")));
+  // The next dialog opens in the folder of the last export.
+  r = shell.ButtonExportDXFClick();
+  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
+}
+
+TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {
+  MakeResult();
+  shell.b_hide_window = true;
+  shell.s_export_path = dir / "no/such/folder/job";
+  const TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(r.status, TExportResult::Failed);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(r.error.find("job_1.dxf"), std::string::npos) << r.error;
+}
+
+TEST_F(ShellResultTest, NothingToExportWithoutLayouts) {
+  shell.b_hide_window = true;
+  shell.s_export_path = dir / "job";
+  EXPECT_EQ(shell.ButtonExportDXFClick().status, TExportResult::NothingToExport);
+  EXPECT_FALSE(fs::exists(dir / "job_summary.csv"));
+}
+
+// A layout of quantity 3 holding 4 of part A lowers A by 12 and the sheet by 3.
+TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
+  MakeResult(3);
+  ui.selected["Profiles"] = 0;
+  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
+  EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
+  EXPECT_EQ(shell.profiles_table[1].Num, 2);
+  EXPECT_TRUE(ui.Called("ShowTableRow:Profiles:0"));   // the selected row is refreshed
+  EXPECT_FALSE(ui.Called("ShowTableRow:RawPanels:0"));  // not selected
+
+  // The offcut goes to the start folder, which becomes the raw panel DXF folder.
+  const std::string offcut = (fs::path(dir.str()) / "Offcuts_0_Sheet").string();
+  EXPECT_EQ(written, std::vector<std::string>{offcut});
+  EXPECT_TRUE(fs::exists(offcut));
+  EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
+  EXPECT_TRUE(ui.Called("LayoutEditing:off"));
+}
+
+TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {
+  MakeResult(3);
+  shell.raw_panels_table.RemoveAll();
+  fs::create_directories(dir / "offcuts");
+  shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "offcuts";
+  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
+  EXPECT_EQ(shell.profiles_table[0].Num, 20);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + (dir / "offcuts")});
+}

@@ -1,0 +1,172 @@
+// Test support for the shell: a user interface that records every call, a
+// temporary folder, small DXF drawings, and a reset of the process-wide settings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell.h"
+#include "base/globals.h"
+#include "base/numtext.h"
+
+inline const char* Name(TShellTab t) {
+  switch (t) {
+    case TShellTab::RawPanels: return "RawPanels";
+    case TShellTab::Profiles: return "Profiles";
+    case TShellTab::Layouts: return "Layouts";
+    case TShellTab::Reports: return "Reports";
+    case TShellTab::Test: return "Test";
+    case TShellTab::Setting: return "Setting";
+  }
+  return "?";
+}
+inline const char* Name(TShellList l) {
+  return l == TShellList::RawPanels ? "RawPanels" : l == TShellList::Profiles ? "Profiles" : "Layouts";
+}
+inline const char* Name(TShellTable t) { return t == TShellTable::RawPanels ? "RawPanels" : "Profiles"; }
+inline const char* Name(TShellField f) { return f == TShellField::BladeWidth ? "BladeWidth" : "DxfFontSize"; }
+
+// Records every call as one text; list boxes are kept as lists.
+class TRecordingUi : public TShellUi {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> messages;
+  std::map<std::string, std::vector<std::string>> lists;
+  std::map<std::string, int> selected;
+  std::map<std::string, std::string> labels;
+  bool confirm_answer = false;
+  std::optional<std::string> export_prefix;
+
+  void ShowMessage(const std::string& text) override {
+    messages.push_back(text);
+    calls.push_back("ShowMessage:" + text);
+  }
+  bool Confirm(const std::string& text) override {
+    calls.push_back("Confirm:" + text);
+    return confirm_answer;
+  }
+  void ListClear(TShellList l) override {
+    lists[Name(l)].clear();
+    selected[Name(l)] = -1;
+  }
+  void ListAdd(TShellList l, const std::string& line) override { lists[Name(l)].push_back(line); }
+  void ListSelect(TShellList l, int index) override {
+    selected[Name(l)] = index;
+    calls.push_back(std::string("ListSelect:") + Name(l) + ":" + std::to_string(index));
+  }
+  int ListSelected(TShellList l) const override {
+    auto it = selected.find(Name(l));
+    return it == selected.end() ? -1 : it->second;
+  }
+  void SetFileLabel(TShellTable t, const std::string& text) override { labels[Name(t)] = text; }
+  void ShowTableRow(TShellTable t, int index) override {
+    calls.push_back(std::string("ShowTableRow:") + Name(t) + ":" + std::to_string(index));
+  }
+  void CommitTableEditors() override { calls.push_back("CommitTableEditors"); }
+  void ActivateTab(TShellTab t) override { calls.push_back(std::string("ActivateTab:") + Name(t)); }
+  void FocusField(TShellField f) override { calls.push_back(std::string("FocusField:") + Name(f)); }
+  void ShowLayout(const TH_Layout* layout) override {
+    calls.push_back(layout ? "ShowLayout:" + layout->container_profile.Name : "ShowLayout:none");
+  }
+  void ShowRunButton(bool visible) override { calls.push_back(visible ? "RunButton:shown" : "RunButton:hidden"); }
+  void EnableLayoutsTab(bool enabled) override { calls.push_back(enabled ? "LayoutsTab:on" : "LayoutsTab:off"); }
+  void EnableLayoutEditing(bool enabled) override {
+    calls.push_back(enabled ? "LayoutEditing:on" : "LayoutEditing:off");
+  }
+  void OpenDocument(const std::string& path) override { calls.push_back("OpenDocument:" + path); }
+  void PlaySound(const std::string& name) override { calls.push_back("PlaySound:" + name); }
+  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override {
+    calls.push_back("ChooseExportPrefix:" + initial_dir + ":" + title);
+    return export_prefix;
+  }
+  void Progress(const TH_Progress&) override {}
+
+  bool Called(const std::string& call) const {
+    for (const auto& c : calls)
+      if (c == call) return true;
+    return false;
+  }
+};
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TTempDir {
+ public:
+  TTempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("tessor-shell-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string str() const { return path_.string(); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A w x h rectangle at (x, y) drawn as four LINE entities.
+inline std::string RectDxf(double x, double y, double w, double h) {
+  auto line = [](double x1, double y1, double x2, double y2) {
+    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) + "\n21\n" +
+           FloatToStr(y2) + "\n";
+  };
+  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
+         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Three sides of a rectangle: a drawing that does not close.
+inline std::string OpenDxf() {
+  return "0\nSECTION\n2\nENTITIES\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+         "0\nLINE\n8\n0\n10\n100\n20\n0\n11\n100\n21\n50\n"
+         "0\nLINE\n8\n0\n10\n100\n20\n50\n11\n0\n21\n50\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// The process-wide settings back at their start values.
+inline void ResetGlobals() {
+  color_font = 0;
+  color_fill_profile = 0x808080;
+  color_fill_raw_panel = 0xFFFFFF;
+  color_edge_profile = 0;
+  color_edge_raw_panel = 0;
+  dxf_font_size = 8;
+  b_keep_dxf_layer = true;
+  b_ignore_blocks_sections = true;
+  b_stop_optimize = false;
+  SetDecimalSeparator('.');
+  error_text::Clear();
+}
+
+// A shell in a temporary start folder with a recording interface.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
+
+  TTempDir dir;
+  TRecordingUi ui;
+  TShellState shell{ui, dir.str()};
+};

@@ -1,0 +1,237 @@
+// CSV batch import and the loading of table files.
+#include <filesystem>
+
+#include "app/shell/shell.h"
+#include "shell_support.h"
+
+namespace fs = std::filesystem;
+
+class CsvImportTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    WriteFile(dir / "sheet a.dxf", RectDxf(0, 0, 1000, 500));
+    WriteFile(dir / "part.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "other.dxf", RectDxf(0, 0, 60, 40));
+  }
+  std::string List(const std::string& name, const std::string& text) {
+    WriteFile(dir / name, text);
+    return dir / name;
+  }
+  std::string FailureText(const std::string& message, const std::string& list, int line) {
+    return "[" + message + "] " + list + " line :" + std::to_string(line) + "  file format is wrong";
+  }
+};
+
+// Seven fields separated by a comma and a blank; every field trimmed.
+TEST_F(CsvImportTest, PanelLineWithSevenFields) {
+  const std::string list = List("panels.csv", "Sheet A, steel, 5, 1, 12.5, spare, " + (dir / "sheet a.dxf") + "\r\n");
+  ASSERT_TRUE(shell.Read_Panels_CSV_File(list));
+  ASSERT_EQ(shell.raw_panels_table.length(), 1);
+  const TH_Profile& p = shell.raw_panels_table[0];
+  EXPECT_EQ(p.Name, "Sheet A");
+  EXPECT_EQ(p.Material_type, "steel");
+  EXPECT_EQ(p.Num, 5);
+  EXPECT_EQ(p.prority, 1);
+  EXPECT_EQ(p.cost, 12.5);
+  EXPECT_EQ(p.comment, "spare");
+  EXPECT_EQ(p.SourceFile, dir / "sheet a.dxf");
+  EXPECT_TRUE(p.bCanMirror);  // a raw panel keeps a new profile's value
+  EXPECT_EQ(p.lines_set.length(), 1);
+  EXPECT_EQ(p.lines_set[0].length(), 4);
+  EXPECT_FALSE(p.GUID.empty());
+
+  EXPECT_EQ(ui.lists["RawPanels"], std::vector<std::string>{"Sheet A"});
+  ASSERT_EQ(shell.raw_panels_archive.length(), 1);
+  EXPECT_EQ(shell.raw_panels_archive[0].GUID, p.GUID);
+  // The table is saved next to the list and becomes the current table file.
+  EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, list + ".rpd");
+  EXPECT_EQ(ui.labels["RawPanels"], list + ".rpd");
+  EXPECT_TRUE(fs::exists(list + ".rpd"));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CsvImportTest, ProfileLinesMirrorAndGuids) {
+  const std::string list = List("profiles.csv",
+                                "A, steel, 3, 1, c, " + (dir / "part.dxf") + "\n" +   //
+                                    "B, steel, 2, 2, c, " + (dir / "part.dxf") + "\n" +  //
+                                    "C, steel, 1, 0, c, " + (dir / "other.dxf") + "\n" + //
+                                    "D, alu, 1, 0, c, " + (dir / "part.dxf") + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  ASSERT_EQ(shell.profiles_table.length(), 4);
+  EXPECT_TRUE(shell.profiles_table[0].bCanMirror);
+  EXPECT_FALSE(shell.profiles_table[1].bCanMirror);  // mirror 2 forbids it
+  EXPECT_FALSE(shell.profiles_table[2].bCanMirror);
+  EXPECT_EQ(shell.profiles_table[0].prority, 0);
+  EXPECT_EQ(shell.profiles_table[0].cost, 0);
+  // The same file and material give the same GUID; another file or material another.
+  EXPECT_EQ(shell.profiles_table[0].GUID, shell.profiles_table[1].GUID);
+  EXPECT_NE(shell.profiles_table[0].GUID, shell.profiles_table[2].GUID);
+  EXPECT_NE(shell.profiles_table[0].GUID, shell.profiles_table[3].GUID);
+  EXPECT_EQ(shell.env_var.m_cur_profiles_file, list + ".ppd");
+  EXPECT_TRUE(fs::exists(list + ".ppd"));
+}
+
+// A DXF path in the last field may hold commas.
+TEST_F(CsvImportTest, LastFieldIsTheRestOfTheLine) {
+  WriteFile(dir / "a,b.dxf", RectDxf(0, 0, 10, 10));
+  const std::string list = List("profiles.csv", "A, m, 1, 0, note, " + (dir / "a,b.dxf") + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  EXPECT_EQ(shell.profiles_table[0].SourceFile, dir / "a,b.dxf");
+}
+
+TEST_F(CsvImportTest, EmptyLineEndsTheList) {
+  const std::string dxf = dir / "part.dxf";
+  const std::string list = List("profiles.csv", "A, m, 1, 0, c, " + dxf + "\r\nB, m, 1, 0, c, " + dxf +
+                                                    "\r\n\r\nC, m, 1, 0, c, " + dxf + "\r\nbroken line\r\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  EXPECT_EQ(shell.profiles_table.length(), 2);
+  EXPECT_EQ(ui.lists["Profiles"], (std::vector<std::string>{"A", "B"}));
+}
+
+struct FailureCase {
+  bool panels;
+  std::string line;     // the failing line (after one good line when good_first)
+  bool good_first;
+  std::string message;  // between the brackets
+};
+
+// Every failure names the list and the 1-based line, keeps what was read
+// before it, and writes no table file.
+TEST_F(CsvImportTest, FailuresShowTheirMessageAndKeepEarlierRecords) {
+  const std::string sheet = dir / "sheet a.dxf";
+  const std::string part = dir / "part.dxf";
+  const std::string missing = dir / "missing.dxf";
+  const std::vector<FailureCase> cases = {
+      {true, "Sheet A, steel, 5, 1, 12.5, spare", false, "no found comment"},
+      {true, "Sheet A, steel, 5, 1, 12.5", false, "no found cost"},
+      {true, "Sheet A, steel, 5, 1", false, "no found priority"},
+      {true, "Sheet A, steel, 5", false, "no found quantity"},
+      {true, "Sheet A, steel", false, "no found material type"},
+      {false, "A, steel, 5, 1", false, "no found comment"},
+      {false, "A, steel, 5", false, "no found mirror"},
+      {true, "Sheet A, steel, five, 1, 12.5, spare, " + sheet, false, "'five' is not a valid integer value"},
+      {true, "Sheet A, steel, 5, 1, 12;5, spare, " + sheet, false, "'12;5' is not a valid floating point value"},
+      {false, "A, steel, 5, yes, c, " + part, false, "'yes' is not a valid integer value"},
+      {true, "Sheet B, steel, 1, 1, 1, c, " + missing, true, "Cannot open file[" + missing + "]"},
+      {false, "B, steel, 1, 0, c, " + missing, true, "Cannot open file[" + missing + "]"},
+  };
+  for (const auto& c : cases) {
+    TRecordingUi rui;
+    TShellState s(rui, dir.str());
+    const std::string good = c.panels ? "Sheet A, steel, 5, 1, 12.5, spare, " + sheet : "A, steel, 1, 0, c, " + part;
+    const std::string list = List(c.panels ? "p.csv" : "q.csv", (c.good_first ? good + "\n" : "") + c.line + "\n");
+    fs::remove(list + (c.panels ? ".rpd" : ".ppd"));
+    const bool ok = c.panels ? s.Read_Panels_CSV_File(list) : s.Read_Profiles_CSV_File(list);
+    EXPECT_FALSE(ok) << c.line;
+    ASSERT_EQ(rui.messages.size(), 1u) << c.line;
+    EXPECT_EQ(rui.messages[0], FailureText(c.message, list, c.good_first ? 2 : 1)) << c.line;
+    const TH_Profiles& table = c.panels ? s.raw_panels_table : s.profiles_table;
+    const TH_Profiles& archive = c.panels ? s.raw_panels_archive : s.profiles_archive;
+    EXPECT_EQ(table.length(), c.good_first ? 1 : 0) << c.line;
+    EXPECT_EQ(archive.length(), c.good_first ? 1 : 0) << c.line;
+    EXPECT_FALSE(fs::exists(list + (c.panels ? ".rpd" : ".ppd"))) << c.line;
+    EXPECT_EQ(c.panels ? s.env_var.m_cur_raw_panels_file : s.env_var.m_cur_profiles_file, "") << c.line;
+  }
+}
+
+TEST_F(CsvImportTest, ListThatCannotBeOpened) {
+  const std::string missing = dir / "nothing.csv";
+  EXPECT_FALSE(shell.Read_Panels_CSV_File(missing));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0],
+            FailureText("Cannot open file \"" + missing + "\": No such file or directory", missing, -1));
+
+  ui.messages.clear();
+  EXPECT_FALSE(shell.Read_Profiles_CSV_File(dir.str()));  // a folder
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find(" line :-1  file format is wrong"), std::string::npos) << ui.messages[0];
+}
+
+// The name of a list that was not given: nothing is imported, nothing fails.
+TEST_F(CsvImportTest, EmptyNameImportsNothing) {
+  EXPECT_TRUE(shell.Read_Panels_CSV_File(""));
+  EXPECT_TRUE(shell.Read_Profiles_CSV_File("  "));
+  EXPECT_EQ(shell.raw_panels_table.length(), 0);
+  EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// The table is not emptied first: the saved file holds the earlier rows too.
+TEST_F(CsvImportTest, ImportAppendsToTheTable) {
+  const std::string part = dir / "part.dxf";
+  const std::string first = List("first.csv", "A, m, 1, 0, c, " + part + "\n");
+  const std::string second = List("second.csv", "B, m, 1, 0, c, " + part + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(first));
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(second));
+  TH_Profiles saved;
+  ASSERT_TRUE(saved.ReadFromFile(second + ".ppd", false));
+  ASSERT_EQ(saved.length(), 2);
+  EXPECT_EQ(saved[0].Name, "A");
+  EXPECT_EQ(saved[1].Name, "B");
+}
+
+// Start-up with a list: the imported table is saved, then opened again from
+// its file, and the options file names it for the next start.
+TEST_F(CsvImportTest, StartUpImportsOpensAndRemembersTheTables) {
+  const std::string panels = List("Panels.csv", "Sheet A, steel, 5, 1, 12.5, spare, " + (dir / "sheet a.dxf") + "\n");
+  const std::string profiles = List("Profiles.csv", "A, steel, 3, 1, c, " + (dir / "part.dxf") + "\n");
+  shell.args = {"tessor", "-panel:" + panels, "-profile:" + profiles};
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  ASSERT_TRUE(shell.FormCreate());
+  EXPECT_EQ(shell.raw_panels_table.length(), 1);
+  EXPECT_EQ(shell.profiles_table.length(), 1);
+  // Every load adds to the archive: the import and the reopened table.
+  EXPECT_EQ(shell.raw_panels_archive.length(), 2);
+  EXPECT_EQ(ui.lists["RawPanels"], std::vector<std::string>{"Sheet A"});
+  EXPECT_TRUE(ui.Called("ListSelect:RawPanels:0"));
+  EXPECT_TRUE(ui.Called("ShowTableRow:RawPanels:0"));
+  shell.FormExit(std::chrono::system_clock::now());
+
+  TRecordingUi ui2;
+  TShellState next(ui2, dir.str());
+  next.args = {"tessor"};
+  next.ReadOptionsFile(next.OptionsFileName());
+  EXPECT_EQ(next.env_var.m_cur_raw_panels_file, panels + ".rpd");  // the capitals kept
+  ASSERT_TRUE(next.FormCreate());
+  ASSERT_EQ(next.raw_panels_table.length(), 1);
+  EXPECT_EQ(next.raw_panels_table[0].Name, "Sheet A");
+  EXPECT_EQ(next.raw_panels_table[0].GUID, shell.raw_panels_table[0].GUID);
+}
+
+// A failed import ends start-up: no table is loaded, the flags stay unread.
+TEST_F(CsvImportTest, FailedImportStopsStartUp) {
+  const std::string panels = List("p.csv", "Sheet A, steel\n");
+  shell.args = {"tessor", "-panel:" + panels, "-auto:yes", "-hide:yes"};
+  EXPECT_FALSE(shell.FormCreate());
+  EXPECT_FALSE(shell.b_auto_run);
+  EXPECT_FALSE(shell.b_hide_window);
+  EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "");
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(CsvImportTest, OpenTableFileReplacesTheTableAndFillsTheList) {
+  const std::string list = List("profiles.csv", "A, m, 1, 0, c, " + (dir / "part.dxf") + "\nB, m, 2, 0, c, " +
+                                                    (dir / "other.dxf") + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  ui.lists.clear();
+
+  shell.OpenProfilesFile(list + ".ppd");
+  EXPECT_EQ(shell.profiles_table.length(), 2);  // emptied first, not appended
+  EXPECT_EQ(ui.lists["Profiles"], (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(shell.profiles_archive.length(), 4);
+  EXPECT_EQ(ui.labels["Profiles"], list + ".ppd");
+  EXPECT_EQ(shell.env_var.m_cur_profiles_file, list + ".ppd");
+
+  // An empty name does nothing.
+  shell.OpenProfilesFile(" ");
+  EXPECT_EQ(shell.profiles_table.length(), 2);
+  EXPECT_EQ(shell.env_var.m_cur_profiles_file, list + ".ppd");
+
+  // A missing file loads as an empty table and becomes the current file.
+  shell.OpenProfilesFile(dir / "new.ppd");
+  EXPECT_EQ(shell.profiles_table.length(), 0);
+  EXPECT_TRUE(ui.lists["Profiles"].empty());
+  EXPECT_EQ(shell.env_var.m_cur_profiles_file, dir / "new.ppd");
+  EXPECT_TRUE(ui.messages.empty());
+}
