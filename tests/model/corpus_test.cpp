@@ -180,3 +180,40 @@ TEST_F(Corpus, BlocksSectionsWhenAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The small hand-written files of the dialects the reader mends: every one
+// must close, with the area of its true outline.
+TEST_F(Corpus, HandWrittenDialects) {
+  struct Case {
+    const char* file;
+    bool blocks;
+    int contours;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      // Closed by the POLYLINE header; every VERTEX carries flags 0.
+      {"r12_closed_polyline.dxf", false, 1, 200 + 50 * PI},
+      // Flags 129: closed, with linetype generation; rounded corners by bulges.
+      {"lwpolyline_bulges.dxf", false, 2, 1100 + 9 * PI},
+      // One end arc is written seen from below.
+      {"mirrored_arc.dxf", false, 1, 200 + 25 * PI},
+      {"blocks_and_insert.dxf", false, 1, 24},
+      {"blocks_and_insert.dxf", true, 2, 124},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Reset();
+    b_ignore_blocks_sections.store(!c.blocks);
+    TH_Profile p;
+    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file)));
+    TH_Profile real;
+    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32);
+    EXPECT_EQ(error_text::Get(), "");
+    EXPECT_EQ(real.lines_set.length(), c.contours);
+    EXPECT_NEAR(real.GetArea(), c.area, c.area * 1e-3);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Fuzzes the DXF reader and the preparation of what it reads: any bytes read
+// without a crash, a hang or undefined behaviour; a failed read leaves the
+// outline as it was and says why; a successful one gives lines and arcs in
+// one contour, which then chain, offset and measure without trouble.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/errors.h"
+#include "base/globals.h"
+#include "model/profile.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The input goes through a file of this process in the temporary folder.
+const std::string& InputFile() {
+  static const std::string name =
+      (std::filesystem::temp_directory_path() / ("tessor_fuzz_dxf_" + std::to_string(getpid()) + ".dxf")).string();
+  return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(InputFile(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  SetTolerance(DEFAULT_TOLERANCE);
+  error_text::Clear();
+  // The last byte decides whether BLOCKS sections are read, so both ways get fuzzed.
+  b_ignore_blocks_sections.store(size == 0 || (data[size - 1] & 1) == 0);
+
+  TH_Profile p;
+  p.lines_set.AddPoly(TH_1Poly());
+  p.lines_set[0].AddDirectLine("KEEP", 1, 2, 3, 4);
+  auto unchanged = [&p] {
+    return p.lines_set.length() == 1 && p.lines_set[0].length() == 1 && p.lines_set[0][0].layer == "KEEP";
+  };
+
+  bool ok = false;
+  try {
+    ok = p.ReadDXFFile(true, InputFile());
+  } catch (const EConvertError&) {
+    Check(unchanged());
+    return 0;
+  }
+  if (!ok) {
+    Check(unchanged());
+    Check(!error_text::Get().empty());
+    return 0;
+  }
+  Check(error_text::Get().empty());
+  Check(p.lines_set.length() <= 1);
+  if (p.lines_set.length() == 0) return 0;
+  Check(p.lines_set[0].length() > 0);
+  for (const TH_ATOM& a : p.lines_set[0].atoms) Check(a.line_type == SHAPE_LINE || a.line_type == SHAPE_ARC);
+
+  // Prepare it as a run does (blade width 1) and as the views draw it.
+  TH_Profile real;
+  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true);
+  (void)real.GetArea();
+  if (real.lines_set.length() > 0) real.Gen_hold_data();
+  TH_1Polys view;
+  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE);
+  return 0;
+}
