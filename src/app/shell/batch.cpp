@@ -99,8 +99,10 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, double seco
   if (!exported.files.empty()) {
     fs::path folder = fs::path(exported.files.front()).parent_path();
     std::error_code ec;
-    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
-    out << "Written to " << (ec ? folder.string() : absolute.lexically_normal().string()) << ":";
+    fs::path shown = fs::absolute(folder.empty() ? fs::path(".") : folder, ec).lexically_normal();
+    if (ec) shown = folder;
+    if (!shown.has_filename() && shown.has_parent_path() && shown != shown.root_path()) shown = shown.parent_path();
+    out << "Written to " << shown.string() << ":";
     for (const std::string& f : exported.files) out << " " << fs::path(f).filename().string();
     out << "\n";
   }
