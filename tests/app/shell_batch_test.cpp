@@ -49,8 +49,8 @@ TEST(BatchUiTest, ProgressOnATerminalUpdatesOneLine) {
   ui.ShowMessage("done");
   ui.EndProgress();  // nothing more to end
   EXPECT_EQ(err.str(),
-            "\rmaterial 1/1 (m): panel 1 of 2, 0 candidates\033[K"
-            "\rmaterial 1/1 (m): panel 2 of 2, 0 candidates\033[K\ndone\n");
+            "\rmaterial 1/1 (m): panel 1 of 2, 0 candidates, generation 0\033[K"
+            "\rmaterial 1/1 (m): panel 2 of 2, 0 candidates, generation 0\033[K\ndone\n");
 }
 
 // Without -hide:yes batch mode refuses at once and writes nothing.

@@ -130,7 +130,8 @@ void TBatchUi::Progress(const TH_Progress& p) {
                      p.material + "): panel " + IntToStr(p.panel_index + 1) + " of " + IntToStr(p.panel_count) +
                      ", " + IntToStr(p.candidates) + " candidates";
   if (terminal_) {
-    err_ << "\r" << line << "\033[K" << std::flush;
+    // The updating line also shows the generation, so that it moves while one panel works.
+    err_ << "\r" << line << ", generation " << p.generation << "\033[K" << std::flush;
     line_open_ = true;
   } else {
     err_ << line << "\n" << std::flush;
