@@ -222,6 +222,7 @@ def case_summary(folder):
     check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
     check("Result: 1 layout on 1 sheet, 4 of 4 parts placed" in out, f"summary: {out!r}")
     check("m: 1 sheet, utilisation 16.0 %" in out, f"summary: {out!r}")
+    check("Time: " in out and "optimisation" in out, f"summary without times: {out!r}")
     for name in ("result_1.dxf", "result_summary.csv", "result_detail_1.csv"):
         check(name in out and os.path.exists(os.path.join(folder, name)), f"{name} not written or not named")
 

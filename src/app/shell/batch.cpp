@@ -42,7 +42,14 @@ std::string Percent(double part, double whole) {
 }
 
 // Sheets per material, utilisation, parts placed, time and files written.
-void PrintSummary(TShellState& shell, const TExportResult& exported, double seconds, std::ostream& out) {
+// Wall times of the phases of a batch run, in seconds.
+struct TPhaseTimes {
+  double start_up = 0;  // options file, lists, tables
+  double run = 0;       // start checks and the optimisation
+  double exported = 0;  // drawings and reports
+};
+
+void PrintSummary(TShellState& shell, const TExportResult& exported, const TPhaseTimes& t, std::ostream& out) {
   const TH_Project& project = shell.project;
   struct Material {
     int sheets = 0;
@@ -89,8 +96,7 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, double seco
   error_text::AppendRaw(error_before);
 
   out << "Result: " << layouts << (layouts == 1 ? " layout" : " layouts") << " on " << sheets
-      << (sheets == 1 ? " sheet" : " sheets") << ", " << placed << " of " << wanted << " parts placed, "
-      << FormatFixed(seconds, 1) << " s\n";
+      << (sheets == 1 ? " sheet" : " sheets") << ", " << placed << " of " << wanted << " parts placed\n";
   for (const std::string& mat : order) {
     const Material& m = materials[mat];
     out << "  " << (Trim(mat).empty() ? std::string("(no material type)") : mat) << ": " << m.sheets
@@ -106,6 +112,9 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, double seco
     for (const std::string& f : exported.files) out << " " << fs::path(f).filename().string();
     out << "\n";
   }
+  out << "Time: " << FormatFixed(t.start_up + t.run + t.exported, 1) << " s (start-up and import "
+      << FormatFixed(t.start_up, 2) << " s, optimisation " << FormatFixed(t.run, 2) << " s, export "
+      << FormatFixed(t.exported, 2) << " s)\n";
 }
 
 }  // namespace
@@ -145,7 +154,15 @@ void TBatchUi::EndProgress() {
 
 int RunBatch(const std::vector<std::string>& args, const std::string& start_dir, std::ostream& out,
              std::ostream& err, bool err_is_terminal) {
-  const auto started = std::chrono::steady_clock::now();
+  auto mark = std::chrono::steady_clock::now();
+  // Seconds since the last call.
+  auto lap = [&mark]() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+    return seconds;
+  };
+  TPhaseTimes times;
   if (!IsYesValue(GetParaValue(args, "-hide:"))) {
     err << "tessor: this build has no window; batch mode needs -hide:yes (see tessor --help)\n";
     return EXIT_USAGE;
@@ -156,7 +173,9 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
   int status = EXIT_INTERNAL;
   try {
     shell.ReadOptionsFile(shell.OptionsFileName());
-    if (!shell.FormCreate()) {
+    const bool loaded = shell.FormCreate();
+    times.start_up = lap();
+    if (!loaded) {
       status = EXIT_IMPORT_FAILED;
     } else if (!shell.b_hide_window) {
       err << "tessor: batch mode needs -hide:yes\n";
@@ -167,6 +186,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
     } else {
       shell.project.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
       const TRunStart start = shell.RunToCompletion();
+      times.run = lap();
       ui.EndProgress();
       switch (start) {
         case TRunStart::Started:
@@ -175,10 +195,9 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
             status = EXIT_NO_LAYOUT;
           } else {
             const TExportResult exported = shell.ButtonExportDXFClick();
+            times.exported = lap();
             if (exported.status == TExportResult::Exported) {
-              const double seconds =
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-              PrintSummary(shell, exported, seconds, out);
+              PrintSummary(shell, exported, times, out);
               status = EXIT_EXPORTED;
             } else {
               status = EXIT_EXPORT_FAILED;
