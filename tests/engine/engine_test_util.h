@@ -12,6 +12,7 @@
 #include "base/numtext.h"
 #include "engine/layout.h"
 #include "engine/project.h"
+#include "engine_shapes.h"
 #include "support/polygon_check.h"
 
 // Every engine test starts and ends with the start tolerance, a point as the
@@ -27,75 +28,6 @@ class EngineTest : public ::testing::Test {
     error_text::Clear();
   }
 };
-
-using Ring = std::vector<TH_XPOINT>;
-
-inline TH_XPOINT Pt(double x, double y) { return TH_XPOINT{x, y}; }
-
-inline Ring Rect(double x0, double y0, double x1, double y1) {
-  return Ring{Pt(x0, y0), Pt(x1, y0), Pt(x1, y1), Pt(x0, y1)};
-}
-
-// A profile as the loaders leave it: one pool contour holding the lines of
-// every ring, the GUID given.
-inline TH_Profile RawProfile(const std::string& guid, const std::vector<Ring>& rings, const std::string& material = "M") {
-  TH_Profile p;
-  TH_1Poly pool;
-  for (const Ring& r : rings) {
-    for (size_t i = 0; i < r.size(); ++i) {
-      const TH_XPOINT& a = r[i];
-      const TH_XPOINT& b = r[(i + 1) % r.size()];
-      pool.AddDirectLine("0", a.X, a.Y, b.X, b.Y);
-    }
-  }
-  p.lines_set.AddPoly(pool);
-  p.GUID = guid;
-  p.Name = guid;
-  p.Material_type = material;
-  p.Num = 1;
-  return p;
-}
-
-// Prepared as a run prepares its tables (blade width 0): closed, oriented
-// contours with their element lengths, the area and the hold circle.
-inline TH_Profile Prepare(const TH_Profile& raw, bool sheet) {
-  TH_Profile t(raw);
-  TH_1Polys pool(raw.lines_set);
-  t.lines_set.GenRealRawProfile(sheet, 0, pool, true);
-  t.GetArea();
-  t.Gen_hold_data();
-  t.b_sheet = sheet;
-  return t;
-}
-
-inline TH_Profile Part(const std::string& guid, const std::vector<Ring>& rings, const std::string& material = "M") {
-  return Prepare(RawProfile(guid, rings, material), false);
-}
-inline TH_Profile Panel(const std::string& guid, const std::vector<Ring>& rings, const std::string& material = "M") {
-  return Prepare(RawProfile(guid, rings, material), true);
-}
-
-inline TH_Profile Moved(TH_Profile p, double dx, double dy) {
-  TH_XFORM m;
-  MatrixInit(m);
-  MatrixMove(m, dx, dy);
-  p.ConvMatrix(m);
-  return p;
-}
-
-inline TH_Layout PanelLayout(const TH_Profile& panel) {
-  TH_Layout l;
-  l.container_profile = panel;
-  return l;
-}
-
-// A layout without panel geometry holding the profiles, as seeds are.
-inline TH_Layout SeedLayout(const std::vector<TH_Profile>& parts) {
-  TH_Layout l;
-  for (const TH_Profile& p : parts) l.AddProfile(p);
-  if (!parts.empty()) l.container_profile.Material_type = parts[0].Material_type;
-  return l;
-}
 
 inline bool Near(const TH_XPOINT& a, const TH_XPOINT& b, double eps = 1e-9) {
   return std::fabs(a.X - b.X) <= eps && std::fabs(a.Y - b.Y) <= eps;

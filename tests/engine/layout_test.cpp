@@ -258,6 +258,33 @@ TEST_F(Layout, OverlapTest) {
   }
 }
 
+// A triangle's outline starts at its leftmost corner with the upper side, so
+// in the strip that starts at that corner both sides begin at the same point
+// and the sort by left ends alone may leave them upside down. The pieces must
+// still bound the band from below and above, or the overlap goes unseen.
+TEST_F(Layout, CornerOnTheLeftBorderKeepsItsBandTheRightWayUp) {
+  const TH_Profile tri = Part("T", {Ring{Pt(0, 5), Pt(10, 10), Pt(10, 0)}});
+  ASSERT_TRUE(Near(tri.lines_set[0][0].pt1, Pt(0, 5)));
+  ASSERT_TRUE(Near(tri.lines_set[0][0].pt2, Pt(10, 10)));  // the upper side first
+
+  TH_Layout l = PanelLayout(Panel("P", {Rect(-5, -5, 20, 20)}));
+  l.AddProfile(tri);
+  TH_PiecesCutter c;
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, false, c, true, true);
+  TH_Pieces p;
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 0, 10, p, true);
+  ASSERT_EQ(p.lines.length(), 2);
+  EXPECT_EQ(p.lines[0].pt2.Y, 0);
+  EXPECT_EQ(p.lines[1].pt2.Y, 10);
+
+  // A square reaching into the triangle just right of its corner.
+  l.AddProfile(Part("S", {Rect(-1, 4, 0.5, 4.9)}));
+  EXPECT_TRUE(l.is_overlap(1));
+  EXPECT_TRUE(l.is_overlap(0));
+  l.profiles[1] = Part("S", {Rect(-1, 4, 0.5, 4.7)});  // below the lower side there
+  EXPECT_FALSE(l.is_overlap(1));
+}
+
 TEST_F(Layout, ProfileUnderAPoint) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(0, 0, 100, 50)}));
   EXPECT_EQ(l.Get_profile_index_of_current_point(Pt(5, 5)), -1);

@@ -1,0 +1,88 @@
+// Pair sliding checked from outside: random convex and concave parts, slid
+// against each other and against partly filled panels; every result is
+// checked with the independent polygon test, and the slide must agree bit
+// for bit with the plain reference form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine_test_util.h"
+#include "slide_cases.h"
+
+namespace {
+
+class SlideCheck : public EngineTest {};
+
+double Along(const TH_XPOINT& p, const TH_XPOINT& o, double ux, double uy) { return (p.X - o.X) * ux + (p.Y - o.Y) * uy; }
+
+TEST_F(SlideCheck, ResultsAreFreeOfOverlapAndTheEdgesMeet) {
+  const double tol = Tol();
+  TH_Project project;
+  int results = 0;
+  // TESSOR_SLIDE_CHECK_SEED=<n> runs another set of cases (a search for faults).
+  const char* env_seed = std::getenv("TESSOR_SLIDE_CHECK_SEED");
+  for (const SlideCase& c : MakeSlideCases(env_seed ? std::strtoull(env_seed, nullptr, 10) : 1, 300)) {
+    SCOPED_TRACE(c.name);
+    project.option.be_nest_in_closed = c.nest;
+    TH_Schemes dest;
+    project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, dest);
+
+    const int n1 = c.fixed.profiles.length();
+    const int m = c.moving.profiles.length();
+    const double len1 = GetDistance(c.e1.pt1, c.e1.pt2);
+    const double ux = (c.e1.pt2.X - c.e1.pt1.X) / len1, uy = (c.e1.pt2.Y - c.e1.pt1.Y) / len1;
+    for (int k = 0; k < dest.length(); ++k) {
+      const TH_Layout& r = *dest[k];
+      ++results;
+      ASSERT_EQ(r.profiles.length(), n1 + m);
+      // The stationary profiles stay where they were.
+      for (int i = 0; i < n1; ++i) {
+        const TH_1Poly& was = c.fixed.profiles[i].lines_set[0];
+        const TH_1Poly& now = r.profiles[i].lines_set[0];
+        ASSERT_EQ(was.length(), now.length());
+        for (int e = 0; e < was.length(); ++e) ASSERT_TRUE(Near(was[e].pt1, now[e].pt1, 1e-9));
+      }
+      // The new profiles overlap nothing and stay on the panel.
+      for (int j = n1; j < n1 + m; ++j) {
+        const poly_check::Shape placed = ShapeOf(r.profiles[j]);
+        for (int i = 0; i < n1; ++i) {
+          EXPECT_FALSE(poly_check::Overlap(placed, ShapeOf(r.profiles[i]), tol)) << "result " << k << " new " << j
+                                                                                 << " against " << i;
+        }
+        if (c.container) {
+          EXPECT_TRUE(poly_check::Inside(placed, ShapeOf(r.container_profile), tol)) << "result " << k;
+        }
+      }
+      // The moved edge lies on the fixed edge, the other way round, overlapping it.
+      const TH_ATOM& moved = r.profiles[n1 + c.moved_profile].lines_set[0][c.e2_index];
+      const auto off = [&](const TH_XPOINT& p) { return std::fabs((p.X - c.e1.pt1.X) * uy - (p.Y - c.e1.pt1.Y) * ux); };
+      EXPECT_LT(off(moved.pt1), 1e-6);
+      EXPECT_LT(off(moved.pt2), 1e-6);
+      const double a = Along(moved.pt1, c.e1.pt1, ux, uy), b = Along(moved.pt2, c.e1.pt1, ux, uy);
+      EXPECT_GT(a, b);  // antiparallel
+      EXPECT_GT(std::min(a, len1) - std::max(b, 0.0), tol / 2);
+    }
+  }
+  EXPECT_GE(results, 150);
+}
+
+TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
+  TH_Project project;
+  int results = 0;
+  for (const SlideCase& c : MakeSlideCases(2, 300)) {
+    project.option.be_nest_in_closed = c.nest;
+    TH_Schemes fast, plain;
+    // Both add to lists that already hold a layout, as the search does.
+    fast.AddNewScheme(c.fixed);
+    plain.AddNewScheme(c.fixed);
+    project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, fast);
+    Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest);
+    ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name;
+    results += plain.length() - 1;
+  }
+  EXPECT_GE(results, 150);
+}
+
+}  // namespace
