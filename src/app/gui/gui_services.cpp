@@ -1,0 +1,153 @@
+// Message boxes, file dialogs, the colour picker, sounds and documents with Qt.
+#include "app/gui/gui_services.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+
+#include "app/gui/qt_canvas.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+std::string QtNameFilter(const std::string& filter) {
+  // Pairs "label|pattern|label|pattern..."; the label already names the pattern.
+  std::string result;
+  size_t pos = 0;
+  bool label = true;
+  while (pos <= filter.size()) {
+    size_t bar = filter.find('|', pos);
+    if (bar == std::string::npos) bar = filter.size();
+    if (label) {
+      if (!result.empty()) result += ";;";
+      result += filter.substr(pos, bar - pos);
+    }
+    label = !label;
+    pos = bar + 1;
+  }
+  return result;
+}
+
+int WavDurationMs(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return -1;
+  unsigned char head[12];
+  if (!file.read(reinterpret_cast<char*>(head), 12)) return -1;
+  if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+      std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
+    return -1;
+  std::uint32_t byte_rate = 0;
+  // Walks the chunks up to "data"; "fmt " gives the byte rate.
+  for (int guard = 0; guard < 64; ++guard) {
+    unsigned char chunk[8];
+    if (!file.read(reinterpret_cast<char*>(chunk), 8)) return -1;
+    const std::string id(reinterpret_cast<char*>(chunk), 4);
+    const std::uint32_t size = Le32(chunk + 4);
+    if (id == "fmt ") {
+      unsigned char fmt[16];
+      if (size < 16 || !file.read(reinterpret_cast<char*>(fmt), 16)) return -1;
+      byte_rate = Le32(fmt + 8);
+      file.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+    } else if (id == "data") {
+      if (byte_rate == 0) return -1;
+      return static_cast<int>(static_cast<std::uint64_t>(size) * 1000 / byte_rate);
+    } else {
+      file.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+    }
+  }
+  return -1;
+}
+
+void TWidgetServices::ShowMessage(QWidget* parent, const std::string& text) {
+  // The model's texts break lines with CR LF.
+  QString shown = Q(text).replace("\r\n", "\n").trimmed();
+  QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), shown, QMessageBox::Yes, parent);
+  box.exec();
+}
+
+bool TWidgetServices::Confirm(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), Q(text),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TFileDialogSpec& spec) {
+  QFileDialog dialog(parent, Q(spec.title), Q(spec.initial_dir), Q(QtNameFilter(spec.filter)));
+  dialog.setDefaultSuffix(Q(spec.default_ext));
+  if (spec.kind == TFileDialogSpec::SaveAs) {
+    // Accepts a new name and writes over an existing file without asking.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  } else {
+    // A name that does not exist yet is accepted: it opens as an empty table.
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }
+  if (!spec.file_name.empty()) dialog.selectFile(Q(spec.file_name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<TColor> TWidgetServices::ChooseColor(QWidget* parent, TColor initial) {
+  const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
+  if (!chosen.isValid()) return std::nullopt;
+  return FromQColor(chosen);
+}
+
+void TWidgetServices::PlaySound(const std::string& path) {
+  // Waits for the sound to load and then to end, each wait bounded, with
+  // user input held back so that nothing is clicked while it plays.
+  QSoundEffect effect;
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
+    if (effect.status() != QSoundEffect::Loading) loop.quit();
+  });
+  effect.setSource(QUrl::fromLocalFile(Q(path)));
+  if (effect.status() == QSoundEffect::Loading || effect.status() == QSoundEffect::Null) {
+    guard.start(2000);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (effect.status() != QSoundEffect::Ready) return;
+
+  QObject::disconnect(&effect, &QSoundEffect::statusChanged, nullptr, nullptr);
+  QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
+    if (!effect.isPlaying()) loop.quit();
+  });
+  QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
+    if (effect.status() == QSoundEffect::Error) loop.quit();
+  });
+  const int duration = WavDurationMs(path);
+  effect.play();
+  guard.start(std::clamp(duration, 0, 10000) + 1000);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  effect.stop();
+}
+
+int TWidgetServices::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+void TWidgetServices::OpenDocument(const std::string& path_or_url) {
+  const QString text = Q(path_or_url);
+  const QUrl url = text.contains("://") ? QUrl(text) : QUrl::fromLocalFile(text);
+  QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,171 @@
+// The Layouts tab's controls, the list of a run's layouts, and the fields and
+// parts grid of the layout shown. The view's drawing and the editing
+// buttons are wired by the layout view's code.
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/gui/main_window.h"
+#include "app/gui/paint_box.h"
+#include "app/gui/value_editor.h"
+#include "base/numtext.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+void SetLabelBackground(QLabel* label, const QColor& color) {
+  label->setAutoFillBackground(true);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, color);
+  label->setPalette(pal);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+void TMainForm::BuildLayoutsTab() {
+  QWidget* page = TabSheetLayouts;
+  auto* outer = new QHBoxLayout(page);
+  outer->setContentsMargins(6, 6, 6, 6);
+
+  auto* left = new QVBoxLayout;
+  auto button = [page](QBoxLayout* box, const char* caption, const char* hint) {
+    auto* b = new QPushButton(caption, page);
+    b->setToolTip(hint);
+    box->addWidget(b);
+    return b;
+  };
+  ButtonExportDXF = button(left, "Export DXF and Report", "export all layouts to DXF files");
+  ButtonUpdateAll = button(left, "Update All Tables", "update all tables");
+  ListBoxLayouts = new QListWidget(page);
+  ListBoxLayouts->setToolTip("layouts list(merged the same)");
+  left->addWidget(ListBoxLayouts, 1);
+  ButtonInsertLayout = button(left, "Insert layout", "add a new empty layout");
+  ButtonDeleteLayout = button(left, "Delete Layout", "delete current layout");
+  ButtonChangeLayoutQuantity = button(left, "Change Layout Quantity", "change current layouts quantity");
+  ValueListEditorLayout = new TValueListEditor(page, true);
+  ValueListEditorLayout->setToolTip("fields of current layout");
+  ValueListEditorLayout->setFixedHeight(ValueListEditorLayout->horizontalHeader()->sizeHint().height() + 5 * 20 + 4);
+  left->addWidget(ValueListEditorLayout);
+  StringGridPartsInLayout = new QTableWidget(1, 2, page);
+  StringGridPartsInLayout->setToolTip("profiles list in current layout ");
+  StringGridPartsInLayout->setHorizontalHeaderLabels({"", ""});
+  StringGridPartsInLayout->verticalHeader()->hide();
+  StringGridPartsInLayout->verticalHeader()->setDefaultSectionSize(20);
+  StringGridPartsInLayout->setColumnWidth(0, 123);
+  StringGridPartsInLayout->setColumnWidth(1, 64);
+  StringGridPartsInLayout->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGridPartsInLayout->setFixedHeight(180);
+  left->addWidget(StringGridPartsInLayout);
+  auto* left_box = new QWidget(page);
+  left_box->setLayout(left);
+  left->setContentsMargins(0, 0, 0, 0);
+  left_box->setFixedWidth(117 + 130 + 4);
+  outer->addWidget(left_box);
+
+  auto* right = new QVBoxLayout;
+  auto* bar = new QHBoxLayout;
+  ButtonInsertProfile = button(bar, "Add Profile", "add a profile to The lower right corner");
+  ButtonDeleteProfile = button(bar, "Delete Profile", "delete selected profile from layout");
+  ButtonAutoFill = button(bar, "Auto Fill", "automatic fill the rest profiles in the table");
+  CheckBoxHighlightOverlap = new QCheckBox("Highlight overlap", page);
+  CheckBoxHighlightOverlap->setToolTip("overlap check (slower)");
+  CheckBoxAutoAnchor = new QCheckBox("Auto Anchor", page);
+  CheckBoxAutoAnchor->setToolTip("automatic anchor to the closest line");
+  CheckBoxAutoAnchor->setChecked(true);
+  bar->addWidget(CheckBoxHighlightOverlap);
+  bar->addWidget(CheckBoxAutoAnchor);
+  bar->addStretch(1);
+  LabelLayoutProfileName = new QLabel("[Profile name]", page);
+  SetLabelBackground(LabelLayoutProfileName, QColor(0xFF, 0xFB, 0xF0));  // cream
+  LabelLayoutMouseXY = new QLabel("[Mouse pointer Position]", page);
+  SetLabelBackground(LabelLayoutMouseXY, Qt::white);
+  bar->addWidget(LabelLayoutProfileName);
+  bar->addWidget(LabelLayoutMouseXY);
+  right->addLayout(bar);
+  PaintBoxLayout = new TPaintBox(page);
+  PaintBoxLayout->setToolTip("click and scroll wheel to move and rotate profile");
+  PaintBoxLayout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  right->addWidget(PaintBoxLayout, 1);
+  outer->addLayout(right, 1);
+
+  connect(ListBoxLayouts, &QListWidget::clicked, this, &TMainForm::OnChangeLayoutClick);
+  connect(ListBoxLayouts, &QListWidget::currentRowChanged, this, [this] {
+    if (list_update_ == 0) OnChangeLayoutClick();
+  });
+  ShowLayout(nullptr);
+}
+
+void TMainForm::ShowLayout(const TH_Layout* layout) {
+  const TH_Caption_List& c = shell.captions;
+  TValueListEditor* ed = ValueListEditorLayout;
+  QTableWidget* grid = StringGridPartsInLayout;
+  grid->clearContents();
+  if (layout == nullptr) {
+    for (const std::string& key : ed->Keys()) ed->SetValue(key, " ");
+    grid->setRowCount(1);
+    grid->setItem(0, 0, new QTableWidgetItem(" "));
+    grid->setItem(0, 1, new QTableWidgetItem(" "));
+  } else {
+    const TH_Profile& panel = layout->container_profile;
+    ed->SetValue(c.CAP_RAW_PANEL_LABEL, panel.Name);
+    ed->SetValue(c.CAP_RAW_PANEL_MAT_TYPE, panel.Material_type + " ");
+    ed->SetValue(c.CAP_RAW_PANEL_USED, IntToStr(panel.Num));
+    ed->SetValue(c.CAP_RAW_PANEL_COST, FloatToStr(panel.cost));
+    ed->SetValue(c.CAP_RAW_PANEL_COMMENT, panel.comment);
+    // One row per part of the project, in its order, that the layout holds.
+    grid->setRowCount(0);
+    for (const TH_Profile& part : shell.project.parts.profiles) {
+      const int qty = layout->numbers.Quantity(part.GUID);
+      if (qty <= 0) continue;
+      const int r = grid->rowCount();
+      grid->insertRow(r);
+      grid->setItem(r, 0, new QTableWidgetItem(Q(part.Name)));
+      grid->setItem(r, 1, new QTableWidgetItem(Q(IntToStr(qty))));
+    }
+  }
+  PaintBoxLayout->update();
+}
+
+void TMainForm::Update_layout() {
+  const int index = ListBoxLayouts->currentRow();
+  if (index >= 0 && index < shell.project.BestResult.length()) {
+    shell.env_var.m_cur_p_layout = shell.project.BestResult[index];
+    ShowLayout(shell.env_var.m_cur_p_layout);
+  } else {
+    ShowLayout(nullptr);
+  }
+}
+
+void TMainForm::OnChangeLayoutClick() {
+  if (RunWorking()) return;  // the engine owns the result while it works
+  const int index = ListBoxLayouts->currentRow();
+  if (index >= 0 && index < shell.project.BestResult.length()) {
+    Update_layout();
+  } else if (index < 0) {
+    shell.env_var.m_cur_p_layout = nullptr;
+    PaintBoxLayout->update();
+  } else {
+    PaintBoxLayout->update();
+  }
+}
+
+void TMainForm::EnableLayoutsTab(bool enabled) {
+  TabSheetLayouts->setEnabled(enabled);
+  ProgressBar1->setValue(0);
+}
+
+void TMainForm::EnableLayoutEditing(bool enabled) {
+  for (QPushButton* b : {ButtonUpdateAll, ButtonInsertProfile, ButtonDeleteProfile, ButtonAutoFill})
+    b->setEnabled(enabled);
+}

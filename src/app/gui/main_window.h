@@ -1,0 +1,261 @@
+// The main window: frame (menus, tool bar, page control, timer), the
+// Setting tab, the Raw Panels and Profiles tabs, the Layouts tab's controls
+// and the background run. It is the shell's user interface: the shell state
+// (src/app/shell) holds the data and the logic that needs no widgets, the
+// window mirrors its widgets to and from it.
+//
+// The code is split by concern: main_window.cpp (frame, start-up, exit,
+// the shell's interface), setting_tab.cpp, table_tabs.cpp, layouts_tab.cpp,
+// run_controller.cpp (the worker thread, timer and Stop), splash_about.cpp.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/gui/gui_services.h"
+#include "app/shell/shell.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTableWidget;
+class QTabWidget;
+class QThread;
+class QTimer;
+class QToolButton;
+class TPaintBox;
+class TValueListEditor;
+
+// A colour picker: a button that shows its colour and opens the colour dialog.
+class TColorPicker;
+
+// The widgets of one table tab (the two tabs are twins).
+struct TTableTab {
+  bool b_panels = true;
+  QWidget* page = nullptr;
+  QLabel* file_label = nullptr;   // LabelRawPanelsFilename / LabelProfilesFilename
+  QListWidget* list = nullptr;    // ListBoxRawPanelsTable / ListBoxProfilesTable
+  TValueListEditor* editor = nullptr;  // ValueListEditorRawPanel / ValueListEditorProfile
+  TPaintBox* preview = nullptr;   // PaintBoxRawPanelPreview / PaintBoxProfilePreview
+  QLabel* size_label = nullptr;   // LabelRawpanelsize / LabelProfileSize
+  QPushButton* open = nullptr;
+  QPushButton* save = nullptr;
+  QPushButton* save_as = nullptr;
+  QPushButton* add = nullptr;
+  QPushButton* del = nullptr;
+  QPushButton* del_all = nullptr;
+  int failed_step = 0;            // of the last preview paint
+};
+
+class TMainForm : public QMainWindow, public TShellUi {
+  Q_OBJECT
+ public:
+  // The shell state is made first, with the start directory and the
+  // command line (args[0] the program); then the window's controls.
+  TMainForm(TGuiServices& services, std::vector<std::string> args, std::string start_dir,
+            QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  TGuiServices& services;
+  TShellState shell;
+
+  // ---- start-up and exit ----
+  // The window's part of start-up: tabs, editor keys, title, options file,
+  // command line, tables and, with -auto:yes, the run.
+  void FormCreate();
+  // The options file into the shell state and the Setting tab's controls.
+  void ReadOptionsFile(const std::string& s_filename);
+  void WriteOptionsFile(const std::string& s_filename);
+  std::string ReadOptions();
+  // Runs when the window closes: a run in progress is stopped and waited
+  // for, then the options file is written (and the update question asked).
+  void FormExit();
+  void OnActivateMyInit();
+  void HelpContents();
+  void HelpAboutItemClick();
+  void FileExit();
+  // Where a file the window looks for lies: the start directory first, then
+  // beside the executable; empty when in neither.
+  std::string FindBesideStart(const std::string& name) const;
+
+  // ---- the Setting tab ----
+  void SettingToControls();  // the shell's control model into the widgets
+
+  // ---- the table tabs ----
+  TTableTab& Tab(bool b_panels) { return b_panels ? raw_tab_ : profile_tab_; }
+  void InitAllCaptions();
+  void RawPanels_UpdateFields_to_listbox(int index);
+  void Profiles_UpdateFields_to_listbox(int index);
+  // Editor into row `index`; throws EConvertError at a field that does not convert.
+  void RawPanels_UpdateFields_to_database(int index);
+  void Profiles_UpdateFields_to_database(int index);
+  void OpenTableButton(bool b_panels);     // ButtonOpenRawPanelsFileClick / ButtonOpenProfilesFileClick
+  void SaveTableButton(bool b_panels);     // ButtonRawPanelsSaveClick / ButtonProfilesSaveClick
+  void SaveTableAsButton(bool b_panels);   // ButtonRawPanelsSaveAsClick / ButtonProfilesSaveAsClick
+  void AddFromDxfButton(bool b_panels);    // ButtonRawPanelAddClick / ButtonProfileAddClick
+  void DeleteRowButton(bool b_panels);     // ButtonRawPanelDeleteClick / ButtonProfileDeleteClick
+  void DeleteAllButton(bool b_panels);     // ButtonRawPanelsDeleteAllClick / ButtonProfilesDeleteAllClick
+  void OnListClick(bool b_panels);         // OnClickrawpanelslistbox / OnClicklistboxprofiles
+  void OnEditorExit(bool b_panels);        // valuelisteditorrawpanelsexit / Onexitprofilevaluelisteditor
+  void ListBoxProfilesTableClick();
+
+  // ---- the run ----
+  void OnClickStartOptimize();
+  // The common start of a full run and of Auto Fill.
+  void OnClickStartOptimize_fulloptimize();
+  void SpeedButtonStopClick();
+  void OntimerPlay();
+  bool RunWorking() const { return worker_ != nullptr; }
+  // The layout shown on the Layouts tab: its fields and parts grid.
+  void Update_layout();
+  void OnChangeLayoutClick();
+
+  // ---- TShellUi ----
+  void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  void ListClear(TShellList list) override;
+  void ListAdd(TShellList list, const std::string& line) override;
+  void ListSelect(TShellList list, int index) override;
+  int ListSelected(TShellList list) const override;
+  void SetFileLabel(TShellTable table, const std::string& text) override;
+  void ShowTableRow(TShellTable table, int index) override;
+  void CommitTableEditors() override;
+  void ActivateTab(TShellTab tab) override;
+  void FocusField(TShellField field) override;
+  void ShowLayout(const TH_Layout* layout) override;
+  void ShowRunButton(bool visible) override;
+  void EnableLayoutsTab(bool enabled) override;
+  void EnableLayoutEditing(bool enabled) override;
+  void OpenDocument(const std::string& path) override;
+  void PlaySound(const std::string& name) override;
+  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override;
+  void Progress(const TH_Progress& progress) override;
+
+  // ---- widgets (named as the system names its controls) ----
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheetRawPanels = nullptr;
+  QWidget* TabSheetProfiles = nullptr;
+  QWidget* TabSheetLayouts = nullptr;
+  QWidget* TabSheetReports = nullptr;
+  QWidget* TabSheetTest = nullptr;
+  QWidget* TabSheetSetting = nullptr;
+
+  QAction* FileExitItem = nullptr;
+  QAction* EditUndoItem = nullptr;
+  QAction* EditCutItem = nullptr;
+  QAction* EditCopyItem = nullptr;
+  QAction* EditPasteItem = nullptr;
+  QAction* HelpContentsItem = nullptr;
+  QAction* HelpAboutItem = nullptr;
+
+  QToolButton* SpeedButtonExit = nullptr;
+  QToolButton* SpeedButtonStartOptimize = nullptr;
+  QToolButton* SpeedButtonHelp = nullptr;
+  QToolButton* SpeedButtonStop = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QLabel* StatusProgress = nullptr;  // the engine's progress in the status bar
+
+  // Setting tab.
+  QSlider* TrackBarOptimizeSpeed = nullptr;
+  QCheckBox* CheckBoxNestInClosed = nullptr;
+  QLineEdit* ButtonedEditBladeWidth = nullptr;
+  TColorPicker* ColorBoxEdgeProfile = nullptr;
+  TColorPicker* ColorBoxEdgeRawPanel = nullptr;
+  QLineEdit* LabeledEditDxfFontSize = nullptr;
+  QCheckBox* CheckBoxIgnoreBlock = nullptr;
+  QCheckBox* CheckBoxKeepLayer = nullptr;
+  // Hidden controls that carry their keys of the options file.
+  QGroupBox* RadioGroupRawPanels = nullptr;
+  QRadioButton* RadioButtonNormal = nullptr;
+  QRadioButton* RadioButtonRolling = nullptr;
+  QGroupBox* GroupBoxOptimizeMode = nullptr;
+  QCheckBox* CheckBoxCostOptimize = nullptr;
+  QCheckBox* CheckBoxOrderOptimize = nullptr;
+  TColorPicker* ColorBoxFont = nullptr;
+  TColorPicker* ColorBoxFillProfile = nullptr;
+  TColorPicker* ColorBoxFillRawPanel = nullptr;
+  QCheckBox* CheckBoxFillProfile = nullptr;
+  QLineEdit* EditFontSizeDisplay = nullptr;
+  QLineEdit* EditFontSizePrint = nullptr;
+
+  // TEST tab.
+  QPushButton* ButtonTestLeak = nullptr;
+  QPlainTextEdit* MemoTest = nullptr;
+
+  // Layouts tab (its view and editing come with the layout view).
+  QPushButton* ButtonExportDXF = nullptr;
+  QPushButton* ButtonUpdateAll = nullptr;
+  QListWidget* ListBoxLayouts = nullptr;
+  QPushButton* ButtonInsertLayout = nullptr;
+  QPushButton* ButtonDeleteLayout = nullptr;
+  QPushButton* ButtonChangeLayoutQuantity = nullptr;
+  TValueListEditor* ValueListEditorLayout = nullptr;
+  QTableWidget* StringGridPartsInLayout = nullptr;
+  QPushButton* ButtonInsertProfile = nullptr;
+  QPushButton* ButtonDeleteProfile = nullptr;
+  QPushButton* ButtonAutoFill = nullptr;
+  QCheckBox* CheckBoxHighlightOverlap = nullptr;
+  QCheckBox* CheckBoxAutoAnchor = nullptr;
+  QLabel* LabelLayoutProfileName = nullptr;
+  QLabel* LabelLayoutMouseXY = nullptr;
+  TPaintBox* PaintBoxLayout = nullptr;
+
+  void TestLeakClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void BuildFrame();
+  void BuildSettingTab();
+  void BuildTableTab(TTableTab& tab);
+  void BuildLayoutsTab();
+  void BuildTestTab();
+  void ConnectSettingHandlers();
+  QWidget* TabPage(TShellTab tab) const;
+  QListWidget* ListOf(TShellList list) const;
+  void UpdateFields_to_listbox(bool b_panels, int index);
+  void UpdateFields_to_database(bool b_panels, int index);
+  void RepaintPreview(bool b_panels);
+  void PaintPreview(bool b_panels, TH_Canvas& canvas, int width, int height);
+  void StartWorker();
+  void OnRunFinished();
+  void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
+  void ShowProgressText();
+
+  TTableTab raw_tab_;
+  TTableTab profile_tab_;
+  QAction* run_action_ = nullptr;   // the tool bar's places of the run and Stop buttons
+  QAction* stop_action_ = nullptr;
+  bool activated_once_ = false;
+  bool exited_ = false;
+  bool completing_ = false;  // the completion of a run is showing its result
+  int list_update_ = 0;      // > 0 while the window itself changes a list's selection
+
+  // The run's worker and what it hands back.
+  std::unique_ptr<QThread> worker_;
+  TRunOutcome outcome_;
+  std::mutex progress_mutex_;
+  TH_Progress progress_;
+  bool progress_posted_ = false;
+  int posted_material_ = -1;
+  int posted_panel_ = -1;
+};
+
+// Runs the window: the application, start-up, splash and message loop.
+int RunWindow(int argc, char** argv);

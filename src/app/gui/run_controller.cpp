@@ -1,0 +1,109 @@
+// The background run: the start, the worker thread, its completion on the
+// window thread, Stop, the one-second timer and the progress display.
+#include <QAction>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QThread>
+#include <memory>
+
+#include "app/gui/main_window.h"
+#include "base/errors.h"
+#include "base/numtext.h"
+
+void TMainForm::OnClickStartOptimize() {
+  // A stopped run that is still ending, or a finished one whose result is
+  // still being shown: the click is ignored.
+  if (worker_ || completing_) return;
+  TRunStart start = TRunStart::AlreadyRunning;
+  try {
+    start = shell.OnClickStartOptimize();
+  } catch (const EConvertError& e) {  // an uncommitted field that does not convert
+    ShowMessage(e.what());
+    return;
+  }
+  if (start == TRunStart::Started) StartWorker();
+}
+
+void TMainForm::OnClickStartOptimize_fulloptimize() {
+  if (worker_ || completing_) return;
+  TRunStart start = TRunStart::AlreadyRunning;
+  try {
+    start = shell.OnClickStartOptimize_fulloptimize();
+  } catch (const EConvertError& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  if (start == TRunStart::Started) StartWorker();
+}
+
+void TMainForm::StartWorker() {
+  // The engine gets copies of the tables and options taken here, on the
+  // window thread, before the worker starts: an edit made during the run
+  // cannot reach it.
+  auto job = std::make_shared<TRunJob>(shell.MakeRunJob());
+  {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    progress_ = TH_Progress{};
+    posted_material_ = -1;
+    posted_panel_ = -1;
+  }
+  StatusProgress->setText("Optimizing...");
+  shell.project.on_progress = [this](const TH_Progress& p) { Progress(p); };
+  worker_.reset(QThread::create([this, job] { outcome_ = TShellState::ExecuteRun(shell.project, *job); }));
+  worker_->setObjectName("optimizer");
+  // The completion is attached before the thread can end.
+  connect(worker_.get(), &QThread::finished, this, &TMainForm::OnRunFinished, Qt::QueuedConnection);
+  worker_->start();
+}
+
+void TMainForm::OnRunFinished() {
+  if (!worker_) return;  // the window was closed and has waited for the worker
+  worker_->wait();
+  worker_.release()->deleteLater();
+  shell.project.on_progress = nullptr;
+  StatusProgress->clear();
+  completing_ = true;
+  shell.ThreadDone(outcome_);
+  completing_ = false;
+}
+
+void TMainForm::SpeedButtonStopClick() { shell.SpeedButtonStopClick(); }
+
+void TMainForm::ShowRunButton(bool visible) {
+  run_action_->setVisible(visible);
+  stop_action_->setVisible(!visible);
+}
+
+void TMainForm::OntimerPlay() {
+  // An activity indicator: one step of 5 a second, back to 0 at 100.
+  if (shell.b_optimizing) {
+    int position = ProgressBar1->value() + 5;
+    if (position >= 100) position = 0;
+    ProgressBar1->setValue(position);
+  }
+}
+
+void TMainForm::Progress(const TH_Progress& progress) {
+  // On the worker thread: the latest report is kept, and the window is told
+  // when the run moves to another panel.
+  std::lock_guard<std::mutex> lock(progress_mutex_);
+  progress_ = progress;
+  if (progress.material_index == posted_material_ && progress.panel_index == posted_panel_) return;
+  posted_material_ = progress.material_index;
+  posted_panel_ = progress.panel_index;
+  QMetaObject::invokeMethod(this, [this] { ShowProgressText(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::ShowProgressText() {
+  if (!worker_) return;
+  TH_Progress p;
+  {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    p = progress_;
+  }
+  const std::string material = Trim(p.material).empty() ? std::string("(no material type)") : p.material;
+  StatusProgress->setText(QString::fromStdString("Material " + material + " (" + IntToStr(p.material_index + 1) +
+                                                 " of " + IntToStr(p.material_count) + "): panel " +
+                                                 IntToStr(p.panel_index + 1) + " of " + IntToStr(p.panel_count)));
+}

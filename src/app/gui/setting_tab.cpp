@@ -1,0 +1,200 @@
+// The Setting tab: its controls, visible and hidden, and their handlers. Each
+// control writes its state into the shell's control model (and its setting)
+// at once; the options file fills the controls through that model.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/gui/color_picker.h"
+#include "app/gui/main_window.h"
+#include "app/gui/paint_box.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void TMainForm::BuildSettingTab() {
+  QWidget* page = TabSheetSetting;
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(16, 16, 16, 16);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(10);
+  outer->addLayout(grid);
+  outer->addStretch(1);
+  int row = 0;
+
+  // Speed: "Fastest" at position 0 on the left, "Slowest" at 10 on the right.
+  grid->addWidget(new QLabel("Optimizing speed", page), row, 0);
+  auto* speed_row = new QHBoxLayout;
+  TrackBarOptimizeSpeed = new QSlider(Qt::Horizontal, page);
+  TrackBarOptimizeSpeed->setRange(0, 10);
+  TrackBarOptimizeSpeed->setPageStep(1);
+  TrackBarOptimizeSpeed->setTickPosition(QSlider::TicksBelow);
+  TrackBarOptimizeSpeed->setTickInterval(1);
+  TrackBarOptimizeSpeed->setToolTip("change optimizing speed");
+  TrackBarOptimizeSpeed->setMinimumWidth(260);
+  speed_row->addWidget(new QLabel("Fastest", page));
+  speed_row->addWidget(TrackBarOptimizeSpeed);
+  speed_row->addWidget(new QLabel("Slowest", page));
+  speed_row->addStretch(1);
+  grid->addLayout(speed_row, row++, 1);
+
+  CheckBoxNestInClosed = new QCheckBox("use inner", page);
+  grid->addWidget(CheckBoxNestInClosed, row++, 1);
+
+  grid->addWidget(new QLabel("Blade Width", page), row, 0);
+  ButtonedEditBladeWidth = new QLineEdit("0", page);
+  ButtonedEditBladeWidth->setToolTip("blade width");
+  ButtonedEditBladeWidth->setMaximumWidth(120);
+  grid->addWidget(ButtonedEditBladeWidth, row++, 1, Qt::AlignLeft);
+
+  auto* color_group = new QGroupBox("Color", page);
+  auto* color_grid = new QGridLayout(color_group);
+  ColorBoxEdgeProfile = new TColorPicker(services, color_group);
+  ColorBoxEdgeRawPanel = new TColorPicker(services, color_group);
+  color_grid->addWidget(new QLabel("Edge Profile Color", color_group), 0, 0);
+  color_grid->addWidget(ColorBoxEdgeProfile, 0, 1);
+  color_grid->addWidget(new QLabel("Edge Raw Panel Color", color_group), 1, 0);
+  color_grid->addWidget(ColorBoxEdgeRawPanel, 1, 1);
+  color_grid->setColumnStretch(2, 1);
+  grid->addWidget(color_group, row++, 0, 1, 2);
+
+  grid->addWidget(new QLabel("DXF font size", page), row, 0);
+  LabeledEditDxfFontSize = new QLineEdit("8", page);
+  LabeledEditDxfFontSize->setMaximumWidth(120);
+  grid->addWidget(LabeledEditDxfFontSize, row++, 1, Qt::AlignLeft);
+
+  CheckBoxIgnoreBlock = new QCheckBox("Ignore BLOCKS sections", page);
+  CheckBoxIgnoreBlock->setChecked(true);
+  grid->addWidget(CheckBoxIgnoreBlock, row++, 1);
+  CheckBoxKeepLayer = new QCheckBox("Keep DXF Layers", page);
+  CheckBoxKeepLayer->setToolTip("the layouts will keep source DXF layer name");
+  CheckBoxKeepLayer->setChecked(true);
+  grid->addWidget(CheckBoxKeepLayer, row++, 1);
+  grid->setColumnStretch(2, 1);
+
+  // Hidden controls: they only carry their keys of the options file.
+  RadioGroupRawPanels = new QGroupBox("Raw Panels", page);
+  auto* radio_layout = new QVBoxLayout(RadioGroupRawPanels);
+  RadioButtonNormal = new QRadioButton("Normal", RadioGroupRawPanels);
+  RadioButtonRolling = new QRadioButton("Rolling", RadioGroupRawPanels);
+  RadioButtonNormal->setChecked(true);
+  radio_layout->addWidget(RadioButtonNormal);
+  radio_layout->addWidget(RadioButtonRolling);
+  GroupBoxOptimizeMode = new QGroupBox("Optimize Mode", page);
+  auto* mode_layout = new QVBoxLayout(GroupBoxOptimizeMode);
+  CheckBoxCostOptimize = new QCheckBox("Cost Optimize", GroupBoxOptimizeMode);
+  CheckBoxOrderOptimize = new QCheckBox("Order Optimize", GroupBoxOptimizeMode);
+  CheckBoxOrderOptimize->setChecked(true);
+  mode_layout->addWidget(CheckBoxCostOptimize);
+  mode_layout->addWidget(CheckBoxOrderOptimize);
+  ColorBoxFont = new TColorPicker(services, page);
+  ColorBoxFont->setToolTip("Font Color");
+  ColorBoxFillProfile = new TColorPicker(services, page);
+  ColorBoxFillProfile->setToolTip("Fill Profile Color");
+  ColorBoxFillRawPanel = new TColorPicker(services, page);
+  ColorBoxFillRawPanel->setToolTip("Fill Raw Panel Color");
+  CheckBoxFillProfile = new QCheckBox("fill profile", page);
+  EditFontSizeDisplay = new QLineEdit("8", page);
+  EditFontSizePrint = new QLineEdit("8", page);
+  for (QWidget* hidden :
+       std::initializer_list<QWidget*>{RadioGroupRawPanels, GroupBoxOptimizeMode, ColorBoxFont, ColorBoxFillProfile,
+                                       ColorBoxFillRawPanel, CheckBoxFillProfile, EditFontSizeDisplay,
+                                       EditFontSizePrint})
+    hidden->hide();
+
+  ConnectSettingHandlers();
+  SettingToControls();
+}
+
+void TMainForm::ConnectSettingHandlers() {
+  TSettingControls& s = shell.setting;
+  connect(TrackBarOptimizeSpeed, &QSlider::valueChanged, this, [&s](int v) { s.speed_position = v; });
+  // CheckBoxNestInClosedClick
+  connect(CheckBoxNestInClosed, &QCheckBox::toggled, this, [this](bool on) {
+    shell.setting.nest_in_closed_checked = on;
+    shell.options.be_nest_in_closed = on;
+  });
+  connect(ButtonedEditBladeWidth, &QLineEdit::textChanged, this,
+          [&s](const QString& t) { s.blade_width_text = t.toStdString(); });
+  connect(LabeledEditDxfFontSize, &QLineEdit::textChanged, this,
+          [&s](const QString& t) { s.dxf_font_size_text = t.toStdString(); });
+  connect(EditFontSizeDisplay, &QLineEdit::textChanged, this,
+          [&s](const QString& t) { s.display_font_size_text = t.toStdString(); });
+  connect(EditFontSizePrint, &QLineEdit::textChanged, this,
+          [&s](const QString& t) { s.print_font_size_text = t.toStdString(); });
+  // CheckBoxIgnoreBlockClick, CheckBoxKeepLayerClick, CheckBoxFillProfileClick
+  connect(CheckBoxIgnoreBlock, &QCheckBox::toggled, this, [&s](bool on) {
+    s.ignore_blocks_checked = on;
+    b_ignore_blocks_sections = on;
+  });
+  connect(CheckBoxKeepLayer, &QCheckBox::toggled, this, [&s](bool on) {
+    s.keep_dxf_layer_checked = on;
+    b_keep_dxf_layer = on;
+  });
+  connect(CheckBoxFillProfile, &QCheckBox::toggled, this, [this](bool on) {
+    shell.setting.fill_profile_checked = on;
+    shell.b_fill_profile = on;
+  });
+  connect(RadioButtonRolling, &QRadioButton::toggled, this, [&s](bool on) { s.rolling_selected = on; });
+  connect(CheckBoxCostOptimize, &QCheckBox::toggled, this, [&s](bool on) { s.cost_optimize_checked = on; });
+  connect(CheckBoxOrderOptimize, &QCheckBox::toggled, this, [&s](bool on) { s.order_optimize_checked = on; });
+  // OnChangeColorBoxEdgeProfile, OnChangeColorBoxEdgeRawPanel: the previews
+  // draw in the pickers' colours.
+  connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this](TColor c) {
+    shell.setting.color_edge_profile = c;
+    color_edge_profile = c;
+    if (profile_tab_.preview != nullptr) profile_tab_.preview->update();
+  });
+  connect(ColorBoxEdgeRawPanel, &TColorPicker::colorChanged, this, [this](TColor c) {
+    shell.setting.color_edge_raw_panel = c;
+    color_edge_raw_panel = c;
+    if (raw_tab_.preview != nullptr) raw_tab_.preview->update();
+  });
+  // OnChangeColorBoxProfile, OnChangeColorBoxFillRawPanel, OnChangeColorBoxFont
+  connect(ColorBoxFillProfile, &TColorPicker::colorChanged, this, [&s](TColor c) {
+    s.color_fill_profile = c;
+    color_fill_profile = c;
+  });
+  connect(ColorBoxFillRawPanel, &TColorPicker::colorChanged, this, [&s](TColor c) {
+    s.color_fill_raw_panel = c;
+    color_fill_raw_panel = c;
+  });
+  connect(ColorBoxFont, &TColorPicker::colorChanged, this, [&s](TColor c) {
+    s.color_font = c;
+    color_font = c;
+  });
+}
+
+void TMainForm::SettingToControls() {
+  // Copies first: setting a control runs its handler, which writes into the
+  // model that is being read.
+  const TSettingControls s = shell.setting;
+  TrackBarOptimizeSpeed->setValue(s.speed_position);
+  (s.rolling_selected ? RadioButtonRolling : RadioButtonNormal)->setChecked(true);
+  CheckBoxCostOptimize->setChecked(s.cost_optimize_checked);
+  CheckBoxOrderOptimize->setChecked(s.order_optimize_checked);
+  ButtonedEditBladeWidth->setText(Q(s.blade_width_text));
+  LabeledEditDxfFontSize->setText(Q(s.dxf_font_size_text));
+  EditFontSizeDisplay->setText(Q(s.display_font_size_text));
+  EditFontSizePrint->setText(Q(s.print_font_size_text));
+  ColorBoxFont->setColor(s.color_font);
+  ColorBoxFillProfile->setColor(s.color_fill_profile);
+  ColorBoxFillRawPanel->setColor(s.color_fill_raw_panel);
+  ColorBoxEdgeProfile->setColor(s.color_edge_profile);
+  ColorBoxEdgeRawPanel->setColor(s.color_edge_raw_panel);
+  CheckBoxNestInClosed->setChecked(s.nest_in_closed_checked);
+  CheckBoxKeepLayer->setChecked(s.keep_dxf_layer_checked);
+  CheckBoxIgnoreBlock->setChecked(s.ignore_blocks_checked);
+  CheckBoxFillProfile->setChecked(s.fill_profile_checked);
+  shell.setting = s;
+}

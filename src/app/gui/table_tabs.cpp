@@ -1,0 +1,375 @@
+// The Raw Panels and Profiles tabs: list, field editor, preview, and the
+// buttons Open, Save, Save As, Add (from DXF), Delete and Delete All. The two
+// tabs are twins; `b_panels` says which one.
+#include <QFont>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "app/gui/color_picker.h"
+#include "app/gui/main_window.h"
+#include "app/gui/paint_box.h"
+#include "app/gui/value_editor.h"
+#include "base/errors.h"
+#include "base/numtext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QFont PixelFont(const QFont& base, int pixels) {
+  QFont font(base);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+}  // namespace
+
+void TMainForm::BuildTableTab(TTableTab& tab) {
+  const bool b_panels = tab.b_panels;
+  QWidget* page = tab.page;
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setHorizontalSpacing(6);
+
+  tab.file_label = new QLabel(page);
+  tab.file_label->setFont(PixelFont(page->font(), 16));
+  tab.file_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  tab.size_label = new QLabel("length x width", page);
+  tab.size_label->setFont(PixelFont(page->font(), 16));
+  tab.size_label->setAutoFillBackground(true);
+  QPalette white = tab.size_label->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  tab.size_label->setPalette(white);
+  tab.size_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  tab.size_label->setMinimumWidth(160);
+  grid->addWidget(tab.file_label, 0, 0, 1, 2);
+  grid->addWidget(tab.size_label, 0, 2, Qt::AlignRight);
+
+  // The buttons, from the top: Open, Save, Save As, a gap, Add, Delete, Delete All.
+  auto* buttons = new QVBoxLayout;
+  auto button = [&](const char* caption, const char* hint) {
+    auto* b = new QPushButton(caption, page);
+    b->setToolTip(hint);
+    buttons->addWidget(b);
+    return b;
+  };
+  tab.open = button("Open", b_panels ? "open a raw panels table" : "open a profiles table");
+  tab.save = button("Save", b_panels ? "save raw panels table" : "save profiles table");
+  tab.save_as = button("Save As", b_panels ? "save raw panels table as" : "save profiles table as");
+  buttons->addSpacing(24);
+  tab.add = button("Add", b_panels ? "add a raw panel from a DXF file" : "add a profile from a DXF file");
+  tab.del = button("Delete", b_panels ? "delete current raw panel from table" : "delete current profile record from table");
+  tab.del_all = button("Delete All", b_panels ? "remove all from table" : "remove all profiles from table");
+  buttons->addStretch(1);
+  grid->addLayout(buttons, 1, 0);
+
+  // The list above the field editor.
+  auto* column = new QVBoxLayout;
+  tab.list = new QListWidget(page);
+  tab.list->setToolTip(b_panels ? "raw panels table" : "profiles table");
+  tab.editor = new TValueListEditor(page);
+  tab.editor->setToolTip(b_panels ? "Fields of current raw panel" : "fields of current profile");
+  const int editor_rows = b_panels ? 7 : 6;
+  tab.editor->setFixedHeight(tab.editor->horizontalHeader()->sizeHint().height() + editor_rows * 20 + 4);
+  tab.editor->setFixedWidth(117 + 130 + 4);
+  tab.list->setFixedWidth(117 + 130 + 4);
+  column->addWidget(tab.list, 1);
+  column->addWidget(tab.editor);
+  grid->addLayout(column, 1, 1);
+
+  tab.preview = new TPaintBox(page);
+  tab.preview->setToolTip("preview");
+  tab.preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  tab.preview->on_paint = [this, b_panels](TH_Canvas& canvas, int width, int height) {
+    PaintPreview(b_panels, canvas, width, height);
+  };
+  grid->addWidget(tab.preview, 1, 2);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(1, 1);
+
+  connect(tab.list, &QListWidget::clicked, this, [this, b_panels] { OnListClick(b_panels); });
+  connect(tab.list, &QListWidget::currentRowChanged, this, [this, b_panels] {
+    if (list_update_ == 0) OnListClick(b_panels);  // a line chosen with the keys
+  });
+  connect(tab.open, &QPushButton::clicked, this, [this, b_panels] { OpenTableButton(b_panels); });
+  connect(tab.save, &QPushButton::clicked, this, [this, b_panels] { SaveTableButton(b_panels); });
+  connect(tab.save_as, &QPushButton::clicked, this, [this, b_panels] { SaveTableAsButton(b_panels); });
+  connect(tab.add, &QPushButton::clicked, this, [this, b_panels] { AddFromDxfButton(b_panels); });
+  connect(tab.del, &QPushButton::clicked, this, [this, b_panels] { DeleteRowButton(b_panels); });
+  connect(tab.del_all, &QPushButton::clicked, this, [this, b_panels] { DeleteAllButton(b_panels); });
+}
+
+void TMainForm::InitAllCaptions() {
+  const TH_Caption_List& c = shell.captions;
+  TValueListEditor* raw = raw_tab_.editor;
+  raw->setRowCount(0);
+  raw->AddRow(c.CAP_RAW_PANEL_LABEL, "Raw panel name");
+  raw->AddRow(c.CAP_RAW_PANEL_MAT_TYPE, "Raw panel type");
+  raw->AddRow(c.CAP_RAW_PANEL_QUANTITY, "0");
+  raw->AddRow(c.CAP_RAW_PANEL_PRORITY, "1", {"1", "2", "3"});
+  raw->AddRow(c.CAP_RAW_PANEL_COST, "0.00");
+  raw->AddRow(c.CAP_RAW_PANEL_COMMENT, "Comment");
+  raw->AddRow(c.CAP_RAW_PANEL_SOURCE_FILE, "DXF name");
+
+  TValueListEditor* prof = profile_tab_.editor;
+  prof->setRowCount(0);
+  prof->AddRow(c.CAP_PROFILE_LABEL, "Profile name");
+  prof->AddRow(c.CAP_PROFILE_MAT_TYPE, "Profile type");
+  prof->AddRow(c.CAP_PROFILE_QUANTITY, "0");
+  prof->AddRow(c.CAP_PROFILE_B_MIRROR, c.CAP_NO, {c.CAP_YES, c.CAP_NO});
+  prof->AddRow(c.CAP_PROFILE_COMMENT, "Comment");
+  prof->AddRow(c.CAP_PROFILE_SOURCE_FILE, "DXF name");
+
+  TValueListEditor* lay = ValueListEditorLayout;
+  lay->setRowCount(0);
+  lay->AddRow(c.CAP_RAW_PANEL_LABEL, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_MAT_TYPE, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_USED, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_COST, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_COMMENT, " ");
+}
+
+// ---------------------------------------------------------------- table <-> editor
+
+void TMainForm::UpdateFields_to_listbox(bool b_panels, int index) {
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  TValueListEditor* ed = Tab(b_panels).editor;
+  const TH_Caption_List& c = shell.captions;
+  ed->CommitOpenEditor();
+  if (index < 0 || index >= table.length()) {
+    for (const std::string& key : ed->Keys()) ed->SetValue(key, " ");
+    return;
+  }
+  TH_Profile& row = table[index];
+  if (b_panels) {
+    ed->SetValue(c.CAP_RAW_PANEL_LABEL, row.Name);
+    ed->SetValue(c.CAP_RAW_PANEL_QUANTITY, IntToStr(row.Num));
+    ed->SetValue(c.CAP_RAW_PANEL_PRORITY, IntToStr(row.prority));
+    if (row.Material_type.empty()) row.Material_type = " ";
+    ed->SetValue(c.CAP_RAW_PANEL_MAT_TYPE, row.Material_type);
+    ed->SetValue(c.CAP_RAW_PANEL_COST, FloatToStr(row.cost));
+    if (row.comment.empty()) row.comment = " ";
+    ed->SetValue(c.CAP_RAW_PANEL_COMMENT, row.comment);
+    ed->SetValue(c.CAP_RAW_PANEL_SOURCE_FILE, row.SourceFile);
+  } else {
+    ed->SetValue(c.CAP_PROFILE_LABEL, row.Name);
+    ed->SetValue(c.CAP_PROFILE_QUANTITY, IntToStr(row.Num));
+    if (row.Material_type.empty()) row.Material_type = " ";
+    ed->SetValue(c.CAP_PROFILE_MAT_TYPE, row.Material_type);
+    ed->SetValue(c.CAP_PROFILE_B_MIRROR, row.bCanMirror ? c.CAP_YES : c.CAP_NO);
+    if (row.comment.empty()) row.comment = " ";
+    ed->SetValue(c.CAP_PROFILE_COMMENT, row.comment);
+    ed->SetValue(c.CAP_PROFILE_SOURCE_FILE, row.SourceFile);
+  }
+}
+
+void TMainForm::UpdateFields_to_database(bool b_panels, int index) {
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  if (index < 0 || index >= table.length()) return;
+  TValueListEditor* ed = Tab(b_panels).editor;
+  const TH_Caption_List& c = shell.captions;
+  TH_Profile& row = table[index];
+  // A number that does not convert stops here with the conversion error;
+  // the fields before it are written, the GUID is not computed again.
+  if (b_panels) {
+    row.Name = Trim(ed->Value(c.CAP_RAW_PANEL_LABEL));
+    row.Num = StrToInt(ed->Value(c.CAP_RAW_PANEL_QUANTITY));
+    row.prority = StrToInt(ed->Value(c.CAP_RAW_PANEL_PRORITY));
+    row.Material_type = Trim(ed->Value(c.CAP_RAW_PANEL_MAT_TYPE));
+    row.cost = StrToFloat(ed->Value(c.CAP_RAW_PANEL_COST));
+    row.comment = Trim(ed->Value(c.CAP_RAW_PANEL_COMMENT));
+    row.SourceFile = Trim(ed->Value(c.CAP_RAW_PANEL_SOURCE_FILE));
+  } else {
+    row.Name = Trim(ed->Value(c.CAP_PROFILE_LABEL));
+    row.Num = StrToInt(ed->Value(c.CAP_PROFILE_QUANTITY));
+    row.Material_type = Trim(ed->Value(c.CAP_PROFILE_MAT_TYPE));
+    row.bCanMirror = ed->Value(c.CAP_PROFILE_B_MIRROR) == c.CAP_YES;
+    row.comment = Trim(ed->Value(c.CAP_PROFILE_COMMENT));
+    row.SourceFile = Trim(ed->Value(c.CAP_PROFILE_SOURCE_FILE));
+  }
+  // A new identity: layouts made before keep the old GUID.
+  row.Gen_GUID();
+}
+
+void TMainForm::RawPanels_UpdateFields_to_listbox(int index) { UpdateFields_to_listbox(true, index); }
+void TMainForm::Profiles_UpdateFields_to_listbox(int index) { UpdateFields_to_listbox(false, index); }
+void TMainForm::RawPanels_UpdateFields_to_database(int index) { UpdateFields_to_database(true, index); }
+void TMainForm::Profiles_UpdateFields_to_database(int index) { UpdateFields_to_database(false, index); }
+
+void TMainForm::OnEditorExit(bool b_panels) {
+  try {
+    UpdateFields_to_database(b_panels, Tab(b_panels).list->currentRow());
+  } catch (const EConvertError& e) {
+    ShowMessage(e.what());
+  }
+  // The raw panel tab shows the committed outline again; the profile tab does not.
+  if (b_panels) RepaintPreview(true);
+}
+
+void TMainForm::OnListClick(bool b_panels) {
+  UpdateFields_to_listbox(b_panels, Tab(b_panels).list->currentRow());
+  RepaintPreview(b_panels);
+}
+
+void TMainForm::ListBoxProfilesTableClick() { OnListClick(false); }
+
+// ---------------------------------------------------------------- buttons
+
+void TMainForm::OpenTableButton(bool b_panels) {
+  const TH_Caption_List& c = shell.captions;
+  const std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
+  TFileDialogSpec spec;
+  spec.kind = TFileDialogSpec::Open;
+  spec.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
+  spec.filter = spec.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
+  spec.default_ext = b_panels ? "rpd" : "ppd";
+  spec.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
+  if (spec.initial_dir.empty()) spec.initial_dir = shell.env_var.m_cur_dir;
+  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  if (!chosen) return;
+  try {
+    if (b_panels) shell.OpenRawPanelsFile(*chosen);
+    else shell.OpenProfilesFile(*chosen);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  RepaintPreview(b_panels);
+}
+
+void TMainForm::SaveTableButton(bool b_panels) {
+  if (!b_panels) ListBoxProfilesTableClick();
+  const std::string file = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
+  if (Trim(file).empty()) {
+    SaveTableAsButton(b_panels);
+    return;
+  }
+  try {
+    (b_panels ? shell.raw_panels_table : shell.profiles_table).SaveToFile(file);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
+
+void TMainForm::SaveTableAsButton(bool b_panels) {
+  if (!b_panels) ListBoxProfilesTableClick();
+  const TH_Caption_List& c = shell.captions;
+  std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
+  TFileDialogSpec spec;
+  spec.kind = TFileDialogSpec::SaveAs;
+  spec.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
+  spec.filter = spec.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
+  spec.default_ext = b_panels ? "rpd" : "ppd";
+  spec.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
+  if (spec.initial_dir.empty()) spec.initial_dir = shell.env_var.m_cur_dir;
+  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  if (!chosen) return;
+  current = *chosen;
+  try {
+    (b_panels ? shell.raw_panels_table : shell.profiles_table).SaveToFile(current);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, current);
+}
+
+void TMainForm::AddFromDxfButton(bool b_panels) {
+  const TH_Caption_List& c = shell.captions;
+  std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
+  TFileDialogSpec spec;
+  spec.kind = TFileDialogSpec::Open;
+  spec.title = b_panels ? c.CAP_ADD_RAW_PANEL_DXF_FILE_TITLE : c.CAP_ADD_PROFILE_DXF_FILE_TITLE;
+  spec.filter = spec.title + "(*.dxf)|*.dxf";
+  spec.default_ext = "dxf";
+  spec.initial_dir = folder;  // empty: the dialog's own default folder
+  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  if (!chosen) return;
+  const std::string path = *chosen;
+  folder = FolderOf(path);  // remembered whatever the outcome
+
+  TH_Profile row;
+  bool read = false;
+  try {
+    read = row.ReadDXFFile(b_panels, path);
+  } catch (const std::exception&) {  // the file cannot be opened or read
+    read = false;
+  }
+  if (!read) {
+    ShowMessage(c.MSG_OPEN_FILE_ERROR + "[" + path + "]");
+    return;
+  }
+  row.SourceFile = path;
+  row.Name = fs::path(path).filename().string();
+  row.Num = 1;
+  row.Material_type = " ";
+  row.comment = " ";
+  if (b_panels) {
+    row.prority = 1;
+    row.cost = 0;
+    row.Area = 0;
+  } else {
+    row.bCanMirror = false;
+  }
+  if (row.GUID.empty()) row.Gen_GUID();
+
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  table.Add(row);
+  (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(row);
+  const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
+  ListAdd(list, row.Name);
+  ListSelect(list, table.length() - 1);
+  UpdateFields_to_listbox(b_panels, table.length() - 1);
+  RepaintPreview(b_panels);
+}
+
+void TMainForm::DeleteRowButton(bool b_panels) {
+  TTableTab& tab = Tab(b_panels);
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  const int index = tab.list->currentRow();
+  if (index < 0 || index >= table.length()) return;
+  // The archive keeps its copy.
+  table.DeleteAt(index);
+  ++list_update_;
+  delete tab.list->takeItem(index);
+  --list_update_;
+  ListSelect(b_panels ? TShellList::RawPanels : TShellList::Profiles, tab.list->count() > 0 ? 0 : -1);
+  UpdateFields_to_listbox(b_panels, tab.list->currentRow());
+  RepaintPreview(b_panels);
+}
+
+void TMainForm::DeleteAllButton(bool b_panels) {
+  // The table file is not touched until Save.
+  ListClear(b_panels ? TShellList::RawPanels : TShellList::Profiles);
+  (b_panels ? shell.raw_panels_table : shell.profiles_table).RemoveAll();
+  UpdateFields_to_listbox(b_panels, -1);
+  RepaintPreview(b_panels);
+}
+
+// ---------------------------------------------------------------- preview
+
+void TMainForm::RepaintPreview(bool b_panels) { Tab(b_panels).preview->update(); }
+
+void TMainForm::PaintPreview(bool b_panels, TH_Canvas& canvas, int width, int height) {
+  TTableTab& tab = Tab(b_panels);
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  const int index = tab.list->currentRow();
+  TH_Profile* row = tab.list->count() > 0 && index >= 0 && index < table.length() ? &table[index] : nullptr;
+  // The outline in the colour of the Setting tab's picker; steps are
+  // numbered from 100 in the raw panel preview and from 1 in the profile one.
+  const TColor color = b_panels ? ColorBoxEdgeRawPanel->color() : ColorBoxEdgeProfile->color();
+  const TPreviewOutcome outcome = PaintOutlinePreview(canvas, width, height, row, color, b_panels ? 100 : 1,
+                                                      shell.captions.MSG_DXF_ERROR_DISPLAY_ERROR);
+  tab.failed_step = outcome.failed_step;
+  // Without an outline there is no size to show.
+  const QString size = outcome.size_text.empty() ? QString("length x width") : Q(outcome.size_text);
+  if (tab.size_label->text() != size) tab.size_label->setText(size);
+}
