@@ -46,87 +46,274 @@ void SortOffsets(std::vector<double>& v) {
     }
   }
 }
+
+// One element of a contour taking part in a slide, turned into the slide's
+// frame: only its end points matter there.
+struct Seg {
+  double x1, y1, x2, y2;
+};
+
+// One piece of a strip: the element's line at the left and right border, and
+// whether the element has an end point on a border.
+struct Piece {
+  double yl, yr;
+  bool vertex;
+};
+
+// Working storage of the slides run on one thread, kept between calls so that
+// a slide allocates nothing once the buffers have grown.
+struct SlideScratch {
+  std::vector<Seg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
+  std::vector<Seg> segs2;  // moving
+  TH_PiecesCutter cutter;
+  std::vector<Piece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
+  std::vector<int> first1, first2;
+  std::vector<double> offsets;
+  std::vector<Piece> sort_tmp;
+};
+
+SlideScratch& Scratch() {
+  thread_local SlideScratch s;
+  return s;
+}
+
+void AddSegs(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m) {
+  for (const TH_ATOM& a : c.atoms) {
+    const TH_XPOINT p = ConvPoint(m, a.pt1);
+    const TH_XPOINT q = ConvPoint(m, a.pt2);
+    out.push_back(Seg{p.X, p.Y, q.X, q.Y});
+  }
+}
+
+void AddSegs2(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m1, const TH_XFORM& m2) {
+  for (const TH_ATOM& a : c.atoms) {
+    const TH_XPOINT p = ConvPoint(m2, ConvPoint(m1, a.pt1));
+    const TH_XPOINT q = ConvPoint(m2, ConvPoint(m1, a.pt2));
+    out.push_back(Seg{p.X, p.Y, q.X, q.Y});
+  }
+}
+
+// The strip borders of the elements, as TH_PiecesCutter::GetPiecesCutter gathers them.
+void Gather(TH_PiecesCutter& cutter, const Seg* s, size_t n, double min_x, double max_x, double tol) {
+  const double lo = min_x - tol;
+  const double hi = max_x - tol;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i].x1 > lo && s[i].x1 < hi) cutter.Append(s[i].x1);
+    if (s[i].x2 > lo && s[i].x2 < hi) cutter.Append(s[i].x2);
+  }
+}
+
+// The pieces of the elements that enter the strip x1..x2, as TH_Pieces::GenPieces builds them.
+void AddPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double x1, double x2, double tol) {
+  for (const Seg& e : segs) {
+    if (!((e.x1 - tol > x1 || e.x2 - tol > x1) && (e.x1 + tol < x2 || e.x2 + tol < x2))) continue;
+    const double run = e.x2 - e.x1;
+    out.push_back(Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
+                        std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
+                            std::fabs(e.x2 - x2) < tol});
+  }
+}
+
+// The order TH_Pieces::SortPieces gives: by left end, equal left ends as its
+// exchange sort leaves them (which depends on the order the pieces were
+// built in; a sort of distinct keys has only one result).
+void SortStrip(Piece* p, int n, std::vector<Piece>& tmp) {
+  if (n < 2) return;
+  if (n > 24) {
+    tmp.assign(p, p + n);
+    bool plain = true;
+    for (const Piece& x : tmp) {
+      if (x.yl != x.yl) plain = false;
+    }
+    if (plain) {
+      std::sort(tmp.begin(), tmp.end(), [](const Piece& a, const Piece& b) { return a.yl < b.yl; });
+      for (int i = 1; i < n; ++i) {
+        if (!(tmp[static_cast<size_t>(i) - 1].yl < tmp[static_cast<size_t>(i)].yl)) plain = false;
+      }
+    }
+    if (plain) {
+      std::copy(tmp.begin(), tmp.end(), p);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (p[j].yl < p[i].yl) std::swap(p[i], p[j]);
+    }
+  }
+}
+
+// Pieces leaving one corner on the left border, by their right ends (as the
+// layout's piece gathering orders them).
+void OrderTied(Piece* a, int n, double tol) {
+  for (int i = 1; i < n; ++i) {
+    for (int k = i; k > 0 && a[k].yl - a[k - 1].yl < tol && a[k].yr < a[k - 1].yr; --k) std::swap(a[k - 1], a[k]);
+  }
+}
+
+double MaxBand(const Piece* p, int n, int first, double x1, double x2) {
+  double best = 0;
+  for (int k = first; k + 1 < n; k += 2) {
+    const double area = (x2 - x1) * ((p[k + 1].yl - p[k].yl) + (p[k + 1].yr - p[k].yr)) / 2;
+    if (area > best) best = area;
+  }
+  return best;
+}
+
+// TH_Pieces::IsCross on pieces: a band of a and a band of b raised by offset overlap.
+bool Cross(const Piece* a, int na, const Piece* b, int nb, double offset, double tol) {
+  int i = 0, j = 0;
+  while (i + 1 < na && j + 1 < nb) {
+    const Piece& a0 = a[i];
+    const Piece& a1 = a[i + 1];
+    const Piece& b0 = b[j];
+    const Piece& b1 = b[j + 1];
+    const double b0l = b0.yl + offset;
+    const double b0r = b0.yr + offset;
+    if (b0l > a1.yl - tol && b0r > a1.yr - tol && b0l > a0.yl - tol && b0r > a0.yr - tol) {
+      i += 2;
+      continue;
+    }
+    const double b1l = b1.yl + offset;
+    const double b1r = b1.yr + offset;
+    if (b1l - tol >= a0.yl || b1r - tol >= a0.yr || b0l - tol >= a0.yl || b0r - tol >= a0.yr) return true;
+    j += 2;
+  }
+  return false;
+}
 }  // namespace
 
 void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                                   const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest) {
-  const bool be_nest_in_closed = option.be_nest_in_closed;
   if (!b_container1 && (p_atom1.line_type == SHAPE_TANGENT_HALF || p_atom2.line_type == SHAPE_TANGENT_HALF)) return;
+  const bool nest = option.be_nest_in_closed;
   const double tol = Tol();
   const double l1 = p_atom1.distance;
   const double l2 = p_atom2.distance;
+  SlideScratch& w = Scratch();
 
-  // The stationary layout turned so that its edge points up from p1.
+  // The stationary layout turned so that its edge points up from p1, the
+  // moving one so that its edge points down, its end laid on p1. Only the
+  // points that take part are turned here; the result layouts are turned
+  // whole, by the same transforms, when a place is found.
   const TH_XPOINT p1 = p_atom1.pt1;
   const double theta1 = GetAngleDiff(p1, TH_XPOINT{p1.X, BIG_NUMBER}, p1, p_atom1.pt2);
   TH_XFORM r1;
   MatrixInit(r1);
   MatrixRotateAt(r1, theta1, p1.X, p1.Y);
-  TH_Layout L1(p_layout1);
-  L1.ConvMatrix(r1);
-  TH_ATOM A1 = p_atom1;
-  A1.ConvMatrix(r1);
+  const TH_XPOINT a1_start = ConvPoint(r1, p_atom1.pt1);
 
-  // The moving layout turned so that its edge points down.
   const TH_XPOINT q1 = p_atom2.pt1;
   const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, p_atom2.pt2) + PI;
   TH_XFORM r2;
   MatrixInit(r2);
   MatrixRotateAt(r2, theta2, q1.X, q1.Y);
-  TH_Layout L2(p_layout2);
-  L2.ConvMatrix(r2);
-  TH_ATOM A2 = p_atom2;
-  A2.ConvMatrix(r2);
-
-  // The end of the moving edge onto the start of the stationary one.
+  const TH_XPOINT a2_end = ConvPoint(r2, p_atom2.pt2);
   TH_XFORM lay;
   MatrixInit(lay);
-  MatrixMove(lay, A1.pt1.X - A2.pt2.X, A1.pt1.Y - A2.pt2.Y);
-  L2.ConvMatrix(lay);
+  MatrixMove(lay, a1_start.X - a2_end.X, a1_start.Y - a2_end.Y);
 
+  // Hold circle of the moving layout.
+  const TH_Profiles& moving = p_layout2.profiles;
   TH_XPOINT origin{0, 0};
-  const double r = L2.gen_hold_data(origin);
+  double r = 0;
+  if (moving.length() == 1) {
+    origin = ConvPoint(lay, ConvPoint(r2, moving[0].hold_origin));
+    r = moving[0].hold_radius;
+  } else if (moving.length() == 2) {
+    const TH_XPOINT a = ConvPoint(lay, ConvPoint(r2, moving[0].hold_origin));
+    const TH_XPOINT b = ConvPoint(lay, ConvPoint(r2, moving[1].hold_origin));
+    origin = TH_XPOINT{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    r = moving[0].hold_radius + moving[1].hold_radius;
+  }
   const double reach = r + l1 + l2;
 
-  // Strip borders: the moving layout's own, and the stationary layout's
-  // within the moving layout's x range.
-  TH_PiecesCutter cutter;
-  L2.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, false, cutter, true, be_nest_in_closed);
+  // The moving layout's elements and strip borders.
+  w.segs2.clear();
+  for (const TH_Profile& p : moving.profiles) {
+    const TH_XPOINT h = ConvPoint(lay, ConvPoint(r2, p.hold_origin));
+    if (!(GetDistance(origin, h) <= BIG_NUMBER + p.hold_radius + tol)) continue;
+    if (nest) {
+      for (const TH_1Poly& c : p.lines_set.polys) AddSegs2(w.segs2, c, r2, lay);
+    } else if (p.lines_set.length() > 0) {
+      AddSegs2(w.segs2, p.lines_set[0], r2, lay);
+    }
+  }
+  TH_PiecesCutter& cutter = w.cutter;
+  cutter.RemoveAll();
+  Gather(cutter, w.segs2.data(), w.segs2.size(), -BIG_NUMBER, BIG_NUMBER, tol);
   cutter.Sort();
   if (cutter.length == 0) return;  // nothing to move
   const double xmin = cutter.X[0];
   const double xmax = cutter.X[static_cast<size_t>(cutter.length) - 1];
-  L1.GetAllPiecesCutter(xmin, xmax, origin, reach, b_container1, cutter, false, be_nest_in_closed);
+
+  // The stationary layout's elements: the panel's when it is an obstacle,
+  // then those of the profiles whose hold circles reach the moving one's.
+  w.segs1.clear();
+  if (b_container1) {
+    for (const TH_1Poly& c : p_layout1.container_profile.lines_set.polys) AddSegs(w.segs1, c, r1);
+  }
+  for (const TH_Profile& p : p_layout1.profiles.profiles) {
+    const TH_XPOINT h = ConvPoint(r1, p.hold_origin);
+    if (!(GetDistance(origin, h) <= reach + p.hold_radius + tol)) continue;
+    if (nest) {
+      for (const TH_1Poly& c : p.lines_set.polys) AddSegs(w.segs1, c, r1);
+    } else if (p.lines_set.length() > 0) {
+      AddSegs(w.segs1, p.lines_set[0], r1);
+    }
+  }
+  Gather(cutter, w.segs1.data(), w.segs1.size(), xmin, xmax, tol);
   cutter.Sort();
 
+  // The pieces of every strip in the moving layout's x range.
   const int strips = cutter.length > 1 ? cutter.length - 1 : 0;
-  std::vector<TH_Pieces> P1(static_cast<size_t>(strips));
-  std::vector<TH_Pieces> P2(static_cast<size_t>(strips));
+  w.pieces1.clear();
+  w.pieces2.clear();
+  w.first1.assign(1, 0);
+  w.first2.assign(1, 0);
   for (int j = 0; j < strips; ++j) {
     const double x1 = cutter.X[static_cast<size_t>(j)];
     const double x2 = cutter.X[static_cast<size_t>(j) + 1];
-    if (!(x1 >= xmin - tol && x2 <= xmax + tol)) continue;
-    L1.GetAllPieces(origin, reach, !b_container1, x1, x2, P1[static_cast<size_t>(j)], be_nest_in_closed);
-    L2.GetAllPieces(origin, BIG_NUMBER, true, x1, x2, P2[static_cast<size_t>(j)], be_nest_in_closed);
-    // The widest solid part of the moving layout must fit into some gap.
-    if (b_container1 &&
-        P1[static_cast<size_t>(j)].GetMaxEmptyArea() + tol < P2[static_cast<size_t>(j)].GetMaxEntityArea()) {
-      return;
+    if (x1 >= xmin - tol && x2 <= xmax + tol) {
+      const size_t s1 = w.pieces1.size();
+      const size_t s2 = w.pieces2.size();
+      if (b_container1) {
+        // Everything below and above the panel is material.
+        w.pieces1.push_back(Piece{-BIG_NUMBER, -BIG_NUMBER, false});
+        w.pieces1.push_back(Piece{BIG_NUMBER, BIG_NUMBER, false});
+      }
+      AddPieces(w.pieces1, w.segs1, x1, x2, tol);
+      AddPieces(w.pieces2, w.segs2, x1, x2, tol);
+      Piece* a = w.pieces1.data() + s1;
+      Piece* b = w.pieces2.data() + s2;
+      const int na = static_cast<int>(w.pieces1.size() - s1);
+      const int nb = static_cast<int>(w.pieces2.size() - s2);
+      SortStrip(a, na, w.sort_tmp);
+      OrderTied(a, na, tol);
+      SortStrip(b, nb, w.sort_tmp);
+      OrderTied(b, nb, tol);
+      // The widest solid part of the moving layout must fit into some gap.
+      if (b_container1 && MaxBand(a, na, 1, x1, x2) + tol < MaxBand(b, nb, 0, x1, x2)) return;
     }
+    w.first1.push_back(static_cast<int>(w.pieces1.size()));
+    w.first2.push_back(static_cast<int>(w.pieces2.size()));
   }
 
   // Candidate offsets: contacts of a boundary of one layout with a boundary
   // of the other at a strip border where a vertex lies.
-  std::vector<double> offsets{0, l1 - l2};
+  std::vector<double>& offsets = w.offsets;
+  offsets.assign({0, l1 - l2});
   for (int j = 0; j < strips; ++j) {
-    const std::vector<TH_ATOM>& a = P1[static_cast<size_t>(j)].lines.atoms;
-    const std::vector<TH_ATOM>& b = P2[static_cast<size_t>(j)].lines.atoms;
-    for (size_t k = 0; k < a.size(); ++k) {
-      for (size_t l = 0; l < b.size(); ++l) {
-        if (!(a[k].clockwise || b[l].clockwise)) continue;
+    const Piece* a = w.pieces1.data() + w.first1[static_cast<size_t>(j)];
+    const Piece* b = w.pieces2.data() + w.first2[static_cast<size_t>(j)];
+    const int na = w.first1[static_cast<size_t>(j) + 1] - w.first1[static_cast<size_t>(j)];
+    const int nb = w.first2[static_cast<size_t>(j) + 1] - w.first2[static_cast<size_t>(j)];
+    for (int k = 0; k < na; ++k) {
+      for (int l = 0; l < nb; ++l) {
+        if (!(a[k].vertex || b[l].vertex)) continue;
         if (k % 2 == l % 2) continue;
-        const double d1 = a[k].pt1.Y - b[l].pt1.Y;
-        const double d2 = a[k].pt2.Y - b[l].pt2.Y;
+        const double d1 = a[k].yl - b[l].yl;
+        const double d2 = a[k].yr - b[l].yr;
         if (d1 + tol < l1 && d1 - tol > -l2) offsets.push_back(d1);
         if (d2 + tol < l1 && d2 - tol > -l2) offsets.push_back(d2);
       }
@@ -143,10 +330,11 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   // another one) the high result; the offsets between are never looked at.
   const auto is_free = [&](double t) {
     for (int k = 0; k < strips; ++k) {
-      const TH_Pieces& a = P1[static_cast<size_t>(k)];
-      const TH_Pieces& b = P2[static_cast<size_t>(k)];
-      if (a.lines.length() == 0 || b.lines.length() == 0) continue;
-      if (a.IsCross(b, t)) return false;
+      const int fa = w.first1[static_cast<size_t>(k)], fb = w.first2[static_cast<size_t>(k)];
+      const int na = w.first1[static_cast<size_t>(k) + 1] - fa;
+      const int nb = w.first2[static_cast<size_t>(k) + 1] - fb;
+      if (na == 0 || nb == 0) continue;
+      if (Cross(w.pieces1.data() + fa, na, w.pieces2.data() + fb, nb, t, tol)) return false;
     }
     return true;
   };
@@ -157,13 +345,18 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   int hi = count - 1;
   while (hi > lo && !is_free(offsets[static_cast<size_t>(hi)])) --hi;
 
+  // A result: both layouts turned and laid as above, whole, the moving one
+  // raised by t, joined, and turned back.
   const auto result = [&](double t) {
-    TH_Layout L4(L2);
+    TH_Layout L3(p_layout1);
+    L3.ConvMatrix(r1);
+    TH_Layout L4(p_layout2);
+    L4.ConvMatrix(r2);
+    L4.ConvMatrix(lay);
     TH_XFORM shift;
     MatrixInit(shift);
     MatrixMove(shift, 0, t);
     L4.ConvMatrix(shift);
-    TH_Layout L3(L1);
     L3.MergeLayout(L4);
     TH_XFORM back;
     MatrixInit(back);
