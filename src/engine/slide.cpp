@@ -70,6 +70,9 @@ struct SlideScratch {
   std::vector<int> first1, first2;
   std::vector<double> offsets;
   std::vector<Piece> sort_tmp;
+  std::vector<int> seg_first1, seg_first2;  // strip j's elements: [seg_first[j], seg_first[j + 1]) of seg_list
+  std::vector<int> seg_list1, seg_list2;
+  std::vector<int> seg_lo, seg_hi;  // strips entered by each element: [lo, hi)
 };
 
 SlideScratch& Scratch() {
@@ -103,10 +106,52 @@ void Gather(TH_PiecesCutter& cutter, const Seg* s, size_t n, double min_x, doubl
   }
 }
 
-// The pieces of the elements that enter the strip x1..x2, as TH_Pieces::GenPieces builds them.
-void AddPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double x1, double x2, double tol) {
-  for (const Seg& e : segs) {
-    if (!((e.x1 - tol > x1 || e.x2 - tol > x1) && (e.x1 + tol < x2 || e.x2 + tol < x2))) continue;
+// For every strip in [jlo, jhi), the elements that enter it, in element
+// order. An element enters strip x1..x2 when (as TH_Pieces::GenPieces tests)
+// one end lies more than Tol right of x1 and one more than Tol left of x2;
+// over strips in ascending order the first test holds up to some strip and
+// the second from some strip on, so the strips an element enters are found
+// by two binary searches of those very tests.
+void Bucket(const std::vector<Seg>& segs, const double* X, int jlo, int jhi, double tol, std::vector<int>& lo,
+            std::vector<int>& hi, std::vector<int>& first, std::vector<int>& list, int strips) {
+  const size_t n = segs.size();
+  lo.resize(n);
+  hi.resize(n);
+  first.assign(static_cast<size_t>(strips) + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const Seg& e = segs[i];
+    int a = jlo, b = jhi;  // first strip whose left border is not left of both ends by more than Tol
+    while (a < b) {
+      const int m = a + (b - a) / 2;
+      if (e.x1 - tol > X[m] || e.x2 - tol > X[m]) a = m + 1; else b = m;
+    }
+    const int end = a;
+    a = jlo;
+    b = end;  // first strip whose right border is right of an end by more than Tol
+    while (a < b) {
+      const int m = a + (b - a) / 2;
+      if (e.x1 + tol < X[m + 1] || e.x2 + tol < X[m + 1]) b = m; else a = m + 1;
+    }
+    lo[i] = a;
+    hi[i] = end;
+    for (int j = a; j < end; ++j) ++first[static_cast<size_t>(j) + 1];
+  }
+  for (int j = 0; j < strips; ++j) first[static_cast<size_t>(j) + 1] += first[static_cast<size_t>(j)];
+  list.resize(static_cast<size_t>(first[static_cast<size_t>(strips)]));
+  std::vector<int>& fill = hi;  // reused as the element's own range end below
+  for (size_t i = 0; i < n; ++i) {
+    for (int j = lo[i]; j < fill[i]; ++j) list[static_cast<size_t>(first[static_cast<size_t>(j)]++)] = static_cast<int>(i);
+  }
+  // The fill moved every first[j] to the start of strip j + 1; shift back.
+  for (int j = strips; j > 0; --j) first[static_cast<size_t>(j)] = first[static_cast<size_t>(j) - 1];
+  first[0] = 0;
+}
+
+// The pieces of strip x1..x2 of the listed elements, as TH_Pieces::GenPieces builds them.
+void AddPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, const int* list, int count, double x1, double x2,
+               double tol) {
+  for (int i = 0; i < count; ++i) {
+    const Seg& e = segs[static_cast<size_t>(list[i])];
     const double run = e.x2 - e.x1;
     out.push_back(Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
                         std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
@@ -267,14 +312,21 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
 
   // The pieces of every strip in the moving layout's x range.
   const int strips = cutter.length > 1 ? cutter.length - 1 : 0;
+  const double* X = cutter.X.data();
+  int jlo = 0;
+  while (jlo < strips && !(X[jlo] >= xmin - tol)) ++jlo;
+  int jhi = jlo;
+  while (jhi < strips && X[jhi] >= xmin - tol && X[jhi + 1] <= xmax + tol) ++jhi;
+  Bucket(w.segs1, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first1, w.seg_list1, strips);
+  Bucket(w.segs2, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first2, w.seg_list2, strips);
   w.pieces1.clear();
   w.pieces2.clear();
   w.first1.assign(1, 0);
   w.first2.assign(1, 0);
   for (int j = 0; j < strips; ++j) {
-    const double x1 = cutter.X[static_cast<size_t>(j)];
-    const double x2 = cutter.X[static_cast<size_t>(j) + 1];
-    if (x1 >= xmin - tol && x2 <= xmax + tol) {
+    if (j >= jlo && j < jhi) {
+      const double x1 = X[j];
+      const double x2 = X[j + 1];
       const size_t s1 = w.pieces1.size();
       const size_t s2 = w.pieces2.size();
       if (b_container1) {
@@ -282,8 +334,9 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
         w.pieces1.push_back(Piece{-BIG_NUMBER, -BIG_NUMBER, false});
         w.pieces1.push_back(Piece{BIG_NUMBER, BIG_NUMBER, false});
       }
-      AddPieces(w.pieces1, w.segs1, x1, x2, tol);
-      AddPieces(w.pieces2, w.segs2, x1, x2, tol);
+      const int f1 = w.seg_first1[static_cast<size_t>(j)], f2 = w.seg_first2[static_cast<size_t>(j)];
+      AddPieces(w.pieces1, w.segs1, w.seg_list1.data() + f1, w.seg_first1[static_cast<size_t>(j) + 1] - f1, x1, x2, tol);
+      AddPieces(w.pieces2, w.segs2, w.seg_list2.data() + f2, w.seg_first2[static_cast<size_t>(j) + 1] - f2, x1, x2, tol);
       Piece* a = w.pieces1.data() + s1;
       Piece* b = w.pieces2.data() + s2;
       const int na = static_cast<int>(w.pieces1.size() - s1);
@@ -309,9 +362,8 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
     const int na = w.first1[static_cast<size_t>(j) + 1] - w.first1[static_cast<size_t>(j)];
     const int nb = w.first2[static_cast<size_t>(j) + 1] - w.first2[static_cast<size_t>(j)];
     for (int k = 0; k < na; ++k) {
-      for (int l = 0; l < nb; ++l) {
+      for (int l = 1 - k % 2; l < nb; l += 2) {  // one bounds a solid part from below, the other from above
         if (!(a[k].vertex || b[l].vertex)) continue;
-        if (k % 2 == l % 2) continue;
         const double d1 = a[k].yl - b[l].yl;
         const double d2 = a[k].yr - b[l].yr;
         if (d1 + tol < l1 && d1 - tol > -l2) offsets.push_back(d1);
@@ -328,13 +380,23 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
 
   // The lowest free offset gives the low result, the highest (when it is
   // another one) the high result; the offsets between are never looked at.
+  // An offset is free when no strip crosses; the strips are independent, so
+  // the strip that crossed last is tried first.
+  int hint = 0;
+  const auto crosses = [&](int k, double t) {
+    const int fa = w.first1[static_cast<size_t>(k)], fb = w.first2[static_cast<size_t>(k)];
+    const int na = w.first1[static_cast<size_t>(k) + 1] - fa;
+    const int nb = w.first2[static_cast<size_t>(k) + 1] - fb;
+    return na > 0 && nb > 0 && Cross(w.pieces1.data() + fa, na, w.pieces2.data() + fb, nb, t, tol);
+  };
   const auto is_free = [&](double t) {
+    if (strips == 0) return true;
+    if (crosses(hint, t)) return false;
     for (int k = 0; k < strips; ++k) {
-      const int fa = w.first1[static_cast<size_t>(k)], fb = w.first2[static_cast<size_t>(k)];
-      const int na = w.first1[static_cast<size_t>(k) + 1] - fa;
-      const int nb = w.first2[static_cast<size_t>(k) + 1] - fb;
-      if (na == 0 || nb == 0) continue;
-      if (Cross(w.pieces1.data() + fa, na, w.pieces2.data() + fb, nb, t, tol)) return false;
+      if (k != hint && crosses(k, t)) {
+        hint = k;
+        return false;
+      }
     }
     return true;
   };
