@@ -1,0 +1,272 @@
+// Start-up, frame, Setting tab, options file, help, about, splash, exit.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/gui/color_picker.h"
+#include "app/gui/splash_about.h"
+#include "app/gui/value_editor.h"
+#include "base/livecount.h"
+#include "gui_support.h"
+#include "model/profile.h"
+
+namespace {
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+QStringList VisibleTabs(QTabWidget* tabs) {
+  QStringList names;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) names << tabs->tabText(i);
+  return names;
+}
+
+}  // namespace
+
+class GuiStartupTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { GuiResetGlobals(); }
+  void cleanup() { GuiResetGlobals(); }
+
+  // A first start in an empty folder: the frame, the Setting tab at its
+  // defaults, and at exit an options file with every key at its default.
+  void firstStartShowsTheFrameAndWritesEveryDefault() {
+    TGuiTempDir dir;
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+
+    QCOMPARE(form->windowTitle(), QString("Tessor Plano 2012"));
+    QCOMPARE(form->width(), 1082);
+    QCOMPARE(form->height() - form->menuBar()->height() - form->statusBar()->height(), 646);
+
+    QTabWidget* tabs = form->PageControl1;
+    QCOMPARE(tabs->count(), 6);
+    const QStringList all{"Raw Panels", "Profiles", "Layouts", "Reports", "TEST", "Setting"};
+    for (int i = 0; i < 6; ++i) QCOMPARE(tabs->tabText(i), all[i]);
+    QCOMPARE(VisibleTabs(tabs), QStringList({"Raw Panels", "Profiles", "Layouts", "Setting"}));
+    QCOMPARE(tabs->currentWidget(), form->TabSheetRawPanels);  // OnActivateMyInit without -auto:yes
+
+    // Menus with their hints; Undo, Cut, Copy and Paste do nothing.
+    const std::vector<std::pair<QAction*, const char*>> hints = {
+        {form->FileExitItem, "Exit this application"},     {form->EditUndoItem, "Undo the last action"},
+        {form->EditCutItem, "Delete selected item"},       {form->EditCopyItem, "Copy selected item to clipboard"},
+        {form->EditPasteItem, "Paste contents of clipboard"}, {form->HelpContentsItem, "Display the help contents screen"},
+        {form->HelpAboutItem, "Show program information"}};
+    for (const auto& [action, hint] : hints) QCOMPARE(action->statusTip(), QString(hint));
+    QCOMPARE(form->FileExitItem->text(), QString("E&xit"));
+    QCOMPARE(form->HelpAboutItem->text(), QString("&About..."));
+    for (QAction* a : {form->EditUndoItem, form->EditCutItem, form->EditCopyItem, form->EditPasteItem}) a->trigger();
+    QVERIFY(form->isVisible());
+    QVERIFY(services.messages.empty());
+
+    // Tool bar: 33 pixels, the hints, Stop hidden until a run, the bar at 0.
+    auto* bar = form->findChild<QToolBar*>("ToolBar1");
+    QVERIFY(bar != nullptr);
+    QCOMPARE(bar->height(), 33);
+    QCOMPARE(form->SpeedButtonExit->toolTip(), QString("Exit"));
+    QCOMPARE(form->SpeedButtonStartOptimize->toolTip(), QString("Find a solution"));
+    QCOMPARE(form->SpeedButtonHelp->toolTip(), QString("Help Contents"));
+    QCOMPARE(form->SpeedButtonStop->toolTip(), QString("stop optimizing"));
+    QVERIFY(form->SpeedButtonStartOptimize->isVisible());
+    QVERIFY(!form->SpeedButtonStop->isVisible());
+    QCOMPARE(form->ProgressBar1->value(), 0);
+
+    // The field editors' rows and first values.
+    TValueListEditor* raw = form->Tab(true).editor;
+    QCOMPARE(raw->Keys(), (std::vector<std::string>{"Label", "Material type", "Quantity", "Prority", "Cost",
+                                                     "Comment", "Source file"}));
+    QCOMPARE(raw->Value("Label"), std::string("Raw panel name"));
+    QCOMPARE(raw->Value("Cost"), std::string("0.00"));
+    QCOMPARE(raw->PickList("Prority"), (std::vector<std::string>{"1", "2", "3"}));
+    TValueListEditor* prof = form->Tab(false).editor;
+    QCOMPARE(prof->Keys(),
+             (std::vector<std::string>{"Label", "Material type", "Quantity", "Mirror", "Comment", "Source file"}));
+    QCOMPARE(prof->Value("Mirror"), std::string("No"));
+    QCOMPARE(prof->PickList("Mirror"), (std::vector<std::string>{"Yes", "No"}));
+    QCOMPARE(form->Tab(true).size_label->text(), QString("length x width"));
+
+    // The Setting tab at its defaults.
+    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
+    QCOMPARE(form->TrackBarOptimizeSpeed->maximum(), 10);
+    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("0"));
+    QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("8"));
+    QVERIFY(form->CheckBoxKeepLayer->isChecked());
+    QVERIFY(form->CheckBoxIgnoreBlock->isChecked());
+    QVERIFY(!form->CheckBoxNestInClosed->isChecked());
+    QVERIFY(form->CheckBoxOrderOptimize->isChecked());
+    QVERIFY(form->RadioButtonNormal->isChecked());
+    QVERIFY(!form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
+    QVERIFY(!form->CheckBoxFillProfile->isVisibleTo(form->TabSheetSetting));
+    QCOMPARE(form->ColorBoxFillProfile->color(), 0x808080u);
+    QCOMPARE(form->ColorBoxFillRawPanel->color(), 0xFFFFFFu);
+
+    // Exit through the tool bar: the options file with every default, the
+    // tables pointing at the default tables; no update address, no question.
+    form->SpeedButtonExit->click();
+    QVERIFY(!form->isVisible());
+    QVERIFY(services.confirms.empty());
+    const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
+    const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
+    QCOMPARE(GuiReadFile(dir / "default.opt"),
+             Crlf({"[OPTIONS]", "SPEED=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
+                   "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
+                   "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
+                   "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
+                   "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
+                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "UPDATE_URL="}));
+  }
+
+  // An options file fills the Setting tab's controls (hidden ones too) and
+  // names the tables; what the controls hold goes back at exit.
+  void startWithOptionsFileFillsTheSettingTab() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    TH_Profiles table;
+    TH_Profile row;
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf"));
+    row.Name = "Sheet A";
+    row.Material_type = "steel";
+    table.Add(row);
+    row.Name = "Sheet B";
+    table.Add(row);
+    QVERIFY(table.SaveToFile(dir / "stock.rpd"));
+    GuiWriteFile(dir / "default.opt",
+                 Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
+                       "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
+                       "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
+                       "FILL_PROFILE=1"}));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+
+    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);  // clamped on the slider
+    QCOMPARE(form->shell.options.speed, 15);              // as read in the options
+    QVERIFY(form->RadioButtonRolling->isChecked());
+    QVERIFY(form->CheckBoxCostOptimize->isChecked());
+    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("2.5"));
+    QCOMPARE(form->ColorBoxEdgeProfile->color(), 255u);
+    QCOMPARE(color_edge_profile.load(), 255u);
+    QCOMPARE(form->ColorBoxFillProfile->color(), 65280u);
+    QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("12"));
+    QVERIFY(!form->CheckBoxKeepLayer->isChecked());
+    QVERIFY(!b_keep_dxf_layer.load());
+    QVERIFY(form->CheckBoxNestInClosed->isChecked());
+    QVERIFY(form->shell.options.be_nest_in_closed);
+    QVERIFY(form->CheckBoxFillProfile->isChecked());
+
+    // The table of the options file, its first line shown.
+    QListWidget* list = form->Tab(true).list;
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), QString("Sheet B"));
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(form->Tab(true).editor->Value("Label"), std::string("Sheet A"));
+    QCOMPARE(form->Tab(true).file_label->text().toStdString(), dir / "stock.rpd");
+
+    // The user's changes reach the file written at exit.
+    form->TrackBarOptimizeSpeed->setValue(3);
+    form->CheckBoxNestInClosed->click();
+    services.color_answers.push_back(0x00FF00);
+    form->ColorBoxEdgeRawPanel->click();
+    QCOMPARE(color_edge_raw_panel.load(), 0x00FF00u);
+    form->LabeledEditDxfFontSize->setText("10");
+    form->close();
+    const std::string written = GuiReadFile(dir / "default.opt");
+    for (const char* line : {"SPEED=3\r\n", "USE_INNER=0\r\n", "COLOR_EDGE_RAWPANEL=65280\r\n",
+                             "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n"})
+      QVERIFY2(written.find(line) != std::string::npos, line);
+  }
+
+  // Help opens zarvohelp.pdf of the start directory; About shows its box;
+  // with an update address set, exit asks the update question.
+  void helpAboutAndTheUpdateQuestion() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    GuiWriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "UPDATE_URL=https://example.invalid/tessor"}));
+    TScriptedServices services;
+    services.confirm_answer = true;
+    auto form = StartWindow(services, dir.str());
+
+    form->SpeedButtonHelp->click();
+    form->HelpContentsItem->trigger();
+    QCOMPARE(services.documents, (std::vector<std::string>{dir / "zarvohelp.pdf", dir / "zarvohelp.pdf"}));
+    form->HelpAboutItem->trigger();
+    QCOMPARE(services.shown_dialogs, std::vector<std::string>{"About Tessor Plano"});
+
+    form->FileExitItem->trigger();
+    QCOMPARE(services.confirms, std::vector<std::string>{"find a new version, update now?"});
+    QCOMPARE(services.documents.back(), std::string("https://example.invalid/tessor"));
+    QVERIFY(GuiReadFile(dir / "default.opt").find("UPDATE_URL=https://example.invalid/tessor\r\n") !=
+            std::string::npos);
+  }
+
+  void splashClosesOnTheThirdTick() {
+    TFormStartLog splash;
+    QCOMPARE(splash.size(), QSize(319, 207));
+    QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QStringList labels;
+    for (QLabel* l : splash.findChildren<QLabel*>()) labels << l->text();
+    QVERIFY(labels.contains("Tessor Plano"));
+    QVERIFY(labels.contains("2012"));
+    splash.show();
+    QVERIFY(splash.Timer()->isActive());
+    QCOMPARE(splash.Timer()->interval(), 1000);
+    splash.ontimertodo();
+    splash.ontimertodo();
+    QVERIFY(splash.isVisible());
+    splash.ontimertodo();
+    QVERIFY(!splash.isVisible());
+    QCOMPARE(splash.result(), int(QDialog::Accepted));
+
+    TFormAbout about;
+    QCOMPARE(about.windowTitle(), QString("About Tessor Plano"));
+    QStringList texts;
+    for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
+    QVERIFY(texts.contains("Tessor Plano 2012"));
+    about.show();
+    about.findChild<QPushButton*>()->click();
+    QVERIFY(!about.isVisible());
+  }
+
+  // The hidden TEST tab's "Test Leak" prints the live counts of the model classes.
+  void testLeakPrintsTheLiveCounts() {
+    TGuiTempDir dir;
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    form->ButtonTestLeak->click();
+    const QStringList lines = form->MemoTest->toPlainText().split('\n');
+    const QStringList labels{"th_atom number :",   "th_1poly number :",  "th_profile number :",
+                             "th_profiles number :", "th_layout number :", "th_schemes number :",
+                             "th_project number :", "th_numbers number :", "th_pieces number :",
+                             "th_piecescutter number :"};
+    QCOMPARE(lines.size(), labels.size());
+    for (int i = 0; i < labels.size(); ++i) {
+      QVERIFY2(lines[i].startsWith(labels[i]), qPrintable(lines[i]));
+      bool number = false;
+      lines[i].mid(labels[i].size()).toInt(&number);
+      QVERIFY(number);
+    }
+    QCOMPARE(lines[6], QString("th_project number :%1").arg(LiveCount(LiveClass::Project)));
+  }
+};
+
+TESSOR_GUI_SUITE("Startup", GuiStartupTest);
+
+#include "gui_startup_test.moc"

@@ -1,0 +1,170 @@
+// Support of the window tests: services that answer every box and dialog
+// from a script and record what was asked, a temporary start folder, small
+// drawings, a registry of the Qt Test suites, and a window made in a folder.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/gui/gui_services.h"
+#include "app/gui/main_window.h"
+#include "base/globals.h"
+#include "base/numtext.h"
+
+// Answers from a script; records every question.
+class TScriptedServices : public TGuiServices {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> confirms;
+  bool confirm_answer = false;
+  std::vector<TFileDialogSpec> dialogs;
+  std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
+  std::deque<std::optional<TColor>> color_answers;
+  std::vector<std::string> sounds;
+  std::vector<std::string> documents;
+  std::vector<std::string> shown_dialogs;  // window titles of the modal dialogs shown
+
+  void ShowMessage(QWidget*, const std::string& text) override { messages.push_back(text); }
+  bool Confirm(QWidget*, const std::string& text) override {
+    confirms.push_back(text);
+    return confirm_answer;
+  }
+  std::optional<std::string> ChooseFile(QWidget*, const TFileDialogSpec& spec) override {
+    dialogs.push_back(spec);
+    if (file_answers.empty()) return std::nullopt;
+    auto answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+  }
+  std::optional<TColor> ChooseColor(QWidget*, TColor) override {
+    if (color_answers.empty()) return std::nullopt;
+    auto answer = color_answers.front();
+    color_answers.pop_front();
+    return answer;
+  }
+  void PlaySound(const std::string& path) override { sounds.push_back(path); }
+  void OpenDocument(const std::string& path) override { documents.push_back(path); }
+  int ExecDialog(QDialog& dialog) override {
+    shown_dialogs.push_back(dialog.windowTitle().toStdString());
+    return QDialog::Rejected;
+  }
+};
+
+// A fresh folder, removed at the end.
+class TGuiTempDir {
+ public:
+  TGuiTempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("tessor-gui-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TGuiTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TGuiTempDir(const TGuiTempDir&) = delete;
+  TGuiTempDir& operator=(const TGuiTempDir&) = delete;
+  std::string str() const { return path_.string(); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void GuiWriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+inline std::string GuiReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A w x h rectangle at (x, y) as four LINE entities.
+inline std::string GuiRectDxf(double x, double y, double w, double h) {
+  auto line = [](double x1, double y1, double x2, double y2) {
+    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
+           "\n21\n" + FloatToStr(y2) + "\n";
+  };
+  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
+         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// An L: a 100 x 100 square less its upper right 60 x 60 quarter.
+inline std::string GuiLDxf() {
+  auto line = [](double x1, double y1, double x2, double y2) {
+    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
+           "\n21\n" + FloatToStr(y2) + "\n";
+  };
+  return "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 100, 0) + line(100, 0, 100, 40) + line(100, 40, 40, 40) +
+         line(40, 40, 40, 100) + line(40, 100, 0, 100) + line(0, 100, 0, 0) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The process-wide settings back at their start values.
+inline void GuiResetGlobals() {
+  color_font = 0;
+  color_fill_profile = 0x808080;
+  color_fill_raw_panel = 0xFFFFFF;
+  color_edge_profile = 0;
+  color_edge_raw_panel = 0;
+  dxf_font_size = 8;
+  b_keep_dxf_layer = true;
+  b_ignore_blocks_sections = true;
+  b_stop_optimize = false;
+  SetDecimalSeparator('.');
+  error_text::Clear();
+}
+
+// A window started in `dir` with the command line `args` (the program's
+// name first), shown and active.
+inline std::unique_ptr<TMainForm> StartWindow(TScriptedServices& services, const std::string& dir,
+                                              std::vector<std::string> args = {"tessor"}) {
+  GuiResetGlobals();
+  auto form = std::make_unique<TMainForm>(services, std::move(args), dir);
+  form->FormCreate();
+  form->show();
+  form->activateWindow();
+  QApplication::setActiveWindow(form.get());
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+  return form;
+}
+
+// Waits until no run works and no completion is being shown.
+inline bool WaitForRunEnd(TMainForm& form, int timeout_ms = 120000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (form.RunWorking() || form.shell.b_optimizing) {
+    if (timer.elapsed() > timeout_ms) return false;
+    QTest::qWait(20);
+  }
+  QTest::qWait(20);
+  return true;
+}
+
+// The Qt Test suites of this executable, by name.
+using TSuiteFactory = std::function<std::unique_ptr<QObject>()>;
+std::map<std::string, TSuiteFactory>& GuiSuites();
+
+struct TSuiteRegistrar {
+  TSuiteRegistrar(const std::string& name, TSuiteFactory factory) { GuiSuites()[name] = std::move(factory); }
+};
+
+#define TESSOR_GUI_SUITE(Name, Class) \
+  static const TSuiteRegistrar registrar_##Class(Name, [] { return std::make_unique<Class>(); })
