@@ -3,14 +3,15 @@
 // section, and of the BLOCKS section when that is allowed, become contour
 // elements, all in file order in one loose contour.
 //
-// The file is read into memory once and split into lines without copying;
-// the section scan collects the group pairs of the entities it takes, and
-// one pass over them assembles the elements. Both passes are linear in the
-// size of the file.
+// The file is read into memory once and taken two lines at a time without
+// copying; the section scan hands the groups of the entities it takes to the
+// assembler as it goes, so the whole read is one pass, linear in the size of
+// the file.
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ std::string ReadWholeFile(const std::string& filename) {
   std::FILE* f = std::fopen(filename.c_str(), "rb");
   if (f == nullptr) throw EInOutError("Cannot open file \"" + filename + "\"");
   std::string data;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(filename, ec)) {
+    const auto size = std::filesystem::file_size(filename, ec);
+    try {
+      if (!ec) data.reserve(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+      // Too large to reserve at once: the reading below grows as it can.
+    }
+  }
   char buffer[1 << 16];
   bool failed = false;
   for (;;) {
@@ -59,25 +69,6 @@ std::string ReadWholeFile(const std::string& filename) {
   return data;
 }
 
-// The lines of the text: a line ends at LF, CR LF or a lone CR; a last line
-// without an end counts as well.
-std::vector<std::string_view> SplitLines(const std::string& data) {
-  std::vector<std::string_view> lines;
-  const char* p = data.data();
-  const char* end = p + data.size();
-  while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\n' && *q != '\r') ++q;
-    lines.emplace_back(p, static_cast<size_t>(q - p));
-    if (q < end) {
-      if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;  // CR LF is one line end
-      ++q;
-    }
-    p = q;
-  }
-  return lines;
-}
-
 // One group: its code line and value line as they stand in the file, and the
 // 1-based number of the value line (for messages).
 struct Group {
@@ -86,94 +77,90 @@ struct Group {
   size_t line;
 };
 
+// The text taken as group pairs, two lines at a time. A line ends at LF,
+// CR LF or a lone CR; a last line without an end counts as well; a code line
+// without its value line has an empty value.
+class PairReader {
+ public:
+  explicit PairReader(const std::string& data) : p_(data.data()), end_(data.data() + data.size()) {}
+
+  bool Next(Group& g) {
+    if (p_ >= end_) return false;
+    g.code = Line();
+    g.value = p_ < end_ ? Line() : std::string_view();
+    g.line = line_ + 2;
+    line_ += 2;
+    return true;
+  }
+  size_t LinesRead() const { return line_; }
+
+ private:
+  std::string_view Line() {
+    const char* q = p_;
+    while (q < end_ && *q != '\n' && *q != '\r') ++q;
+    const std::string_view line(p_, static_cast<size_t>(q - p_));
+    if (q < end_) {
+      if (*q == '\r' && q + 1 < end_ && q[1] == '\n') ++q;  // CR LF is one line end
+      ++q;
+    }
+    p_ = q;
+    return line;
+  }
+
+  const char* p_;
+  const char* end_;
+  size_t line_ = 0;  // lines taken so far (pairs count as two)
+};
+
 bool IsTakenEntity(std::string_view type) {
   return type == "LINE" || type == "LWPOLYLINE" || type == "POLYLINE" || type == "SEQEND" || type == "VERTEX" ||
          type == "ARC" || type == "CIRCLE" || type == "ELLIPSE";
 }
 
-// Phase 1: the groups of the taken entities of the taken sections, in file
-// order, ended by the sentinel entity "--ENDALL--".
-std::vector<Group> ScanSections(const std::vector<std::string_view>& lines, bool b_take_blocks) {
-  std::vector<Group> groups;
-  const size_t n = lines.size();
-  size_t i = 0;
-  // The next pair; a code line without its value line has an empty value.
-  auto next = [&](Group& g) {
-    if (i >= n) return false;
-    g.code = lines[i];
-    g.value = i + 1 < n ? lines[i + 1] : std::string_view();
-    g.line = i + 2;
-    i += 2;
-    return true;
-  };
-  Group g;
-  while (next(g)) {
-    if (!(TrimV(g.code) == "0" && TrimV(g.value) == "SECTION")) continue;
-    if (!next(g)) break;
-    if (TrimV(g.code) != "2") continue;
-    const std::string_view name = TrimV(g.value);
-    if (!(name == "ENTITIES" || (name == "BLOCKS" && b_take_blocks))) continue;
-    bool taking = false;
-    while (next(g)) {
-      const std::string_view code = TrimV(g.code);
-      if (code == "0") {
-        const std::string_view type = TrimV(g.value);
-        if (type == "ENDSEC") break;
-        taking = IsTakenEntity(type);
-      }
-      if (taking) groups.push_back(g);
-    }
-  }
-  groups.push_back(Group{"0", "--ENDALL--", n + 1});
-  return groups;
-}
-
-// Phase 2: entity assembly.
+// Entity assembly: the groups of the taken entities, in file order.
 class Assembler {
  public:
   explicit Assembler(const std::string& filename) : filename_(filename) {}
 
-  // False with a message in error_text on a format error.
-  bool Run(const std::vector<Group>& groups) {
-    bool first = true;
-    for (const Group& g : groups) {
-      const std::string_view code = TrimV(g.code);
-      if (code == "0") {
-        if (!first && !Finish()) return false;
-        first = false;
-        StartEntity(TrimV(g.value));
-        continue;
-      }
-      if (code == "70") {
-        ReadFlags(g);
-        continue;
-      }
-      if (entity_ == "POLYLINE") continue;  // the header's point and layer do not count
-      if (code == "10" || code == "11") {
-        X_.push_back(Number(g.value));
-      } else if (code == "20" || code == "21") {
-        Y_.push_back(Number(g.value));
-        bulge_.resize(Y_.size());
-        bulge_.back() = 0;
-      } else if (code == "8") {
-        layer_ = std::string(TrimV(g.value));
-      } else if (code == "42") {
-        // A bulge belongs to the point whose Y was read last; before the
-        // first Y value of its entity there is no such point.
-        if (Y_.size() > y_at_start_) bulge_[Y_.size() - 1] = Number(g.value);
-      } else if (code == "40") {
-        radius_ = Number(g.value);
-      } else if (code == "50") {
-        angle1_ = Number(g.value);
-      } else if (code == "51") {
-        angle2_ = Number(g.value);
-      } else if (code == "210") {
-        extrusion_[0] = Number(g.value);
-      } else if (code == "220") {
-        extrusion_[1] = Number(g.value);
-      } else if (code == "230") {
-        extrusion_[2] = Number(g.value);
-      }
+  // Takes the next group of the taken entities, in file order. False with a
+  // message in error_text on a format error.
+  bool Feed(const Group& g) {
+    const std::string_view code = TrimV(g.code);
+    if (code == "0") {
+      if (!first_ && !Finish()) return false;
+      first_ = false;
+      StartEntity(TrimV(g.value));
+      return true;
+    }
+    if (code == "70") {
+      ReadFlags(g);
+      return true;
+    }
+    if (entity_ == "POLYLINE") return true;  // the header's point and layer do not count
+    if (code == "10" || code == "11") {
+      X_.push_back(Number(g.value));
+    } else if (code == "20" || code == "21") {
+      Y_.push_back(Number(g.value));
+      bulge_.resize(Y_.size());
+      bulge_.back() = 0;
+    } else if (code == "8") {
+      layer_ = std::string(TrimV(g.value));
+    } else if (code == "42") {
+      // A bulge belongs to the point whose Y was read last; before the
+      // first Y value of its entity there is no such point.
+      if (Y_.size() > y_at_start_) bulge_[Y_.size() - 1] = Number(g.value);
+    } else if (code == "40") {
+      radius_ = Number(g.value);
+    } else if (code == "50") {
+      angle1_ = Number(g.value);
+    } else if (code == "51") {
+      angle2_ = Number(g.value);
+    } else if (code == "210") {
+      extrusion_[0] = Number(g.value);
+    } else if (code == "220") {
+      extrusion_[1] = Number(g.value);
+    } else if (code == "230") {
+      extrusion_[2] = Number(g.value);
     }
     return true;
   }
@@ -288,6 +275,7 @@ class Assembler {
   }
 
   const std::string& filename_;
+  bool first_ = true;
   TH_1Poly poly_;
   std::string entity_;
   std::string layer_;  // not reset between entities
@@ -298,19 +286,33 @@ class Assembler {
   bool closed_ = false;
 };
 
-}  // namespace
-
-bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
-  if (Trim(sfilename).empty()) {
-    error_text::Append("TH_Profile.ReadDXFFile filename is empty");
-    return false;
+// The section scan: the groups of the taken entities of the taken sections go
+// to the assembler in file order, followed by the sentinel entity
+// "--ENDALL--", which finishes the last real entity. The result replaces the
+// profile's outline only when everything was assembled.
+bool AssembleSections(const std::string& data, const std::string& filename, bool b_take_blocks,
+                      TH_Profile& profile) {
+  Assembler assembler(filename);
+  PairReader reader(data);
+  Group g;
+  while (reader.Next(g)) {
+    if (!(TrimV(g.code) == "0" && TrimV(g.value) == "SECTION")) continue;
+    if (!reader.Next(g)) break;
+    if (TrimV(g.code) != "2") continue;  // skipped: scanning goes on for the next SECTION
+    const std::string_view name = TrimV(g.value);
+    if (!(name == "ENTITIES" || (name == "BLOCKS" && b_take_blocks))) continue;
+    bool taking = false;
+    while (reader.Next(g)) {
+      if (TrimV(g.code) == "0") {
+        const std::string_view type = TrimV(g.value);
+        if (type == "ENDSEC") break;
+        taking = IsTakenEntity(type);
+      }
+      if (taking && !assembler.Feed(g)) return false;
+    }
   }
-  const std::string data = ReadWholeFile(sfilename);
-  const std::vector<std::string_view> lines = SplitLines(data);
-  const std::vector<Group> groups = ScanSections(lines, !b_ignore_blocks_sections.load(std::memory_order_relaxed));
+  if (!assembler.Feed(Group{"0", "--ENDALL--", reader.LinesRead() + 1})) return false;
 
-  Assembler assembler(sfilename);
-  if (!assembler.Run(groups)) return false;
   TH_1Polys result;
   if (assembler.Elements().length() > 0) {
     try {
@@ -320,6 +322,17 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
       return false;
     }
   }
-  lines_set = std::move(result);
+  profile.lines_set = std::move(result);
   return true;
+}
+
+}  // namespace
+
+bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
+  if (Trim(sfilename).empty()) {
+    error_text::Append("TH_Profile.ReadDXFFile filename is empty");
+    return false;
+  }
+  const std::string data = ReadWholeFile(sfilename);
+  return AssembleSections(data, sfilename, !b_ignore_blocks_sections.load(std::memory_order_relaxed), *this);
 }

@@ -148,6 +148,12 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
       EXPECT_EQ(open, 0);
       ASSERT_GT(real.lines_set.length(), 0);
       EXPECT_NEAR(real.GetArea(), c.area, c.area * c.rel_tol);
+      // As a run prepares it (the engine's angle), the strip sweep gives the
+      // very bits of the plain strip-by-strip pass.
+      SetTolerance(DEFAULT_TOLERANCE);
+      TH_Profile run;
+      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true);
+      EXPECT_EQ(run.GetArea(), PlainArea(run));
     } else if (c.closes == Closes::Nothing) {
       EXPECT_EQ(open, 0);
       EXPECT_EQ(real.lines_set.length(), 0);

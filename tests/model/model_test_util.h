@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "geometry/pieces.h"
 #include "model/profile.h"
 
 // Every model test starts and ends with the start tolerance, a point as the
@@ -51,6 +54,36 @@ inline TH_Profile ProfileOf(std::initializer_list<TH_1Poly> contours) {
   TH_Profile p;
   for (const TH_1Poly& c : contours) p.lines_set.AddPoly(c);
   return p;
+}
+
+// The area as the plain description has it: every strip built from all
+// elements, pieces sorted by their left ends, near ties at the left border
+// ordered by their right ends, bands paired even-odd.
+inline double PlainArea(const TH_Profile& p) {
+  TH_PiecesCutter cutter;
+  p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, -1);
+  cutter.Sort();
+  double sum = 0;
+  TH_Pieces pieces;
+  for (int i = 0; i + 1 < cutter.length; ++i) {
+    const double x1 = cutter.X[static_cast<size_t>(i)], x2 = cutter.X[static_cast<size_t>(i) + 1];
+    pieces.GenPolysPieces(p.lines_set, x1, x2, false, -1);
+    pieces.SortPieces();
+    std::vector<TH_ATOM>& a = pieces.lines.atoms;
+    for (size_t pass = 0; pass < a.size(); ++pass) {
+      bool swapped = false;
+      for (size_t k = 0; k + 1 < a.size(); ++k) {
+        if (std::fabs(a[k].pt1.Y - a[k + 1].pt1.Y) < Tol() && a[k + 1].pt2.Y < a[k].pt2.Y) {
+          std::swap(a[k], a[k + 1]);
+          swapped = true;
+        }
+      }
+      if (!swapped) break;
+    }
+    for (size_t k = 0; k + 1 < a.size(); k += 2)
+      sum += (std::fabs(a[k].pt1.Y - a[k + 1].pt1.Y) + std::fabs(a[k].pt2.Y - a[k + 1].pt2.Y)) * std::fabs(x1 - x2) / 2;
+  }
+  return sum;
 }
 
 // A fresh, empty folder under the system's temporary folder, removed on destruction.

@@ -74,6 +74,38 @@ TEST_F(Profile, AreaByStrips) {
   EXPECT_NEAR(list[1].Area, 6, 1e-9);
 }
 
+TEST_F(Profile, AreaSweepEqualsThePlainPass) {
+  // Random jagged polygons with holes, overlapping and crossing contours,
+  // shared corners and vertical sides: the sweep must give the same bits.
+  unsigned seed = 12345;
+  auto rnd = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 10000) / 100.0;  // 0 .. 99.99, often repeated
+  };
+  for (int trial = 0; trial < 40; ++trial) {
+    TH_Profile p;
+    const int contours = 1 + trial % 5;
+    for (int c = 0; c < contours; ++c) {
+      TH_1Poly poly;
+      const int n = 3 + (trial * 7 + c) % 30;
+      TH_XPOINT first{rnd(), rnd()}, prev = first;
+      for (int k = 1; k < n; ++k) {
+        TH_XPOINT next{k % 5 == 0 ? prev.X : rnd(), rnd()};  // some vertical sides
+        poly.AddDirectLine("", prev.X, prev.Y, next.X, next.Y);
+        prev = next;
+      }
+      poly.AddDirectLine("", prev.X, prev.Y, first.X, first.Y);
+      p.lines_set.AddPoly(poly);
+    }
+    p.lines_set.AddPoly(RectOf(10, 10, 30, 20));
+    p.lines_set.AddPoly(PolygonOf({Pt(20, 15), Pt(25, 12), Pt(30, 15), Pt(25, 18)}));
+    const double plain = PlainArea(p);
+    EXPECT_EQ(p.GetArea(), plain) << trial;
+  }
+  TH_Profile moved = Transformed(SquareWithHole());
+  EXPECT_EQ(moved.GetArea(), PlainArea(moved));
+}
+
 TEST_F(Profile, HoldCircleOfTheFirstContour) {
   TH_Profile p = ProfileOf({RectOf(0, 0, 30, 40), RectOf(100, 100, 5, 5)});
   EXPECT_EQ(p.hold_origin.X, BIG_NUMBER);
