@@ -47,12 +47,15 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
 
   void Copy(const TH_Profile& source) { *this = source; }
   void RemoveAll();
+  // Even-odd area over the vertical strips of all contours; stored in Area.
   double GetArea();
   TH_XRect GetBlock() const;
   double GetJiaoYanCode() const;
   void Gen_GUID();
   void Gen_hold_data();
   void Gen_block_profile(double block_rate);
+  // Reflects in x = 0. Each contour is reversed as it is reflected, so it
+  // keeps its turning sense (the material stays on the right of travel).
   void Mirror();
   void ConvMatrix(const TH_XFORM& p_matrix);
   void Reverse();
