@@ -1,6 +1,7 @@
 #include "engine/layout.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -103,15 +104,26 @@ TH_XRect TH_Layout::GetProfilesBlock(bool b_include_contain) const {
   return r;
 }
 
+double TH_Layout::CheckCodeSum() const {
+  double sum = 0;
+  for (const TH_Profile& p : profiles.profiles) sum += p.GetJiaoYanCode();
+  return sum;
+}
+
 bool TH_Layout::compare(const TH_Layout& p_layout) const {
-  if (Trim(container_profile.Material_type) != Trim(p_layout.container_profile.Material_type)) return false;
+  double other = std::numeric_limits<double>::quiet_NaN();
+  return compare(p_layout, &other);
+}
+
+bool TH_Layout::compare(const TH_Layout& p_layout, double* other_code_sum) const {
+  const std::string& m1 = container_profile.Material_type;
+  const std::string& m2 = p_layout.container_profile.Material_type;
+  if (m1 != m2 && Trim(m1) != Trim(m2)) return false;  // equal texts trim alike
   if (profiles.length() != p_layout.profiles.length()) return false;
   if (container_profile.GUID != p_layout.container_profile.GUID) return false;
-  double s1 = 0;
-  for (const TH_Profile& p : profiles.profiles) s1 += p.GetJiaoYanCode();
-  double s2 = 0;
-  for (const TH_Profile& p : p_layout.profiles.profiles) s2 += p.GetJiaoYanCode();
-  return std::fabs(s2 - s1) < 0.00001;
+  const double s1 = CheckCodeSum();
+  if (std::isnan(*other_code_sum)) *other_code_sum = p_layout.CheckCodeSum();
+  return std::fabs(*other_code_sum - s1) < 0.00001;
 }
 
 void TH_Layout::GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& m_hold_origin, double m_hold_redius,

@@ -41,6 +41,11 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   void GetUtil();
   TH_XRect GetProfilesBlock(bool b_include_contain) const;
   bool compare(const TH_Layout& p_layout) const;
+  // compare for a caller that compares one layout with many: the other
+  // layout's CheckCodeSum is kept in *other_code_sum (NaN until it is needed).
+  bool compare(const TH_Layout& p_layout, double* other_code_sum) const;
+  // Sum of the placed profiles' check codes, in their order.
+  double CheckCodeSum() const;
   // Gathers strip borders around a hold circle; sets every placed profile's b_ignore.
   void GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& m_hold_origin, double m_hold_redius,
                           bool b_Include_Container, TH_PiecesCutter& p_pieces_cutter, bool bReset,
@@ -85,6 +90,10 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   void Removeall();
   void AddNewScheme(const TH_Layout& p_scheme);
   void AddScheme(const TH_Layout& p_scheme);
+  // The same for a layout the caller gives up: it is moved into the list
+  // instead of copied, and what a copy would not carry over (area, the
+  // transient flags) is reset as a copy resets it.
+  void AddScheme(TH_Layout&& p_scheme);
   void AddPickupSolution(const TH_Layout& p_scheme);
   void Insert_Scheme_At(int m_index, const TH_Layout& p_scheme);
   void Delete_scheme_at(int m_index);
@@ -96,5 +105,9 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   void clear_empty_Layouts();
   void Filter_better_schemes(int limit_num, bool b_clean_the_same);
   void TestMyself() const {}
+
+ private:
+  // Position of the first layout that is the same as p_scheme, or -1.
+  int FindSame(const TH_Layout& p_scheme) const;
 };
 using THP_Schemes = TH_Schemes*;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -49,19 +50,39 @@ void TH_Schemes::AddNewScheme(const TH_Layout& p_scheme) {
   }
 }
 
-void TH_Schemes::AddScheme(const TH_Layout& p_scheme) {
-  for (const auto& s : schemes) {
-    if (s && s->compare(p_scheme)) return;
+int TH_Schemes::FindSame(const TH_Layout& p_scheme) const {
+  // The check code sum of p_scheme is the same for every comparison.
+  double code = std::numeric_limits<double>::quiet_NaN();
+  for (size_t i = 0; i < schemes.size(); ++i) {
+    if (schemes[i] && schemes[i]->compare(p_scheme, &code)) return static_cast<int>(i);
   }
-  AddNewScheme(p_scheme);
+  return -1;
+}
+
+void TH_Schemes::AddScheme(const TH_Layout& p_scheme) {
+  if (FindSame(p_scheme) < 0) AddNewScheme(p_scheme);
+}
+
+void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
+  if (FindSame(p_scheme) >= 0) return;
+  p_scheme.area = 0;
+  p_scheme.in_MaxClosedArea = 0;
+  p_scheme.in_MaxEmptyArea = 0;
+  p_scheme.container_profile.b_ignore = false;
+  for (TH_Profile& p : p_scheme.profiles.profiles) p.b_ignore = false;
+  p_scheme.numbers = TH_numbers(p_scheme.numbers);  // a copy puts the ledger in order
+  try {
+    schemes.push_back(std::make_unique<TH_Layout>(std::move(p_scheme)));
+  } catch (const std::bad_alloc&) {
+    error_text::Append(MSG_SCHEMES_NO_MEMORY);
+  }
 }
 
 void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) {
-  for (const auto& s : schemes) {
-    if (s && s->compare(p_scheme)) {
-      ++s->container_profile.Num;
-      return;
-    }
+  const int i = FindSame(p_scheme);
+  if (i >= 0) {
+    ++schemes[static_cast<size_t>(i)]->container_profile.Num;
+    return;
   }
   AddNewScheme(p_scheme);
 }

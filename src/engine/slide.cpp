@@ -428,6 +428,6 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
     L3.nest_power = s * s * (l1 + l2) + L3.nest_power + L4.nest_power;
     return L3;
   };
-  p_layouts_dest.AddScheme(result(offsets[static_cast<size_t>(lo)]));
+  p_layouts_dest.AddScheme(result(offsets[static_cast<size_t>(lo)]));  // moved, not copied
   if (hi > lo) p_layouts_dest.AddScheme(result(offsets[static_cast<size_t>(hi)]));
 }

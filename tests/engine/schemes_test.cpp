@@ -80,6 +80,21 @@ TEST_F(Schemes, AddingCopyingAndRemoving) {
 
   s.Removeall();
   EXPECT_EQ(s.length(), 0);
+
+  // A layout given up is moved in, reset as a copy would be.
+  TH_Layout moved = On("P", "A", {Pt(9, 9)});
+  moved.area = 3;
+  moved.in_MaxEmptyArea = 2;
+  moved.profiles[0].b_ignore = true;
+  moved.container_profile.b_ignore = true;
+  s.AddScheme(std::move(moved));
+  ASSERT_EQ(s.length(), 1);
+  EXPECT_EQ(s[0]->area, 0);
+  EXPECT_EQ(s[0]->in_MaxEmptyArea, 0);
+  EXPECT_FALSE(s[0]->profiles[0].b_ignore);
+  EXPECT_FALSE(s[0]->container_profile.b_ignore);
+  s.AddScheme(On("P", "A", {Pt(9, 9)}));  // the same again: not added
+  EXPECT_EQ(s.length(), 1);
 }
 
 TEST_F(Schemes, PickupMergesIdenticalLayouts) {
