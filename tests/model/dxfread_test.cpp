@@ -270,6 +270,16 @@ TEST_F(DxfRead, ManyPoints) {
   ASSERT_TRUE(Read(p, Entities(Lw("1", pts))));
   EXPECT_EQ(Atoms(p).size(), 3000u);
   EXPECT_TRUE(At(Atoms(p)[2998].pt2, 2999, 0.5));
+
+  // A million vertices, alternating between two points closer than the
+  // tolerance: every step is dropped, only the closing line is left.
+  std::string text = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n70\n1\n";
+  for (int i = 0; i < 1000000; ++i) text += i % 2 ? "10\n0\n20\n0\n" : "10\n0.0005\n20\n0\n";
+  text += "0\nENDSEC\n";
+  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("million.dxf", text)));
+  ASSERT_EQ(Atoms(p).size(), 1u);
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
+  EXPECT_TRUE(At(Atoms(p)[0].pt2, 0.0005, 0));
 }
 
 TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
