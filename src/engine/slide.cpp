@@ -80,18 +80,24 @@ SlideScratch& Scratch() {
   return s;
 }
 
+// ConvPoint, written out here so that the compiler can inline it; the same
+// arithmetic in the same order.
+inline TH_XPOINT Conv(const TH_XFORM& m, const TH_XPOINT& p) {
+  return TH_XPOINT{m.M[0][0] * p.X + m.M[0][1] * p.Y + m.M[0][2], m.M[1][0] * p.X + m.M[1][1] * p.Y + m.M[1][2]};
+}
+
 void AddSegs(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m) {
   for (const TH_ATOM& a : c.atoms) {
-    const TH_XPOINT p = ConvPoint(m, a.pt1);
-    const TH_XPOINT q = ConvPoint(m, a.pt2);
+    const TH_XPOINT p = Conv(m, a.pt1);
+    const TH_XPOINT q = Conv(m, a.pt2);
     out.push_back(Seg{p.X, p.Y, q.X, q.Y});
   }
 }
 
 void AddSegs2(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m1, const TH_XFORM& m2) {
   for (const TH_ATOM& a : c.atoms) {
-    const TH_XPOINT p = ConvPoint(m2, ConvPoint(m1, a.pt1));
-    const TH_XPOINT q = ConvPoint(m2, ConvPoint(m1, a.pt2));
+    const TH_XPOINT p = Conv(m2, Conv(m1, a.pt1));
+    const TH_XPOINT q = Conv(m2, Conv(m1, a.pt2));
     out.push_back(Seg{p.X, p.Y, q.X, q.Y});
   }
 }
@@ -120,6 +126,12 @@ void Bucket(const std::vector<Seg>& segs, const double* X, int jlo, int jhi, dou
   first.assign(static_cast<size_t>(strips) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     const Seg& e = segs[i];
+    lo[i] = hi[i] = jlo;
+    // Most elements of the stationary layout lie wholly left or right of the strips.
+    if (jlo == jhi || !(e.x1 - tol > X[jlo] || e.x2 - tol > X[jlo]) ||
+        !(e.x1 + tol < X[jhi] || e.x2 + tol < X[jhi])) {
+      continue;
+    }
     int a = jlo, b = jhi;  // first strip whose left border is not left of both ends by more than Tol
     while (a < b) {
       const int m = a + (b - a) / 2;
@@ -181,6 +193,21 @@ void SortStrip(Piece* p, int n, std::vector<Piece>& tmp) {
       return;
     }
   }
+  // Small sets: a straight insertion sort, unless two left ends are equal.
+  tmp.assign(p, p + n);
+  bool distinct = true;
+  for (int i = 1; i < n && distinct; ++i) {
+    const Piece x = p[i];
+    int k = i;
+    while (k > 0 && x.yl < p[k - 1].yl) {
+      p[k] = p[k - 1];
+      --k;
+    }
+    p[k] = x;
+    if (!(k == 0 || p[k - 1].yl < x.yl) || !(k == i || x.yl < p[k + 1].yl) || x.yl != x.yl) distinct = false;
+  }
+  if (distinct) return;
+  std::copy(tmp.begin(), tmp.end(), p);
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       if (p[j].yl < p[i].yl) std::swap(p[i], p[j]);
@@ -246,14 +273,14 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   TH_XFORM r1;
   MatrixInit(r1);
   MatrixRotateAt(r1, theta1, p1.X, p1.Y);
-  const TH_XPOINT a1_start = ConvPoint(r1, p_atom1.pt1);
+  const TH_XPOINT a1_start = Conv(r1, p_atom1.pt1);
 
   const TH_XPOINT q1 = p_atom2.pt1;
   const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, p_atom2.pt2) + PI;
   TH_XFORM r2;
   MatrixInit(r2);
   MatrixRotateAt(r2, theta2, q1.X, q1.Y);
-  const TH_XPOINT a2_end = ConvPoint(r2, p_atom2.pt2);
+  const TH_XPOINT a2_end = Conv(r2, p_atom2.pt2);
   TH_XFORM lay;
   MatrixInit(lay);
   MatrixMove(lay, a1_start.X - a2_end.X, a1_start.Y - a2_end.Y);
@@ -263,11 +290,11 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   TH_XPOINT origin{0, 0};
   double r = 0;
   if (moving.length() == 1) {
-    origin = ConvPoint(lay, ConvPoint(r2, moving[0].hold_origin));
+    origin = Conv(lay, Conv(r2, moving[0].hold_origin));
     r = moving[0].hold_radius;
   } else if (moving.length() == 2) {
-    const TH_XPOINT a = ConvPoint(lay, ConvPoint(r2, moving[0].hold_origin));
-    const TH_XPOINT b = ConvPoint(lay, ConvPoint(r2, moving[1].hold_origin));
+    const TH_XPOINT a = Conv(lay, Conv(r2, moving[0].hold_origin));
+    const TH_XPOINT b = Conv(lay, Conv(r2, moving[1].hold_origin));
     origin = TH_XPOINT{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
     r = moving[0].hold_radius + moving[1].hold_radius;
   }
@@ -276,7 +303,7 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   // The moving layout's elements and strip borders.
   w.segs2.clear();
   for (const TH_Profile& p : moving.profiles) {
-    const TH_XPOINT h = ConvPoint(lay, ConvPoint(r2, p.hold_origin));
+    const TH_XPOINT h = Conv(lay, Conv(r2, p.hold_origin));
     if (!(GetDistance(origin, h) <= BIG_NUMBER + p.hold_radius + tol)) continue;
     if (nest) {
       for (const TH_1Poly& c : p.lines_set.polys) AddSegs2(w.segs2, c, r2, lay);
@@ -299,7 +326,7 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
     for (const TH_1Poly& c : p_layout1.container_profile.lines_set.polys) AddSegs(w.segs1, c, r1);
   }
   for (const TH_Profile& p : p_layout1.profiles.profiles) {
-    const TH_XPOINT h = ConvPoint(r1, p.hold_origin);
+    const TH_XPOINT h = Conv(r1, p.hold_origin);
     if (!(GetDistance(origin, h) <= reach + p.hold_radius + tol)) continue;
     if (nest) {
       for (const TH_1Poly& c : p.lines_set.polys) AddSegs(w.segs1, c, r1);
@@ -419,12 +446,17 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
     MatrixInit(shift);
     MatrixMove(shift, 0, t);
     L4.ConvMatrix(shift);
-    L3.MergeLayout(L4);
+    // MergeLayout, moving the profiles of the copy L4 instead of copying them again.
+    L3.profiles.profiles.reserve(L3.profiles.profiles.size() + L4.profiles.profiles.size());
+    for (TH_Profile& p : L4.profiles.profiles) {
+      L3.numbers.plus_quantity(p.GUID, 1);
+      L3.profiles.profiles.push_back(std::move(p));
+    }
     TH_XFORM back;
     MatrixInit(back);
     MatrixRotateAt(back, -theta1, p1.X, p1.Y);
     L3.ConvMatrix(back);
-    const int s = L4.profiles.length();
+    const int s = L4.profiles.length();  // moved-from profiles still count
     L3.nest_power = s * s * (l1 + l2) + L3.nest_power + L4.nest_power;
     return L3;
   };
