@@ -73,6 +73,7 @@ struct SlideScratch {
   std::vector<int> seg_first1, seg_first2;  // strip j's elements: [seg_first[j], seg_first[j + 1]) of seg_list
   std::vector<int> seg_list1, seg_list2;
   std::vector<int> seg_lo, seg_hi;  // strips entered by each element: [lo, hi)
+  std::vector<double> merge_tmp;
 };
 
 SlideScratch& Scratch() {
@@ -132,17 +133,27 @@ void Bucket(const std::vector<Seg>& segs, const double* X, int jlo, int jhi, dou
         !(e.x1 + tol < X[jhi] || e.x2 + tol < X[jhi])) {
       continue;
     }
-    int a = jlo, b = jhi;  // first strip whose left border is not left of both ends by more than Tol
-    while (a < b) {
-      const int m = a + (b - a) / 2;
-      if (e.x1 - tol > X[m] || e.x2 - tol > X[m]) a = m + 1; else b = m;
-    }
-    const int end = a;
-    a = jlo;
-    b = end;  // first strip whose right border is right of an end by more than Tol
-    while (a < b) {
-      const int m = a + (b - a) / 2;
-      if (e.x1 + tol < X[m + 1] || e.x2 + tol < X[m + 1]) b = m; else a = m + 1;
+    int a, end;
+    const double r1 = e.x1 - tol, r2 = e.x2 - tol, l1 = e.x1 + tol, l2 = e.x2 + tol;
+    if (r1 == r1 && r2 == r2 && l1 == l1 && l2 == l2) {
+      // (r1 > X || r2 > X) is max(r1, r2) > X, and (l1 < X || l2 < X) is min(l1, l2) < X.
+      const double right = std::max(r1, r2), left = std::min(l1, l2);
+      end = static_cast<int>(std::lower_bound(X + jlo, X + jhi, right, [](double x, double v) { return v > x; }) - X);
+      a = static_cast<int>(std::upper_bound(X + jlo + 1, X + end + 1, left) - X) - 1;
+    } else {
+      a = jlo;
+      int b = jhi;  // first strip whose left border is not left of both ends by more than Tol
+      while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (e.x1 - tol > X[m] || e.x2 - tol > X[m]) a = m + 1; else b = m;
+      }
+      end = a;
+      a = jlo;
+      b = end;  // first strip whose right border is right of an end by more than Tol
+      while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (e.x1 + tol < X[m + 1] || e.x2 + tol < X[m + 1]) b = m; else a = m + 1;
+      }
     }
     lo[i] = a;
     hi[i] = end;
@@ -157,6 +168,52 @@ void Bucket(const std::vector<Seg>& segs, const double* X, int jlo, int jhi, dou
   // The fill moved every first[j] to the start of strip j + 1; shift back.
   for (int j = strips; j > 0; --j) first[static_cast<size_t>(j)] = first[static_cast<size_t>(j) - 1];
   first[0] = 0;
+}
+
+// TH_PiecesCutter::Sort of a cutter whose first `sorted` values are already
+// sorted and thinned: the rest are sorted and merged in, then the whole is
+// thinned. The sorted union is the same sequence either way; with NaN or
+// both signs of zero the cutter's own sort decides.
+void SortAppended(TH_PiecesCutter& cutter, int sorted, double tol, std::vector<double>& tmp) {
+  double* x = cutter.X.data();
+  const int n = cutter.length;
+  if (n <= 0) return;
+  bool nan = false, pos_zero = false, neg_zero = false;
+  for (int i = 0; i < n; ++i) {
+    if (x[i] != x[i]) {
+      nan = true;
+    } else if (x[i] == 0) {
+      (std::signbit(x[i]) ? neg_zero : pos_zero) = true;
+    }
+  }
+  if (nan || (pos_zero && neg_zero)) {
+    cutter.Sort();
+    return;
+  }
+  std::sort(x + sorted, x + n);
+  tmp.resize(static_cast<size_t>(n));
+  std::merge(x, x + sorted, x + sorted, x + n, tmp.begin());
+  double last = tmp[0];
+  x[0] = last;
+  int kept = 1;
+  for (int i = 1; i < n; ++i) {
+    if (tmp[static_cast<size_t>(i)] - last >= tol) {
+      last = tmp[static_cast<size_t>(i)];
+      x[kept++] = last;
+    }
+  }
+  cutter.length = kept;
+}
+
+// The pieces of the elements that enter strip x1..x2, as TH_Pieces::GenPieces builds them.
+void AddAllPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double x1, double x2, double tol) {
+  for (const Seg& e : segs) {
+    if (!((e.x1 - tol > x1 || e.x2 - tol > x1) && (e.x1 + tol < x2 || e.x2 + tol < x2))) continue;
+    const double run = e.x2 - e.x1;
+    out.push_back(Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
+                        std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
+                            std::fabs(e.x2 - x2) < tol});
+  }
 }
 
 // The pieces of strip x1..x2 of the listed elements, as TH_Pieces::GenPieces builds them.
@@ -334,8 +391,9 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
       AddSegs(w.segs1, p.lines_set[0], r1);
     }
   }
+  const int moving_borders = cutter.length;
   Gather(cutter, w.segs1.data(), w.segs1.size(), xmin, xmax, tol);
-  cutter.Sort();
+  SortAppended(cutter, moving_borders, tol, w.merge_tmp);
 
   // The pieces of every strip in the moving layout's x range.
   const int strips = cutter.length > 1 ? cutter.length - 1 : 0;
@@ -344,39 +402,78 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   while (jlo < strips && !(X[jlo] >= xmin - tol)) ++jlo;
   int jhi = jlo;
   while (jhi < strips && X[jhi] >= xmin - tol && X[jhi + 1] <= xmax + tol) ++jhi;
-  Bucket(w.segs1, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first1, w.seg_list1, strips);
+  // The moving layout's pieces of every strip.
   Bucket(w.segs2, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first2, w.seg_list2, strips);
-  w.pieces1.clear();
   w.pieces2.clear();
-  w.first1.assign(1, 0);
   w.first2.assign(1, 0);
+  int probe = -1;
+  double probe_depth = -1;
+  for (int j = 0; j < strips; ++j) {
+    if (j >= jlo && j < jhi) {
+      const size_t s2 = w.pieces2.size();
+      const int f2 = w.seg_first2[static_cast<size_t>(j)];
+      AddPieces(w.pieces2, w.segs2, w.seg_list2.data() + f2, w.seg_first2[static_cast<size_t>(j) + 1] - f2, X[j],
+                X[j + 1], tol);
+      Piece* b = w.pieces2.data() + s2;
+      const int nb = static_cast<int>(w.pieces2.size() - s2);
+      SortStrip(b, nb, w.sort_tmp);
+      OrderTied(b, nb, tol);
+      // The strip where the moving layout is deepest along the edge.
+      double depth = 0;
+      for (int k = 0; k + 1 < nb; k += 2) depth = std::max(depth, (b[k + 1].yl - b[k].yl) + (b[k + 1].yr - b[k].yr));
+      if (depth > probe_depth) {
+        probe_depth = depth;
+        probe = j;
+      }
+    }
+    w.first2.push_back(static_cast<int>(w.pieces2.size()));
+  }
+
+  // Fit check: in every strip the widest solid part of the moving layout must
+  // fit into some gap of the stationary one, or the slide ends with nothing.
+  // Which strip fails first does not matter, so the strip where the moving
+  // layout is deepest is tried before the pieces of all strips are built.
+  if (b_container1 && probe >= 0) {
+    const double x1 = X[probe], x2 = X[probe + 1];
+    w.pieces1.clear();
+    w.pieces1.push_back(Piece{-BIG_NUMBER, -BIG_NUMBER, false});
+    w.pieces1.push_back(Piece{BIG_NUMBER, BIG_NUMBER, false});
+    AddAllPieces(w.pieces1, w.segs1, x1, x2, tol);
+    Piece* a = w.pieces1.data();
+    const int na = static_cast<int>(w.pieces1.size());
+    SortStrip(a, na, w.sort_tmp);
+    OrderTied(a, na, tol);
+    const int fb = w.first2[static_cast<size_t>(probe)];
+    if (MaxBand(a, na, 1, x1, x2) + tol < MaxBand(w.pieces2.data() + fb, w.first2[static_cast<size_t>(probe) + 1] - fb, 0, x1, x2)) {
+      return;
+    }
+  }
+
+  // The stationary layout's pieces of every strip.
+  Bucket(w.segs1, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first1, w.seg_list1, strips);
+  w.pieces1.clear();
+  w.first1.assign(1, 0);
   for (int j = 0; j < strips; ++j) {
     if (j >= jlo && j < jhi) {
       const double x1 = X[j];
       const double x2 = X[j + 1];
       const size_t s1 = w.pieces1.size();
-      const size_t s2 = w.pieces2.size();
       if (b_container1) {
         // Everything below and above the panel is material.
         w.pieces1.push_back(Piece{-BIG_NUMBER, -BIG_NUMBER, false});
         w.pieces1.push_back(Piece{BIG_NUMBER, BIG_NUMBER, false});
       }
-      const int f1 = w.seg_first1[static_cast<size_t>(j)], f2 = w.seg_first2[static_cast<size_t>(j)];
+      const int f1 = w.seg_first1[static_cast<size_t>(j)];
       AddPieces(w.pieces1, w.segs1, w.seg_list1.data() + f1, w.seg_first1[static_cast<size_t>(j) + 1] - f1, x1, x2, tol);
-      AddPieces(w.pieces2, w.segs2, w.seg_list2.data() + f2, w.seg_first2[static_cast<size_t>(j) + 1] - f2, x1, x2, tol);
       Piece* a = w.pieces1.data() + s1;
-      Piece* b = w.pieces2.data() + s2;
       const int na = static_cast<int>(w.pieces1.size() - s1);
-      const int nb = static_cast<int>(w.pieces2.size() - s2);
       SortStrip(a, na, w.sort_tmp);
       OrderTied(a, na, tol);
-      SortStrip(b, nb, w.sort_tmp);
-      OrderTied(b, nb, tol);
-      // The widest solid part of the moving layout must fit into some gap.
-      if (b_container1 && MaxBand(a, na, 1, x1, x2) + tol < MaxBand(b, nb, 0, x1, x2)) return;
+      const int fb = w.first2[static_cast<size_t>(j)];
+      const int nb = w.first2[static_cast<size_t>(j) + 1] - fb;
+      if (b_container1 && MaxBand(a, na, 1, x1, x2) + tol < MaxBand(w.pieces2.data() + fb, nb, 0, x1, x2)) return;
     }
     w.first1.push_back(static_cast<int>(w.pieces1.size()));
-    w.first2.push_back(static_cast<int>(w.pieces2.size()));
   }
 
   // Candidate offsets: contacts of a boundary of one layout with a boundary
