@@ -288,7 +288,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(services.messages, std::vector<std::string>{"Raw panels are empty!"});
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetRawPanels);
     QVERIFY(!form->RunWorking());
-    QVERIFY(form->SpeedButtonStartOptimize->isVisible());
+    QVERIFY(form->SpeedButtonStartOptimizeAction->isVisible());
   }
 
   // A panel 1200 x 600 in a box 692 x 510: scale 688/1200, label

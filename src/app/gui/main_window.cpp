@@ -107,17 +107,17 @@ void TMainForm::BuildFrame() {
   bar->setFixedHeight(33);
   bar->setIconSize(QSize(20, 20));
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
-  auto tool_button = [&](QStyle::StandardPixmap icon, const char* hint) {
+  auto tool_button = [&](TToolIcon icon, const char* hint) {
     auto* button = new QToolButton(bar);
-    button->setIcon(style()->standardIcon(icon));
+    button->setIcon(ToolIcon(icon));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     return button;
   };
-  SpeedButtonExit = tool_button(QStyle::SP_DialogCloseButton, "Exit");
-  SpeedButtonStartOptimize = tool_button(QStyle::SP_MediaPlay, "Find a solution");
-  SpeedButtonHelp = tool_button(QStyle::SP_DialogHelpButton, "Help Contents");
-  SpeedButtonStop = tool_button(QStyle::SP_MediaStop, "stop optimizing");
+  SpeedButtonExit = tool_button(TToolIcon::Exit, "Exit");
+  SpeedButtonStartOptimize = tool_button(TToolIcon::Run, "Find a solution");
+  SpeedButtonHelp = tool_button(TToolIcon::Help, "Help Contents");
+  SpeedButtonStop = tool_button(TToolIcon::Stop, "stop optimizing");
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
@@ -125,11 +125,11 @@ void TMainForm::BuildFrame() {
   ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   ProgressBar1->setFixedHeight(17);
   bar->addWidget(SpeedButtonExit);
-  run_action_ = bar->addWidget(SpeedButtonStartOptimize);
+  SpeedButtonStartOptimizeAction = bar->addWidget(SpeedButtonStartOptimize);
   bar->addWidget(SpeedButtonHelp);
   bar->addWidget(ProgressBar1);
-  stop_action_ = bar->addWidget(SpeedButtonStop);
-  stop_action_->setVisible(false);
+  SpeedButtonStopAction = bar->addWidget(SpeedButtonStop);
+  SpeedButtonStopAction->setVisible(false);
   connect(SpeedButtonExit, &QToolButton::clicked, this, &TMainForm::FileExit);
   connect(SpeedButtonStartOptimize, &QToolButton::clicked, this, &TMainForm::OnClickStartOptimize);
   connect(SpeedButtonHelp, &QToolButton::clicked, this, &TMainForm::HelpContents);

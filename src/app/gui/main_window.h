@@ -165,6 +165,10 @@ class TMainForm : public QMainWindow, public TShellUi {
   QToolButton* SpeedButtonStartOptimize = nullptr;
   QToolButton* SpeedButtonHelp = nullptr;
   QToolButton* SpeedButtonStop = nullptr;
+  // The tool bar's places of the run and Stop buttons: their visibility is
+  // the buttons' (the tool bar shows and hides the buttons when it lays out).
+  QAction* SpeedButtonStartOptimizeAction = nullptr;
+  QAction* SpeedButtonStopAction = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   QLabel* StatusProgress = nullptr;  // the engine's progress in the status bar
@@ -240,8 +244,6 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   TTableTab raw_tab_;
   TTableTab profile_tab_;
-  QAction* run_action_ = nullptr;   // the tool bar's places of the run and Stop buttons
-  QAction* stop_action_ = nullptr;
   bool activated_once_ = false;
   bool exited_ = false;
   bool completing_ = false;  // the completion of a run is showing its result

@@ -60,7 +60,10 @@ TPreviewOutcome PaintOutlinePreview(TH_Canvas& canvas, int width, int height, TH
     const TH_XRect block = temp.GetBlock();
     const double dx = block.Right - block.Left;
     const double dy = block.Bottom - block.Top;
-    outcome.size_text = FloatToStr(dx) + " X " + FloatToStr(dy);
+    // Rounded to millionths of a drawing unit: the sums of the arc pieces
+    // leave noise in the last digits (220.000000000007) that is no size.
+    auto shown = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e12 ? std::round(v * 1e6) / 1e6 : v; };
+    outcome.size_text = FloatToStr(shown(dx)) + " X " + FloatToStr(shown(dy));
 
     // Step 4: the scale that fits the outline with a 4-pixel margin.
     ++step;

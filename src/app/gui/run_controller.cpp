@@ -71,8 +71,8 @@ void TMainForm::OnRunFinished() {
 void TMainForm::SpeedButtonStopClick() { shell.SpeedButtonStopClick(); }
 
 void TMainForm::ShowRunButton(bool visible) {
-  run_action_->setVisible(visible);
-  stop_action_->setVisible(!visible);
+  SpeedButtonStartOptimizeAction->setVisible(visible);
+  SpeedButtonStopAction->setVisible(!visible);
 }
 
 void TMainForm::OntimerPlay() {

@@ -58,6 +58,57 @@ QIcon AppIcon() {
   return QIcon(pixmap);
 }
 
+QIcon ToolIcon(TToolIcon kind) {
+  QPixmap pixmap(40, 40);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  switch (kind) {
+    case TToolIcon::Exit: {  // a door with an arrow going out
+      p.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
+      p.setBrush(QColor(0xE8, 0xE2, 0xD0));
+      p.drawRect(QRectF(5, 5, 18, 30));
+      QPen arrow(QColor(0x1E, 0x4E, 0x8C), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      p.setPen(arrow);
+      p.drawLine(QPointF(15, 20), QPointF(34, 20));
+      p.drawLine(QPointF(27, 13), QPointF(34, 20));
+      p.drawLine(QPointF(27, 27), QPointF(34, 20));
+      break;
+    }
+    case TToolIcon::Run: {  // a green triangle
+      QPainterPath play;
+      play.moveTo(10, 5);
+      play.lineTo(35, 20);
+      play.lineTo(10, 35);
+      play.closeSubpath();
+      p.setPen(QPen(QColor(0x1B, 0x6E, 0x20), 2));
+      p.setBrush(QColor(0x3C, 0xB0, 0x43));
+      p.drawPath(play);
+      break;
+    }
+    case TToolIcon::Help: {  // a blue disc with a question mark
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0x1E, 0x6A, 0xC8));
+      p.drawEllipse(QRectF(3, 3, 34, 34));
+      QFont font;
+      font.setPixelSize(26);
+      font.setBold(true);
+      p.setFont(font);
+      p.setPen(Qt::white);
+      p.drawText(QRectF(3, 3, 34, 34), Qt::AlignCenter, "?");
+      break;
+    }
+    case TToolIcon::Stop: {  // a red square
+      p.setPen(QPen(QColor(0x8E, 0x1B, 0x1B), 2));
+      p.setBrush(QColor(0xD9, 0x3A, 0x3A));
+      p.drawRoundedRect(QRectF(7, 7, 26, 26), 4, 4);
+      break;
+    }
+  }
+  p.end();
+  return QIcon(pixmap);
+}
+
 void CenterOnScreen(QWidget* widget) {
   QScreen* screen = widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;

@@ -9,6 +9,10 @@ class QTimer;
 // The program's icon: a sheet with nested parts, drawn by the program.
 QIcon AppIcon();
 
+// The tool bar's pictures, drawn by the program.
+enum class TToolIcon { Exit, Run, Help, Stop };
+QIcon ToolIcon(TToolIcon kind);
+
 // Borderless, centred, 319 x 207 pixels: a picture with the product and
 // version labels. Its timer ticks once a second; the third tick closes it.
 class TFormStartLog : public QDialog {

@@ -70,7 +70,12 @@ TValueListEditor::TValueListEditor(QWidget* parent, bool read_only) : QTableWidg
   setColumnWidth(0, 117);
   setColumnWidth(1, 130);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setTextElideMode(Qt::ElideMiddle);  // a path keeps its file name in view
   setItemDelegateForColumn(1, new TValueDelegate(this));
+  // A value wider than its column can be read in full as the cell's hint.
+  connect(this, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) {
+    if (item->column() == 1) item->setToolTip(item->text());
+  });
   if (read_only) setEditTriggers(QAbstractItemView::NoEditTriggers);
   else
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |

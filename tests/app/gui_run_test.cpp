@@ -1,0 +1,247 @@
+// The background run: start checks, the worker, completion, Stop, the
+// activity bar, edits during a run, closing during a run.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "app/gui/value_editor.h"
+#include "gui_support.h"
+
+namespace {
+
+// A start folder with one 300 x 200 steel sheet and six 50 x 40 parts,
+// imported from lists named on the command line.
+std::vector<std::string> SmallJob(const TGuiTempDir& dir) {
+  GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 300, 200));
+  GuiWriteFile(dir / "part.dxf", GuiRectDxf(0, 0, 50, 40));
+  GuiWriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
+  GuiWriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
+  return {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")};
+}
+
+// The example job of the repository in the start folder, which becomes the
+// current folder (the lists name their drawings relative to it); slow search.
+std::vector<std::string> ExampleJob(const TGuiTempDir& dir) {
+  std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::current_path(dir.str());
+  GuiWriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=10\r\n");
+  return {"tessor", "-panel:" + (dir / "raw_panels.csv"), "-profile:" + (dir / "profiles.csv")};
+}
+
+bool RunButtonShown(TMainForm& form) {
+  return form.SpeedButtonStartOptimizeAction->isVisible() && !form.SpeedButtonStopAction->isVisible();
+}
+
+}  // namespace
+
+class GuiRunTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { start_folder_ = std::filesystem::current_path(); }
+  void init() { GuiResetGlobals(); }
+  void cleanup() {
+    GuiResetGlobals();
+    std::filesystem::current_path(start_folder_);
+  }
+
+  // A small run: Running while it works, then its layouts listed by panel
+  // label, the Layouts tab shown, ok.wav played, the bar back at 0.
+  void smallRunToCompletion() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    std::filesystem::copy_file(std::filesystem::path(TESSOR_SOURCE_DIR) / "assets/ok.wav", dir / "ok.wav");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    QCOMPARE(form->Tab(true).list->count(), 1);
+    QCOMPARE(form->Tab(false).list->count(), 1);
+
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    QVERIFY(form->shell.b_optimizing);
+    QVERIFY(!form->SpeedButtonStartOptimizeAction->isVisible());
+    QVERIFY(form->SpeedButtonStopAction->isVisible());
+    QVERIFY(!form->TabSheetLayouts->isEnabled());
+    QCOMPARE(form->ProgressBar1->value(), 0);
+    form->OntimerPlay();  // one tick of the activity bar
+    QCOMPARE(form->ProgressBar1->value(), 5);
+    form->SpeedButtonStartOptimize->click();  // hidden; a click now changes nothing
+    QVERIFY(form->RunWorking());
+
+    QVERIFY(WaitForRunEnd(*form));
+    QVERIFY(RunButtonShown(*form));
+    QTRY_VERIFY(form->SpeedButtonStartOptimize->isVisible() && !form->SpeedButtonStop->isVisible());
+    QVERIFY(form->TabSheetLayouts->isEnabled());
+    QCOMPARE(form->ProgressBar1->value(), 0);
+    QVERIFY(form->shell.b_layouts_ready);
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetLayouts);
+    QCOMPARE(services.sounds, std::vector<std::string>{dir / "ok.wav"});
+    const int layouts = form->shell.project.BestResult.length();
+    QVERIFY(layouts >= 1);
+    QCOMPARE(form->ListBoxLayouts->count(), layouts);
+    for (int i = 0; i < layouts; ++i) QCOMPARE(form->ListBoxLayouts->item(i)->text(), QString("Sheet A"));
+    QCOMPARE(form->ListBoxLayouts->currentRow(), 0);
+    QCOMPARE(form->ValueListEditorLayout->Value("Label"), std::string("Sheet A"));
+    QCOMPARE(form->ValueListEditorLayout->Value("Material type"), std::string("steel "));
+    QCOMPARE(form->StringGridPartsInLayout->item(0, 0)->text(), QString("Part"));
+    QVERIFY(form->StatusProgress->text().isEmpty());
+    OntimerIdle(*form);
+
+    // A second run empties the list first and lists only its own layouts.
+    form->SpeedButtonStartOptimize->click();
+    QCOMPARE(form->ListBoxLayouts->count(), 0);
+    QVERIFY(WaitForRunEnd(*form));
+    QCOMPARE(form->ListBoxLayouts->count(), form->shell.project.BestResult.length());
+  }
+
+  // The engine works on copies taken when the run starts: emptying the
+  // tables while it works does not reach it.
+  void editsDuringTheRunDoNotReachTheEngine() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    form->Tab(true).del_all->click();  // the table tabs stay usable
+    form->Tab(false).del_all->click();
+    QVERIFY(WaitForRunEnd(*form));
+    QVERIFY(form->shell.project.BestResult.length() >= 1);
+    QCOMPARE(form->shell.raw_panels_table.length(), 0);
+    QCOMPARE(form->ListBoxLayouts->item(0)->text(), QString("Sheet A"));
+  }
+
+  // An uncommitted edit takes part in the run (the editors are committed
+  // at the start).
+  void theRunCommitsTheEditors() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->Tab(true).editor->SetValue("Label", "Sheet B");
+    form->SpeedButtonStartOptimize->click();
+    QCOMPARE(form->shell.raw_panels_table[0].Name, std::string("Sheet B"));
+    QVERIFY(WaitForRunEnd(*form));
+    QCOMPARE(form->ListBoxLayouts->item(0)->text(), QString("Sheet B"));
+
+    // A quantity that does not convert keeps the run from starting.
+    form->Tab(false).editor->SetValue("Quantity", "many");
+    services.messages.clear();
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(!form->RunWorking());
+    QCOMPARE(services.messages.size(), size_t(1));
+    QVERIFY(services.messages[0].find("many") != std::string::npos);
+    QVERIFY(RunButtonShown(*form));
+  }
+
+  // A blade width of -1: refused, the Setting tab active, the field focused.
+  void negativeBladeWidthIsRefused() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->ButtonedEditBladeWidth->setText("-1");
+    form->SpeedButtonStartOptimize->click();
+    QCOMPARE(services.messages, std::vector<std::string>{"invalid data - blade width"});
+    QVERIFY(!form->RunWorking());
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetSetting);
+    QVERIFY(form->ButtonedEditBladeWidth->hasFocus());
+    QCOMPARE(form->shell.options.blade_width, -1.0);  // kept, refused again next time
+    QVERIFY(RunButtonShown(*form));
+
+    form->ButtonedEditBladeWidth->setText("0");
+    form->LabeledEditDxfFontSize->setText("0");
+    form->ActivateTab(TShellTab::RawPanels);
+    form->SpeedButtonStartOptimize->click();
+    QCOMPARE(services.messages.back(), std::string("invalid data - font size"));
+    QVERIFY(form->LabeledEditDxfFontSize->hasFocus());
+    QVERIFY(!form->RunWorking());
+  }
+
+  // Stop during a longer run: the run button comes back at once, a click on
+  // it while the stopped run ends is ignored, the run then ends as usual.
+  void stopDuringALongerRun() {
+    TGuiTempDir dir;
+    auto args = ExampleJob(dir);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    QTest::qWait(300);
+    QVERIFY(form->RunWorking());  // the slow search takes far longer than this
+    form->SpeedButtonStop->click();
+    QVERIFY(b_stop_optimize.load());
+    QVERIFY(RunButtonShown(*form));
+    QVERIFY(!form->TabSheetLayouts->isEnabled());  // Stopping: the tab waits for the end
+    if (form->RunWorking()) {
+      form->SpeedButtonStartOptimize->click();  // ignored: the first run still ends
+      QVERIFY(form->shell.b_optimizing);
+    }
+    QVERIFY(WaitForRunEnd(*form, 60000));
+    QVERIFY(!b_stop_optimize.load());
+    QVERIFY(RunButtonShown(*form));
+    QVERIFY(form->TabSheetLayouts->isEnabled());
+    QCOMPARE(form->ProgressBar1->value(), 0);
+    // Either layouts were listed or the engine's message was shown.
+    QVERIFY(form->ListBoxLayouts->count() == form->shell.project.BestResult.length() || !services.messages.empty());
+  }
+
+  // Closing the window during a run stops the run and waits for it before
+  // anything goes; the options file is written.
+  void closingDuringARunWaitsForIt() {
+    TGuiTempDir dir;
+    auto args = ExampleJob(dir);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    QTest::qWait(200);
+    form->close();
+    QVERIFY(!form->RunWorking());
+    QVERIFY(!form->shell.b_optimizing);
+    QVERIFY(std::filesystem::exists(dir / "default.opt"));
+    QTest::qWait(100);  // a completion still queued does nothing
+    QCOMPARE(form->ListBoxLayouts->count(), 0);
+    QVERIFY(services.sounds.empty());
+    form.reset();
+  }
+
+  // -auto:yes starts the run at the end of start-up; the Layouts tab is the
+  // start page.
+  void autoRunAtStartUp() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    args.push_back("-auto:yes");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    QVERIFY(form->shell.b_auto_run);
+    QVERIFY(WaitForRunEnd(*form));
+    QVERIFY(form->ListBoxLayouts->count() >= 1);
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetLayouts);
+  }
+
+ private:
+  std::filesystem::path start_folder_;
+
+  // The activity bar moves only while a run works, and wraps at 100.
+  static void OntimerIdle(TMainForm& form) {
+    form.OntimerPlay();
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    form.shell.b_optimizing = true;
+    form.ProgressBar1->setValue(95);
+    form.OntimerPlay();
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    form.shell.b_optimizing = false;
+  }
+};
+
+TESSOR_GUI_SUITE("Run", GuiRunTest);
+
+#include "gui_run_test.moc"

@@ -1,0 +1,99 @@
+// Screenshots of every visible tab with the example job loaded and after a
+// run, of the splash and of the about box, saved as PNG files under the build
+// folder (tests/app/screenshots) for a person to look at.
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/gui/splash_about.h"
+#include "gui_support.h"
+
+namespace {
+
+void Save(QWidget* widget, const std::string& name) {
+  const std::filesystem::path folder(TESSOR_SCREENSHOT_DIR);
+  std::filesystem::create_directories(folder);
+  const QString path = QString::fromStdString((folder / name).string());
+  QVERIFY2(widget->grab().save(path), qPrintable(path));
+}
+
+}  // namespace
+
+class GuiScreenshotTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { start_folder_ = std::filesystem::current_path(); }
+  void cleanupTestCase() { std::filesystem::current_path(start_folder_); }
+
+  void everyTabWithTheExampleJobAndAfterARun() {
+    GuiResetGlobals();
+    TGuiTempDir dir;
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(dir.str());
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), {"tessor", "-panel:raw_panels.csv", "-profile:profiles.csv"});
+    QCOMPARE(form->Tab(true).list->count(), 3);
+    QCOMPARE(form->Tab(false).list->count(), 11);
+
+    form->ActivateTab(TShellTab::RawPanels);
+    QTest::qWait(50);
+    QCOMPARE(form->Tab(true).failed_step, 0);
+    QCOMPARE(form->Tab(true).size_label->text(), QString("3000 X 1500"));
+    Save(form.get(), "01_raw_panels.png");
+
+    form->ActivateTab(TShellTab::Profiles);
+    form->Tab(false).list->setCurrentRow(1);  // the L-plate: its shape shows which way is up
+    QTest::qWait(50);
+    QCOMPARE(form->Tab(false).failed_step, 0);
+    QCOMPARE(form->Tab(false).size_label->text(), QString("220 X 160"));
+    Save(form.get(), "02_profiles.png");
+
+    form->Tab(false).list->setCurrentRow(2);  // the flange: arcs drawn in fine pieces
+    QTest::qWait(50);
+    Save(form.get(), "03_profiles_flange.png");
+
+    form->ActivateTab(TShellTab::Layouts);
+    QTest::qWait(50);
+    Save(form.get(), "04_layouts_before_run.png");
+
+    form->ActivateTab(TShellTab::Setting);
+    QTest::qWait(50);
+    Save(form.get(), "05_setting.png");
+
+    form->ActivateTab(TShellTab::RawPanels);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    form->OntimerPlay();
+    form->OntimerPlay();
+    form->OntimerPlay();
+    QTest::qWait(400);
+    Save(form.get(), "06_running.png");
+    QVERIFY(WaitForRunEnd(*form, 300000));
+    QVERIFY(form->ListBoxLayouts->count() >= 1);
+    QTest::qWait(50);
+    Save(form.get(), "07_layouts_after_run.png");
+    form->ActivateTab(TShellTab::Profiles);
+    QTest::qWait(50);
+    Save(form.get(), "08_profiles_after_run.png");
+
+    TFormStartLog splash;
+    splash.show();
+    QTest::qWait(20);
+    Save(&splash, "09_splash.png");
+    splash.close();
+    TFormAbout about;
+    about.show();
+    QTest::qWait(20);
+    Save(&about, "10_about.png");
+    about.close();
+  }
+
+ private:
+  std::filesystem::path start_folder_;
+};
+
+TESSOR_GUI_SUITE("Screenshots", GuiScreenshotTest);
+
+#include "gui_screenshot_test.moc"
