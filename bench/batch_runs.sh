@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Whole batch runs on every shared benchmark instance, measured from outside
+# with /usr/bin/time -v: wall time, peak memory, and the program's own split
+# of the wall time into start-up and import, optimisation, and export.
+#
+#   bench/batch_runs.sh PROGRAM [SPEED] [TIMEOUT_S] [SHARED]
+#
+# PROGRAM is the tessor executable (build/src/app/tessor). Each instance of
+# SHARED/bench (default ../shared/bench beside the repository) is copied to a
+# temporary folder with a default.opt giving the speed, and run as
+#   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
+# Prints one Markdown table row per instance. A run longer than TIMEOUT_S
+# (default 1800) is stopped and reported as such.
+set -u
+program=${1:?program}
+speed=${2:-0}
+limit=${3:-1800}
+here=$(cd "$(dirname "$0")/.." && pwd)
+shared=${4:-$here/../shared}
+case $program in /*) ;; *) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
+
+echo "| instance | exit | wall s | peak MB | start-up and import s | optimisation s | export s | sheets | utilisation |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for instance in "$shared"/bench/*/; do
+  name=$(basename "$instance")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-batch-$name-XXXXXX")
+  cp -r "$instance"/. "$work"/
+  chmod -R u+w "$work"
+  printf '[OPTIONS]\r\nSPEED=%s\r\n' "$speed" > "$work/default.opt"
+  (cd "$work" && timeout "$limit" /usr/bin/time -v -o time.txt "$program" -panel:raw_panels.csv \
+     -profile:profiles.csv -auto:yes -hide:yes -export:result > out.txt 2> err.txt)
+  status=$?
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.1f", s }' "$work/time.txt" 2>/dev/null)
+  peak=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$work/time.txt" 2>/dev/null)
+  phases=$(sed -n 's/^Time: .*(start-up and import \([0-9.,]*\) s, optimisation \([0-9.,]*\) s, export \([0-9.,]*\) s)$/\1 | \2 | \3/p' "$work/out.txt")
+  sheets=$(sed -n 's/^Result: .* on \([0-9]*\) sheets\{0,1\},.*/\1/p' "$work/out.txt")
+  util=$(sed -n 's/^  [^:]*: [0-9]* sheets\{0,1\}, utilisation \(.*\)$/\1/p' "$work/out.txt" | head -n 1)
+  [ "$status" -eq 124 ] && status="stopped after ${limit} s"
+  echo "| $name | $status | ${wall:--} | ${peak:--} | ${phases:-- | - | -} | ${sheets:--} | ${util:--} |"
+  rm -rf "$work"
+done
