@@ -402,6 +402,29 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   while (jlo < strips && !(X[jlo] >= xmin - tol)) ++jlo;
   int jhi = jlo;
   while (jhi < strips && X[jhi] >= xmin - tol && X[jhi + 1] <= xmax + tol) ++jhi;
+  // A quick fit check first, in the strip under the moving layout's hold
+  // centre, from the two element lists directly.
+  if (b_container1 && jhi > jlo) {
+    int c = static_cast<int>(std::upper_bound(X + jlo, X + jhi, origin.X) - X) - 1;
+    if (c < jlo) c = jlo;
+    const double x1 = X[c], x2 = X[c + 1];
+    w.pieces1.clear();
+    w.pieces1.push_back(Piece{-BIG_NUMBER, -BIG_NUMBER, false});
+    w.pieces1.push_back(Piece{BIG_NUMBER, BIG_NUMBER, false});
+    AddAllPieces(w.pieces1, w.segs1, x1, x2, tol);
+    w.pieces2.clear();
+    AddAllPieces(w.pieces2, w.segs2, x1, x2, tol);
+    Piece* a = w.pieces1.data();
+    const int na = static_cast<int>(w.pieces1.size());
+    Piece* b = w.pieces2.data();
+    const int nb = static_cast<int>(w.pieces2.size());
+    SortStrip(a, na, w.sort_tmp);
+    OrderTied(a, na, tol);
+    SortStrip(b, nb, w.sort_tmp);
+    OrderTied(b, nb, tol);
+    if (MaxBand(a, na, 1, x1, x2) + tol < MaxBand(b, nb, 0, x1, x2)) return;
+  }
+
   // The moving layout's pieces of every strip.
   Bucket(w.segs2, X, jlo, jhi, tol, w.seg_lo, w.seg_hi, w.seg_first2, w.seg_list2, strips);
   w.pieces2.clear();
