@@ -203,6 +203,7 @@ class GuiRunTest : public QObject {
     form->SpeedButtonStartOptimize->click();
     QVERIFY(form->RunWorking());
     QTest::qWait(200);
+    QVERIFY(form->RunWorking());  // the slow search is still at work
     form->close();
     QVERIFY(!form->RunWorking());
     QVERIFY(!form->shell.b_optimizing);

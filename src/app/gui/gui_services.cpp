@@ -47,15 +47,18 @@ std::string QtNameFilter(const std::string& filter) {
 }
 
 int WavDurationMs(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return -1;
+  const std::streamoff file_size = file.tellg();
+  file.seekg(0);
   unsigned char head[12];
   if (!file.read(reinterpret_cast<char*>(head), 12)) return -1;
   if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
       std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
     return -1;
   std::uint32_t byte_rate = 0;
-  // Walks the chunks up to "data"; "fmt " gives the byte rate.
+  // Walks the chunks up to "data"; "fmt " must come first and name a PCM
+  // (or float) format, and the file must hold the whole data chunk.
   for (int guard = 0; guard < 64; ++guard) {
     unsigned char chunk[8];
     if (!file.read(reinterpret_cast<char*>(chunk), 8)) return -1;
@@ -64,10 +67,16 @@ int WavDurationMs(const std::string& path) {
     if (id == "fmt ") {
       unsigned char fmt[16];
       if (size < 16 || !file.read(reinterpret_cast<char*>(fmt), 16)) return -1;
+      const unsigned format = fmt[0] | fmt[1] << 8;
+      const unsigned channels = fmt[2] | fmt[3] << 8;
+      const unsigned bits = fmt[14] | fmt[15] << 8;
+      if ((format != 1 && format != 3 && format != 0xFFFE) || channels == 0 || bits == 0 || bits % 8 != 0)
+        return -1;
       byte_rate = Le32(fmt + 8);
       file.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
     } else if (id == "data") {
       if (byte_rate == 0) return -1;
+      if (static_cast<std::streamoff>(file.tellg()) + static_cast<std::streamoff>(size) > file_size) return -1;
       return static_cast<int>(static_cast<std::uint64_t>(size) * 1000 / byte_rate);
     } else {
       file.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
@@ -113,6 +122,11 @@ std::optional<TColor> TWidgetServices::ChooseColor(QWidget* parent, TColor initi
 }
 
 void TWidgetServices::PlaySound(const std::string& path) {
+  // Only a complete PCM WAV file reaches the sound facility: Qt's sample
+  // loader waits forever on a file it cannot decode, and the next sound
+  // would then hang in its turn.
+  const int duration = WavDurationMs(path);
+  if (duration < 0) return;
   // Waits for the sound to load and then to end, each wait bounded, with
   // user input held back so that nothing is clicked while it plays.
   QSoundEffect effect;
@@ -137,7 +151,6 @@ void TWidgetServices::PlaySound(const std::string& path) {
   QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
     if (effect.status() == QSoundEffect::Error) loop.quit();
   });
-  const int duration = WavDurationMs(path);
   effect.play();
   guard.start(std::clamp(duration, 0, 10000) + 1000);
   loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -62,6 +62,6 @@ class TWidgetServices : public TGuiServices {
 // Qt filter each, separated by ";;".
 std::string QtNameFilter(const std::string& filter);
 
-// The playing time of a PCM WAV file in milliseconds, or -1 when the file
-// cannot be read or is not a WAV file.
+// The playing time of a PCM (or float) WAV file in milliseconds, or -1 when
+// the file cannot be read, is not such a file or is cut short.
 int WavDurationMs(const std::string& path);
