@@ -1,5 +1,7 @@
 // Pair sliding and the edge sorter.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -87,11 +89,21 @@ inline TH_XPOINT Conv(const TH_XFORM& m, const TH_XPOINT& p) {
   return TH_XPOINT{m.M[0][0] * p.X + m.M[0][1] * p.Y + m.M[0][2], m.M[1][0] * p.X + m.M[1][1] * p.Y + m.M[1][2]};
 }
 
-void AddSegs(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m) {
+// AddSegs for the stationary layout, leaving out the elements that neither
+// give a strip border in (xmin - Tol, xmax - Tol) nor can enter a strip that
+// lies within xmin - Tol .. xmax + Tol (an element enters a strip only with an
+// end more than Tol right of its left border and one more than Tol left of
+// its right border). The x of a point is the same number ConvPoint gives.
+void AddSegsIn(std::vector<Seg>& out, const TH_1Poly& c, const TH_XFORM& m, double xmin, double xmax, double tol) {
+  const double lo = xmin - tol, hi = xmax - tol, top = xmax + tol;
   for (const TH_ATOM& a : c.atoms) {
-    const TH_XPOINT p = Conv(m, a.pt1);
-    const TH_XPOINT q = Conv(m, a.pt2);
-    out.push_back(Seg{p.X, p.Y, q.X, q.Y});
+    const double x1 = m.M[0][0] * a.pt1.X + m.M[0][1] * a.pt1.Y + m.M[0][2];
+    const double x2 = m.M[0][0] * a.pt2.X + m.M[0][1] * a.pt2.Y + m.M[0][2];
+    const bool border = (x1 > lo && x1 < hi) || (x2 > lo && x2 < hi);
+    const bool enters = (x1 - tol > lo || x2 - tol > lo) && (x1 + tol < top || x2 + tol < top);
+    if (!border && !enters) continue;
+    out.push_back(Seg{x1, m.M[1][0] * a.pt1.X + m.M[1][1] * a.pt1.Y + m.M[1][2], x2,
+                      m.M[1][0] * a.pt2.X + m.M[1][1] * a.pt2.Y + m.M[1][2]});
   }
 }
 
@@ -190,13 +202,21 @@ void SortAppended(TH_PiecesCutter& cutter, int sorted, double tol, std::vector<d
     cutter.Sort();
     return;
   }
-  std::sort(x + sorted, x + n);
-  tmp.resize(static_cast<size_t>(n));
-  std::merge(x, x + sorted, x + sorted, x + n, tmp.begin());
+  // A closed contour gives every corner twice in a row (the end of one
+  // element, the start of the next); a repeated identical value would be
+  // thinned away anyway (with a positive tolerance).
+  int m = sorted;
+  for (int i = sorted; i < n; ++i) {
+    if (tol > 0 && m > sorted && std::bit_cast<std::uint64_t>(x[i]) == std::bit_cast<std::uint64_t>(x[m - 1])) continue;
+    x[m++] = x[i];
+  }
+  std::sort(x + sorted, x + m);
+  tmp.resize(static_cast<size_t>(m));
+  std::merge(x, x + sorted, x + sorted, x + m, tmp.begin());
   double last = tmp[0];
   x[0] = last;
   int kept = 1;
-  for (int i = 1; i < n; ++i) {
+  for (int i = 1; i < m; ++i) {
     if (tmp[static_cast<size_t>(i)] - last >= tol) {
       last = tmp[static_cast<size_t>(i)];
       x[kept++] = last;
@@ -207,6 +227,7 @@ void SortAppended(TH_PiecesCutter& cutter, int sorted, double tol, std::vector<d
 
 // The pieces of the elements that enter strip x1..x2, as TH_Pieces::GenPieces builds them.
 void AddAllPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double x1, double x2, double tol) {
+  out.reserve(out.size() + segs.size());
   for (const Seg& e : segs) {
     if (!((e.x1 - tol > x1 || e.x2 - tol > x1) && (e.x1 + tol < x2 || e.x2 + tol < x2))) continue;
     const double run = e.x2 - e.x1;
@@ -219,6 +240,7 @@ void AddAllPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double 
 // The pieces of strip x1..x2 of the listed elements, as TH_Pieces::GenPieces builds them.
 void AddPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, const int* list, int count, double x1, double x2,
                double tol) {
+  out.reserve(out.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const Seg& e = segs[static_cast<size_t>(list[i])];
     const double run = e.x2 - e.x1;
@@ -371,7 +393,7 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   TH_PiecesCutter& cutter = w.cutter;
   cutter.RemoveAll();
   Gather(cutter, w.segs2.data(), w.segs2.size(), -BIG_NUMBER, BIG_NUMBER, tol);
-  cutter.Sort();
+  SortAppended(cutter, 0, tol, w.merge_tmp);
   if (cutter.length == 0) return;  // nothing to move
   const double xmin = cutter.X[0];
   const double xmax = cutter.X[static_cast<size_t>(cutter.length) - 1];
@@ -380,15 +402,15 @@ void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p
   // then those of the profiles whose hold circles reach the moving one's.
   w.segs1.clear();
   if (b_container1) {
-    for (const TH_1Poly& c : p_layout1.container_profile.lines_set.polys) AddSegs(w.segs1, c, r1);
+    for (const TH_1Poly& c : p_layout1.container_profile.lines_set.polys) AddSegsIn(w.segs1, c, r1, xmin, xmax, tol);
   }
   for (const TH_Profile& p : p_layout1.profiles.profiles) {
     const TH_XPOINT h = Conv(r1, p.hold_origin);
     if (!(GetDistance(origin, h) <= reach + p.hold_radius + tol)) continue;
     if (nest) {
-      for (const TH_1Poly& c : p.lines_set.polys) AddSegs(w.segs1, c, r1);
+      for (const TH_1Poly& c : p.lines_set.polys) AddSegsIn(w.segs1, c, r1, xmin, xmax, tol);
     } else if (p.lines_set.length() > 0) {
-      AddSegs(w.segs1, p.lines_set[0], r1);
+      AddSegsIn(w.segs1, p.lines_set[0], r1, xmin, xmax, tol);
     }
   }
   const int moving_borders = cutter.length;
