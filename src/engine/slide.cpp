@@ -227,26 +227,31 @@ void SortAppended(TH_PiecesCutter& cutter, int sorted, double tol, std::vector<d
 
 // The pieces of the elements that enter strip x1..x2, as TH_Pieces::GenPieces builds them.
 void AddAllPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, double x1, double x2, double tol) {
-  out.reserve(out.size() + segs.size());
+  size_t k = out.size();
+  out.resize(k + segs.size());
+  Piece* o = out.data();
   for (const Seg& e : segs) {
     if (!((e.x1 - tol > x1 || e.x2 - tol > x1) && (e.x1 + tol < x2 || e.x2 + tol < x2))) continue;
     const double run = e.x2 - e.x1;
-    out.push_back(Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
-                        std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
-                            std::fabs(e.x2 - x2) < tol});
+    o[k++] = Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
+                   std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
+                       std::fabs(e.x2 - x2) < tol};
   }
+  out.resize(k);
 }
 
 // The pieces of strip x1..x2 of the listed elements, as TH_Pieces::GenPieces builds them.
 void AddPieces(std::vector<Piece>& out, const std::vector<Seg>& segs, const int* list, int count, double x1, double x2,
                double tol) {
-  out.reserve(out.size() + static_cast<size_t>(count));
+  size_t k = out.size();
+  out.resize(k + static_cast<size_t>(count));
+  Piece* o = out.data();
   for (int i = 0; i < count; ++i) {
     const Seg& e = segs[static_cast<size_t>(list[i])];
     const double run = e.x2 - e.x1;
-    out.push_back(Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
-                        std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
-                            std::fabs(e.x2 - x2) < tol});
+    o[k++] = Piece{((x1 - e.x1) * e.y2 + (e.x2 - x1) * e.y1) / run, ((x2 - e.x1) * e.y2 + (e.x2 - x2) * e.y1) / run,
+                   std::fabs(e.x1 - x1) < tol || std::fabs(e.x2 - x1) < tol || std::fabs(e.x1 - x2) < tol ||
+                       std::fabs(e.x2 - x2) < tol};
   }
 }
 
