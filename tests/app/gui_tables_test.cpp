@@ -25,8 +25,9 @@ QWidget* EditCell(TValueListEditor* editor, const std::string& key) {
   return editor->OpenEditor();
 }
 
-// Types `text` into a row's cell editor, replacing its value.
-void TypeInto(TValueListEditor* editor, const std::string& key, const std::string& text) {
+// Types `text` into a row's cell editor, replacing its value, and ends with
+// Enter when `enter`.
+void TypeInto(TValueListEditor* editor, const std::string& key, const std::string& text, bool enter = false) {
   QWidget* cell = EditCell(editor, key);
   QVERIFY(cell != nullptr);
   QLineEdit* line = qobject_cast<QLineEdit*>(cell);
@@ -34,6 +35,10 @@ void TypeInto(TValueListEditor* editor, const std::string& key, const std::strin
   QVERIFY(line != nullptr);
   line->selectAll();
   QTest::keyClicks(line, QString::fromStdString(text));
+  if (enter) {
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits and closes its editor after the key
+  }
 }
 
 // Clicks a line of a list box, as a user does (the focus moves to the list first).
@@ -201,7 +206,8 @@ class GuiTablesTest : public QObject {
     const std::string old_guid = form->shell.profiles_table[0].GUID;
     TypeInto(tab.editor, "Material type", "steel");
     TypeInto(tab.editor, "Label", "Bracket");
-    TypeInto(tab.editor, "Mirror", "yes");
+    TypeInto(tab.editor, "Mirror", "yes", true);
+    QCOMPARE(QString::fromStdString(tab.editor->Value("Mirror")), QString("yes"));  // no completion to "Yes"
     QCOMPARE(form->shell.profiles_table[0].Material_type, std::string(" "));  // not yet committed
     ClickLine(tab.list, 1);  // the focus leaves the editor: the first row takes the values
     const TH_Profile& first = form->shell.profiles_table[0];

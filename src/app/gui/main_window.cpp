@@ -62,6 +62,9 @@ TMainForm::TMainForm(TGuiServices& gui_services, std::vector<std::string> args, 
 }
 
 TMainForm::~TMainForm() {
+  // Destroying the widgets moves the focus: no handler may run on a window
+  // whose members are already gone.
+  disconnect(qApp, nullptr, this, nullptr);
   // A window destroyed without closing still stops and waits for its run.
   if (worker_) {
     b_stop_optimize = true;
