@@ -64,8 +64,11 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   TH_Profiles raw_sheets;
   TH_Schemes schemes;
   TH_Schemes BestResult;
-  // Optional progress report, called on the thread that runs GetSolution.
+  // Optional progress report, called on the thread that runs GetSolution:
+  // at the start and end of every panel and after every generation.
   std::function<void(const TH_Progress&)> on_progress;
+  // The state of the running search as the callback receives it.
+  TH_Progress run_progress;
 
   void removeall();
   void copy(const TH_Project& p_project);
@@ -96,6 +99,10 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
 
   void Test_Nest2Lines() {}
   void Test_NestLayouts() {}
+
+ private:
+  void ReportProgress();
+  void ReportGeneration(int generation);
 };
 using THP_Project = TH_Project*;
 

@@ -1,0 +1,152 @@
+// The solution driver: preparation of the two tables, the run material by
+// material and panel by panel, auto fill of one result layout, the cutting
+// order inside each result layout, and the progress report.
+#include <cmath>
+#include <utility>
+
+#include "base/numtext.h"
+#include "engine/project.h"
+
+namespace {
+
+// Left to right by hold centre; abscissas within the tolerance count as
+// equal, and then the lower one comes first.
+void OrderForCutting(TH_Layout& layout, double tol) {
+  std::vector<TH_Profile>& p = layout.profiles.profiles;
+  const size_t n = p.size();
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const TH_XPOINT& a = p[i].hold_origin;
+      const TH_XPOINT& b = p[j].hold_origin;
+      const bool apart = std::fabs(a.X - b.X) >= tol;
+      if ((apart && a.X > b.X) || (!apart && a.Y > b.Y)) std::swap(p[i], p[j]);
+    }
+  }
+}
+
+}  // namespace
+
+void TH_Project::ReportProgress() {
+  if (on_progress) on_progress(run_progress);
+}
+
+void TH_Project::ReportGeneration(int generation) {
+  if (!on_progress) return;
+  run_progress.generation = generation;
+  on_progress(run_progress);
+}
+
+std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets,
+                                    TH_Profiles& p_raw_parts, const TH_Options& p_options) {
+  std::string R;
+  const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
+
+  first_best_layout().RemoveAll();
+  option = p_options;
+  SetTolerance(DEFAULT_TOLERANCE);
+
+  for (TH_Profile& p : p_raw_sheets.profiles) {
+    p.b_sheet = true;
+    p.Material_type = Trim(p.Material_type);
+  }
+  raw_sheets = p_raw_sheets;
+  for (TH_Profile& p : p_raw_parts.profiles) {
+    p.b_sheet = false;
+    p.Material_type = Trim(p.Material_type);
+  }
+  raw_parts = p_raw_parts;
+
+  auto finish = [&] { return R + error_text::Get(); };
+
+  if (p_raw_sheets.length() == 0) {
+    R = "Raw panels database is empty";
+    return finish();
+  }
+  std::string m = ImportData(true, p_raw_sheets);
+  if (!m.empty()) {
+    R = "Raw panels : " + m;
+    return finish();
+  }
+  if (p_raw_parts.length() == 0) {
+    R = "Porfiles database is empty";
+    return finish();
+  }
+  m = ImportData(false, p_raw_parts);
+  if (!m.empty()) {
+    R = "Profiles : " + m;
+    return finish();
+  }
+  if (b_initial) return finish();
+
+  std::vector<std::string> materials;
+  for (const TH_Profile& s : sheets.profiles) {
+    bool known = false;
+    for (const std::string& t : materials) known = known || t == s.Material_type;
+    if (!known) materials.push_back(s.Material_type);
+  }
+
+  TH_numbers U_P;
+  TH_numbers U_S;
+  if (BestResult.length() > 0) BestResult.Get_used_profiles_and_panels_number(U_P, U_S);
+  // The panel to complete, by GUID (its layout may be replaced while the loop runs).
+  const std::string fill_guid = auto_fill ? BestResult[n_auto_fill]->container_profile.GUID : std::string();
+
+  run_progress = TH_Progress{};
+  run_progress.material_count = static_cast<int>(materials.size());
+  run_progress.panel_count = sheets.length();
+
+  TH_Schemes A;
+  for (size_t mi = 0; mi < materials.size(); ++mi) {
+    const std::string& t = materials[mi];
+    TH_numbers S_t;
+    TH_numbers P_t;
+    GetNumbers(sheets, S_t, t);
+    S_t.Minus(U_S);
+    GetNumbers(parts, P_t, t);
+    P_t.Minus(U_P);
+
+    schemes.Removeall();
+    seeds.Removeall();
+    GenerateSeed(seeds);
+    A.Removeall();
+
+    run_progress.material_index = static_cast<int>(mi);
+    run_progress.material = t;
+    run_progress.candidates = 0;
+    const std::string trimmed = Trim(t);
+    for (int k = 0; k < sheets.length(); ++k) {
+      const TH_Profile& panel = sheets[k];
+      if (auto_fill && panel.GUID != fill_guid) continue;
+      if (Trim(panel.Material_type) != trimmed) continue;
+      TH_Layout W;
+      W.container_profile = panel;
+      if (panel.Num <= 0 && !option.order_optimize) continue;
+      schemes.Removeall();
+      run_progress.panel_index = k;
+      run_progress.generation = 0;
+      ReportProgress();
+      if (auto_fill) {
+        W = *BestResult[n_auto_fill];
+        GenerateSchemes(W, P_t, seeds, schemes);
+        schemes.Filter_better_schemes(1000, true);
+        schemes.clear_empty_Layouts();
+        if (schemes.length() > 0) *BestResult[n_auto_fill] = *schemes[0];
+        return finish();
+      }
+      GenerateSchemes(W, P_t, seeds, schemes);
+      schemes.Filter_better_schemes(1, true);
+      A.AppendSchemes(schemes);
+      run_progress.candidates = A.length();
+      ReportProgress();
+    }
+    schemes = A;
+    schemes.clear_empty_Layouts();
+    m = PickUpBestResult(S_t, P_t, schemes, BestResult);
+    error_text::AppendRaw(m);
+  }
+
+  if (BestResult.length() > 0) first_best_layout() = *BestResult[0];
+  const double tol = Tol();
+  for (auto& layout : BestResult.schemes) OrderForCutting(*layout, tol);
+  return finish();
+}

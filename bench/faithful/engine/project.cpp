@@ -1,0 +1,62 @@
+// The project's lists and the preparation of the tables.
+#include "engine/project.h"
+
+#include "base/numtext.h"
+
+void TH_Project::removeall() {
+  seeds.Removeall();
+  parts.RemoveAll();
+  sheets.RemoveAll();
+  schemes.Removeall();
+  BestResult.Removeall();
+  raw_parts.RemoveAll();
+  raw_sheets.RemoveAll();
+}
+
+void TH_Project::copy(const TH_Project& p_project) {
+  if (this == &p_project) return;
+  removeall();
+  option = p_project.option;
+  seeds = p_project.seeds;
+  parts = p_project.parts;
+  sheets = p_project.sheets;
+  raw_parts = p_project.raw_parts;
+  raw_sheets = p_project.raw_sheets;
+  schemes = p_project.schemes;
+  BestResult = p_project.BestResult;
+}
+
+void TH_Project::GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers, const std::string& m_mat_type) {
+  p_numbers.RemoveAll();
+  const std::string mat = Trim(m_mat_type);
+  for (const TH_Profile& p : p_profiles.profiles) {
+    p_numbers.assing_Item(p.GUID, Trim(p.Material_type) == mat ? p.Num : 0);
+  }
+}
+
+std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
+  TH_Profiles& target = b_sheets ? sheets : parts;
+  target.RemoveAll();
+  for (const TH_Profile& s : p_list.profiles) {
+    TH_Profile t(s);
+    // The conversion records the element lengths in the raw set it reads;
+    // it reads a scratch copy, so the caller's table stays as it is.
+    TH_1Polys raw(s.lines_set);
+    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true);
+    if (!m.empty()) {
+      target.RemoveAll();
+      return m + " : " + s.Name;
+    }
+    t.GetArea();
+    // An outline that does not close leaves no contour: such a profile keeps
+    // the unset hold circle, which never comes near anything.
+    if (t.lines_set.length() > 0) t.Gen_hold_data();
+    target.Add(t);
+  }
+  return "";
+}
+
+TH_Layout& first_best_layout() {
+  static TH_Layout layout;
+  return layout;
+}

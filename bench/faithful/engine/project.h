@@ -1,0 +1,112 @@
+// The optimisation project: options, prepared tables, seeds, candidates and
+// the best result, with the operations of the nesting engine. The operations
+// are split by concern: project.cpp (lists, preparation), slide.cpp (pair
+// sliding), generation.cpp (seeds and scheme generation), selection.cpp
+// (result selection), driver.cpp (the solution driver), manual.cpp (manual
+// placement).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/layout.h"
+
+struct TH_Options {
+  int speed = 0;
+  bool cost_optimize = false;
+  bool order_optimize = false;
+  bool rolling_sheet = false;
+  double blade_width = 0;
+  bool be_nest_in_closed = false;
+};
+using THP_Options = TH_Options*;
+
+// One entry of the edge sorter: an element's position and its length.
+struct TH_Index_Dis {
+  int index = 0;
+  double distance = 0;
+};
+
+// Orders a contour's elements by length, longest first.
+class TH_Sort_Profile_Lines {
+ public:
+  std::vector<TH_Index_Dis> Line_Dis_array;
+  int Len_Line_Dis_array = 0;
+
+  TH_Sort_Profile_Lines() { removeall(); }
+  void removeall() {
+    Line_Dis_array.clear();
+    Len_Line_Dis_array = 0;
+  }
+  void sort(const TH_1Poly& p_1poly);
+};
+
+// What a run reports while it works (for the progress display only; it
+// changes nothing in the search).
+struct TH_Progress {
+  int material_index = 0;   // 0-based
+  int material_count = 0;
+  std::string material;
+  int panel_index = 0;      // 0-based among the prepared panels
+  int panel_count = 0;
+  int generation = 0;
+  int candidates = 0;       // candidate layouts collected so far for this material
+};
+
+class TH_Project : private TH_LiveCounter<LiveClass::Project> {
+ public:
+  TH_Options option;
+  TH_Schemes seeds;
+  TH_Profiles parts;
+  TH_Profiles sheets;
+  TH_Profiles raw_parts;
+  TH_Profiles raw_sheets;
+  TH_Schemes schemes;
+  TH_Schemes BestResult;
+  // Optional progress report, called on the thread that runs GetSolution:
+  // at the start and end of every panel and after every generation.
+  std::function<void(const TH_Progress&)> on_progress;
+  // The state of the running search as the callback receives it.
+  TH_Progress run_progress;
+
+  void removeall();
+  void copy(const TH_Project& p_project);
+  void TEST_AddPart(const TH_Profile& p_part) { parts.Add(p_part); }
+  void TEST_AddSheet(const TH_Profile& p_sheet) { sheets.Add(p_sheet); }
+
+  static void GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers, const std::string& m_mat_type);
+  std::string ImportData(bool b_sheets, const TH_Profiles& p_list);
+  // The run: a full optimisation (n_auto_fill -1), the completion of one
+  // layout of BestResult (its index), or only the preparation (b_initial).
+  std::string GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
+                          const TH_Options& p_options);
+
+  std::string PickUpBestResult(const TH_numbers& p_rest_sheets, const TH_numbers& p_rest_parts,
+                               TH_Schemes& p_schemes, TH_Schemes& p_best_solution);
+  void GenerateSeed(TH_Schemes& p_seeds);
+  void filter_seeds(TH_Schemes& p_seeds, int n_limit);
+  void NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                   int max_number, TH_numbers* p_old_numbers, TH_numbers* p_rest_numbers, int scan_range1,
+                   int scan_range2);
+  void GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
+                       TH_Schemes& p_schemes);
+  // Lays an edge of the moving layout against an edge of the stationary one
+  // and adds the lowest and highest free positions along it to p_layouts_dest.
+  void Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
+                        const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest);
+  bool manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock);
+
+  void Test_Nest2Lines() {}
+  void Test_NestLayouts() {}
+
+ private:
+  void ReportProgress();
+  void ReportGeneration(int generation);
+};
+using THP_Project = TH_Project*;
+
+// Receives a copy of the first layout of BestResult at the end of a full run
+// (and is refreshed by the export). Touched only by the thread that owns the
+// project at the time.
+TH_Layout& first_best_layout();

@@ -1,0 +1,254 @@
+// Seeds and scheme generation: the seed list built from the prepared parts,
+// the extension step of one layout, and the narrow beam search that grows
+// candidate layouts on one panel.
+#include <utility>
+
+#include "engine/project.h"
+
+namespace {
+
+bool IsTangent(const TH_ATOM& a) { return a.line_type == SHAPE_TANGENT || a.line_type == SHAPE_TANGENT_HALF; }
+
+// (Right - Left) * (Bottom - Top) of a box.
+double BoxArea(const TH_XRect& b) { return (b.Right - b.Left) * (b.Bottom - b.Top); }
+
+// The quantity check of a moving layout: what p_layout1 and L2 hold together,
+// less what the grown layout started with, must be within what is still wanted.
+bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
+                  TH_numbers& p_rest_numbers) {
+  TH_numbers sum;
+  sum.PlusA(p_layout1.numbers, L2.numbers);
+  sum.Minus(p_old_numbers);
+  return sum.bSubset(p_rest_numbers);
+}
+
+// Equal quantities for every GUID of either ledger (a missing GUID counts 0);
+// nothing is inserted into either.
+bool SameLedger(const TH_numbers& a, const TH_numbers& b) {
+  for (const TH_ID_QTY& e : a.guids_qty) {
+    if (b.Quantity(e.GUID) != e.quanity) return false;
+  }
+  for (const TH_ID_QTY& e : b.guids_qty) {
+    if (a.Quantity(e.GUID) != e.quanity) return false;
+  }
+  return true;
+}
+
+// Adds a single seed unless the list already holds the same layout of the
+// same part. The check codes alone are a weak key (a 5 x 5 square and a
+// right triangle of the same box can share one), and a part left without a
+// single seed could never be placed one at a time.
+void AddSingleSeed(TH_Schemes& seeds, const TH_Layout& seed) {
+  for (const auto& s : seeds.schemes) {
+    if (s && s->compare(seed) && SameLedger(s->numbers, seed.numbers)) return;
+  }
+  seeds.AddNewScheme(seed);
+}
+
+}  // namespace
+
+void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
+  p_seeds.Removeall();
+  TH_Schemes pairs;
+  // Pairs of a one-profile seed with itself: the most compact one, if compact enough.
+  auto add_pairs = [&](TH_Layout& single) {
+    TH_Schemes self;
+    self.AddNewScheme(single);
+    pairs.Removeall();
+    NestLayouts(true, single, self, pairs, 99, nullptr, nullptr, 0, 9);
+    filter_seeds(pairs, 1);
+    p_seeds.AppendSchemes(pairs);
+  };
+
+  for (const TH_Profile& part : parts.profiles) {
+    TH_Layout S;
+    S.AddProfile(part);
+    S.container_profile.Material_type = part.Material_type;
+    AddSingleSeed(p_seeds, S);
+    add_pairs(S);
+    if (S.GetbCanMirror()) {
+      // Copied after S's own pair search: a part whose pairs found nothing
+      // carries that memo into its mirror image, whose search is then skipped.
+      TH_Layout M(S);
+      M.Mirror();
+      AddSingleSeed(p_seeds, M);
+      add_pairs(M);
+    }
+  }
+
+  for (auto& seed : p_seeds.schemes) {
+    double a = 0;
+    for (TH_Profile& p : seed->profiles.profiles) a += p.GetArea();
+    seed->area = a;
+  }
+  const int n = p_seeds.length();
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (p_seeds[i]->area < p_seeds[j]->area) p_seeds.Exchange(i, j);
+    }
+  }
+  for (int i = 0; i < n; ++i) p_seeds[i]->seed_ID = i;
+}
+
+void TH_Project::filter_seeds(TH_Schemes& p_seeds, int n_limit) {
+  if (p_seeds.length() < n_limit) return;
+  const int n = p_seeds.length();
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (BoxArea(p_seeds[i]->GetProfilesBlock(false)) > BoxArea(p_seeds[j]->GetProfilesBlock(false))) {
+        p_seeds.Exchange(i, j);
+      }
+    }
+  }
+  p_seeds.set_length(n_limit);
+  for (auto& slot : p_seeds.schemes) {
+    if (!slot) continue;
+    const double own = slot->profiles.length() > 0 ? BoxArea(slot->profiles[0].GetBlock()) : 0;
+    if (BoxArea(slot->GetProfilesBlock(false)) > 2.2 * own) slot.reset();
+  }
+  // Close up: the remaining layouts to the front, in order.
+  int kept = 0;
+  for (int i = 0; i < p_seeds.length(); ++i) {
+    if (p_seeds.schemes[static_cast<size_t>(i)]) {
+      std::swap(p_seeds.schemes[static_cast<size_t>(kept)], p_seeds.schemes[static_cast<size_t>(i)]);
+      ++kept;
+    }
+  }
+  p_seeds.set_length(kept);
+}
+
+void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                             int max_number, TH_numbers* p_old_numbers, TH_numbers* p_rest_numbers, int scan_range1,
+                             int scan_range2) {
+  const int start_length = p_layouts_dest.length();
+  auto full = [&] { return p_layouts_dest.length() - start_length >= max_number; };
+
+  // The quantity check depends only on p_layout1 and the moving layout, so it
+  // is made once per moving layout.
+  std::vector<char> fits(static_cast<size_t>(p_layout2s.length()), 1);
+  if (!b_seed) {
+    TH_numbers none;
+    for (int k = 0; k < p_layout2s.length(); ++k) {
+      fits[static_cast<size_t>(k)] =
+          QuantityFits(p_layout1, *p_layout2s[k], p_old_numbers ? *p_old_numbers : none,
+                       p_rest_numbers ? *p_rest_numbers : none);
+    }
+  }
+
+  TH_Sort_Profile_Lines sort1;
+  TH_Sort_Profile_Lines sort2;
+
+  // Part A: against the edges of the most recently placed profiles.
+  const int c = p_layout1.profiles.length();
+  const int anchors = 2 * (option.speed + 1);
+  for (int idx = c - 1; idx >= 0 && idx >= c - anchors; --idx) {
+    {
+      const TH_Profile& P1 = p_layout1.profiles[idx];
+      if (P1.no_found_range >= scan_range2) continue;
+      const int contours = P1.lines_set.length();
+      const int first_contour = option.be_nest_in_closed ? contours - 1 : (contours > 0 ? 0 : -1);
+      for (int ki = first_contour; ki >= 0; --ki) {
+        // The slide reads p_layout1 but changes nothing of it, so K and e1 stay valid.
+        const TH_1Poly& K = p_layout1.profiles[idx].lines_set[ki];
+        sort1.sort(K);
+        for (int pos1 = scan_range1; pos1 <= scan_range2 && pos1 < sort1.Len_Line_Dis_array; ++pos1) {
+          const int e1_index = sort1.Line_Dis_array[static_cast<size_t>(pos1)].index;
+          const TH_ATOM& e1 = K[e1_index];
+          if (b_seed && IsTangent(e1)) continue;
+          for (int l2 = 0; l2 < p_layout2s.length(); ++l2) {
+            if (!fits[static_cast<size_t>(l2)]) continue;
+            const TH_Layout& L2 = *p_layout2s[l2];
+            for (int p2 = 0; p2 < L2.profiles.length(); ++p2) {
+              const TH_Profile& P2 = L2.profiles[p2];
+              const bool same_kind = P2.GUID == p_layout1.profiles[idx].GUID;
+              // No part goes into a hole of a part of its own kind.
+              if (same_kind && ki != 0) continue;
+              if (P2.lines_set.length() == 0) continue;
+              const TH_1Poly& K2 = P2.lines_set[0];
+              sort2.sort(K2);
+              auto slide = [&](const TH_ATOM& e2) {
+                if (b_seed && IsTangent(e2)) return false;
+                Nest2Lines_Slide(p_layout1, L2, !b_seed, e1, e2, p_layouts_dest);
+                return full();
+              };
+              if (same_kind && e1_index < K2.length()) {
+                if (slide(K2[e1_index])) return;
+              }
+              for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
+                if (slide(K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index])) return;
+              }
+            }
+          }
+        }
+      }
+    }
+    if (p_layouts_dest.length() == start_length) p_layout1.profiles[idx].no_found_range = scan_range2;
+  }
+
+  // Part B: along the straight edges of the panel's outline.
+  if (b_seed || p_layout1.container_profile.lines_set.length() == 0) return;
+  const TH_1Poly& outline = p_layout1.container_profile.lines_set[0];
+  for (int e = 0; e < outline.length(); ++e) {
+    const TH_ATOM& e1 = outline[e];
+    if (e1.line_type != SHAPE_LINE) continue;
+    for (int l2 = 0; l2 < p_layout2s.length(); ++l2) {
+      if (!fits[static_cast<size_t>(l2)]) continue;
+      const TH_Layout& L2 = *p_layout2s[l2];
+      for (int p2 = 0; p2 < L2.profiles.length(); ++p2) {
+        const TH_Profile& P2 = L2.profiles[p2];
+        if (P2.lines_set.length() == 0) continue;
+        const TH_1Poly& K2 = P2.lines_set[0];
+        sort2.sort(K2);
+        for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
+          Nest2Lines_Slide(p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
+                           p_layouts_dest);
+          if (full()) return;
+        }
+      }
+    }
+  }
+}
+
+void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
+                                 TH_Schemes& p_schemes) {
+  if (!p_rest_parts_number.not_all_is_negative() || p_seeds.length() == 0) return;
+
+  TH_Schemes G;
+  G.AddNewScheme(p_layout);
+  TH_Schemes N;
+  TH_Schemes F;
+  TH_numbers O(p_layout.numbers);
+  int g = 0;
+  int scan1 = 0;
+  int scan2 = 2;
+  const int limit = option.speed + 1;
+
+  while (g < 1000) {
+    N.Removeall();
+    G.Filter_better_schemes(limit, false);
+    for (int i = 0; i < G.length(); ++i) {
+      if (b_stop_optimize.load(std::memory_order_relaxed)) {
+        p_schemes.Removeall();
+        return;
+      }
+      const int before = N.length();
+      NestLayouts(false, *G[i], p_seeds, N, 2 * limit, &O, &p_rest_parts_number, scan1, scan2);
+      if (N.length() == before && G[i]->profiles.length() >= 1) F.AddScheme(*G[i]);
+      if (N.length() == 0 && i >= G.length() % 4) break;
+      if (N.length() >= limit) break;
+    }
+    if (N.length() > 0) {
+      G = N;
+      ++g;
+      ReportGeneration(g);
+      continue;
+    }
+    // Stuck: the finished layouts join the generation, and the scan range is
+    // widened once before the search gives up.
+    for (const auto& f : F.schemes) G.AddScheme(*f);
+    if (scan1 == 1 && scan2 == 5) break;
+    scan1 = 1;
+    scan2 = 5;
+  }
+  p_schemes.AppendSchemes(F);
+}
