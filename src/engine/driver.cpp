@@ -106,8 +106,10 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     P_t.Minus(U_P);
 
     schemes.Removeall();
-    seeds.Removeall();
-    GenerateSeed(seeds);
+    // The seeds are made from all prepared parts whatever their material,
+    // and nothing in the search changes them: the list of the first material
+    // serves every later one as it is.
+    if (mi == 0) GenerateSeed(seeds);
     A.Removeall();
 
     run_progress.material_index = static_cast<int>(mi);

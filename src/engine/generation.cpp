@@ -1,7 +1,9 @@
 // Seeds and scheme generation: the seed list built from the prepared parts,
 // the extension step of one layout, and the narrow beam search that grows
 // candidate layouts on one panel.
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/project.h"
 
@@ -93,18 +95,24 @@ void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
 void TH_Project::filter_seeds(TH_Schemes& p_seeds, int n_limit) {
   if (p_seeds.length() < n_limit) return;
   const int n = p_seeds.length();
+  // Exchange sort by the block area, smallest first; each area is measured
+  // once and travels with its layout.
+  std::vector<double> area(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) area[static_cast<size_t>(i)] = BoxArea(p_seeds[i]->GetProfilesBlock(false));
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
-      if (BoxArea(p_seeds[i]->GetProfilesBlock(false)) > BoxArea(p_seeds[j]->GetProfilesBlock(false))) {
+      if (area[static_cast<size_t>(i)] > area[static_cast<size_t>(j)]) {
         p_seeds.Exchange(i, j);
+        std::swap(area[static_cast<size_t>(i)], area[static_cast<size_t>(j)]);
       }
     }
   }
   p_seeds.set_length(n_limit);
-  for (auto& slot : p_seeds.schemes) {
+  for (int i = 0; i < n_limit; ++i) {
+    std::unique_ptr<TH_Layout>& slot = p_seeds.schemes[static_cast<size_t>(i)];
     if (!slot) continue;
     const double own = slot->profiles.length() > 0 ? BoxArea(slot->profiles[0].GetBlock()) : 0;
-    if (BoxArea(slot->GetProfilesBlock(false)) > 2.2 * own) slot.reset();
+    if (area[static_cast<size_t>(i)] > 2.2 * own) slot.reset();
   }
   // Close up: the remaining layouts to the front, in order.
   int kept = 0;
@@ -171,11 +179,14 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
                 Nest2Lines_Slide(p_layout1, L2, !b_seed, e1, e2, p_layouts_dest);
                 return full();
               };
-              if (same_kind && e1_index < K2.length()) {
-                if (slide(K2[e1_index])) return;
-              }
+              const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
+              if (same_index >= 0 && slide(K2[same_index])) return;
               for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
-                if (slide(K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index])) return;
+                const int e2_index = sort2.Line_Dis_array[static_cast<size_t>(pos2)].index;
+                // Sliding the same pair of edges again would only find the
+                // layouts it found the first time, which the list already holds.
+                if (e2_index == same_index) continue;
+                if (slide(K2[e2_index])) return;
               }
             }
           }
@@ -238,7 +249,9 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
       if (N.length() >= limit) break;
     }
     if (N.length() > 0) {
-      G = N;
+      // The next generation takes over the new layouts themselves (N is
+      // emptied at the top of the loop).
+      std::swap(G, N);
       ++g;
       ReportGeneration(g);
       continue;
