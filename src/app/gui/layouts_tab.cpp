@@ -1,6 +1,7 @@
 // The Layouts tab's controls, the list of a run's layouts, and the fields and
-// parts grid of the layout shown. The view's drawing and the editing
-// buttons are wired by the layout view's code.
+// parts grid of the layout shown. The view's painting and mouse model are in
+// layout_paint.cpp, the buttons' work in layout_edit.cpp.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,8 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
-#include "app/gui/paint_box.h"
 #include "app/gui/value_editor.h"
 #include "base/numtext.h"
 
@@ -93,7 +94,7 @@ void TMainForm::BuildLayoutsTab() {
   bar->addWidget(LabelLayoutProfileName);
   bar->addWidget(LabelLayoutMouseXY);
   right->addLayout(bar);
-  PaintBoxLayout = new TPaintBox(page);
+  PaintBoxLayout = new TLayoutPaintBox(page);
   PaintBoxLayout->setToolTip("click and scroll wheel to move and rotate profile");
   PaintBoxLayout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   right->addWidget(PaintBoxLayout, 1);
@@ -103,11 +104,30 @@ void TMainForm::BuildLayoutsTab() {
   connect(ListBoxLayouts, &QListWidget::currentRowChanged, this, [this] {
     if (list_update_ == 0) OnChangeLayoutClick();
   });
+
+  PaintBoxLayout->on_paint = [this](TH_Canvas& canvas, int width, int height) { OnPaintLayout(canvas, width, height); };
+  PaintBoxLayout->on_overlay = [this](TH_Canvas& canvas, int, int height) { paint_moving_profile(canvas, height); };
+  PaintBoxLayout->on_mouse_down = [this](Qt::MouseButton b, int x, int y) { OnMouseDownLayoutPaintbox(b, x, y); };
+  PaintBoxLayout->on_mouse_move = [this](int x, int y) { LayoutOnMouseMove(x, y); };
+  // The wheel turns a picked-up profile wherever the pointer is in the window.
+  qApp->installEventFilter(this);
+
+  connect(ButtonExportDXF, &QPushButton::clicked, this, &TMainForm::ButtonExportDXFClick);
+  connect(ButtonUpdateAll, &QPushButton::clicked, this, &TMainForm::ButtonUpdateAllClick);
+  connect(ButtonInsertLayout, &QPushButton::clicked, this, &TMainForm::ButtonInsertLayoutClick);
+  connect(ButtonDeleteLayout, &QPushButton::clicked, this, &TMainForm::ButtonDeleteLayoutClick);
+  connect(ButtonChangeLayoutQuantity, &QPushButton::clicked, this, &TMainForm::ButtonChangeLayoutQuantityClick);
+  connect(ButtonInsertProfile, &QPushButton::clicked, this, &TMainForm::ButtonInsertProfileClick);
+  connect(ButtonDeleteProfile, &QPushButton::clicked, this, &TMainForm::ButtonDeleteProfileClick);
+  connect(ButtonAutoFill, &QPushButton::clicked, this, &TMainForm::ButtonAutoFillClick);
+  connect(CheckBoxHighlightOverlap, &QCheckBox::toggled, PaintBoxLayout, &TLayoutPaintBox::Invalidate);
   ShowLayout(nullptr);
 }
 
 void TMainForm::ShowLayout(const TH_Layout* layout) {
   const TH_Caption_List& c = shell.captions;
+  // Whatever is shown now, a selection or pick-up of before does not carry over.
+  EndLayoutPickUp();
   TValueListEditor* ed = ValueListEditorLayout;
   QTableWidget* grid = StringGridPartsInLayout;
   grid->clearContents();
@@ -134,7 +154,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
       grid->setItem(r, 1, new QTableWidgetItem(Q(IntToStr(qty))));
     }
   }
-  PaintBoxLayout->update();
+  PaintBoxLayout->Invalidate();
 }
 
 void TMainForm::Update_layout() {
@@ -153,15 +173,19 @@ void TMainForm::OnChangeLayoutClick() {
   if (index >= 0 && index < shell.project.BestResult.length()) {
     Update_layout();
   } else if (index < 0) {
+    EndLayoutPickUp();
     shell.env_var.m_cur_p_layout = nullptr;
-    PaintBoxLayout->update();
+    PaintBoxLayout->Invalidate();
   } else {
-    PaintBoxLayout->update();
+    PaintBoxLayout->Invalidate();
   }
 }
 
 void TMainForm::EnableLayoutsTab(bool enabled) {
+  // A run replaces the result: nothing stays picked up or selected in it.
+  if (!enabled) EndLayoutPickUp();
   TabSheetLayouts->setEnabled(enabled);
+  PaintBoxLayout->Invalidate();
   ProgressBar1->setValue(0);
 }
 

@@ -65,6 +65,7 @@ TMainForm::~TMainForm() {
   // Destroying the widgets moves the focus: no handler may run on a window
   // whose members are already gone.
   disconnect(qApp, nullptr, this, nullptr);
+  qApp->removeEventFilter(this);
   // A window destroyed without closing still stops and waits for its run.
   if (worker_) {
     b_stop_optimize = true;

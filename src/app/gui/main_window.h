@@ -5,13 +5,18 @@
 // window mirrors its widgets to and from it.
 //
 // The code is split by concern: main_window.cpp (frame, start-up, exit,
-// the shell's interface), setting_tab.cpp, table_tabs.cpp, layouts_tab.cpp,
-// run_controller.cpp (the worker thread, timer and Stop), splash_about.cpp.
+// the shell's interface), setting_tab.cpp, table_tabs.cpp, layouts_tab.cpp
+// (the Layouts tab's controls, list, fields and parts grid), layout_paint.cpp
+// (the layout view's painting and mouse model), layout_edit.cpp (the Layouts
+// tab's buttons), run_controller.cpp (the worker thread, timer and Stop),
+// splash_about.cpp.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +41,7 @@ class QTabWidget;
 class QThread;
 class QTimer;
 class QToolButton;
+class TLayoutPaintBox;
 class TPaintBox;
 class TValueListEditor;
 
@@ -122,6 +128,31 @@ class TMainForm : public QMainWindow, public TShellUi {
   // The layout shown on the Layouts tab: its fields and parts grid.
   void Update_layout();
   void OnChangeLayoutClick();
+
+  // ---- the Layouts tab's view and editing ----
+  // Paints the shown layout into the view's picture.
+  void OnPaintLayout(TH_Canvas& canvas, int width, int height);
+  // Draws the ghost of the picked-up profile once (nothing when none is).
+  void paint_moving_profile(TH_Canvas& canvas, int height);
+  void OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y);
+  void LayoutOnMouseMove(int X, int Y);
+  // One wheel step each, while a profile is picked up on the Layouts tab.
+  void OnMouseWheelUp();
+  void OnMouseWheeldown();
+  // Ends a pick-up (the profile stays where it was) and clears the selection.
+  void EndLayoutPickUp();
+  void ButtonInsertProfileClick();
+  void ButtonDeleteProfileClick();
+  void ButtonAutoFillClick();
+  void ButtonInsertLayoutClick();
+  void ButtonDeleteLayoutClick();
+  void ButtonChangeLayoutQuantityClick();
+  void ButtonUpdateAllClick();
+  void ButtonExportDXFClick();
+  // The clock of the wheel steps (tests set their own).
+  std::function<std::chrono::steady_clock::time_point()> layout_clock = [] {
+    return std::chrono::steady_clock::now();
+  };
 
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
@@ -216,13 +247,15 @@ class TMainForm : public QMainWindow, public TShellUi {
   QCheckBox* CheckBoxAutoAnchor = nullptr;
   QLabel* LabelLayoutProfileName = nullptr;
   QLabel* LabelLayoutMouseXY = nullptr;
-  TPaintBox* PaintBoxLayout = nullptr;
+  TLayoutPaintBox* PaintBoxLayout = nullptr;
 
   void TestLeakClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // The window's wheel events (any of its widgets) turn a picked-up profile.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFrame();
@@ -241,6 +274,14 @@ class TMainForm : public QMainWindow, public TShellUi {
   void OnRunFinished();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
   void ShowProgressText();
+  void LayoutWheelStep(bool b_down);
+  // Pixel of the layout view to drawing units, as the last paint drew.
+  TH_XPOINT LayoutViewToReal(int X, int Y) const;
+  // The profile editor (b_panels false) or raw panel editor into its row;
+  // false after showing the conversion error.
+  bool CommitTableEditor(bool b_panels);
+  // The index in BestResult of the layout shown, -1 when none.
+  int ShownLayoutIndex() const;
 
   TTableTab raw_tab_;
   TTableTab profile_tab_;
@@ -248,6 +289,10 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool exited_ = false;
   bool completing_ = false;  // the completion of a run is showing its result
   int list_update_ = 0;      // > 0 while the window itself changes a list's selection
+  // The last pointer position seen by the layout view, in pixels.
+  int layout_last_x_ = 0;
+  int layout_last_y_ = 0;
+  int wheel_rest_ = 0;       // wheel angle not yet turned into steps (1/8 degree units)
 
   // The run's worker and what it hands back.
   std::unique_ptr<QThread> worker_;
