@@ -2,6 +2,7 @@
 // window when the build has one.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,6 +14,20 @@
 
 #ifdef TESSOR_WITH_GUI
 int RunWindow(int argc, char** argv);  // the Qt window (src/app/gui)
+#endif
+
+#ifdef TESSOR_WITH_GUI
+namespace {
+// True when the window toolkit has somewhere to draw: an X or Wayland
+// display, or a platform chosen explicitly (offscreen, vnc, ...).
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -30,7 +45,15 @@ int main(int argc, char** argv) {
   InitDecimalSeparatorFromLocale();
 
 #ifdef TESSOR_WITH_GUI
-  if (!IsYesValue(GetParaValue(args, "-hide:"))) return RunWindow(argc, argv);
+  if (!IsYesValue(GetParaValue(args, "-hide:"))) {
+    // Without a display the toolkit would abort; say what to do instead.
+    if (!HasDisplay()) {
+      std::cerr << "tessor: no display to open the window on; add -hide:yes to run the job without a window "
+                   "(see tessor --help)\n";
+      return EXIT_USAGE;
+    }
+    return RunWindow(argc, argv);
+  }
 #endif
   std::error_code ec;
   const std::string start_dir = std::filesystem::current_path(ec).string();

@@ -9,7 +9,7 @@ error, its exit status, and no file that the run should not write. Real runs
 (the example job, subsets of the shared benchmark instances) are checked
 independently with SHARED/tools/run_instance.sh and verify_layouts.py: parts
 inside their sheets, no overlaps, the blade spacing, the counts.
-Exit status: 0 passed, 1 failed, 77 skipped.
+Exit status: 0 passed, 1 failed.
 """
 import argparse
 import json
@@ -61,8 +61,14 @@ def files_in(folder):
     return found
 
 
+# The runs see no display, so that a run that would open the window refuses
+# instead of opening one (or waiting for a window nobody closes).
+NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+
 def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600)
+    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+                       env=NO_DISPLAY_ENV)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -184,23 +190,7 @@ def case_switch_case(folder):
 
 # ---- cases that need the optimisation ----
 
-def engine_ready():
-    """A trivial job finds a layout once the solution driver exists."""
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-probe-") as probe:
-        small_job(probe)
-        code, _, _ = run(probe, *BATCH)
-        return code == EXPORTED
-
-
-def require_engine():
-    if not engine_ready():
-        print("SKIPPED: the solution driver (TH_Project::GetSolution) is not implemented yet; "
-              "a trivial batch job finds no layout")
-        sys.exit(77)
-
-
 def case_export_folder_missing(folder):
-    require_engine()
     small_job(folder)
     args = BATCH[:-1] + ["-export:no/such/folder/result"]
     code, _, err = run(folder, *args)
@@ -209,14 +199,12 @@ def case_export_folder_missing(folder):
 
 
 def case_no_layout(folder):
-    require_engine()
     small_job(folder, profile_line="Too big, m, 1, 0, -, big.dxf")
     write(folder, "big.dxf", rect_dxf(200, 200))
     expect_refusal(folder, NO_LAYOUT, "", ["default.opt", "p.csv.rpd", "q.csv.ppd"])
 
 
 def case_summary(folder):
-    require_engine()
     small_job(folder)
     code, out, err = run(folder, *BATCH)
     check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
@@ -265,7 +253,6 @@ def example_subset(folder, panels, profiles):
 
 
 def case_example_two_materials(folder):
-    require_engine()
     example_subset(folder, {"S235 2500x1250": 2, "AlMg3 2000x1000": 2},
                    {"Mounting bracket": 4, "L-plate": 2, "Gusset 150": 4, "Hinge leaf": 2,
                     "Gasket 300x200": 3, "Spacer ring": 4})
@@ -274,7 +261,6 @@ def case_example_two_materials(folder):
 
 
 def case_example_blade2(folder):
-    require_engine()
     example_subset(folder, {"S235 2500x1250": 2}, {"Mounting bracket": 4, "Flange D240": 2, "Clamp strap": 4})
     s = verified_run(folder, blade=2)
     check(s["min_part_gap"] is None or s["min_part_gap"] >= 4 - 0.01, f"gap {s['min_part_gap']}")
@@ -295,12 +281,10 @@ def bench_subset(folder, name, items):
 
 
 def case_bench_jakobs1(folder):
-    require_engine()
     verified_run(bench_subset(folder, "jakobs1", 8))
 
 
 def case_bench_shapes0(folder):
-    require_engine()
     bench_subset(folder, "shapes0", 4)
     with open(os.path.join(folder, "profiles.csv"), encoding="latin-1") as f:
         rows = [l.split(",") for l in f.read().splitlines()]

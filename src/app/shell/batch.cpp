@@ -274,7 +274,7 @@ DXF font size, ...), which the program writes back when it ends.
 Exit status:
   0  the result was exported
   1  an unexpected error
-  2  the command line cannot be served (this build has no window: use -hide:yes)
+  2  the command line cannot be served (no window in this build, or no display: use -hide:yes)
   3  a list or a DXF file cannot be read, has a missing field or a bad number,
      or a drawing does not close
   4  invalid options in default.opt (blade width below 0 or not a number,

@@ -14,7 +14,7 @@
 enum TBatchExit : int {
   EXIT_EXPORTED = 0,         // the result was exported
   EXIT_INTERNAL = 1,         // an unexpected error
-  EXIT_USAGE = 2,            // the command line cannot be served (no window in this build)
+  EXIT_USAGE = 2,            // the command line cannot be served (no window in this build, or no display for it)
   EXIT_IMPORT_FAILED = 3,    // a list or a drawing cannot be read, or a drawing does not close
   EXIT_INVALID_OPTIONS = 4,  // the blade width or the DXF font size is refused
   EXIT_NOTHING_TO_RUN = 5,   // an empty table, or -hide:yes without -auto:yes
