@@ -7,25 +7,6 @@
 
 #include "base/numtext.h"
 
-namespace {
-// Pieces are sorted by their left ends only. Two pieces that leave the same
-// point on the left border (the two sides of a corner there) have left ends
-// that are equal or, after rounding, a unit in the last place apart, and the
-// sort leaves them in either order; when the upper one comes first, its band
-// is read upside down and an overlap in that strip goes unseen. Pieces whose
-// left ends lie within the tolerance of each other are therefore put in the
-// order of their right ends, which is their order inside the strip.
-void OrderTiedPieces(TH_Pieces& p_pieces) {
-  std::vector<TH_ATOM>& a = p_pieces.lines.atoms;
-  const double tol = Tol();
-  for (size_t i = 1; i < a.size(); ++i) {
-    for (size_t k = i; k > 0 && a[k].pt1.Y - a[k - 1].pt1.Y < tol && a[k].pt2.Y < a[k - 1].pt2.Y; --k) {
-      std::swap(a[k - 1], a[k]);
-    }
-  }
-}
-}  // namespace
-
 TH_Layout::TH_Layout(const TH_Layout& other) : TH_LiveCounter(other) { *this = other; }
 
 TH_Layout& TH_Layout::operator=(const TH_Layout& other) {
@@ -169,7 +150,7 @@ void TH_Layout::GetAllPieces(const TH_XPOINT& /*m_hold_origin*/, double /*m_hold
   p_pieces.X1 = x1;
   p_pieces.X2 = x2;
   p_pieces.SortPieces();
-  OrderTiedPieces(p_pieces);
+  p_pieces.OrderTiedPieces();
 }
 
 bool TH_Layout::is_overlap(int index) {
@@ -194,7 +175,7 @@ bool TH_Layout::is_overlap(int index) {
     // The band walk needs both sets in ascending order; the profile's own
     // pieces come in contour order and are sorted here.
     own_pieces.SortPieces();
-    OrderTiedPieces(own_pieces);
+    own_pieces.OrderTiedPieces();
     overlap = rest_pieces.IsCross(own_pieces, 0);
   }
   profiles[index].be_overlap = overlap ? 2 : 1;

@@ -299,8 +299,8 @@ void SortStrip(Piece* p, int n, std::vector<Piece>& tmp) {
   }
 }
 
-// Pieces leaving one corner on the left border, by their right ends (as the
-// layout's piece gathering orders them).
+// Pieces leaving one corner on the left border, by their right ends: the rule
+// of TH_Pieces::OrderTiedPieces, on the slide's own piece buffers.
 void OrderTied(Piece* a, int n, double tol) {
   for (int i = 1; i < n; ++i) {
     for (int k = i; k > 0 && a[k].yl - a[k - 1].yl < tol && a[k].yr < a[k - 1].yr; --k) std::swap(a[k - 1], a[k]);

@@ -107,6 +107,16 @@ void TH_Pieces::SortPieces() {
   }
 }
 
+void TH_Pieces::OrderTiedPieces() {
+  std::vector<TH_ATOM>& a = lines.atoms;
+  const double tol = Tol();
+  for (size_t i = 1; i < a.size(); ++i) {
+    for (size_t k = i; k > 0 && a[k].pt1.Y - a[k - 1].pt1.Y < tol && a[k].pt2.Y < a[k - 1].pt2.Y; --k) {
+      std::swap(a[k - 1], a[k]);
+    }
+  }
+}
+
 bool TH_Pieces::IsCross(const TH_Pieces& p_pieces, double offset) const {
   const std::vector<TH_ATOM>& a = lines.atoms;
   const std::vector<TH_ATOM>& b = p_pieces.lines.atoms;

@@ -19,6 +19,11 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
   void GenPieces(const TH_1Poly& p_1poly, double x1, double x2, bool b_append);
   void GenPolysPieces(const TH_1Polys& p_polys, double x1, double x2, bool b_append, int index_get);
   void SortPieces();
+  // After SortPieces: pieces whose left ends lie within Tol of each other
+  // (the two sides of a corner on the left border) are put in the order of
+  // their right ends, which is their order inside the strip. Without it the
+  // even-odd pairing can read a band upside down.
+  void OrderTiedPieces();
   // True when a band of this set and a band of p_pieces raised by offset overlap by more than Tol.
   bool IsCross(const TH_Pieces& p_pieces, double offset) const;
   double GetMaxEmptyArea() const;

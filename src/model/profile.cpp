@@ -31,27 +31,6 @@ TH_XPOINT MapPoint(const TH_XFORM& xform, bool b_mirror, double mirror_y, const 
   return p;
 }
 
-// Pieces sorted by their left ends alone pair up wrongly where two elements
-// leave one corner on the strip's left border (the leftmost corner of a hole,
-// of a tilted outline, of a polygonal circle): their left ends are equal, and
-// the lower of the two may come second, so that the even-odd pairing bounds a
-// band by the wrong piece. Such near ties (closer than Tol at the left border)
-// are put in the order of their right ends. Pieces that do not touch there
-// keep the order they had.
-void OrderTiedPieces(std::vector<TH_ATOM>& p) {
-  const double tol = Tol();
-  const size_t n = p.size();
-  for (size_t pass = 0; pass < n; ++pass) {
-    bool swapped = false;
-    for (size_t k = 0; k + 1 < n; ++k) {
-      if (std::fabs(p[k].pt1.Y - p[k + 1].pt1.Y) < tol && p[k + 1].pt2.Y < p[k].pt2.Y) {
-        std::swap(p[k], p[k + 1]);
-        swapped = true;
-      }
-    }
-    if (!swapped) break;
-  }
-}
 
 // The strips of a set of contours, left to right, each with its pieces
 // sorted bottom to top: what GenPolysPieces (all contours), SortPieces and
@@ -131,7 +110,7 @@ class StripSweep {
     }
     pieces_.GenPieces(subset_, X(i), X(i + 1), false);
     pieces_.SortPieces();
-    OrderTiedPieces(pieces_.lines.atoms);
+    pieces_.OrderTiedPieces();
     return pieces_.lines.atoms;
   }
 
