@@ -30,7 +30,7 @@ for instance in "$shared"/bench/*/; do
   (cd "$work" && timeout "$limit" /usr/bin/time -v -o time.txt "$program" -panel:raw_panels.csv \
      -profile:profiles.csv -auto:yes -hide:yes -export:result > out.txt 2> err.txt)
   status=$?
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.1f", s }' "$work/time.txt" 2>/dev/null)
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; printf "%.2f", s }' "$work/time.txt" 2>/dev/null)
   peak=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$work/time.txt" 2>/dev/null)
   phases=$(sed -n 's/^Time: .*(start-up and import \([0-9.,]*\) s, optimisation \([0-9.,]*\) s, export \([0-9.,]*\) s)$/\1 | \2 | \3/p' "$work/out.txt")
   sheets=$(sed -n 's/^Result: .* on \([0-9]*\) sheets\{0,1\},.*/\1/p' "$work/out.txt")
