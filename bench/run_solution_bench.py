@@ -5,7 +5,8 @@
                                 [--reps 3] [--faithful] [--faithful-speeds 0]
 
 Runs BUILD_DIR/bench/bench_solution (build it with
-`cmake --build BUILD_DIR --target bench_solution bench_solution_faithful`)
+`cmake --build BUILD_DIR --target bench_solution`; for --faithful configure
+with -DTESSOR_BENCH_FAITHFUL=ON and build bench_solution_faithful too)
 for every instance folder of ../shared/bench and every speed, each run in a
 process of its own so that the peak memory is that run's, and prints a
 Markdown table: sheets used, the lower bound ceil(total part area / sheet
@@ -14,7 +15,8 @@ faults found by the independent polygon check, the median wall time of the
 runs (loading the lists and GetSolution, in the process) and the peak
 resident memory.
 
-With --faithful the first faithful engine (bench/faithful) runs as well,
+With --faithful the first faithful engine (taken from the project's history,
+see bench/CMakeLists.txt) runs as well,
 alternating with the current one run by run, and the table adds its median
 time, the speed-up, and whether the two results are identical (the digest
 of the complete result). The search is deterministic: every figure but the
