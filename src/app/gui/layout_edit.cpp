@@ -36,6 +36,28 @@ bool TMainForm::CommitTableEditor(bool b_panels) {
   return true;
 }
 
+// The checks Add Profile (the profile table) and Insert layout (the raw
+// panel table) make before their chooser opens: a pick-up ends, the table's
+// editor is written back, an empty table and invalid settings refuse, and
+// the project takes the blade width of the settings.
+bool TMainForm::PrepareManualInsert(bool b_panels) {
+  const TH_Caption_List& c = shell.captions;
+  EndLayoutPickUp();
+  if (!CommitTableEditor(b_panels)) return false;
+  if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() == 0) {
+    ShowMessage(b_panels ? c.MSG_RAW_PANELS_IS_EMPTY : c.MSG_PROFILE_IS_EMPTY);
+    ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+    return false;
+  }
+  const std::string refusal = ReadOptions();
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
+    return false;
+  }
+  shell.project.option.blade_width = shell.options.blade_width;
+  return true;
+}
+
 int TMainForm::ShownLayoutIndex() const {
   const TH_Layout* shown = shell.env_var.m_cur_p_layout;
   const TH_Schemes& result = shell.project.BestResult;
@@ -51,19 +73,7 @@ void TMainForm::ButtonInsertProfileClick() {
     ShowMessage(c.MSG_NEED_INSERT_LAYOUT);
     return;
   }
-  EndLayoutPickUp();
-  if (!CommitTableEditor(false)) return;
-  if (shell.profiles_table.length() == 0) {
-    ShowMessage(c.MSG_PROFILE_IS_EMPTY);
-    ActivateTab(TShellTab::Profiles);
-    return;
-  }
-  const std::string refusal = ReadOptions();
-  if (!refusal.empty()) {
-    ShowMessage(refusal);
-    return;
-  }
-  shell.project.option.blade_width = shell.options.blade_width;
+  if (!PrepareManualInsert(false)) return;
 
   // Label, quantity, and what is left once every layout has taken its share.
   std::vector<std::array<std::string, 3>> rows;
@@ -133,19 +143,7 @@ void TMainForm::ButtonAutoFillClick() {
 
 void TMainForm::ButtonInsertLayoutClick() {
   const TH_Caption_List& c = shell.captions;
-  EndLayoutPickUp();
-  if (!CommitTableEditor(true)) return;
-  if (shell.raw_panels_table.length() == 0) {
-    ShowMessage(c.MSG_RAW_PANELS_IS_EMPTY);
-    ActivateTab(TShellTab::RawPanels);
-    return;
-  }
-  const std::string refusal = ReadOptions();
-  if (!refusal.empty()) {
-    ShowMessage(refusal);
-    return;
-  }
-  shell.project.option.blade_width = shell.options.blade_width;
+  if (!PrepareManualInsert(true)) return;
 
   // Label, quantity, and what is left once the layouts on that panel are cut.
   std::vector<std::array<std::string, 3>> rows;

@@ -280,6 +280,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   // The profile editor (b_panels false) or raw panel editor into its row;
   // false after showing the conversion error.
   bool CommitTableEditor(bool b_panels);
+  bool PrepareManualInsert(bool b_panels);
   // The index in BestResult of the layout shown, -1 when none.
   int ShownLayoutIndex() const;
 
