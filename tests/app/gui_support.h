@@ -43,8 +43,8 @@ class TScriptedServices : public TGuiServices {
     confirms.push_back(text);
     return confirm_answer;
   }
-  std::optional<std::string> ChooseFile(QWidget*, const TFileDialogSpec& spec) override {
-    dialogs.push_back(spec);
+  std::optional<std::string> ChooseFile(QWidget*, const TFileDialogSpec& request) override {
+    dialogs.push_back(request);
     if (file_answers.empty()) return std::nullopt;
     auto answer = file_answers.front();
     file_answers.pop_front();

@@ -152,11 +152,11 @@ class GuiTablesTest : public QObject {
     TTableTab& tab = form->Tab(false);
 
     AddDxf(*form, services, false, dir / "Parts/Bracket.dxf");
-    const TFileDialogSpec& spec = services.dialogs.back();
-    QCOMPARE(spec.title, std::string("Add DXF file"));
-    QCOMPARE(spec.filter, std::string("Add DXF file(*.dxf)|*.dxf"));
-    QCOMPARE(spec.default_ext, std::string("dxf"));
-    QVERIFY(spec.initial_dir.empty());  // no folder yet: the dialog's own
+    const TFileDialogSpec& request = services.dialogs.back();
+    QCOMPARE(request.title, std::string("Add DXF file"));
+    QCOMPARE(request.filter, std::string("Add DXF file(*.dxf)|*.dxf"));
+    QCOMPARE(request.default_ext, std::string("dxf"));
+    QVERIFY(request.initial_dir.empty());  // no folder yet: the dialog's own
 
     QCOMPARE(tab.list->count(), 1);
     QCOMPARE(tab.list->item(0)->text(), QString("Bracket.dxf"));

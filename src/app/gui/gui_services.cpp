@@ -98,10 +98,10 @@ bool TWidgetServices::Confirm(QWidget* parent, const std::string& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TFileDialogSpec& spec) {
-  QFileDialog dialog(parent, Q(spec.title), Q(spec.initial_dir), Q(QtNameFilter(spec.filter)));
-  dialog.setDefaultSuffix(Q(spec.default_ext));
-  if (spec.kind == TFileDialogSpec::SaveAs) {
+std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TFileDialogSpec& request) {
+  QFileDialog dialog(parent, Q(request.title), Q(request.initial_dir), Q(QtNameFilter(request.filter)));
+  dialog.setDefaultSuffix(Q(request.default_ext));
+  if (request.kind == TFileDialogSpec::SaveAs) {
     // Accepts a new name and writes over an existing file without asking.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -110,7 +110,7 @@ std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TF
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
   }
-  if (!spec.file_name.empty()) dialog.selectFile(Q(spec.file_name));
+  if (!request.file_name.empty()) dialog.selectFile(Q(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

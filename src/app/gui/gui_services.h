@@ -33,7 +33,7 @@ class TGuiServices {
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(QWidget* parent, const std::string& text) = 0;
   // The chosen file, or nothing when the dialog was cancelled.
-  virtual std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) = 0;
   // The chosen colour, or nothing when the picker was cancelled.
   virtual std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) = 0;
   // Plays a WAV file to its end (the wait is bounded).
@@ -50,7 +50,7 @@ class TWidgetServices : public TGuiServices {
  public:
   void ShowMessage(QWidget* parent, const std::string& text) override;
   bool Confirm(QWidget* parent, const std::string& text) override;
-  std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& spec) override;
+  std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) override;
   std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) override;
   void PlaySound(const std::string& path) override;
   void OpenDocument(const std::string& path_or_url) override;

@@ -379,11 +379,11 @@ void TMainForm::PlaySound(const std::string& name) {
 }
 
 std::optional<std::string> TMainForm::ChooseExportPrefix(const std::string& initial_dir, const std::string& title) {
-  TFileDialogSpec spec;
-  spec.kind = TFileDialogSpec::SaveAs;
-  spec.title = title;
-  spec.initial_dir = initial_dir;
-  return services.ChooseFile(this, spec);
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::SaveAs;
+  request.title = title;
+  request.initial_dir = initial_dir;
+  return services.ChooseFile(this, request);
 }
 
 void TMainForm::OnFocusChanged(QWidget* old_focus, QWidget* new_focus) {

@@ -228,14 +228,14 @@ void TMainForm::ListBoxProfilesTableClick() { OnListClick(false); }
 void TMainForm::OpenTableButton(bool b_panels) {
   const TH_Caption_List& c = shell.captions;
   const std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
-  TFileDialogSpec spec;
-  spec.kind = TFileDialogSpec::Open;
-  spec.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
-  spec.filter = spec.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
-  spec.default_ext = b_panels ? "rpd" : "ppd";
-  spec.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
-  if (spec.initial_dir.empty()) spec.initial_dir = shell.env_var.m_cur_dir;
-  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::Open;
+  request.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
+  request.filter = request.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
+  request.default_ext = b_panels ? "rpd" : "ppd";
+  request.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
+  if (request.initial_dir.empty()) request.initial_dir = shell.env_var.m_cur_dir;
+  const std::optional<std::string> chosen = services.ChooseFile(this, request);
   if (!chosen) return;
   try {
     if (b_panels) shell.OpenRawPanelsFile(*chosen);
@@ -264,14 +264,14 @@ void TMainForm::SaveTableAsButton(bool b_panels) {
   if (!b_panels) ListBoxProfilesTableClick();
   const TH_Caption_List& c = shell.captions;
   std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
-  TFileDialogSpec spec;
-  spec.kind = TFileDialogSpec::SaveAs;
-  spec.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
-  spec.filter = spec.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
-  spec.default_ext = b_panels ? "rpd" : "ppd";
-  spec.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
-  if (spec.initial_dir.empty()) spec.initial_dir = shell.env_var.m_cur_dir;
-  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::SaveAs;
+  request.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
+  request.filter = request.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
+  request.default_ext = b_panels ? "rpd" : "ppd";
+  request.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
+  if (request.initial_dir.empty()) request.initial_dir = shell.env_var.m_cur_dir;
+  const std::optional<std::string> chosen = services.ChooseFile(this, request);
   if (!chosen) return;
   current = *chosen;
   try {
@@ -285,13 +285,13 @@ void TMainForm::SaveTableAsButton(bool b_panels) {
 void TMainForm::AddFromDxfButton(bool b_panels) {
   const TH_Caption_List& c = shell.captions;
   std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
-  TFileDialogSpec spec;
-  spec.kind = TFileDialogSpec::Open;
-  spec.title = b_panels ? c.CAP_ADD_RAW_PANEL_DXF_FILE_TITLE : c.CAP_ADD_PROFILE_DXF_FILE_TITLE;
-  spec.filter = spec.title + "(*.dxf)|*.dxf";
-  spec.default_ext = "dxf";
-  spec.initial_dir = folder;  // empty: the dialog's own default folder
-  const std::optional<std::string> chosen = services.ChooseFile(this, spec);
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::Open;
+  request.title = b_panels ? c.CAP_ADD_RAW_PANEL_DXF_FILE_TITLE : c.CAP_ADD_PROFILE_DXF_FILE_TITLE;
+  request.filter = request.title + "(*.dxf)|*.dxf";
+  request.default_ext = "dxf";
+  request.initial_dir = folder;  // empty: the dialog's own default folder
+  const std::optional<std::string> chosen = services.ChooseFile(this, request);
   if (!chosen) return;
   const std::string path = *chosen;
   folder = FolderOf(path);  // remembered whatever the outcome
