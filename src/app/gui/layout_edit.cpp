@@ -58,6 +58,31 @@ bool TMainForm::PrepareManualInsert(bool b_panels) {
   return true;
 }
 
+// Shows the chooser; once a row is chosen the engine's preparation run
+// refreshes the project's copies of both tables. The chosen row, or -1 when
+// nothing was chosen or the preparation refused (its message shown).
+int TMainForm::ChooseAndPrepare(const std::array<std::string, 3>& header,
+                                const std::vector<std::array<std::string, 3>>& rows) {
+  TFormInsertLayout chooser(this);
+  chooser.SetRows(header, rows);
+  services.ExecDialog(chooser);
+  const int chosen = chooser.Result();
+  if (chosen < 0) return -1;
+
+  error_text::Clear();
+  std::string message;
+  try {
+    message = shell.project.GetSolution(-1, true, shell.raw_panels_table, shell.profiles_table, shell.options);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  if (!message.empty()) {
+    ShowMessage(message);
+    return -1;
+  }
+  return chosen;
+}
+
 int TMainForm::ShownLayoutIndex() const {
   const TH_Layout* shown = shell.env_var.m_cur_p_layout;
   const TH_Schemes& result = shell.project.BestResult;
@@ -85,23 +110,9 @@ void TMainForm::ButtonInsertProfileClick() {
     }
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
   }
-  TFormInsertLayout chooser(this);
-  chooser.SetRows({c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, rows);
-  services.ExecDialog(chooser);
-  const int chosen = chooser.Result();
+  const int chosen =
+      ChooseAndPrepare({c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, rows);
   if (chosen < 0) return;
-
-  error_text::Clear();
-  std::string message;
-  try {
-    message = shell.project.GetSolution(-1, true, shell.raw_panels_table, shell.profiles_table, shell.options);
-  } catch (const std::exception& e) {
-    message = e.what();
-  }
-  if (!message.empty()) {
-    ShowMessage(message);
-    return;
-  }
   if (chosen >= shell.project.parts.length()) return;
 
   // The part goes to the panel's lower right corner, as the view shows it.
@@ -155,23 +166,9 @@ void TMainForm::ButtonInsertLayoutClick() {
     }
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
   }
-  TFormInsertLayout chooser(this);
-  chooser.SetRows({c.CAP_RAW_PANEL_LABEL, c.CAP_RAW_PANEL_QUANTITY, c.CAP_RAW_PANEL_REST_QUANTITY}, rows);
-  services.ExecDialog(chooser);
-  const int chosen = chooser.Result();
+  const int chosen =
+      ChooseAndPrepare({c.CAP_RAW_PANEL_LABEL, c.CAP_RAW_PANEL_QUANTITY, c.CAP_RAW_PANEL_REST_QUANTITY}, rows);
   if (chosen < 0) return;
-
-  error_text::Clear();
-  std::string message;
-  try {
-    message = shell.project.GetSolution(-1, true, shell.raw_panels_table, shell.profiles_table, shell.options);
-  } catch (const std::exception& e) {
-    message = e.what();
-  }
-  if (!message.empty()) {
-    ShowMessage(message);
-    return;
-  }
   if (chosen >= shell.project.sheets.length()) return;
 
   // An empty layout on a copy of the chosen panel, for one sheet, before

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <array>
 #include <vector>
 
 #include "app/gui/gui_services.h"
@@ -281,6 +282,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   // false after showing the conversion error.
   bool CommitTableEditor(bool b_panels);
   bool PrepareManualInsert(bool b_panels);
+  int ChooseAndPrepare(const std::array<std::string, 3>& header, const std::vector<std::array<std::string, 3>>& rows);
   // The index in BestResult of the layout shown, -1 when none.
   int ShownLayoutIndex() const;
 
