@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "output/export.h"
@@ -42,6 +43,7 @@ TExportResult TShellState::ButtonExportDXFClick() {
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
     report_summary(project, lines, captions);
+    AppendShortfallReport(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts), lines);
     WriteTextLines(lines, summary);
     result.files.push_back(summary);
     if (!b_hide_window) ui.OpenDocument(summary);
