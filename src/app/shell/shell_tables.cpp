@@ -201,7 +201,7 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
   if (!table.ReadFromFile(s_filename, b_panels)) {
     // The table stays empty; the file is named so that it can be mended.
     const std::string text = error_text::Get();
-    ui.ShowMessage(text.size() > before ? text.substr(before) : text);
+    ui.ShowMessage(TrimLeft(text.size() > before ? text.substr(before) : text));
     ui.ShowTableRow(tab, -1);
     ui.SetFileLabel(tab, s_filename);
     b_table_load_failed = true;
