@@ -52,9 +52,14 @@ def write(folder, name, text, binary=False):
     return path
 
 
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
+def snapshot(path):
+    """What a file holds: its bytes, or its size and time when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except PermissionError:
+        st = os.stat(path)
+        return (st.st_size, st.st_mtime_ns)
 
 
 def files_in(folder):
@@ -92,7 +97,7 @@ def expect_refusal(folder, status, messages, allowed_new=(), args=BATCH):
     """Runs the job; expects the status, every message on standard error, no
     new file but the allowed ones, and every file that was there unchanged
     (unless allowed)."""
-    before = {n: read_bytes(os.path.join(folder, n)) for n in files_in(folder)}
+    before = {n: snapshot(os.path.join(folder, n)) for n in files_in(folder)}
     code, out, err = run(folder, *args)
     check(code == status, f"exit status {code}, expected {status}; stderr: {err.strip()!r}")
     for message in [messages] if isinstance(messages, str) else messages:
@@ -101,7 +106,7 @@ def expect_refusal(folder, status, messages, allowed_new=(), args=BATCH):
     new = after - set(before)
     check(new <= set(allowed_new), f"files written that should not be: {sorted(new - set(allowed_new))}")
     changed = [n for n in before if n in after and n not in allowed_new
-               and read_bytes(os.path.join(folder, n)) != before[n]]
+               and snapshot(os.path.join(folder, n)) != before[n]]
     check(not changed, f"files changed that should not be: {changed}")
     return out, err
 
