@@ -185,11 +185,13 @@ TEST_F(OptionsFileTest, ProblemsOfTheFile) {
 // writes over the file at exit.
 TEST_F(OptionsFileTest, DamagedFileIsShownAndOnlyWrittenOverWhenAgreed) {
   WriteFile(dir / "default.opt", "[OPTIONS]\r\nBLADE_WIDTH=3,5\r\nSPEED=2");
-  shell.args = {"tessor"};
+  shell.args = {"tessor", "-auto:yes"};
   shell.ReadOptionsFile(shell.OptionsFileName());
   ASSERT_TRUE(shell.FormCreate());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("BLADE_WIDTH=3,5"), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find("the optimisation does not start by itself"), std::string::npos) << ui.messages[0];
+  EXPECT_FALSE(shell.b_auto_run);
   EXPECT_EQ(shell.setting.blade_width_text, "3,5");
 
   const auto now = std::chrono::system_clock::now();

@@ -96,25 +96,28 @@ bool TShellState::ReadCommandLine() {
 }
 
 bool TShellState::FormCreate() {
-  // What the options file could not give is said once, before anything else.
+  const bool has_command_line = args.size() > 1 && !args[1].empty();
+  // Settings the options file could not give, or a misspelt switch, would
+  // let a run start on what the user did not ask for: -auto:yes then waits
+  // for the user.
+  const bool auto_asked = has_command_line && IsYesValue(GetParaValue("-auto:"));
+  const std::string waits = auto_asked ? "; the optimisation does not start by itself" : "";
   if (!options_file_problems.empty()) {
     std::string text;
     for (const std::string& problem : options_file_problems) text += problem + "\r\n";
     ui.ShowMessage(text + "Settings that could not be read are at their defaults (the blade width field shows "
-                          "the text as found); on closing the program asks before it writes over the file.");
+                          "the text as found); on closing the program asks before it writes over the file" +
+                   waits + ".");
   }
-  if (args.size() > 1 && !args[1].empty()) {
+  if (has_command_line) {
     const std::vector<std::string> unknown = UnknownSwitches(args);
     if (!ReadCommandLine()) return false;
-    // A misspelt switch would let a run start on the wrong tables: the run
-    // waits for the user.
     if (!unknown.empty()) {
       std::string text = "Unknown switch";
       for (const std::string& arg : unknown) text += " \"" + arg + "\"";
-      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:)" +
-                     (b_auto_run ? "; the optimisation does not start by itself" : ""));
-      b_auto_run = false;
+      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:)" + waits);
     }
+    if (!unknown.empty() || !options_file_problems.empty()) b_auto_run = false;
   }
   if (Trim(env_var.m_cur_raw_panels_file).empty())
     env_var.m_cur_raw_panels_file = JoinPath(env_var.m_cur_dir, "default.rpd");
