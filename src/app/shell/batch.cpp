@@ -313,7 +313,9 @@ folder.
 Settings come from default.opt in the current folder (blade width, speed,
 DXF font size, ...), which the program writes back when it ends. A damaged
 default.opt, or a value in it that does not convert, is refused (status 4)
-and the file is left as it was.
+and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
+limit") never uses a raw panel beyond its stock; parts that then fit nowhere
+are left out.
 
 A part whose drawing does not close, or that fits no raw panel of its
 material, is named on standard error and left out; the rest is nested. The
