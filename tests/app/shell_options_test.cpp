@@ -124,9 +124,9 @@ TEST_F(OptionsFileTest, UnconvertibleValuesAreNamedAndReadAsDefaults) {
             (std::vector<std::string>{
                 "SPEED=fast (line 2 of " + file + ") is not a whole number",
                 "ORDER_MODE=yes (line 3 of " + file + ") is not a whole number",
-                "KEEP_DXF_LAYER= (line 6 of " + file + ") is not a whole number",
                 "invalid data - blade width: BLADE_WIDTH=wide (line 4 of " + file +
                     ") is not a number of 0 or more (decimal separator '.')",
+                "KEEP_DXF_LAYER= (line 6 of " + file + ") is not a whole number",
             }));
 
   // Written back as it was, not as 0.

@@ -38,35 +38,39 @@ std::vector<std::string> FileProblems(const TIniFile& ini) {
   return problems;
 }
 
-// Faults of single values: a key that is there with a value that does not
-// convert, or a blade width or DXF font size that a run would refuse.
+// Faults of single values, in file order: a key that is there with a value
+// that does not convert, or a blade width or DXF font size that a run would
+// refuse.
 std::vector<std::string> ValueProblems(const TIniFile& ini, const TH_Caption_List& captions) {
-  std::vector<std::string> problems;
-  auto at = [&](const std::string& key, const std::string& value) {
-    return key + "=" + value + " (line " + IntToStr(ini.LineOf(kSection, key)) + " of " + Quoted(ini.FileName()) +
-           ")";
+  std::vector<std::pair<int, std::string>> found;  // line, message
+  auto add = [&](const std::string& key, const std::string& value, const std::string& head, const char* why) {
+    const int line = ini.LineOf(kSection, key);
+    found.emplace_back(line, head + key + "=" + value + " (line " + IntToStr(line) + " of " +
+                                 Quoted(ini.FileName()) + ") " + why);
   };
   for (const char* key : kRunIntegerKeys) {
     if (!ini.ValueExists(kSection, key)) continue;
     const std::string value = ini.ReadString(kSection, key, "");
     int number = 0;
-    if (!TryStrToInt(value, number)) problems.push_back(at(key, value) + " is not a whole number");
+    if (!TryStrToInt(value, number)) add(key, value, "", "is not a whole number");
   }
   if (ini.ValueExists(kSection, "BLADE_WIDTH")) {
     const std::string value = ini.ReadString(kSection, "BLADE_WIDTH", "");
+    const std::string why = "is not a number of 0 or more (decimal separator '" +
+                            std::string(1, DecimalSeparator()) + "')";
     double width = 0;
     if (!TryBladeWidth(value, width))
-      problems.push_back(captions.MSG_ERROR_BLADE_WIDTH_FORMAT + ": " + at("BLADE_WIDTH", value) +
-                         " is not a number of 0 or more (decimal separator '" + std::string(1, DecimalSeparator()) +
-                         "')");
+      add("BLADE_WIDTH", value, captions.MSG_ERROR_BLADE_WIDTH_FORMAT + ": ", why.c_str());
   }
   if (ini.ValueExists(kSection, "FONT_SIZE_DXF")) {
     const std::string value = ini.ReadString(kSection, "FONT_SIZE_DXF", "");
     int size = 0;
     if (!TryStrToInt(value, size) || size <= 0)
-      problems.push_back(captions.MSG_ERROR_DXF_FONT_SIZE_FORMAT + ": " + at("FONT_SIZE_DXF", value) +
-                         " is not a whole number above 0");
+      add("FONT_SIZE_DXF", value, captions.MSG_ERROR_DXF_FONT_SIZE_FORMAT + ": ", "is not a whole number above 0");
   }
+  std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> problems;
+  for (auto& entry : found) problems.push_back(std::move(entry.second));
   return problems;
 }
 
