@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "geometry/pubdata.h"
 #include "shell_support.h"
 
@@ -173,6 +174,27 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.b_hide_window = true;
   shell.ThreadDone(TRunOutcome{true, "", ""});
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// Rows of one part (the same drawing and material) count together under
+// their labels; a layout standing for no sheet counts nothing.
+TEST_F(ShellResultTest, ShortfallCountsByPart) {
+  MakeResult(3);
+  TH_Layout none(*shell.project.BestResult[0]);
+  none.container_profile.Num = 0;
+  shell.project.BestResult.AddNewScheme(none);
+  TH_Profiles parts = shell.profiles_table;
+  parts.Add(parts[0]);
+  parts[2].Name = "A again";
+  parts[2].Num = 1;
+  const TShortfall s = FindShortfall(shell.project.BestResult, shell.raw_panels_table, parts);
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[0].label, "A / A again");
+  EXPECT_EQ(s.parts[0].material, "steel");
+  EXPECT_EQ(s.parts[0].wanted, 21);
+  EXPECT_EQ(s.parts[0].placed, 12);
+  EXPECT_EQ(s.parts[1].label, "Other");
+  EXPECT_TRUE(s.panels.empty());
 }
 
 // An error inside the engine: the completion still runs, the old message stays.
