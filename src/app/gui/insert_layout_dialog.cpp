@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TFormInsertLayout::TFormInsertLayout(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("FormInsertLayout");
+  setWindowTitle("Insert layout");
   // Kept above the other windows; fixed size (no resize grip).
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
@@ -29,6 +29,7 @@ TFormInsertLayout::TFormInsertLayout(QWidget* parent) : QDialog(parent) {
   ButtonCancel = new QPushButton("Cancel", this);
   connect(ButtonOK, &QPushButton::clicked, this, &TFormInsertLayout::ButtonOKClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &TFormInsertLayout::ButtonCancelClick);
+  connect(StringGridSelectLayout, &QTableWidget::cellDoubleClicked, this, &TFormInsertLayout::ButtonOKClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

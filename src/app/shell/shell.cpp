@@ -58,7 +58,7 @@ std::string GetParaValue(const std::vector<std::string>& args, const std::string
 bool IsYesValue(const std::string& value) { return AsciiLower(value) == "yes"; }
 
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
-  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:"};
+  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:", "-report:"};
   std::vector<std::string> unknown;
   for (size_t i = 1; i <= 100 && i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -115,7 +115,7 @@ bool TShellState::FormCreate() {
     if (!unknown.empty()) {
       std::string text = "Unknown switch";
       for (const std::string& arg : unknown) text += " \"" + arg + "\"";
-      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:)" + waits);
+      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:, -report:)" + waits);
     }
     if (!unknown.empty() || !options_file_problems.empty()) b_auto_run = false;
   }
