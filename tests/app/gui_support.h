@@ -29,16 +29,22 @@
 class TScriptedServices : public TGuiServices {
  public:
   std::vector<std::string> messages;
+  std::vector<TMessageKind> message_kinds;  // one per message
   std::vector<std::string> confirms;
   bool confirm_answer = false;
   std::vector<TFileDialogSpec> dialogs;
   std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
+  std::deque<std::vector<std::string>> files_answers;   // of dialogs that take several files; empty: cancelled
   std::deque<std::optional<TColor>> color_answers;
   std::vector<std::string> sounds;
   std::vector<std::string> documents;
+  bool open_answer = true;  // whether the desktop has a program for a document
   std::vector<std::string> shown_dialogs;  // window titles of the modal dialogs shown
 
-  void ShowMessage(QWidget*, const std::string& text) override { messages.push_back(text); }
+  void ShowMessage(QWidget*, const std::string& text, TMessageKind kind) override {
+    messages.push_back(text);
+    message_kinds.push_back(kind);
+  }
   bool Confirm(QWidget*, const std::string& text) override {
     confirms.push_back(text);
     return confirm_answer;
@@ -50,6 +56,19 @@ class TScriptedServices : public TGuiServices {
     file_answers.pop_front();
     return answer;
   }
+  std::vector<std::string> ChooseFiles(QWidget*, const TFileDialogSpec& request) override {
+    dialogs.push_back(request);
+    if (!files_answers.empty()) {
+      auto answer = files_answers.front();
+      files_answers.pop_front();
+      return answer;
+    }
+    // A single answer stands for a choice of one file.
+    if (file_answers.empty()) return {};
+    auto answer = file_answers.front();
+    file_answers.pop_front();
+    return answer ? std::vector<std::string>{*answer} : std::vector<std::string>{};
+  }
   std::optional<TColor> ChooseColor(QWidget*, TColor) override {
     if (color_answers.empty()) return std::nullopt;
     auto answer = color_answers.front();
@@ -57,7 +76,10 @@ class TScriptedServices : public TGuiServices {
     return answer;
   }
   void PlaySound(const std::string& path) override { sounds.push_back(path); }
-  void OpenDocument(const std::string& path) override { documents.push_back(path); }
+  bool OpenDocument(const std::string& path) override {
+    documents.push_back(path);
+    return open_answer;
+  }
   int ExecDialog(QDialog& dialog) override {
     shown_dialogs.push_back(dialog.windowTitle().toStdString());
     return QDialog::Rejected;

@@ -182,7 +182,7 @@ class GuiTablesTest : public QObject {
 
     // A raw panel gets priority 1 and cost 0.
     AddDxf(*form, services, true, dir / "Parts/Bracket.dxf");
-    QCOMPARE(form->Tab(true).editor->Value("Prority"), std::string("1"));
+    QCOMPARE(form->Tab(true).editor->Value("Priority"), std::string("1"));
     QCOMPARE(form->Tab(true).editor->Value("Cost"), std::string("0"));
     QCOMPARE(form->shell.env_var.m_cur_raw_panel_dxf_file_dir, dir / "Parts");
   }
@@ -298,8 +298,8 @@ class GuiTablesTest : public QObject {
   }
 
   // A panel 1200 x 600 in a box 692 x 510: scale 688/1200, label
-  // "1200 X 600", the lowest edge on row 506, the leftmost on column 0, the
-  // drawing's y axis up; the engine's arc angle untouched.
+  // "1200 X 600", 688 x 344 pixels centred in the box (83 rows above and
+  // below), the drawing's y axis up; the engine's arc angle untouched.
   void previewScalesAndDrawsUpright() {
     TGuiTempDir dir;
     GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
@@ -316,31 +316,32 @@ class GuiTablesTest : public QObject {
     const QImage& image = raw.preview->Buffer();
     QCOMPARE(image.size(), QSize(692, 510));
     auto black = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0; };
-    QVERIFY(black(100, 506));   // bottom edge
-    QVERIFY(!black(100, 507));
-    QVERIFY(black(0, 300));     // left edge
-    QVERIFY(black(100, 506 - 344));  // top edge: 600 x 688 / 1200 = 344 pixels up
-    QVERIFY(black(687, 300) || black(688, 300));  // right edge: 1200 x 688 / 1200 = 688, rounding
+    auto white = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+    QVERIFY(black(100, 427) && white(100, 428));  // bottom edge, 82 rows above the box's last
+    QVERIFY(black(100, 83) && white(100, 82));    // top edge: 600 x 688 / 1200 = 344 rows up
+    QVERIFY(black(2, 300) && white(1, 300));      // left edge
+    QVERIFY(black(690, 300) && white(691, 300));  // right edge: 1200 x 688 / 1200 = 688 columns on
     QCOMPARE(MaxTangentAngle(), PI / 2);
 
     // The L's notch is at the top right, as in the drawing.
     AddDxf(*form, services, false, dir / "l.dxf");
     TTableTab& prof = form->Tab(false);
-    prof.preview->setFixedSize(404, 404);  // scale 4: 100 units on 400 pixels
+    prof.preview->setFixedSize(404, 404);  // scale 4: 100 units on 400 pixels, 2 pixels around
     form->ActivateTab(TShellTab::Profiles);
     prof.preview->repaint();
     QCOMPARE(prof.size_label->text(), QString("100 X 100"));
     const QImage& l = prof.preview->Buffer();
-    auto ink = [&](int x, int y) { return (l.pixel(x, y) & 0xFFFFFF) == 0; };
-    QVERIFY(ink(280, 400 - 160));   // the step at y = 40, x = 70
-    QVERIFY(!ink(280, 0));          // nothing at y = 100, x = 70
-    QVERIFY(ink(80, 0));            // the top of the left leg at y = 100, x = 20
-    QVERIFY(ink(280, 400));         // the bottom at y = 0
+    // Drawing point (x, y) is pixel (2 + 4x, 402 - 4y).
+    auto ink = [&](int x, int y) { return (l.pixel(2 + 4 * x, 402 - 4 * y) & 0xFFFFFF) == 0; };
+    QVERIFY(ink(70, 40));    // the step
+    QVERIFY(!ink(70, 100));  // nothing at the top right
+    QVERIFY(ink(20, 100));   // the top of the left leg
+    QVERIFY(ink(70, 0));     // the bottom
 
     // The picker's colour.
     form->ColorBoxEdgeProfile->setColor(0x0000FF);
     prof.preview->repaint();
-    QCOMPARE(prof.preview->Buffer().pixel(280, 400) & 0xFFFFFF, QColor(Qt::red).rgb() & 0xFFFFFF);
+    QCOMPARE(prof.preview->Buffer().pixel(282, 402) & 0xFFFFFF, QColor(Qt::red).rgb() & 0xFFFFFF);
   }
 
   // A row that cannot be drawn: the failed step's number in the box, no size.
@@ -370,7 +371,7 @@ class GuiTablesTest : public QObject {
     raw.list->setCurrentRow(1);
     raw.preview->repaint();
     QCOMPARE(raw.failed_step, 101);
-    QCOMPARE(raw.size_label->text(), QString("length x width"));
+    QCOMPARE(raw.size_label->text(), QString());
     // The text is written into the box: some pixels are no longer white.
     const QImage& image = raw.preview->Buffer();
     int dark = 0;

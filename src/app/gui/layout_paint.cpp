@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainterPathStroker>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -28,11 +29,10 @@ TH_XFORM MirrorAboutX(double x0) {
   return f;
 }
 
-// A one-pixel (or wider) line whatever the zoom.
+// A line of `width` pixels; the outlines are mapped to pixels before they
+// are drawn, so it keeps its width whatever the zoom, with true corners.
 QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {
-  QPen pen(ToQColor(colour), width, style, Qt::SquareCap, Qt::MiterJoin);
-  pen.setCosmetic(true);
-  return pen;
+  return QPen(ToQColor(colour), width, style, Qt::SquareCap, Qt::MiterJoin);
 }
 
 Qt::PenStyle QtStyle(TPenStyle style) {
@@ -51,12 +51,14 @@ Qt::PenStyle QtStyle(TPenStyle style) {
 // the small mark at the point its own origin is placed on.
 void StrokeShape(QPainter& p, const QPainterPath& stroke, const QTransform& t, const QPointF& origin_mark,
                  const QPen& pen, bool mark) {
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.setTransform(t);
-  p.drawPath(stroke);
-  p.resetTransform();
-  if (mark) p.drawEllipse(origin_mark, 2.5, 2.5);
+  // The line's own outline filled: thin lines keep their corners whole,
+  // which a one-pixel pen does not.
+  p.fillPath(QPainterPathStroker(pen).createStroke(t.map(stroke)), pen.color());
+  if (mark) {
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(origin_mark, 2.5, 2.5);
+  }
 }
 
 const QColor kLabelColour(0x1E, 0x4E, 0x8C);

@@ -2,6 +2,7 @@
 #include "app/gui/paint_box.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <cmath>
 #include <exception>
 
@@ -77,14 +78,9 @@ TPreviewOutcome PaintOutlinePreview(QPainter& painter, int width, int height, co
 
     // Step 6: the outline in a one-pixel line.
     ++step;
-    QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    pen.setCosmetic(true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.setTransform(view);
-    painter.drawPath(shape.stroke);
-    painter.resetTransform();
+    const QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.fillPath(QPainterPathStroker(pen).createStroke(view.map(shape.stroke)), pen.color());
     outcome.drawn = true;
   } catch (const TStepFailed& failed) {
     outcome.failed_step = failed.step;
