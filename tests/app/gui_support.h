@@ -180,6 +180,20 @@ inline bool WaitForRunEnd(TMainForm& form, int timeout_ms = 120000) {
   return true;
 }
 
+// Where a screenshot goes: the build's screenshot folder, the name marked
+// with the scaling when it is not 100 % ("01_raw_panels@2x.png").
+inline QString ScreenshotPath(const std::string& name) {
+  const std::filesystem::path folder(TESSOR_SCREENSHOT_DIR);
+  std::filesystem::create_directories(folder);
+  std::string file = name;
+  const qreal ratio = qApp->devicePixelRatio();
+  if (ratio != 1) {
+    const size_t dot = file.rfind('.');
+    file.insert(dot == std::string::npos ? file.size() : dot, "@" + QString::number(ratio).toStdString() + "x");
+  }
+  return QString::fromStdString((folder / file).string());
+}
+
 // The Qt Test suites of this executable, by name.
 using TSuiteFactory = std::function<std::unique_ptr<QObject>()>;
 std::map<std::string, TSuiteFactory>& GuiSuites();

@@ -200,6 +200,7 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
   if (LabelLayoutInfo == nullptr) return;
   if (layout == nullptr) {
     LabelLayoutInfo->clear();
+    LabelLayoutInfo->setToolTip(QString());
     return;
   }
   const TSheetStats s = LayoutStats(outlines_, TOutlineSource{&shell.raw_panels_table, &shell.raw_panels_archive},
@@ -210,7 +211,10 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
   text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
                                  PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
                                  LengthText(s.Scrap()) + ")");
-  if (LabelLayoutInfo->text() != text) LabelLayoutInfo->setText(text);
+  if (LabelLayoutInfo->text() != text) {
+    LabelLayoutInfo->setText(text);
+    LabelLayoutInfo->setToolTip(text);  // whole, when the line is cut short
+  }
 }
 
 // ---------------------------------------------------------------- mouse

@@ -54,11 +54,18 @@ void TLayoutPaintBox::Fit() {
 void TLayoutPaintBox::paintEvent(QPaintEvent*) {
   // A paint that nobody asked for as overlay-only (an expose, a resize, a
   // plain update) draws the layout again as well.
-  const bool full = dirty_ || !overlay_only_ || picture_.size() != size();
+  // The picture has the screen's own pixels (twice as many each way at 200 %).
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  const bool resized = picture_.size() != pixels || picture_.devicePixelRatio() != ratio;
+  const bool full = dirty_ || !overlay_only_ || resized;
   dirty_ = false;
   overlay_only_ = false;
   if (full) {
-    if (picture_.size() != size()) picture_ = QImage(size(), QImage::Format_RGB32);
+    if (resized) {
+      picture_ = QImage(pixels, QImage::Format_RGB32);
+      picture_.setDevicePixelRatio(ratio);
+    }
     picture_.fill(Qt::white);
     if (on_paint) {
       QPainter painter(&picture_);

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,11 +79,18 @@ void TMainForm::BuildLayoutsTab() {
   StringGridPartsInLayout->setMinimumHeight(80);
   StringGridPartsInLayout->setMaximumHeight(180);
   left->addWidget(StringGridPartsInLayout, 1);
-  auto* left_box = new QWidget(page);
+  // The column scrolls on its own when the window is low, the view stays.
+  auto* left_scroll = new QScrollArea(page);
+  left_scroll->setFrameShape(QFrame::NoFrame);
+  left_scroll->setWidgetResizable(true);
+  left_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* left_box = new QWidget(left_scroll);
   left_box->setLayout(left);
   left->setContentsMargins(0, 0, 0, 0);
   left_box->setFixedWidth(117 + 130 + 4);
-  outer->addWidget(left_box);
+  left_scroll->setWidget(left_box);
+  left_scroll->setFixedWidth(left_box->width() + left_scroll->verticalScrollBar()->sizeHint().width());
+  outer->addWidget(left_scroll);
 
   auto* right = new QVBoxLayout;
   auto* bar = new QHBoxLayout;
@@ -93,25 +102,26 @@ void TMainForm::BuildLayoutsTab() {
   CheckBoxAutoAnchor = new QCheckBox("Auto Anchor", page);
   CheckBoxAutoAnchor->setToolTip("automatic anchor to the closest line");
   CheckBoxAutoAnchor->setChecked(true);
-  bar->addWidget(CheckBoxHighlightOverlap);
-  bar->addWidget(CheckBoxAutoAnchor);
   bar->addStretch(1);
   right->addLayout(bar);
 
-  // The selected profile's name and the pointer's position: empty until
-  // there is one, with a grey hint of what they will show.
+  // The two check boxes, the selected profile's name and the pointer's
+  // position (both empty until there is one).
   auto* readouts = new QHBoxLayout;
+  readouts->addWidget(CheckBoxHighlightOverlap);
+  readouts->addWidget(CheckBoxAutoAnchor);
   LabelLayoutProfileName = new QLabel(page);
   SetLabelBackground(LabelLayoutProfileName, QColor(0xFF, 0xFB, 0xF0));  // cream
   LabelLayoutProfileName->setToolTip("the selected profile");
-  LabelLayoutProfileName->setMinimumWidth(120);
   LabelLayoutMouseXY = new QLabel(page);
   SetLabelBackground(LabelLayoutMouseXY, Qt::white);
   LabelLayoutMouseXY->setToolTip("the pointer's position in drawing units");
-  LabelLayoutMouseXY->setMinimumWidth(170);
-  readouts->addStretch(1);
-  readouts->addWidget(LabelLayoutProfileName);
-  readouts->addWidget(LabelLayoutMouseXY);
+  // They share what room there is; a name too long for it is in the hint.
+  for (QLabel* readout : {LabelLayoutProfileName, LabelLayoutMouseXY}) {
+    readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readout->setMinimumWidth(0);
+    readouts->addWidget(readout, 1);
+  }
   right->addLayout(readouts);
 
   PaintBoxLayout = new TLayoutPaintBox(page);

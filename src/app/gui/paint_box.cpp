@@ -20,7 +20,13 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-  if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
+  // The buffer has the screen's own pixels (twice as many each way at 200 %).
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (buffer_.size() != pixels || buffer_.devicePixelRatio() != ratio) {
+    buffer_ = QImage(pixels, QImage::Format_RGB32);
+    buffer_.setDevicePixelRatio(ratio);
+  }
   buffer_.fill(Qt::white);
   if (on_paint) {
     QPainter painter(&buffer_);

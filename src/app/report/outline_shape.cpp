@@ -43,13 +43,26 @@ struct TPiece {
     const double s2 = start + sweep;
     return r * r * sweep + c.x() * r * (std::sin(s2) - std::sin(start)) - c.y() * r * (std::cos(s2) - std::cos(start));
   }
+  // Continues the path from its current point (this piece's start, up to
+  // the joining distance) to b. An arc goes as cubic curves of at most a
+  // quarter turn each, from the current point itself: no stray line of no
+  // length, whose join would stick out of the outline.
   void AddTo(QPainterPath& path) const {
     if (!arc) {
-      path.lineTo(b);
+      if (path.currentPosition() != b) path.lineTo(b);
       return;
     }
-    // Qt turns counter-clockwise with y down; the drawing has y up.
-    path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -start * 180 / kPi, -sweep * 180 / kPi);
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-6)));
+    const double step = sweep / n;
+    const double k = 4.0 / 3.0 * std::tan(step / 4) * r;
+    QPointF from = path.currentPosition();
+    for (int i = 0; i < n; ++i) {
+      const double a0 = start + i * step;
+      const double a1 = a0 + step;
+      const QPointF to = i + 1 == n ? b : QPointF(c.x() + r * std::cos(a1), c.y() + r * std::sin(a1));
+      path.cubicTo(from + k * QPointF(-std::sin(a0), std::cos(a0)), to - k * QPointF(-std::sin(a1), std::cos(a1)), to);
+      from = to;
+    }
   }
 };
 
