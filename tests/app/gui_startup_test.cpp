@@ -277,6 +277,49 @@ class GuiStartupTest : public QObject {
             std::string::npos);
   }
 
+  // F1 opens the help; when the desktop has no program for PDF documents,
+  // or the document is missing, a message says so and where to look.
+  void helpSaysWhenItCannotBeShown() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    TScriptedServices services;
+    services.open_answer = false;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(form->HelpContentsItem->shortcut(), QKeySequence(Qt::Key_F1));
+    form->Tab(true).list->setFocus();
+    QTest::keyClick(form->Tab(true).list, Qt::Key_F1);
+    QCOMPARE(services.documents, std::vector<std::string>{dir / "zarvohelp.pdf"});
+    QCOMPARE(services.messages.size(), size_t{1});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
+    QVERIFY(services.messages.back().find("No program to show PDF documents is installed") == 0);
+    QVERIFY(services.messages.back().find(dir / "zarvohelp.pdf") != std::string::npos);
+
+    std::filesystem::remove(dir / "zarvohelp.pdf");
+    form->HelpContentsItem->trigger();
+    QCOMPARE(services.documents.size(), size_t{1});  // nothing to open
+    QVERIFY(services.messages.back().find("zarvohelp.pdf was not found in " + dir.str()) != std::string::npos);
+  }
+
+  // Every tool bar action has its key: F5 runs (here refused: no raw
+  // panels), Ctrl+Q exits; Stop is enabled only while a run works.
+  void toolBarActionsHaveKeys() {
+    TGuiTempDir dir;
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(form->RunStartItem->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(form->RunStopItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    QCOMPARE(form->FileExitItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QVERIFY(!form->RunStopItem->isEnabled());
+    form->Tab(true).list->setFocus();
+    QTest::keyClick(form->Tab(true).list, Qt::Key_F5);
+    QCOMPARE(services.messages, std::vector<std::string>{"Raw panels are empty!"});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
+    QVERIFY(!form->RunWorking());
+    QTest::keyClick(form->Tab(true).list, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!form->isVisible());
+    QVERIFY(std::filesystem::exists(dir / "default.opt"));
+  }
+
   void splashClosesOnTheThirdTick() {
     TFormStartLog splash;
     QCOMPARE(splash.size(), QSize(319, 207));

@@ -52,13 +52,13 @@ void TMainForm::StartWorker() {
   }
   run_started_ = std::chrono::steady_clock::now();
   best_so_far_.clear();
-  ShowProgressText();
   shell.project.on_progress = [this](const TH_Progress& p) { Progress(p); };
   worker_.reset(QThread::create([this, job] { outcome_ = TShellState::ExecuteRun(shell.project, *job); }));
   worker_->setObjectName("optimizer");
   // The completion is attached before the thread can end.
   connect(worker_.get(), &QThread::finished, this, &TMainForm::OnRunFinished, Qt::QueuedConnection);
   worker_->start();
+  ShowProgressText();
 }
 
 void TMainForm::OnRunFinished() {
