@@ -85,7 +85,7 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->SpeedButtonExit->toolTip(), QString("Exit (Ctrl+Q)"));
     QCOMPARE(form->SpeedButtonStartOptimize->toolTip(), QString("Find a solution (F5)"));
     QCOMPARE(form->SpeedButtonHelp->toolTip(), QString("Help Contents (F1)"));
-    QCOMPARE(form->SpeedButtonStop->toolTip(), QString("stop optimizing (Shift+F5, Esc)"));
+    QCOMPARE(form->SpeedButtonStop->toolTip(), QString("stop optimizing (Shift+F5)"));
     QVERIFY(form->SpeedButtonStartOptimize->isVisible());
     QVERIFY(!form->SpeedButtonStop->isVisible());
     QCOMPARE(form->ProgressBar1->value(), 0);

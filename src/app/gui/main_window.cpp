@@ -149,7 +149,7 @@ void TMainForm::BuildFrame() {
   RunStartItem->setShortcut(QKeySequence(Qt::Key_F5));
   RunStartItem->setStatusTip("Find a solution");
   RunStopItem = run_menu->addAction("&Stop");
-  RunStopItem->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::Key_Escape)});
+  RunStopItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   RunStopItem->setStatusTip("stop optimizing");
   RunStopItem->setEnabled(false);
   connect(RunStartItem, &QAction::triggered, this, &TMainForm::OnClickStartOptimize);
@@ -187,7 +187,7 @@ void TMainForm::BuildFrame() {
   SpeedButtonExit = tool_button(TToolIcon::Exit, "Exit (Ctrl+Q)");
   SpeedButtonStartOptimize = tool_button(TToolIcon::Run, "Find a solution (F5)");
   SpeedButtonHelp = tool_button(TToolIcon::Help, "Help Contents (F1)");
-  SpeedButtonStop = tool_button(TToolIcon::Stop, "stop optimizing (Shift+F5, Esc)");
+  SpeedButtonStop = tool_button(TToolIcon::Stop, "stop optimizing (Shift+F5)");
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);

@@ -225,7 +225,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   QAction* FileSaveTableAsItem = nullptr;  // Ctrl+Shift+S
   QAction* FileExitItem = nullptr;
   QAction* RunStartItem = nullptr;  // F5, as the run button
-  QAction* RunStopItem = nullptr;   // Shift+F5 or Esc, as the Stop button
+  QAction* RunStopItem = nullptr;   // Shift+F5, as the Stop button
   QAction* EditUndoItem = nullptr;
   QAction* EditCutItem = nullptr;
   QAction* EditCopyItem = nullptr;
