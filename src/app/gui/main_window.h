@@ -4,12 +4,16 @@
 // (src/app/shell) holds the data and the logic that needs no widgets, the
 // window mirrors its widgets to and from it.
 //
-// The code is split by concern: main_window.cpp (frame, start-up, exit,
-// the shell's interface), setting_tab.cpp, table_tabs.cpp, layouts_tab.cpp
-// (the Layouts tab's controls, list, fields and parts grid), layout_paint.cpp
-// (the layout view's painting and mouse model), layout_edit.cpp (the Layouts
-// tab's buttons), run_controller.cpp (the worker thread, timer and Stop),
-// splash_about.cpp.
+// The code is split by concern: main_window.cpp (frame, menus and keys,
+// start-up, exit, messages, the shell's interface), setting_tab.cpp,
+// table_tabs.cpp (with adding drawings, dropped ones too, and CSV lists),
+// layouts_tab.cpp (the Layouts tab's controls, list, fields and parts grid),
+// layout_paint.cpp (the layout view's painting, labels and figures, and the
+// mouse model), layout_view.cpp and layout_viewport.cpp (the view widget,
+// its zoom and pan), layout_edit.cpp (the Layouts tab's buttons),
+// cut_sheet_window.cpp (the cut-sheet report), run_controller.cpp (the
+// worker thread, timer, Stop and the progress text), splash_about.cpp. The
+// outlines, sheet figures and the report itself are in src/app/report.
 #pragma once
 
 #include <QMainWindow>
