@@ -98,13 +98,14 @@ def case_pdf(folder):
         for m in re.finditer(r"\d+ +((?:\S+ )*\S+) {2,}\S+ × \S+ +(\d+) +(\d+) *$", page, re.M):
             listed[m.group(1)] = listed.get(m.group(1), 0) + int(m.group(3))
     check(listed == {k: v for k, v in used.items() if v > 0}, f"parts lists {listed}\nsummary {used}")
-    # The same job again: the same bytes.
+    # The same job again, twice (each run is a new process): the same bytes.
     with open(pdf, "rb") as f:
         first = f.read()
-    status, _, err = run(folder, *example_job(folder)[:4], "-export:job", "-report:PDF")
-    check(status == EXPORTED, f"second run: status {status}\n{err}")
-    with open(pdf, "rb") as f:
-        check(f.read() == first, "the report differs from the first run's")
+    for again in (2, 3):
+        status, _, err = run(folder, *example_job(folder)[:4], "-export:job", "-report:PDF")
+        check(status == EXPORTED, f"run {again}: status {status}\n{err}")
+        with open(pdf, "rb") as f:
+            check(f.read() == first, f"the report of run {again} differs from the first run's")
 
 
 def case_svg(folder):

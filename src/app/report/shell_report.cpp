@@ -2,6 +2,7 @@
 #include "app/report/shell_report.h"
 
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,12 @@
 std::string ProgramVersion() { return TESSOR_VERSION; }
 
 std::string ProgramTitle() { return "Tessor Plano " + ProgramVersion(); }
+
+void DeterministicReports() {
+  // The PDF writer keeps its fonts in a hash table and writes them in the
+  // table's order, which a random hash seed would change from run to run.
+  QHashSeed::setDeterministicGlobalSeed();
+}
 
 TCutSheetJob CutSheetJobOf(const TShellState& shell, const std::string& title) {
   TCutSheetJob job;
@@ -30,6 +37,7 @@ std::string WriteShellCutSheets(const TShellState& shell, const std::string& pat
   std::unique_ptr<QGuiApplication> app;
   QtMessageHandler previous = nullptr;
   if (QCoreApplication::instance() == nullptr) {
+    DeterministicReports();
     // The toolkit's notes about the desktop it does not use are no news to a
     // batch run; errors still come through.
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {

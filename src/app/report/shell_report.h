@@ -13,6 +13,10 @@ std::string ProgramVersion();
 // "Tessor Plano 1.0.0".
 std::string ProgramTitle();
 
+// The same result gives the same report, byte for byte: called before the
+// program makes any Qt object (the window's start, batch mode's report).
+void DeterministicReports();
+
 // The report job of the shell's result: the layouts of the last run with
 // the outlines of the tables (or archives), numbered in the order of the
 // project's parts, with the run's blade width.

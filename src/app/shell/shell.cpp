@@ -115,7 +115,7 @@ bool TShellState::FormCreate() {
     if (!unknown.empty()) {
       std::string text = "Unknown switch";
       for (const std::string& arg : unknown) text += " \"" + arg + "\"";
-      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:, -report:)" + waits);
+      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:)" + waits);
     }
     if (!unknown.empty() || !options_file_problems.empty()) b_auto_run = false;
   }
