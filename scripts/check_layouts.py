@@ -738,9 +738,10 @@ class Checker:
                 self.finding(f"{where}: the sheet {sheet_src.name()} is drawn turned over")
         found = {}
         shapes = []
+        budget = dict(listed)
         for k, part in enumerate(drawn, 1):
             self.parts_checked += 1
-            row = self.identify(f"{where} part {k}", part, sheet_src)
+            row = self.identify(f"{where} part {k}", part, sheet_src, budget)
             if row is not None:
                 found[row] = found.get(row, 0) + 1
             shapes.append((k, part))
@@ -751,38 +752,47 @@ class Checker:
                              f"the detail report lists {listed.get(i, 0)}")
         return found
 
-    def identify(self, what, part, sheet_src):
-        """The listed part the drawn one is, by area and shape."""
+    def identify(self, what, part, sheet_src, budget):
+        """The listed part the drawn one is, by area and shape. Of listed
+        parts with the same shape (congruent drawings), one of the sheet's
+        material that the layout still lists (budget: row -> count not yet
+        found) and that may be turned over if this one is, is taken first."""
         area = part.area
-        perimeter = part.region.length
-        area_tol = max(1e-6 * area, self.tol * perimeter)
+        area_tol = max(1e-6 * area, self.tol * part.region.length)
         same_area = [s for s in self.part_src if s.shape and abs(s.shape.area - area) <= area_tol]
         if not same_area:
             near = min((s for s in self.part_src if s.shape), key=lambda s: abs(s.shape.area - area), default=None)
             hint = f"; nearest {near.name()} of area {near.shape.area:.2f}" if near else ""
             self.finding(f"{what} at {part.where()}: drawn area {area:.2f} matches no listed part{hint}")
             return None
-        same_area.sort(key=lambda s: s.material.strip() != sheet_src.material.strip())
-        best = None
+        material = sheet_src.material.strip()
+        index = {id(s): i for i, s in enumerate(self.part_src)}
+        same_area.sort(key=lambda s: (s.material.strip() != material, budget.get(index[id(s)], 0) <= 0))
+        fits, best, by_file = [], None, {}
         for s in same_area:
-            dev, mirrored, turn = recover_placement(s.shape, part, self.tol, self.args.verbose)
+            if s.file not in by_file:
+                by_file[s.file] = recover_placement(s.shape, part, self.tol, self.args.verbose)
+            dev, mirrored, turn = by_file[s.file]
             if best is None or dev < best[0]:
                 best = (dev, mirrored, turn, s)
             if dev <= self.tol:
-                break
-        dev, mirrored, turn, s = best
-        if dev > self.tol:
+                fits.append((s, mirrored, turn, dev))
+        if not fits:
+            dev, _, _, s = best
             self.finding(f"{what} at {part.where()}: has the area of {s.name()} ({area:.2f}) but not its "
                          f"shape (deviates by {dev:.4f})")
             return None
+        s, mirrored, turn, dev = next((f for f in fits if f[0].mirror or not f[1]), fits[0])
+        row = index[id(s)]
+        budget[row] = budget.get(row, 0) - 1
         if self.args.verbose:
             print(f"  {what}: {s.name()} turned {turn:.3f} deg{' and over' if mirrored else ''}, "
                   f"deviation {dev:.5f}")
         if mirrored and not s.mirror:
             self.finding(f"{what} at {part.where()}: {s.name()} is turned over, but its mirror flag forbids it")
-        if s.material.strip() != sheet_src.material.strip():
+        if s.material.strip() != material:
             self.finding(f"{what}: {s.name()} lies on a sheet of material {sheet_src.material}")
-        return self.part_src.index(s)
+        return row
 
     def check_places(self, where, sheet, shapes, sheet_src):
         """Inside the sheet, apart from its holes and from each other."""
