@@ -54,6 +54,7 @@ import sys
 
 import ezdxf
 from ezdxf import path as ezdxf_path
+from ezdxf import recover as ezdxf_recover
 from shapely import affinity
 from shapely.geometry import MultiPolygon, Polygon
 from shapely.validation import make_valid
@@ -202,7 +203,13 @@ def entity_elements(entity, index, depth=0):
 def read_elements(path):
     """Every element of the drawing's model space, in the order of the file."""
     try:
-        doc = ezdxf.readfile(path)
+        try:
+            doc = ezdxf.readfile(path)
+        except ezdxf.DXFStructureError:
+            # Hand-written and older drawings often leave out what a strict
+            # reading wants (subclass markers, tables); the recovering
+            # reader takes them as CAD programs do.
+            doc, _ = ezdxf_recover.readfile(path)
     except (IOError, ezdxf.DXFError) as e:
         raise RunError(f"cannot read {path}: {e}")
     out = []
@@ -644,6 +651,7 @@ class Checker:
         self.notes = []
         self.min_gap = None
         self.parts_checked = 0
+        self.turned_over = 0
 
     def finding(self, text):
         self.findings.append(text)
@@ -785,6 +793,7 @@ class Checker:
         s, mirrored, turn, dev = next((f for f in fits if f[0].mirror or not f[1]), fits[0])
         row = index[id(s)]
         budget[row] = budget.get(row, 0) - 1
+        self.turned_over += mirrored
         if self.args.verbose:
             print(f"  {what}: {s.name()} turned {turn:.3f} deg{' and over' if mirrored else ''}, "
                   f"deviation {dev:.5f}")
@@ -882,7 +891,7 @@ def main():
         return 2
     summary = {"layouts": len(checker.layouts), "sheets": sum(sheets), "parts_drawn": checker.parts_checked,
                "parts_cut": sum(cut), "parts_wanted": sum(r["qty"] for r in checker.parts),
-               "blade": checker.blade, "min_part_gap": checker.min_gap, "findings": len(checker.findings),
+               "parts_turned_over": checker.turned_over, "blade": checker.blade, "min_part_gap": checker.min_gap, "findings": len(checker.findings),
                "notes": len(checker.notes)}
     if args.json:
         print(json.dumps(summary))
