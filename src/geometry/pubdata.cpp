@@ -172,6 +172,8 @@ TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt) {
   return TH_XPOINT{M.M[0][0] * pt.X + M.M[0][1] * pt.Y + M.M[0][2], M.M[1][0] * pt.X + M.M[1][1] * pt.Y + M.M[1][2]};
 }
 
+bool MatrixReflects(const TH_XFORM& M) { return M.M[0][0] * M.M[1][1] - M.M[0][1] * M.M[1][0] < 0; }
+
 TH_XRect EmptyBlock() { return TH_XRect{BIG_NUMBER, BIG_NUMBER, -BIG_NUMBER, -BIG_NUMBER}; }
 
 int TruncPixel(double value) {

@@ -61,6 +61,9 @@ void MatrixRotate(TH_XFORM& M, double angle);                        // M := R(a
 void MatrixRotateAt(TH_XFORM& M, double angle, double cx, double cy);  // about (cx, cy)
 void MatrixScale(TH_XFORM& M, double rate);                          // M := S(rate) M
 TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt);
+// True when the transform turns the plane over (its linear part has a
+// negative determinant): counter-clockwise becomes clockwise.
+bool MatrixReflects(const TH_XFORM& M);
 
 // The inverted box of an empty contour: Left = Top = BIG_NUMBER, Right = Bottom = -BIG_NUMBER.
 TH_XRect EmptyBlock();

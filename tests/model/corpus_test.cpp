@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ namespace {
 class Corpus : public ModelTest {};
 
 const std::string kDir = TESSOR_SHARED_DIR "/corpus/dxf/";
+
+// The corpus lies in the shared folder beside the clone; a clone on its own
+// runs without it, and its tests say so instead of failing.
+#define SKIP_WITHOUT_SHARED_CORPUS()                                                             \
+  if (!std::filesystem::is_directory(kDir))                                                      \
+  GTEST_SKIP() << "the shared DXF corpus is not beside the clone (" << kDir << "): not checked"
 
 enum class Closes {
   Yes,  // every element ends up in a closed contour
@@ -127,6 +134,7 @@ TH_Profile ChainAtFixedTolerance(TH_Profile& raw, int& open) {
 }
 
 TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
+  SKIP_WITHOUT_SHARED_CORPUS();
   int files = 0;
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
@@ -173,6 +181,7 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
 }
 
 TEST_F(Corpus, BlocksSectionsWhenAllowed) {
+  SKIP_WITHOUT_SHARED_CORPUS();
   b_ignore_blocks_sections.store(false);
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
