@@ -26,6 +26,12 @@ TH_ChainPool::TH_ChainPool(TH_1Poly& pool) : atoms_(pool.atoms) {
   Build();
 }
 
+TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol) : atoms_(pool.atoms), fixed_tol_(tol) {
+  removed_.assign(atoms_.size(), 0);
+  remaining_ = static_cast<int>(atoms_.size());
+  Build();
+}
+
 void TH_ChainPool::Build() {
   const int n = static_cast<int>(atoms_.size());
   compacted_ = false;
@@ -43,7 +49,7 @@ void TH_ChainPool::Build() {
       max_abs = std::max(max_abs, std::max(std::fabs(p->X), std::fabs(p->Y)));
     }
   }
-  built_tol_ = Tol();
+  built_tol_ = TolNow();
   const double reach = std::sqrt(20.0) * built_tol_;
   cell_ = std::max(2 * reach, max_abs / 1099511627776.0 /* 2^40 */);
   if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
@@ -89,13 +95,14 @@ int TH_ChainPool::FindTouching(const TH_XPOINT& cur) const {
   std::int64_t cx, cy;
   if (!CellOf(cur, cx, cy)) return -1;
   int best = -1;
+  const double tol = TolNow();
   for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
     auto it = std::lower_bound(cells_.begin(), cells_.end(), CellEntry{x, cy - 1, -1}, CellLess);
     for (; it != cells_.end() && it->cx == x && it->cy <= cy + 1; ++it) {
       const int i = it->index;
       if (removed_[static_cast<size_t>(i)] || (best >= 0 && i >= best)) continue;
       const TH_ATOM& a = atoms_[static_cast<size_t>(i)];
-      if (IsSamePoint(a.pt1, cur) || IsSamePoint(a.pt2, cur)) best = i;
+      if (IsSamePoint(a.pt1, cur, tol) || IsSamePoint(a.pt2, cur, tol)) best = i;
     }
   }
   return best;
@@ -109,7 +116,8 @@ void TH_ChainPool::Take(int index) {
 bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
   // A lowered tolerance only narrows the search, so the cells stay wide enough;
   // a raised one needs wider cells.
-  if (compacted_ || Tol() > built_tol_) Build();
+  const double tol = TolNow();
+  if (compacted_ || tol > built_tol_) Build();
   p_1poly.RemoveAll();
   for (;;) {
     if (remaining_ == 0) return false;
@@ -131,7 +139,7 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       const int index = FindTouching(cur);
       if (index < 0) break;
       TH_ATOM e = atoms_[static_cast<size_t>(index)];
-      if (IsSamePoint(e.pt1, cur)) {
+      if (IsSamePoint(e.pt1, cur, tol)) {
         e.pt1 = cur;
         cur = e.pt2;
       } else {
@@ -143,11 +151,11 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       Take(index);
     }
 
-    if (p_1poly.IsClosed()) {
+    if (p_1poly.IsClosed(tol)) {
       if (bclosewise) {
-        p_1poly.ConvertToClosewise();
+        p_1poly.ConvertToClosewise(tol);
       } else {
-        p_1poly.ConvertToAntiClosewise();
+        p_1poly.ConvertToAntiClosewise(tol);
       }
       return true;
     }

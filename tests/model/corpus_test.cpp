@@ -26,11 +26,6 @@ const std::string kDir = TESSOR_SHARED_DIR "/corpus/dxf/";
 enum class Closes {
   Yes,  // every element ends up in a closed contour
   No,   // some elements stay open: "DXF file is not a closed curve"
-  // Closes at the start tolerance, but the kerf offset of the first contours
-  // lowers the tolerance (to a tenth of a thousandth of their shortest
-  // element) while the rest of the pool is still being chained, and the
-  // joints of the later contours, wider than that, no longer meet.
-  AtStartTolerance,
   // Nothing readable: an empty outline and no message.
   Nothing,
 };
@@ -70,10 +65,11 @@ const std::vector<FileCase> kFiles = {
     {"d2gw__SchlittenBack.dxf", true, 236, 236, Closes::Yes, 2.4278, 1e-4},
     // 186 of the 2222 LINEs are shorter than the tolerance. The stroke outlines
     // are rings only a little wider than the coincidence distance (sqrt(20)
-    // times the tolerance, 0.0045), so at the start tolerance the rings close
-    // over the dropped short pieces and the even-odd area comes out 0.23 %
-    // above INDEX's (which chains within 1e-3).
-    {"crkbd__crkbd-Edge.Cuts.dxf", true, 2036, 2036, Closes::AtStartTolerance, 128.4186, 3e-3},
+    // times the tolerance, 0.0045), so the rings close over the dropped short
+    // pieces and the even-odd area comes out 0.23 % above INDEX's (which
+    // chains within 1e-3). Chaining keeps the start tolerance although the
+    // kerf offset of the first rings lowers the process-wide one.
+    {"crkbd__crkbd-Edge.Cuts.dxf", true, 2036, 2036, Closes::Yes, 128.4186, 3e-3},
     // Touching and overlapping cut-outs: INDEX calls the 5 non-simple
     // components open; the chaining runs through the branch points and closes
     // them. The even-odd area equals INDEX's area of the clean loops.
@@ -96,7 +92,8 @@ const std::vector<FileCase> kFiles = {
     {"smsk__plate.dxf", true, 788, 788, Closes::Yes, 28129.1882, 1e-3},
     {"oscad__far-out-shape.dxf", true, 22, 22, Closes::Yes, 31.3734, 1e-6},
     {"d2gp__Spanten_sp2_01_2004.dxf", true, 433, 526, Closes::Yes, 7212.5479, 1e-3},
-    {"bdlc__bottom_panel_1.dxf", true, 1960, 1960, Closes::AtStartTolerance, 383557.7148, 1e-6},
+    // Every path ends where it starts only within 1.1e-4.
+    {"bdlc__bottom_panel_1.dxf", true, 1960, 1960, Closes::Yes, 383557.7148, 1e-6},
 };
 
 int Elements(const TH_Profile& p) { return p.lines_set.length() == 0 ? 0 : p.lines_set[0].length(); }
@@ -107,23 +104,6 @@ int OpenChainMessages(const std::string& text) {
        pos = text.find("DXF file is not a closed curve", pos + 1))
     ++n;
   return n;
-}
-
-// The contours of the raw outline chained at the tolerance of the moment,
-// without the kerf offset; the number of open chains goes to `open`.
-TH_Profile ChainAtFixedTolerance(TH_Profile& raw, int& open) {
-  TH_1Polys pool;
-  pool.GenRealRawProfile(false, 0, raw.lines_set, false, PI / 32);
-  TH_Profile closed;
-  error_text::Clear();
-  if (pool.length() > 0) {
-    while (pool[0].length() > 0) {
-      TH_1Poly k;
-      if (pool[0].FindOneClosed(k, false)) closed.lines_set.AddPoly(k);
-    }
-  }
-  open = OpenChainMessages(error_text::Take());
-  return closed;
 }
 
 TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
@@ -159,13 +139,6 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
       EXPECT_EQ(real.lines_set.length(), 0);
     } else {
       EXPECT_GT(open, 0);
-    }
-    if (c.closes == Closes::AtStartTolerance) {
-      SetTolerance(DEFAULT_TOLERANCE);
-      int open_fixed = -1;
-      TH_Profile closed = ChainAtFixedTolerance(p, open_fixed);
-      EXPECT_EQ(open_fixed, 0);
-      EXPECT_NEAR(closed.GetArea(), c.area, c.area * c.rel_tol);
     }
     ++files;
   }
