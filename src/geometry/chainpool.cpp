@@ -26,7 +26,8 @@ TH_ChainPool::TH_ChainPool(TH_1Poly& pool) : atoms_(pool.atoms) {
   Build();
 }
 
-TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol) : atoms_(pool.atoms), fixed_tol_(tol) {
+TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol, bool quiet)
+    : atoms_(pool.atoms), fixed_tol_(tol), quiet_(quiet) {
   removed_.assign(atoms_.size(), 0);
   remaining_ = static_cast<int>(atoms_.size());
   Build();
@@ -126,9 +127,16 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
     if (left_next_ == left_.size()) {
       // Only elements without a usable start point are left (arcs, or points
       // at BIG_NUMBER and beyond): none of them can start a chain.
-      for (size_t i = 0; i < removed_.size(); ++i) removed_[i] = 1;
+      bool noted = false;
+      for (size_t i = 0; i < removed_.size(); ++i) {
+        if (!removed_[i] && !noted) {
+          NoteOpen(atoms_[i].pt1);
+          noted = true;
+        }
+        removed_[i] = 1;
+      }
       remaining_ = 0;
-      error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+      if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
       return false;
     }
     const int start_pos = left_[left_next_].pos;
@@ -159,9 +167,15 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       }
       return true;
     }
-    error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+    NoteOpen(p_1poly.atoms.empty() ? cur : p_1poly.atoms.front().pt1);
+    if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     p_1poly.RemoveAll();
   }
+}
+
+void TH_ChainPool::NoteOpen(const TH_XPOINT& start) {
+  if (open_chains_ == 0) first_open_ = start;
+  ++open_chains_;
 }
 
 void TH_ChainPool::Compact() {

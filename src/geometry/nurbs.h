@@ -1,0 +1,34 @@
+// Non-uniform rational B-spline curves in the plane: evaluation from control
+// points, knots and weights, and the curve of a given degree through a list
+// of points (global interpolation).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/curvefit.h"
+
+class TH_Nurbs : public TH_ParamCurve {
+ public:
+  int degree = 3;
+  std::vector<double> knots;       // control point count + degree + 1 values, non-decreasing
+  std::vector<TH_XPOINT> points;   // control points
+  std::vector<double> weights;     // one per control point, all > 0; empty: all 1
+
+  // Why the data does not describe a curve, or "" when it does.
+  std::string Check() const;
+  double TStart() const { return knots[static_cast<size_t>(degree)]; }
+  double TEnd() const { return knots[points.size()]; }
+  // Point and first derivative at t in [TStart, TEnd]; Check must have passed.
+  void Eval(double t, TH_XPOINT& pt, TH_XPOINT& d1) const override;
+  // Parameters inside (TStart, TEnd) where the curve may turn a corner:
+  // knots repeated degree times or more.
+  std::vector<double> Corners() const;
+};
+
+// The B-spline of the given degree through the points, parameterised by
+// chord length, with knots by averaging; a start or end tangent (direction,
+// any length; null when not given) fixes the direction there. The degree is
+// lowered when there are too few points. Returns "" or why no curve was made.
+std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XPOINT* start_tangent,
+                             const TH_XPOINT* end_tangent, TH_Nurbs& out);
