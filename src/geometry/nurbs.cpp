@@ -170,7 +170,40 @@ class BandSystem {
 
 }  // namespace
 
-std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XPOINT* start_tangent,
+namespace {
+
+double CrossLength(const TH_XPOINT& a, const TH_XPOINT& b) { return std::fabs(a.X * b.Y - a.Y * b.X); }
+
+// The end directions of a curve through the points from five points each
+// (Akima), with the differences extended past the ends.
+void EstimateEndTangents(const std::vector<TH_XPOINT>& p, TH_XPOINT& start, TH_XPOINT& end) {
+  const size_t n = p.size();
+  if (n < 3) {
+    start = end = TH_XPOINT{p[1].X - p[0].X, p[1].Y - p[0].Y};
+    return;
+  }
+  auto diff = [&](size_t k) { return TH_XPOINT{p[k + 1].X - p[k].X, p[k + 1].Y - p[k].Y}; };
+  auto ext = [](const TH_XPOINT& a, const TH_XPOINT& b) { return TH_XPOINT{2 * a.X - b.X, 2 * a.Y - b.Y}; };
+  auto blend = [](const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c, const TH_XPOINT& d,
+                  const TH_XPOINT& q0, const TH_XPOINT& q1) {
+    const double v1 = CrossLength(a, b), v2 = CrossLength(c, d);
+    const double alpha = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+    return TH_XPOINT{(1 - alpha) * q0.X + alpha * q1.X, (1 - alpha) * q0.Y + alpha * q1.Y};
+  };
+  // q1 .. q(n-1) are the differences; q0, q(-1) and q(n), q(n+1) extend them.
+  const TH_XPOINT q1 = diff(0), q2 = diff(1);
+  const TH_XPOINT q0 = ext(q1, q2);
+  const TH_XPOINT qm1 = ext(q0, q1);
+  start = blend(qm1, q0, q1, q2, q0, q1);
+  const TH_XPOINT ql = diff(n - 2), qk = diff(n - 3);
+  const TH_XPOINT qn = ext(ql, qk);
+  const TH_XPOINT qn1 = ext(qn, ql);
+  end = blend(qk, ql, qn, qn1, ql, qn);
+}
+
+}  // namespace
+
+std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, const TH_XPOINT* start_tangent,
                              const TH_XPOINT* end_tangent, TH_Nurbs& out) {
   fit.erase(std::unique(fit.begin(), fit.end(),
                         [](const TH_XPOINT& a, const TH_XPOINT& b) { return a.X == b.X && a.Y == b.Y; }),
@@ -182,11 +215,15 @@ std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XP
   auto usable = [](const TH_XPOINT* t) {
     return t != nullptr && std::isfinite(t->X) && std::isfinite(t->Y) && std::hypot(t->X, t->Y) > 0;
   };
-  const bool t0 = usable(start_tangent), t1 = usable(end_tangent);
-  const size_t m = fit.size();  // fit points
-  const size_t n = m + (t0 ? 1 : 0) + (t1 ? 1 : 0);  // control points
-  const int p = std::clamp(degree, 1, std::min(MAX_DEGREE, static_cast<int>(n) - 1));
+  TH_XPOINT t0, t1;
+  EstimateEndTangents(fit, t0, t1);
+  if (usable(start_tangent)) t0 = *start_tangent;
+  if (usable(end_tangent)) t1 = *end_tangent;
+  if (!usable(&t0) || !usable(&t1)) return "the end directions of the fit points cannot be told";
 
+  const int p = 3;
+  const size_t m = fit.size();  // fit points
+  const size_t n = m + 2;       // control points: one more at each end for its direction
   // Chord-length parameters of the fit points, 0 to 1.
   std::vector<double> u(m, 0.0);
   double total = 0;
@@ -197,25 +234,15 @@ std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XP
     u[k] = run / total;
   }
   u[m - 1] = 1;
-  // Knots by averaging the parameters, each end parameter counted once more
-  // for a tangent given there.
-  std::vector<double> v;
-  if (t0) v.push_back(0);
-  v.insert(v.end(), u.begin(), u.end());
-  if (t1) v.push_back(1);
   out.degree = p;
   out.knots.assign(static_cast<size_t>(p) + 1, 0.0);
-  for (size_t j = 1; j + static_cast<size_t>(p) < n; ++j) {
-    double sum = 0;
-    for (size_t i = j; i < j + static_cast<size_t>(p); ++i) sum += v[i];
-    out.knots.push_back(sum / p);
-  }
+  out.knots.insert(out.knots.end(), u.begin() + 1, u.end() - 1);
   out.knots.insert(out.knots.end(), static_cast<size_t>(p) + 1, 1.0);
   out.weights.clear();
   out.points.assign(n, TH_XPOINT{});
 
-  // Rows: the fit points in order, a tangent row after the first and before
-  // the last point when given.
+  // Rows: the fit points in order, the direction rows after the first and
+  // before the last point.
   BandSystem system(n, static_cast<size_t>(p) + 1);
   std::vector<TH_XPOINT> rhs(n);
   size_t row = 0;
@@ -240,9 +267,9 @@ std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XP
     return TH_XPOINT{t.X / len * total, t.Y / len * total};
   };
   for (size_t k = 0; k < m; ++k) {
-    if (k + 1 == m && t1) add_row(1, true, scaled(*end_tangent));
+    if (k + 1 == m) add_row(1, true, scaled(t1));
     add_row(u[k], false, fit[k]);
-    if (k == 0 && t0) add_row(0, true, scaled(*start_tangent));
+    if (k == 0) add_row(0, true, scaled(t0));
   }
   if (!banded || !system.Solve(rhs)) return "the fit points cannot be interpolated";
   out.points = rhs;

@@ -26,9 +26,10 @@ class TH_Nurbs : public TH_ParamCurve {
   std::vector<double> Corners() const;
 };
 
-// The B-spline of the given degree through the points, parameterised by
-// chord length, with knots by averaging; a start or end tangent (direction,
-// any length; null when not given) fixes the direction there. The degree is
-// lowered when there are too few points. Returns "" or why no curve was made.
-std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, int degree, const TH_XPOINT* start_tangent,
+// The cubic B-spline through the points as CAD programs draw a spline given
+// by fit points: parameters by chord length, the inner parameters as knots,
+// and the end directions given (any length; null when not given, then
+// estimated from five points, Akima's way) with the total chord length as
+// their magnitude. Returns "" or why no curve was made.
+std::string InterpolateNurbs(std::vector<TH_XPOINT> fit, const TH_XPOINT* start_tangent,
                              const TH_XPOINT* end_tangent, TH_Nurbs& out);

@@ -68,13 +68,12 @@ void DxfEmitter::Spline(const DxfEntity& e, const DxfPlacement* where, const std
   TH_Nurbs nurbs;
   std::vector<double> cx, cy, fx, fy;
   int declared_knots = -1, declared_points = -1, declared_fit = -1;
-  bool has_degree = false;
   TH_XPOINT start{}, end{};
   int start_parts = 0, end_parts = 0;
   for (const DxfGroup& g : e.groups) {
     switch (g.code) {
       case 70: source_.Integer(g); break;
-      case 71: nurbs.degree = source_.Integer(g); has_degree = true; break;
+      case 71: nurbs.degree = source_.Integer(g); break;
       case 72: declared_knots = source_.Integer(g); break;
       case 73: declared_points = source_.Integer(g); break;
       case 74: declared_fit = source_.Integer(g); break;
@@ -110,8 +109,9 @@ void DxfEmitter::Spline(const DxfEntity& e, const DxfPlacement* where, const std
   } else if (!fx.empty()) {
     std::vector<TH_XPOINT> fit;
     for (size_t i = 0; i < fx.size(); ++i) fit.push_back({fx[i], fy[i]});
-    const std::string why = InterpolateNurbs(fit, has_degree ? nurbs.degree : 3, start_parts == 2 ? &start : nullptr,
-                                             end_parts == 2 ? &end : nullptr, nurbs);
+    // The degree of a spline through fit points is always 3, as CAD programs draw it.
+    const std::string why =
+        InterpolateNurbs(fit, start_parts == 2 ? &start : nullptr, end_parts == 2 ? &end : nullptr, nurbs);
     if (!why.empty()) source_.Fail(e.line, cannot + why);
   } else {
     source_.Fail(e.line, cannot + "no control points and no fit points");
