@@ -3,6 +3,7 @@
 
 #include "app/shell/shell.h"
 #include "base/numtext.h"
+#include "model/dxfcheck.h"
 
 TRunStart TShellState::OnClickStartOptimize() {
   if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending
@@ -44,6 +45,11 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
       return TRunStart::OutlineOpen;
     }
   }
+
+  // Drawings are read as drawn: a job whose drawings declare different
+  // units is told so, naming them.
+  const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table);
+  if (!units.empty()) ui.ShowMessage(units);
 
   ui.ShowRunButton(false);
   b_stop_optimize = false;
@@ -130,21 +136,15 @@ TRunStart TShellState::RunToCompletion() {
 
 std::string TShellState::CheckOutlinesClose() const {
   std::string result;
-  auto check = [&](const TH_Profiles& table, bool b_sheet) {
+  auto check = [&](const TH_Profiles& table) {
     for (const TH_Profile& row : table.profiles) {
-      error_text::Clear();
-      TH_1Polys raw(row.lines_set);
-      TH_1Polys real;
-      real.GenRealRawProfile(b_sheet, 0, raw, true);
-      if (real.length() == 0 || !error_text::Get().empty()) {
-        if (!result.empty()) result += "\r\n";
-        result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name;
-      }
+      const std::string problem = DescribeOutlineProblem(row.lines_set);
+      if (problem.empty()) continue;
+      if (!result.empty()) result += "\r\n";
+      result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name + ": " + problem;
     }
   };
-  check(raw_panels_table, true);
-  check(profiles_table, false);
-  error_text::Clear();
-  SetTolerance(DEFAULT_TOLERANCE);  // the offset may have lowered it
+  check(raw_panels_table);
+  check(profiles_table);
   return result;
 }
