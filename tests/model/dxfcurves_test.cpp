@@ -201,3 +201,76 @@ TEST_F(DxfCurves, BlockDefinitionsAreReadOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class DxfChecks : public ModelTest {
+ protected:
+  TempDir dir{"checks"};
+};
+
+TEST_F(DxfChecks, OpenEndsAreCountedAndPlaced) {
+  struct Case {
+    const char* name;
+    TH_1Poly raw;
+    std::string problem;
+  };
+  TH_1Poly open_square = PolygonOf({Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)});
+  open_square.DeleteAt(3);
+  TH_1Poly tee = RectOf(0, 0, 10, 10);
+  tee.AddDirectLine("", 5, 0, 5, -7.25);  // a stroke hanging from a side: 3 ends meet at (5, 0)
+  TH_1Poly stroke;
+  stroke.AddDirectLine("", 120.5, 33, 140, 33);
+  TH_1Poly gap = RectOf(0, 0, 10, 10);
+  gap[2].pt2.X += 0.01;  // wider than the chaining distance
+  TH_1Poly near = RectOf(0, 0, 10, 10);
+  near[2].pt2.X += 0.004;  // within it
+  const std::vector<Case> cases = {
+      {"closed", RectOf(0, 0, 10, 10), ""},
+      {"joints within the chaining distance", near, ""},
+      {"a side missing", open_square, "does not close: 2 open ends, the first at (0.0, 0.0)"},
+      {"a stroke hanging from the outline", tee, "does not close: 2 open ends, the first at (5.0, 0.0)"},
+      {"a lone stroke", stroke, "does not close: 2 open ends, the first at (120.5, 33.0)"},
+      {"a gap", gap, "does not close: 2 open ends, the first at (0.01, 10.0)"},
+      {"nothing", TH_1Poly(), "no usable geometry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TH_1Polys raw;
+    raw.AddPoly(c.raw);
+    SetTolerance(DEFAULT_TOLERANCE / 100);  // as a run's offset may leave it: no effect
+    EXPECT_EQ(DescribeOutlineProblem(raw), c.problem);
+    EXPECT_EQ(error_text::Get(), "");
+    EXPECT_EQ(Tol(), DEFAULT_TOLERANCE / 100);
+  }
+}
+
+TEST_F(DxfChecks, DrawingsThatDeclareDifferentUnits) {
+  auto drawing = [this](const std::string& name, const std::string& units) {
+    std::string header;
+    if (!units.empty()) header = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + units + "\n0\nENDSEC\n";
+    return dir.Write(name, header + "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n0\n20\n0\n40\n5\n0\nENDSEC\n0\nEOF\n");
+  };
+  const std::string mm = drawing("sheet.dxf", "4"), mm2 = drawing("part_mm.dxf", "4"),
+                    inch = drawing("part_inch.dxf", "1"), none = drawing("plain.dxf", ""),
+                    unitless = drawing("unitless.dxf", "0");
+  EXPECT_EQ(DxfDeclaredUnits(mm), 4);
+  EXPECT_EQ(DxfDeclaredUnits(none), -1);
+  EXPECT_EQ(DxfDeclaredUnits(dir.File("missing.dxf")), -1);
+  auto table = [](std::initializer_list<std::string> files) {
+    TH_Profiles t;
+    for (const std::string& f : files) {
+      TH_Profile p;
+      p.SourceFile = f;
+      t.Add(p);
+    }
+    return t;
+  };
+  // Only drawings that declare a unit count; each file is named once.
+  EXPECT_EQ(DescribeMixedUnits(table({mm, none}), table({mm2, unitless, mm2})), "");
+  EXPECT_EQ(DescribeMixedUnits(table({mm}), table({inch, mm2, none})),
+            "The drawings declare different units and are read as drawn, without conversion: inches in " + inch +
+                "; millimetres in " + mm + ", " + mm2);
+}
+
+}  // namespace
