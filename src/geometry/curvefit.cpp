@@ -2,21 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr double TWO_PI = 2 * PI;
-// Curve points tested against each candidate piece, evenly spread inside it.
-constexpr int SAMPLES = 16;
+// Grid points a piece holds inside at least (the grid is made finer
+// otherwise), and the grid intervals a stretch starts with.
+constexpr int MIN_INSIDE = 10;
+constexpr int MAX_TESTED = 24;
+constexpr int INITIAL_GRID = 32;
 // Share of the deviation the samples may use.
 constexpr double SAMPLE_MARGIN = 0.95;
 // Largest turn of one arc of a piece; longer arcs are split, which also keeps
 // the samples dense enough along the arc.
 constexpr double MAX_ARC_SWEEP = PI / 2 + 1e-9;
-// A piece is not split further once it is this short, relative to the span.
-constexpr double MIN_RELATIVE_SPAN = 1e-12;
-// Steps of the search for the longest piece that fits, after halving.
-constexpr int REFINE_STEPS = 4;
+// The search for the longest piece that fits: the first try reaches a bit
+// beyond the last piece's length, longer tries grow by half, and the last
+// bracket is halved this many times.
+constexpr double GUESS_GROWTH = 1.2;
+constexpr double SEARCH_GROWTH = 1.5;
+constexpr int REFINE_STEPS = 3;
 // Shortest element made: twice the distance within which chaining takes two
 // points for one, so that no element closes on itself and the chain never
 // steps over an element.
@@ -45,29 +51,37 @@ double CcwAngle(const TH_XPOINT& u, const TH_XPOINT& w) {
   return a;
 }
 
+// An element while it is a candidate: a line, or an arc of centre c and
+// radius r run clockwise or not. It becomes a TH_ATOM only when it is used.
+struct Elem {
+  bool arc = false;
+  TH_XPOINT p1, p2, c;
+  double r = 0;
+  bool cw = false;
+  double sin_half = 0, cos_half = 1;  // of half the angle the arc turns
+  double Sweep() const { return 2 * std::atan2(sin_half, cos_half); }
+};
+
 // An arc from a, leaving it along the unit tangent t, to b; or a line when
-// the chord runs along the tangent. The swept angle goes to `sweep`.
-TH_ATOM TangentArc(const TH_XPOINT& a, const TH_XPOINT& t, const TH_XPOINT& b, const std::string& layer,
-                   double& sweep) {
-  TH_ATOM e;
-  e.layer = layer;
-  e.pt1 = a;
-  e.pt2 = b;
+// the chord runs along the tangent.
+Elem TangentArc(const TH_XPOINT& a, const TH_XPOINT& t, const TH_XPOINT& b) {
+  Elem e;
+  e.p1 = a;
+  e.p2 = b;
   const TH_XPOINT d = Sub(b, a);
   const double len2 = Dot(d, d);
   const double cr = Cross(t, d);
-  sweep = 2 * std::atan2(std::fabs(cr), Dot(t, d));
+  const double len = std::sqrt(len2);
+  // The arc turns by twice the angle between the tangent and the chord.
+  e.sin_half = std::fabs(cr) / len;
+  e.cos_half = Dot(t, d) / len;
   // Practically straight (or without length): a line.
-  if (!(len2 > 0) || sweep < 1e-9) {
-    e.line_type = SHAPE_LINE;
-    sweep = 0;
-    return e;
-  }
+  if (!(len2 > 0) || (e.sin_half < 5e-10 && e.cos_half > 0)) return e;
   const double k = 2 * cr / len2;  // signed curvature
-  e.line_type = SHAPE_ARC;
-  e.pt_ori1 = Add(a, Mul(TH_XPOINT{-t.Y, t.X}, 1 / k));
-  e.radius1 = 1 / std::fabs(k);
-  e.clockwise = k < 0;
+  e.arc = true;
+  e.c = Add(a, Mul(TH_XPOINT{-t.Y, t.X}, 1 / k));
+  e.r = 1 / std::fabs(k);
+  e.cw = k < 0;
   return e;
 }
 
@@ -76,12 +90,13 @@ TH_ATOM TangentArc(const TH_XPOINT& a, const TH_XPOINT& t, const TH_XPOINT& b, c
 // direction within that tolerance of horizontal or vertical; for a small arc
 // the rounded sweep can differ from the true one, or vanish, which makes a
 // full circle. Such an arc is not used: the piece is split further instead.
-bool ReadsAsItIs(const TH_ATOM& arc, double sweep) {
-  if (arc.line_type != SHAPE_ARC) return true;
-  const TH_XPOINT& from = arc.clockwise ? arc.pt2 : arc.pt1;
-  const TH_XPOINT& to = arc.clockwise ? arc.pt1 : arc.pt2;
-  const double a1 = GetLineAngle(arc.pt_ori1, from, CHAIN_TOLERANCE);
-  const double a2 = GetLineAngle(arc.pt_ori1, to, CHAIN_TOLERANCE);
+bool ReadsAsItIs(const Elem& arc) {
+  if (!arc.arc) return true;
+  const double sweep = arc.Sweep();
+  const TH_XPOINT& from = arc.cw ? arc.p2 : arc.p1;
+  const TH_XPOINT& to = arc.cw ? arc.p1 : arc.p2;
+  const double a1 = GetLineAngle(arc.c, from, CHAIN_TOLERANCE);
+  const double a2 = GetLineAngle(arc.c, to, CHAIN_TOLERANCE);
   double rounded = a1 - a2;
   if (rounded > 0) rounded -= TWO_PI;
   rounded = std::fabs(rounded);
@@ -89,10 +104,88 @@ bool ReadsAsItIs(const TH_ATOM& arc, double sweep) {
   return std::fabs(rounded - sweep) <= 0.1;
 }
 
+// DistanceToElement for the elements the fitter makes, whose arcs turn by
+// less than half a turn: the side tests need no angles.
+bool QuickWithin(const Elem& e, const TH_XPOINT& q, double limit) {
+  const double limit2 = limit * limit;
+  if (e.arc) {
+    const TH_XPOINT u = Sub(e.p1, e.c);
+    const TH_XPOINT w = Sub(q, e.c);
+    const TH_XPOINT v = Sub(e.p2, e.c);
+    const double a = Cross(u, w), b = Cross(w, v);
+    if (e.cw ? (a <= 0 && b <= 0) : (a >= 0 && b >= 0)) {
+      const double inner = std::max(0.0, e.r - limit), outer = e.r + limit;
+      const double w2 = Dot(w, w);
+      return w2 >= inner * inner && w2 <= outer * outer;
+    }
+    const TH_XPOINT d1 = Sub(q, e.p1), d2 = Sub(q, e.p2);
+    return Dot(d1, d1) <= limit2 || Dot(d2, d2) <= limit2;
+  }
+  const TH_XPOINT d = Sub(e.p2, e.p1);
+  const double len2 = Dot(d, d);
+  double s = len2 > 0 ? Dot(Sub(q, e.p1), d) / len2 : 0;
+  s = std::clamp(s, 0.0, 1.0);
+  const TH_XPOINT off = Sub(q, Add(e.p1, Mul(d, s)));
+  return Dot(off, off) <= limit2;
+}
+
 // One candidate piece: a line, or a biarc.
 struct Piece {
   int count = 0;
-  TH_ATOM e[2];
+  Elem e[2];
+};
+
+// The curve's points on a grid of parameters over one stretch, each worked
+// out once: every piece starts and ends on the grid and is tested at the grid
+// points inside it, so the tries of the search share their evaluations. The
+// grid is made finer (each interval halved) when a piece would hold too few.
+class Grid {
+ public:
+  Grid(const TH_ParamCurve& curve, double a, double b, int intervals)
+      : curve_(curve), a_(a), b_(b), n_(intervals), p_(static_cast<size_t>(intervals) + 1), d_(p_.size()),
+        known_(p_.size(), 0) {}
+
+  int Intervals() const { return n_; }
+  double T(int k) const { return k == n_ ? b_ : a_ + (b_ - a_) * k / n_; }
+  const TH_XPOINT& P(int k) const {
+    Know(k);
+    return p_[static_cast<size_t>(k)];
+  }
+  const TH_XPOINT& D(int k) const {
+    Know(k);
+    return d_[static_cast<size_t>(k)];
+  }
+  // Halves every interval; index k becomes 2k. False when already at the finest.
+  bool Refine() {
+    if (n_ >= MAX_GRID) return false;
+    std::vector<TH_XPOINT> p(static_cast<size_t>(2 * n_) + 1), d(p.size());
+    std::vector<std::uint8_t> known(p.size(), 0);
+    for (size_t k = 0; k < p_.size(); ++k) {
+      p[2 * k] = p_[k];
+      d[2 * k] = d_[k];
+      known[2 * k] = known_[k];
+    }
+    p_.swap(p);
+    d_.swap(d);
+    known_.swap(known);
+    n_ *= 2;
+    return true;
+  }
+
+  static constexpr int MAX_GRID = 1 << 16;
+
+ private:
+  void Know(int k) const {
+    if (known_[static_cast<size_t>(k)]) return;
+    curve_.Eval(T(k), p_[static_cast<size_t>(k)], d_[static_cast<size_t>(k)]);
+    known_[static_cast<size_t>(k)] = 1;
+  }
+
+  const TH_ParamCurve& curve_;
+  double a_, b_;
+  int n_;
+  mutable std::vector<TH_XPOINT> p_, d_;
+  mutable std::vector<std::uint8_t> known_;
 };
 
 class Fitter {
@@ -105,47 +198,86 @@ class Fitter {
   // deviation, and no element is shorter than MIN_ELEMENT, at which distance
   // chaining would take an element's two ends for one point.
   void Span(double a, double b, const TH_XPOINT& start, const TH_XPOINT& end) {
-    const double min_span = (b - a) * MIN_RELATIVE_SPAN;
-    double s = a;
+    Grid grid(curve_, a, b, INITIAL_GRID);
+    grid_ = &grid;
+    start_ = start;
+    end_ = end;
+    int s = 0;
     TH_XPOINT s_pt = start;
-    while (s < b && result_.complete) {
+    double step = grid.Intervals();  // the grid intervals the next piece is guessed to span
+    while (s < grid.Intervals() && result_.complete) {
+      int n = grid.Intervals();
       Piece piece;
-      if (TryFit(s, b, s_pt, end, piece)) {
-        Emit(piece);
-        return;
+      int guess = std::min(n, s + static_cast<int>(std::ceil(step * GUESS_GROWTH)));
+      // Enough grid points inside the piece tried first.
+      while (guess - s <= MIN_INSIDE && grid.Refine()) {
+        s *= 2;
+        step *= 2;
+        n = grid.Intervals();
+        guess = std::min(n, s + static_cast<int>(std::ceil(step * GUESS_GROWTH)));
       }
-      const double rest = Length(s, b, s_pt, end);
-      if (rest < MIN_ELEMENT && out_.atoms.size() > first_) {  // too short for an element: the last one ends there
-        out_.atoms.back().pt2 = end;
-        return;
+      if (guess >= n) {
+        if (TryFit(s, n, s_pt, piece)) {  // the rest in one piece
+          Emit(piece);
+          return;
+        }
+        const double rest = Length(s, n, s_pt);
+        if (rest < MIN_ELEMENT && out_.atoms.size() > first_) {  // too short for an element: the last one ends there
+          out_.atoms.back().pt2 = end;
+          return;
+        }
+        if (rest < 2 * MIN_ELEMENT) {  // a short rest: one line
+          Emit(LinePiece(s_pt, end));
+          return;
+        }
       }
-      if (rest < 2 * MIN_ELEMENT) {  // a short rest: one line
-        Emit(LinePiece(s_pt, end));
-        return;
-      }
-      double good = s;
-      double bad = b;
-      double e = b;
-      for (;;) {
-        e = s + (e - s) / 2;
-        const TH_XPOINT e_pt = Point(e);
-        if (Norm(Sub(e_pt, s_pt)) < MIN_ELEMENT || e - s <= min_span) {
+      int good = s;
+      int bad = n;
+      if (guess < n && TryFit(s, guess, s_pt, piece)) {
+        // Longer pieces while they fit.
+        good = guess;
+        while (good < n) {
+          const int longer = std::min(n, s + static_cast<int>(std::ceil((good - s) * SEARCH_GROWTH)));
+          Piece trial;
+          if (!TryFit(s, longer, s_pt, trial)) {
+            bad = longer;
+            break;
+          }
+          good = longer;
+          piece = trial;
+        }
+      } else {
+        // Shorter pieces until one fits; a finer grid when too few points
+        // are left inside.
+        bad = guess;
+        bool found = false;
+        for (;;) {
+          if (bad - s <= 2 * MIN_INSIDE) {
+            if (!grid.Refine()) break;
+            s *= 2;
+            bad *= 2;
+            n = grid.Intervals();
+          }
+          const int e = s + (bad - s) / 2;
+          if (Norm(Sub(grid.P(e), s_pt)) < MIN_ELEMENT) break;
+          if (TryFit(s, e, s_pt, piece)) {
+            good = e;
+            found = true;
+            break;
+          }
+          bad = e;
+        }
+        if (!found) {
           // Nothing short enough fits (a cusp, or a bend tighter than the
           // shortest element can follow): a line to where the last try ended.
           good = bad;
-          piece = LinePiece(s_pt, Point(bad));
-          break;
+          piece = LinePiece(s_pt, PointAt(bad));
         }
-        if (TryFit(s, e, s_pt, e_pt, piece)) {
-          good = e;
-          break;
-        }
-        bad = e;
       }
-      for (int k = 0; k < REFINE_STEPS && bad - good > min_span; ++k) {
-        const double mid = good + (bad - good) / 2;
+      for (int k = 0; k < REFINE_STEPS && good < n && bad - good > 1; ++k) {
+        const int mid = good + (bad - good) / 2;
         Piece trial;
-        if (TryFit(s, mid, s_pt, Point(mid), trial)) {
+        if (TryFit(s, mid, s_pt, trial)) {
           good = mid;
           piece = trial;
         } else {
@@ -154,31 +286,31 @@ class Fitter {
       }
       // Leave no rest too short for an element of its own: then the rest is
       // shared out between this piece and the next.
-      if (good < b && Length(good, b, Point(good), end) < 2 * MIN_ELEMENT) {
-        const double mid = s + (good - s) / 2;
+      if (good < n && Length(good, n, PointAt(good)) < 2 * MIN_ELEMENT) {
+        const int mid = s + (good - s) / 2;
         Piece trial;
-        if (TryFit(s, mid, s_pt, Point(mid), trial)) {
+        if (mid > s && TryFit(s, mid, s_pt, trial)) {
           good = mid;
           piece = trial;
         }
       }
-      if (good >= b) {
-        piece.e[piece.count - 1].pt2 = end;
-      }
       Emit(piece);
+      step = good - s;
       s = good;
-      s_pt = piece.e[piece.count - 1].pt2;
+      s_pt = piece.e[piece.count - 1].p2;
     }
+    grid_ = nullptr;
   }
 
   TH_CurveFit Result() const { return result_; }
   bool Emitted() const { return out_.atoms.size() > first_; }
   // Length of the curve on [a, b], roughly: a polygon of a few points.
-  double Length(double a, double b, const TH_XPOINT& pa, const TH_XPOINT& pb) const {
+  double StretchLength(double a, double b, const TH_XPOINT& pa, const TH_XPOINT& pb) const {
     double sum = 0;
     TH_XPOINT prev = pa;
     for (int i = 1; i <= 4; ++i) {
-      const TH_XPOINT q = i == 4 ? pb : Point(a + (b - a) * i / 4);
+      TH_XPOINT q = pb, d;
+      if (i < 4) curve_.Eval(a + (b - a) * i / 4, q, d);
       sum += Norm(Sub(q, prev));
       prev = q;
     }
@@ -188,20 +320,31 @@ class Fitter {
   void EndAt(const TH_XPOINT& end) { out_.atoms.back().pt2 = end; }
 
  private:
-  TH_XPOINT Point(double t) const {
-    TH_XPOINT p, d;
-    curve_.Eval(t, p, d);
-    return p;
+  // The grid point k; the stretch's own exact end at its last one.
+  TH_XPOINT PointAt(int k) const { return k == grid_->Intervals() ? end_ : grid_->P(k); }
+
+  // Length of the curve from grid point i to the end of the stretch, roughly.
+  double Length(int i, int n, const TH_XPOINT& from) const {
+    double sum = 0;
+    TH_XPOINT prev = from;
+    for (int q = 1; q <= 4; ++q) {
+      const int k = i + (n - i) * q / 4;
+      const TH_XPOINT p = PointAt(k);
+      sum += Norm(Sub(p, prev));
+      prev = p;
+    }
+    return sum;
   }
 
-
-  // Unit tangent at t; where the derivative vanishes (repeated control
-  // points), the direction of a short step along the curve.
-  TH_XPOINT Tangent(double t, double span, bool forward) const {
-    TH_XPOINT p, d;
-    curve_.Eval(t, p, d);
+  // Unit tangent at grid point k; where the derivative vanishes (repeated
+  // control points), the direction of a short step along the curve.
+  TH_XPOINT Tangent(int k, bool forward) const {
+    const TH_XPOINT d = grid_->D(k);
     double n = Norm(d);
     if (n > 0 && std::isfinite(n)) return Mul(d, 1 / n);
+    const double t = grid_->T(k);
+    const double span = grid_->T(grid_->Intervals()) - grid_->T(0);
+    const TH_XPOINT p = grid_->P(k);
     for (double h = span * 1e-9; h < span; h *= 16) {
       TH_XPOINT q, dq;
       curve_.Eval(forward ? t + h : t - h, q, dq);
@@ -215,42 +358,84 @@ class Fitter {
   Piece LinePiece(const TH_XPOINT& a, const TH_XPOINT& b) const {
     Piece p;
     p.count = 1;
-    p.e[0].line_type = SHAPE_LINE;
-    p.e[0].layer = layer_;
-    p.e[0].pt1 = a;
-    p.e[0].pt2 = b;
+    p.e[0].p1 = a;
+    p.e[0].p2 = b;
     return p;
   }
 
-  // The first of a line, an arc and a biarc from pa to pb that follows the
-  // curve on [a, b] within the deviation.
-  bool TryFit(double a, double b, const TH_XPOINT& pa, const TH_XPOINT& pb, Piece& piece) const {
+  // The first of a line, an arc and a biarc from pa (at grid point i) to grid
+  // point j that follows the curve within the deviation at the grid points
+  // between them.
+  bool TryFit(int i, int j, const TH_XPOINT& pa, Piece& piece) const {
+    const TH_XPOINT pb = PointAt(j);
     if (Norm(Sub(pb, pa)) < MIN_ELEMENT) return false;
-    TH_XPOINT samples[SAMPLES];
-    for (int i = 0; i < SAMPLES; ++i) {
-      samples[i] = Point(a + (b - a) * (i + 1) / (SAMPLES + 1));
-      if (!Finite(samples[i])) return false;
+    // The candidates, fewest elements first: a line, an arc, a biarc (made
+    // only when the other two fail).
+    Piece candidates[3];
+    bool alive[3] = {true, false, false};
+    candidates[0] = LinePiece(pa, pb);
+    const TH_XPOINT t0 = Tangent(i, true);
+    const bool turning = Norm(t0) > 0;
+    if (turning) {
+      candidates[1].count = 1;
+      candidates[1].e[0] = TangentArc(pa, t0, pb);
+      alive[1] = candidates[1].e[0].arc && Usable(candidates[1].e[0]);
     }
-    piece = LinePiece(pa, pb);
-    if (Within(piece, samples)) return true;
-    const TH_XPOINT t0 = Tangent(a, b - a, true);
-    const TH_XPOINT t1 = Tangent(b, b - a, false);
-    if (Norm(t0) == 0 || Norm(t1) == 0) return false;
-    double sweep = 0;
-    piece.count = 1;
-    piece.e[0] = TangentArc(pa, t0, pb, layer_, sweep);
-    if (Usable(piece.e[0], sweep) && Within(piece, samples)) return true;
-    return Biarc(pa, t0, pb, t1, piece) && Within(piece, samples);
+    // The points inside, the middle ones first (by halving strides): a piece
+    // that is too long is told after a few.
+    const int inside = j - i - 1;
+    int stride = 1;
+    while (stride * 2 <= inside) stride *= 2;
+    // At most about MAX_TESTED of them, evenly spread.
+    int finest = 1;
+    while (inside / finest > MAX_TESTED) finest *= 2;
+    auto test = [&](int c) {
+      for (int st = stride; st >= finest && alive[c]; st /= 2) {
+        for (int k = st; k <= inside && alive[c]; k += st) {
+          if (st != stride && (k / st) % 2 == 0) continue;  // tested at a coarser stride
+          const TH_XPOINT& q = grid_->P(i + k);
+          if (!Finite(q)) return false;
+          const double limit = deviation_ * SAMPLE_MARGIN;
+          alive[c] = QuickWithin(candidates[c].e[0], q, limit) ||
+                     (candidates[c].count == 2 && QuickWithin(candidates[c].e[1], q, limit));
+        }
+      }
+      return alive[c];
+    };
+    for (int c = 0; c < 2; ++c) {
+      if (alive[c] && test(c) && ReadAsThemselves(candidates[c])) {
+        piece = candidates[c];
+        return true;
+      }
+    }
+    if (!turning) return false;
+    const TH_XPOINT t1 = Tangent(j, false);
+    alive[2] = Norm(t1) > 0 && Biarc(pa, t0, pb, t1, candidates[2]);
+    if (alive[2] && test(2) && ReadAsThemselves(candidates[2])) {
+      piece = candidates[2];
+      return true;
+    }
+    return false;
   }
 
   // An arc is used when the engine can read it as it is and its tangent
   // pieces (the shortest runs from an end to the first corner, radius times
   // tan(sweep / 4)) are no shorter than the shortest element.
-  static bool Usable(const TH_ATOM& e, double sweep) {
-    if (!Finite(e.pt1) || !Finite(e.pt2)) return false;
-    if (e.line_type != SHAPE_ARC) return true;
-    return sweep <= MAX_ARC_SWEEP && Finite(e.pt_ori1) && std::isfinite(e.radius1) &&
-           e.radius1 * std::tan(sweep / 4) >= MIN_ELEMENT && ReadsAsItIs(e, sweep);
+  // (ReadsAsItIs, the costlier test, is made once the curve's points agree.)
+  static bool Usable(const Elem& e) {
+    if (!Finite(e.p1) || !Finite(e.p2)) return false;
+    if (!e.arc) return true;
+    // At most a quarter turn (half of it at most 45 degrees), and
+    // tan(sweep / 4) = sin(half) / (1 + cos(half)).
+    return e.cos_half > 0 && e.sin_half <= e.cos_half * (1 + 1e-9) && Finite(e.c) && std::isfinite(e.r) &&
+           e.r * e.sin_half / (1 + e.cos_half) >= MIN_ELEMENT;
+  }
+
+  static bool ReadAsThemselves(const Piece& p) {
+    for (int i = 0; i < p.count; ++i) {
+      if (!ReadsAsItIs(p.e[i])) return false;
+    }
+    return true;
   }
 
   bool Biarc(const TH_XPOINT& p0, const TH_XPOINT& t0, const TH_XPOINT& p1, const TH_XPOINT& t1, Piece& piece) const {
@@ -277,23 +462,10 @@ class Fitter {
     const double ntm = Norm(tm);
     if (!(ntm > 0)) return false;
     tm = Mul(tm, 1 / ntm);
-    double sweep0 = 0, sweep1 = 0;
     piece.count = 2;
-    piece.e[0] = TangentArc(p0, t0, joint, layer_, sweep0);
-    piece.e[1] = TangentArc(joint, tm, p1, layer_, sweep1);
-    return Usable(piece.e[0], sweep0) && Usable(piece.e[1], sweep1);
-  }
-
-  // The samples lie within the deviation, less a margin for the curve
-  // between them.
-  bool Within(const Piece& piece, const TH_XPOINT (&samples)[SAMPLES]) const {
-    const double limit = deviation_ * SAMPLE_MARGIN;
-    for (const TH_XPOINT& q : samples) {
-      double best = DistanceToElement(piece.e[0], q);
-      for (int i = 1; i < piece.count; ++i) best = std::min(best, DistanceToElement(piece.e[i], q));
-      if (!(best <= limit)) return false;
-    }
-    return true;
+    piece.e[0] = TangentArc(p0, t0, joint);
+    piece.e[1] = TangentArc(joint, tm, p1);
+    return Usable(piece.e[0]) && Usable(piece.e[1]);
   }
 
   void Emit(const Piece& piece) {
@@ -302,16 +474,21 @@ class Fitter {
         result_.complete = false;
         return;
       }
-      TH_ATOM e = piece.e[i];
-      if (e.line_type == SHAPE_LINE) {
-        e.pt_ori1 = TH_XPOINT{};
-        e.radius1 = 0;
-        e.clockwise = false;
-        ++result_.lines;
-      } else {
+      const Elem& e = piece.e[i];
+      TH_ATOM& atom = out_.atoms.emplace_back();
+      atom.layer = layer_;
+      atom.pt1 = e.p1;
+      atom.pt2 = e.p2;
+      if (e.arc) {
+        atom.line_type = SHAPE_ARC;
+        atom.pt_ori1 = e.c;
+        atom.radius1 = e.r;
+        atom.clockwise = e.cw;
         ++result_.arcs;
+      } else {
+        atom.line_type = SHAPE_LINE;
+        ++result_.lines;
       }
-      out_.AddLine(e);
     }
   }
 
@@ -322,6 +499,8 @@ class Fitter {
   size_t max_;
   size_t first_;  // the first element of this curve
   TH_CurveFit result_;
+  Grid* grid_ = nullptr;  // of the stretch being fitted
+  TH_XPOINT start_, end_;
 };
 
 TH_CurveFit Fit(const TH_ParamCurve& curve, double t0, double t1, const std::vector<double>& breaks,
@@ -343,7 +522,7 @@ TH_CurveFit Fit(const TH_ParamCurve& curve, double t0, double t1, const std::vec
     } else {
       curve.Eval(cuts[i + 1], end, d);
     }
-    if (fitter.Length(cuts[i], cuts[i + 1], start, end) < MIN_ELEMENT) {
+    if (fitter.StretchLength(cuts[i], cuts[i + 1], start, end) < MIN_ELEMENT) {
       // Too short for an element (below what chaining can tell apart): the
       // element before ends where this stretch does.
       if (fitter.Emitted()) fitter.EndAt(end);

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int MAX_DEGREE = 31;
+// Up to this degree a span is evaluated as polynomials.
+constexpr int MAX_POLYNOMIAL_DEGREE = 5;
 
 std::string Count(size_t n) { return IntToStr(static_cast<long long>(n)); }
 
@@ -94,6 +96,87 @@ void TH_Nurbs::Eval(double t, TH_XPOINT& pt, TH_XPOINT& d1) const {
   const size_t n = points.size();
   const size_t p = static_cast<size_t>(degree);
   t = std::clamp(t, TStart(), TEnd());
+  if (degree > MAX_POLYNOMIAL_DEGREE) {
+    EvalBasis(t, pt, d1);
+    return;
+  }
+  // Low degrees: each span once as polynomials, then Horner's rule.
+  const size_t s = FindSpan(knots, p, n, t);
+  if (polynomials_.size() != n) polynomials_.assign(n, Polynomial());
+  Polynomial& poly = polynomials_[s];
+  if (!poly.made) MakePolynomial(s, poly);
+  const double x = (t - poly.t0) * poly.scale;
+  double X = poly.x[p], Y = poly.y[p], W = poly.w[p];
+  double dX = 0, dY = 0, dW = 0;
+  for (size_t k = p; k-- > 0;) {
+    dX = dX * x + X;
+    dY = dY * x + Y;
+    dW = dW * x + W;
+    X = X * x + poly.x[k];
+    Y = Y * x + poly.y[k];
+    W = W * x + poly.w[k];
+  }
+  pt = TH_XPOINT{X / W, Y / W};
+  d1 = TH_XPOINT{(dX - dW * pt.X) / W * poly.scale, (dY - dW * pt.Y) / W * poly.scale};
+}
+
+void TH_Nurbs::MakePolynomial(size_t span, Polynomial& poly) const {
+  const size_t p = static_cast<size_t>(degree);
+  poly.t0 = knots[span];
+  poly.scale = 1 / (knots[span + 1] - knots[span]);
+  // The weighted coordinates at p + 1 Chebyshev points of the span, and the
+  // polynomials through them (a small Vandermonde system).
+  double a[6][6], rx[6], ry[6], rw[6];
+  for (size_t j = 0; j <= p; ++j) {
+    const double x = 0.5 - 0.5 * std::cos(PI * (2.0 * j + 1) / (2.0 * (p + 1)));
+    const double t = knots[span] + x * (knots[span + 1] - knots[span]);
+    double N[MAX_DEGREE + 1], dN[MAX_DEGREE + 1];
+    BasisAndDerivative(knots, span, degree, t, N, dN);
+    rx[j] = ry[j] = rw[j] = 0;
+    for (size_t k = 0; k <= p; ++k) {
+      const size_t i = span - p + k;
+      const double wi = weights.empty() ? 1.0 : weights[i];
+      rx[j] += N[k] * wi * points[i].X;
+      ry[j] += N[k] * wi * points[i].Y;
+      rw[j] += N[k] * wi;
+    }
+    double power = 1;
+    for (size_t k = 0; k <= p; ++k, power *= x) a[j][k] = power;
+  }
+  // Gaussian elimination with partial pivoting.
+  for (size_t c = 0; c <= p; ++c) {
+    size_t best = c;
+    for (size_t r = c + 1; r <= p; ++r) {
+      if (std::fabs(a[r][c]) > std::fabs(a[best][c])) best = r;
+    }
+    for (size_t k = 0; k <= p; ++k) std::swap(a[c][k], a[best][k]);
+    std::swap(rx[c], rx[best]);
+    std::swap(ry[c], ry[best]);
+    std::swap(rw[c], rw[best]);
+    for (size_t r = c + 1; r <= p; ++r) {
+      const double f = a[r][c] / a[c][c];
+      for (size_t k = c; k <= p; ++k) a[r][k] -= f * a[c][k];
+      rx[r] -= f * rx[c];
+      ry[r] -= f * ry[c];
+      rw[r] -= f * rw[c];
+    }
+  }
+  for (size_t c = p + 1; c-- > 0;) {
+    for (size_t k = c + 1; k <= p; ++k) {
+      rx[c] -= a[c][k] * poly.x[k];
+      ry[c] -= a[c][k] * poly.y[k];
+      rw[c] -= a[c][k] * poly.w[k];
+    }
+    poly.x[c] = rx[c] / a[c][c];
+    poly.y[c] = ry[c] / a[c][c];
+    poly.w[c] = rw[c] / a[c][c];
+  }
+  poly.made = true;
+}
+
+void TH_Nurbs::EvalBasis(double t, TH_XPOINT& pt, TH_XPOINT& d1) const {
+  const size_t n = points.size();
+  const size_t p = static_cast<size_t>(degree);
   const size_t s = FindSpan(knots, p, n, t);
   double N[MAX_DEGREE + 1], dN[MAX_DEGREE + 1];
   BasisAndDerivative(knots, s, degree, t, N, dN);

@@ -24,6 +24,18 @@ class TH_Nurbs : public TH_ParamCurve {
   // Parameters inside (TStart, TEnd) where the curve may turn a corner:
   // knots repeated degree times or more.
   std::vector<double> Corners() const;
+
+ private:
+  // A knot span of a curve of low degree as polynomials in x = (t - t0) /
+  // (t1 - t0): the weighted coordinates and the weight, made on first use.
+  struct Polynomial {
+    bool made = false;
+    double t0 = 0, scale = 0;
+    double x[6] = {}, y[6] = {}, w[6] = {};
+  };
+  void MakePolynomial(size_t span, Polynomial& poly) const;
+  void EvalBasis(double t, TH_XPOINT& pt, TH_XPOINT& d1) const;
+  mutable std::vector<Polynomial> polynomials_;  // by span index
 };
 
 // The cubic B-spline through the points as CAD programs draw a spline given

@@ -76,12 +76,12 @@ TEST_F(CurveFit, WithinTheDeviationAtTheStatedCost) {
   };
   const std::vector<Case> cases = {
       {"circle r 5", ellipse(5, 5), 0, 2 * PI, true, 0, 4},
-      {"ellipse 200 x 100", ellipse(100, 50), 0, 2 * PI, true, 0, 93},
+      {"ellipse 200 x 100", ellipse(100, 50), 0, 2 * PI, true, 0, 92},
       {"ellipse 10 x 5", ellipse(5, 2.5), 0, 2 * PI, true, 0, 37},
-      {"ellipse 2000 x 200", ellipse(1000, 100), 0, 2 * PI, true, 0, 194},
+      {"ellipse 2000 x 200", ellipse(1000, 100), 0, 2 * PI, true, 0, 198},
       {"quarter of an ellipse", ellipse(30, 10), 0, PI / 2, false, 0, 18},
       {"straight run", [](double t) { return P(3 * t, 2 * t + 1); }, 0, 10, false, 1, 0},
-      {"sine wave, turning both ways", [](double t) { return P(t, 5 * std::sin(t / 5)); }, 0, 60, false, 0, 66},
+      {"sine wave, turning both ways", [](double t) { return P(t, 5 * std::sin(t / 5)); }, 0, 60, false, 1, 65},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,7 +41,7 @@ const std::vector<FileCase> kFiles = {
     {"voron2__Back_Panel_250.DXF", 16, 16, true, 1, 148811.5664, 1e-3},
     {"ttop__base_disk.DXF", 35, 35, true, 35, 63485.689, 1e-3},
     // The tenth loop is a SPLINE (INDEX: 3625.5711 with it).
-    {"d2gp__Wiele.DXF", 122, 122, true, 10, 3625.5711, 1e-3},
+    {"d2gp__Wiele.DXF", 125, 125, true, 10, 3625.5711, 1e-3},
     {"penguin__test_part.dxf", 9, 9, true, 6, 7725.5988, 1e-3},
     {"spoti__edge-cuts.dxf", 10, 10, true, 3, 1481.1894, 1e-3},
     {"gunmetal__plate.dxf", 49, 65, true, 13, 3958.624, 1e-3},
@@ -71,22 +71,22 @@ const std::vector<FileCase> kFiles = {
     {"ai03__plate.dxf", 572, 576, true, 59, 32669.4464, 1e-3},
     // The geometry lives in blocks placed by 60 INSERTs (nested, scaled),
     // the plate outlines are SPLINEs (INDEX: 68 loops, 39.4714 with both).
-    {"crkbd__top-bottom.dxf", 552, 552, true, 68, 39.4714, 1e-3},
+    {"crkbd__top-bottom.dxf", 554, 554, true, 68, 39.4714, 1e-3},
     // All in nested, rotated blocks: arcs, lines, polylines and partial
     // ellipses, which stay open. INDEX's "15 loops, 41906.1777" leaves out the
     // entities that its library cannot copy out of their blocks (they carry
     // a writer's extension data); scripts/dxf_figures.py, which keeps them,
     // finds 30 open ends, as DescribeOutlineProblem does (below).
-    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 960, 960, false, 44, 0, 0},
+    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 990, 990, false, 44, 0, 0},
     // Lettering strokes on the part's layer.
     {"d2g__Frontplatte_Netzgeraet.DXF", 104, 104, false, 8, 0, 0},
     // Part of the outline is a SPLINE (INDEX: 41 loops, 11881.3714 with it).
-    {"redox__RedoxRev2Top_2d.dxf", 207, 219, true, 41, 11881.3714, 1e-3},
+    {"redox__RedoxRev2Top_2d.dxf", 210, 222, true, 41, 11881.3714, 1e-3},
     // A full ELLIPSE 200 x 100 (INDEX: 15707.7885 from chords; pi 5000 = 15707.963).
-    {"oscad__ellipse.dxf", 93, 93, true, 1, 15707.7885, 1e-3},
+    {"oscad__ellipse.dxf", 92, 92, true, 1, 15707.7885, 1e-3},
     // 179 SPLINEs and 8 open polylines; 17 polylines of a single vertex are
     // points, which give nothing (INDEX: 17 loops, 84.6143 with the splines).
-    {"dxfplot__branche.dxf", 1186, 1186, true, 17, 84.6143, 1e-3},
+    {"dxfplot__branche.dxf", 1212, 1212, true, 17, 84.6143, 1e-3},
     // A page rectangle around the plate: even-odd and INDEX's depth signs agree.
     {"iris__plate.dxf", 154, 154, true, 12, 3949.4238, 1e-6},
     {"dxfplot__openpath.dxf", 3, 3, false, 0, 0, 0},
