@@ -205,6 +205,17 @@ TEST_F(DxfRead, MirroredExtrusion) {
   // A LINE is always in drawing coordinates; any other extrusion is read as it stands.
   EXPECT_TRUE(At(Atoms(p)[3].pt1, 1, 1));
   EXPECT_TRUE(At(Atoms(p)[4].pt_ori1, 5, 0));
+
+  // An R12 POLYLINE seen from below: its vertices and bulges are mirrored
+  // by the header's extrusion, as an LWPOLYLINE's are.
+  ASSERT_TRUE(Read(p, Entities({"0", "POLYLINE", "66", "1", "70", "0", "210", "0", "220", "0", "230", "-1", "0",
+                                "VERTEX", "10", "1", "20", "0", "42", "1", "0", "VERTEX", "10", "3", "20", "0", "0",
+                                "VERTEX", "10", "3", "20", "5", "0", "SEQEND"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, -1, 0));
+  EXPECT_TRUE(At(Atoms(p)[0].pt_ori1, -2, 0));
+  EXPECT_TRUE(Atoms(p)[0].clockwise);
+  EXPECT_TRUE(At(Atoms(p)[1].pt2, -3, 5));
 }
 
 TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
