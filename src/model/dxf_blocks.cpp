@@ -90,7 +90,8 @@ double DxfBlocks::Weight(const DxfSource& source, const DxfBlock& block) const {
         }
         const InsertData d = ReadInsert(source, e);
         const DxfBlock* target = blocks.Find(d.name);
-        if (target != nullptr) sum += Copies(d) * Of(*target, depth + 1);
+        // Every copy counts, even of a block without entities: placing it costs time.
+        if (target != nullptr) sum += Copies(d) * std::max(1.0, Of(*target, depth + 1));
         sum = std::min(sum, 1e18);
       }
       w = sum;
@@ -117,7 +118,7 @@ void DxfEmitter::Insert(const DxfEntity& e, const DxfPlacement* where, const std
   }
   if (where == nullptr) {
     // The whole expansion of this reference, counted before any of it is read.
-    planned_ += Copies(d) * blocks_.Weight(source_, *block);
+    planned_ += Copies(d) * std::max(1.0, blocks_.Weight(source_, *block));
     if (planned_ > static_cast<double>(DXF_MAX_ELEMENTS)) {
       source_.Fail(e.line, "the block references expand to more than " +
                                IntToStr(static_cast<long long>(DXF_MAX_ELEMENTS)) + " entities, which is more than is read");

@@ -130,6 +130,10 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
       {"a huge array", Section("BLOCKS", Block("S", kSquare)) +
                            Section("ENTITIES", Insert("S", {"70", "32767", "71", "32767", "44", "20", "45", "20"})),
        "line 49: the block references expand to more than 1000000 entities, which is more than is read"},
+      {"a huge array of an empty block",
+       Section("BLOCKS", {"0", "BLOCK", "2", "E", "10", "0", "20", "0", "0", "ENDBLK"}) +
+           Section("ENTITIES", Insert("E", {"70", "32767", "71", "32767"})),
+       "line 21: the block references expand to more than 1000000 entities, which is more than is read"},
       {"an array of a large block", Section("BLOCKS", Block("M", many)) +
                                         Section("ENTITIES", Insert("M", {"70", "40", "71", "40", "44", "20"})),
        "line 24025: the block references expand to more than 1000000 entities, which is more than is read"},
