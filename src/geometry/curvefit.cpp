@@ -200,106 +200,125 @@ class Fitter {
   void Span(double a, double b, const TH_XPOINT& start, const TH_XPOINT& end) {
     Grid grid(curve_, a, b, INITIAL_GRID);
     grid_ = &grid;
-    start_ = start;
     end_ = end;
     int s = 0;
     TH_XPOINT s_pt = start;
     double step = grid.Intervals();  // the grid intervals the next piece is guessed to span
     while (s < grid.Intervals() && result_.complete) {
-      int n = grid.Intervals();
       Piece piece;
-      int guess = std::min(n, s + static_cast<int>(std::ceil(step * GUESS_GROWTH)));
-      // Enough grid points inside the piece tried first.
-      while (guess - s <= MIN_INSIDE && grid.Refine()) {
-        s *= 2;
-        step *= 2;
-        n = grid.Intervals();
-        guess = std::min(n, s + static_cast<int>(std::ceil(step * GUESS_GROWTH)));
-      }
-      if (guess >= n) {
-        if (TryFit(s, n, s_pt, piece)) {  // the rest in one piece
-          Emit(piece);
-          return;
-        }
-        const double rest = Length(s, n, s_pt);
-        if (rest < MIN_ELEMENT && out_.atoms.size() > first_) {  // too short for an element: the last one ends there
-          out_.atoms.back().pt2 = end;
-          return;
-        }
-        if (rest < 2 * MIN_ELEMENT) {  // a short rest: one line
-          Emit(LinePiece(s_pt, end));
-          return;
-        }
-      }
-      int good = s;
-      int bad = n;
-      if (guess < n && TryFit(s, guess, s_pt, piece)) {
-        // Longer pieces while they fit.
-        good = guess;
-        while (good < n) {
-          const int longer = std::min(n, s + static_cast<int>(std::ceil((good - s) * SEARCH_GROWTH)));
-          Piece trial;
-          if (!TryFit(s, longer, s_pt, trial)) {
-            bad = longer;
-            break;
-          }
-          good = longer;
-          piece = trial;
-        }
-      } else {
-        // Shorter pieces until one fits; a finer grid when too few points
-        // are left inside.
-        bad = guess;
-        bool found = false;
-        for (;;) {
-          if (bad - s <= 2 * MIN_INSIDE) {
-            if (!grid.Refine()) break;
-            s *= 2;
-            bad *= 2;
-            n = grid.Intervals();
-          }
-          const int e = s + (bad - s) / 2;
-          if (Norm(Sub(grid.P(e), s_pt)) < MIN_ELEMENT) break;
-          if (TryFit(s, e, s_pt, piece)) {
-            good = e;
-            found = true;
-            break;
-          }
-          bad = e;
-        }
-        if (!found) {
-          // Nothing short enough fits (a cusp, or a bend tighter than the
-          // shortest element can follow): a line to where the last try ended.
-          good = bad;
-          piece = LinePiece(s_pt, PointAt(bad));
-        }
-      }
-      for (int k = 0; k < REFINE_STEPS && good < n && bad - good > 1; ++k) {
-        const int mid = good + (bad - good) / 2;
-        Piece trial;
-        if (TryFit(s, mid, s_pt, trial)) {
-          good = mid;
-          piece = trial;
-        } else {
-          bad = mid;
-        }
-      }
-      // Leave no rest too short for an element of its own: then the rest is
-      // shared out between this piece and the next.
-      if (good < n && Length(good, n, PointAt(good)) < 2 * MIN_ELEMENT) {
-        const int mid = s + (good - s) / 2;
-        Piece trial;
-        if (mid > s && TryFit(s, mid, s_pt, trial)) {
-          good = mid;
-          piece = trial;
-        }
-      }
+      int guess = Guess(s, step);
+      if (guess >= grid.Intervals() && Rest(s, s_pt)) break;
+      const int good = LongestPiece(s, step, guess, s_pt, piece);
       Emit(piece);
       step = good - s;
       s = good;
       s_pt = piece.e[piece.count - 1].p2;
     }
     grid_ = nullptr;
+  }
+
+  // The end of the next piece's first try, a bit beyond the last piece's
+  // length, on a grid fine enough that the try holds MIN_INSIDE points.
+  int Guess(int& s, double& step) const {
+    const auto guess = [&] { return std::min(grid_->Intervals(), s + static_cast<int>(std::ceil(step * GUESS_GROWTH))); };
+    while (guess() - s <= MIN_INSIDE && grid_->Refine()) {
+      s *= 2;
+      step *= 2;
+    }
+    return guess();
+  }
+
+  // The rest of the stretch from grid point s, when it can end it: one piece,
+  // or, when it is too short for an element, the last element stretched or
+  // one short line. False when the rest needs more than one piece.
+  bool Rest(int s, const TH_XPOINT& s_pt) {
+    const int n = grid_->Intervals();
+    Piece piece;
+    if (TryFit(s, n, s_pt, piece)) {
+      Emit(piece);
+      return true;
+    }
+    const double rest = Length(s, n, s_pt);
+    if (rest < MIN_ELEMENT && out_.atoms.size() > first_) {  // too short for an element: the last one ends there
+      out_.atoms.back().pt2 = end_;
+      return true;
+    }
+    if (rest < 2 * MIN_ELEMENT) {  // a short rest: one line
+      Emit(LinePiece(s_pt, end_));
+      return true;
+    }
+    return false;
+  }
+
+  // The longest piece from grid point s (which a finer grid may renumber)
+  // that fits, into `piece`; returns the grid point where it ends.
+  int LongestPiece(int& s, double& step, int guess, const TH_XPOINT& s_pt, Piece& piece) {
+    int n = grid_->Intervals();
+    int good = s;
+    int bad = n;
+    if (guess < n && TryFit(s, guess, s_pt, piece)) {
+      // Longer pieces while they fit.
+      good = guess;
+      while (good < n) {
+        const int longer = std::min(n, s + static_cast<int>(std::ceil((good - s) * SEARCH_GROWTH)));
+        Piece trial;
+        if (!TryFit(s, longer, s_pt, trial)) {
+          bad = longer;
+          break;
+        }
+        good = longer;
+        piece = trial;
+      }
+    } else if (!ShorterPiece(s, step, guess, s_pt, piece, good, bad)) {
+      // Nothing short enough fits (a cusp, or a bend tighter than the
+      // shortest element can follow): a line to where the last try ended.
+      good = bad;
+      piece = LinePiece(s_pt, PointAt(bad));
+    }
+    n = grid_->Intervals();
+    for (int k = 0; k < REFINE_STEPS && good < n && bad - good > 1; ++k) {
+      const int mid = good + (bad - good) / 2;
+      Piece trial;
+      if (TryFit(s, mid, s_pt, trial)) {
+        good = mid;
+        piece = trial;
+      } else {
+        bad = mid;
+      }
+    }
+    // Leave no rest too short for an element of its own: then the rest is
+    // shared out between this piece and the next.
+    if (good < n && Length(good, n, PointAt(good)) < 2 * MIN_ELEMENT) {
+      const int mid = s + (good - s) / 2;
+      Piece trial;
+      if (mid > s && TryFit(s, mid, s_pt, trial)) {
+        good = mid;
+        piece = trial;
+      }
+    }
+    return good;
+  }
+
+  // Halves the try from s until a piece fits, making the grid finer when too
+  // few points are left inside. False when none fits down to the shortest
+  // element; `bad` is then the shortest try.
+  bool ShorterPiece(int& s, double& step, int guess, const TH_XPOINT& s_pt, Piece& piece, int& good, int& bad) {
+    bad = guess;
+    for (;;) {
+      if (bad - s <= 2 * MIN_INSIDE) {
+        if (!grid_->Refine()) return false;
+        s *= 2;
+        step *= 2;
+        bad *= 2;
+      }
+      const int e = s + (bad - s) / 2;
+      if (Norm(Sub(grid_->P(e), s_pt)) < MIN_ELEMENT) return false;
+      if (TryFit(s, e, s_pt, piece)) {
+        good = e;
+        return true;
+      }
+      bad = e;
+    }
   }
 
   TH_CurveFit Result() const { return result_; }
@@ -500,7 +519,7 @@ class Fitter {
   size_t first_;  // the first element of this curve
   TH_CurveFit result_;
   Grid* grid_ = nullptr;  // of the stretch being fitted
-  TH_XPOINT start_, end_;
+  TH_XPOINT end_;         // its exact end
 };
 
 TH_CurveFit Fit(const TH_ParamCurve& curve, double t0, double t1, const std::vector<double>& breaks,

@@ -159,37 +159,49 @@ std::string DxfEmitter::LayerOf(const DxfEntity& e, const DxfPlacement* where) {
   return own == "0" || own.empty() ? where->layer : own;
 }
 
+namespace {
+
+// The points, bulges, closure and mirror of a LINE, LWPOLYLINE or POLYLINE.
+// False for a polygon or polyface mesh, which is a 3D surface, no outline.
+bool ReadVertices(const DxfSource& source, const DxfEntity& e, Vertices& v, bool& closed, bool& flip) {
+  closed = flip = false;
+  const std::string_view type = e.type;
+  if (type == "POLYLINE") {
+    for (const DxfGroup& g : e.groups) {
+      if (g.code != 70) continue;
+      const int flags = source.Integer(g);
+      closed = (flags & 1) != 0;
+      if ((flags & (16 | 64)) != 0) return false;
+    }
+    flip = Flipped(source, e.groups);
+    for (const DxfEntity& vertex : e.vertices) {
+      const DxfGroup* f = FindGroup(vertex, 70);
+      if (f != nullptr && (source.Integer(*f) & 16) != 0) continue;  // a spline frame point, not on the curve
+      v.Take(source, vertex.groups);
+    }
+    return true;
+  }
+  for (const DxfGroup& g : e.groups) {
+    if (g.code != 70) continue;
+    const int flags = source.Integer(g);
+    if (type == "LWPOLYLINE") closed = (flags & 1) != 0;
+  }
+  if (type == "LWPOLYLINE") flip = Flipped(source, e.groups);
+  v.Take(source, e.groups);
+  return true;
+}
+
+}  // namespace
+
 void DxfEmitter::Polyline(const DxfEntity& e, const DxfPlacement* where, const std::string& layer) {
   Vertices v;
   bool closed = false;
   bool flip = false;
   const std::string type(e.type);
-  if (type == "POLYLINE") {
-    for (const DxfGroup& g : e.groups) {
-      if (g.code != 70) continue;
-      const int flags = source_.Integer(g);
-      closed = (flags & 1) != 0;
-      if ((flags & (16 | 64)) != 0) {  // a polygon or polyface mesh: a 3D surface, no outline
-        Skipped("POLYLINE mesh");
-        return;
-      }
-    }
-    flip = Flipped(source_, e.groups);
-    for (const DxfEntity& vertex : e.vertices) {
-      const DxfGroup* f = FindGroup(vertex, 70);
-      if (f != nullptr && (source_.Integer(*f) & 16) != 0) continue;  // a spline frame point, not on the curve
-      v.Take(source_, vertex.groups);
-    }
-  } else {
-    for (const DxfGroup& g : e.groups) {
-      if (g.code != 70) continue;
-      const int flags = source_.Integer(g);
-      if (type == "LWPOLYLINE") closed = (flags & 1) != 0;
-    }
-    if (type == "LWPOLYLINE") flip = Flipped(source_, e.groups);
-    v.Take(source_, e.groups);
+  if (!ReadVertices(source_, e, v, closed, flip)) {
+    Skipped("POLYLINE mesh");
+    return;
   }
-
   const size_t n = v.x.size();
   const std::string format = "DXF file format error: ";
   if (v.y.size() != n) {
