@@ -268,7 +268,17 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
 
 int DxfDeclaredUnits(const std::string& filename) {
   try {
-    const DxfSource source(filename, WithoutBom(ReadWholeFile(filename)));
+    // The HEADER section comes first; its start is enough (the section scan
+    // below stops at its end, and a cut-off section reads as no units).
+    std::string start;
+    {
+      std::FILE* f = std::fopen(filename.c_str(), "rb");
+      if (f == nullptr) return -1;
+      start.resize(1 << 18);
+      start.resize(std::fread(start.data(), 1, start.size(), f));
+      std::fclose(f);
+    }
+    const DxfSource source(filename, WithoutBom(std::move(start)));
     CheckStart(source);
     DxfGroupReader reader(source);
     DxfGroup g;
