@@ -60,11 +60,10 @@ const std::vector<FileCase> kFiles = {
     {"d2gw__SchlittenBack.dxf", 236, 236, true, 1, 2.4278, 1e-4},
     // 186 of the 2222 LINEs are shorter than the tolerance. The stroke outlines
     // are rings only a little wider than the coincidence distance (sqrt(20)
-    // times the tolerance, 0.0045), so the rings close over the dropped short
-    // pieces and the even-odd area comes out 0.23 % above INDEX's (which
-    // chains within 1e-3). Chaining keeps the start tolerance although the
-    // kerf offset of the first rings lowers the process-wide one.
-    {"crkbd__crkbd-Edge.Cuts.dxf", 2036, 2036, true, 86, 128.4186, 3e-3},
+    // times the tolerance, 0.0045), and the rings close over the dropped short
+    // pieces. Chaining keeps the start tolerance although the kerf offset of
+    // the first rings lowers the process-wide one.
+    {"crkbd__crkbd-Edge.Cuts.dxf", 2036, 2036, true, 86, 128.4186, 1e-3},
     // Touching and overlapping cut-outs: INDEX calls the 5 non-simple
     // components open; the chaining runs through the branch points and closes
     // them. The even-odd area equals INDEX's area of the clean loops.
