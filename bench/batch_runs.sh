@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Whole batch runs on every shared benchmark instance, measured from outside
-# with /usr/bin/time -v: wall time, peak memory, and the program's own split
-# of the wall time into start-up and import, optimisation, and export.
+# Whole batch runs on every benchmark instance, measured from outside with
+# /usr/bin/time -v: wall time, peak memory, and the program's own split of
+# the wall time into start-up and import, optimisation, and export; each
+# result is then checked by scripts/check_layouts.py.
 #
-#   bench/batch_runs.sh PROGRAM [SPEED] [TIMEOUT_S] [SHARED]
+#   bench/batch_runs.sh PROGRAM [SPEED] [TIMEOUT_S] [INSTANCES]
 #
-# PROGRAM is the tessor executable (build/src/app/tessor). Each instance of
-# SHARED/bench (default ../shared/bench beside the repository) is copied to a
-# temporary folder with a default.opt giving the speed, and run as
+# PROGRAM is the tessor executable (build/src/app/tessor). Each instance
+# folder of INSTANCES (default bench/instances) is copied to a temporary
+# folder with a default.opt giving the speed, and run as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
-# Prints one Markdown table row per instance. A run longer than TIMEOUT_S
-# (default 1800) is stopped and reported as such.
+# Prints one Markdown table row per instance, the last column the checker's
+# verdict. A run longer than TIMEOUT_S (default 1800) is stopped and
+# reported as such.
 set -u
 program=${1:?program}
 speed=${2:-0}
 limit=${3:-1800}
 here=$(cd "$(dirname "$0")/.." && pwd)
-shared=${4:-$here/../shared}
+instances=${4:-$here/bench/instances}
 case $program in /*) ;; *) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
 
-echo "| instance | exit | wall s | peak MB | start-up and import s | optimisation s | export s | sheets | utilisation |"
-echo "|---|---|---|---|---|---|---|---|---|"
-for instance in "$shared"/bench/*/; do
+echo "| instance | exit | wall s | peak MB | start-up and import s | optimisation s | export s | sheets | utilisation | check |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+for instance in "$instances"/*/; do
   name=$(basename "$instance")
   work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-batch-$name-XXXXXX")
   cp -r "$instance"/. "$work"/
@@ -35,7 +37,11 @@ for instance in "$shared"/bench/*/; do
   phases=$(sed -n 's/^Time: .*(start-up and import \([0-9.,]*\) s, optimisation \([0-9.,]*\) s, export \([0-9.,]*\) s)$/\1 | \2 | \3/p' "$work/out.txt")
   sheets=$(sed -n 's/^Result: .* on \([0-9]*\) sheets\{0,1\},.*/\1/p' "$work/out.txt")
   util=$(sed -n 's/^  [^:]*: [0-9]* sheets\{0,1\}, utilisation \(.*\)$/\1/p' "$work/out.txt" | head -n 1)
+  check=-
+  if [ -e "$work/result_detail_1.csv" ]; then
+    check=$(/usr/bin/python3 "$here/scripts/check_layouts.py" "$work" | tail -n 1 | sed 's/.*: //')
+  fi
   [ "$status" -eq 124 ] && status="stopped after ${limit} s"
-  echo "| $name | $status | ${wall:--} | ${peak:--} | ${phases:-- | - | -} | ${sheets:--} | ${util:--} |"
+  echo "| $name | $status | ${wall:--} | ${peak:--} | ${phases:-- | - | -} | ${sheets:--} | ${util:--} | $check |"
   rm -rf "$work"
 done

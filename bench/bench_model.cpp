@@ -63,6 +63,92 @@ void BM_ReadDxfLines(benchmark::State& state) {
 BENCHMARK(BM_ReadDxfLines)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// A DXF file of n closed cubic SPLINEs (ten control points, the first three
+// repeated at the end, uniform knots, as CAD programs write closed splines),
+// each a rounded blob about 12 x 8 units, laid out on a grid.
+const std::string& SplinesFile(int n) {
+  static std::map<int, std::string> files;
+  auto it = files.find(n);
+  if (it != files.end()) return it->second;
+  const std::string name =
+      (std::filesystem::temp_directory_path() / ("tessor_bench_splines_" + std::to_string(n) + ".dxf")).string();
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < n; ++i) {
+    const double cx = (i % 200) * 20.0, cy = (i / 200) * 15.0;
+    out << "  0\nSPLINE\n  8\nCUT\n 70\n    11\n 71\n     3\n 72\n    14\n 73\n    10\n";
+    for (int k = 0; k < 14; ++k) out << " 40\n" << k << "\n";
+    for (int k = 0; k < 10; ++k) {
+      const double t = 2 * PI * (k % 7) / 7;
+      const double r = 5 + (((i + k % 7) % 3) * 0.5);
+      out << " 10\n" << FormatFixedPoint(cx + 1.2 * r * std::cos(t), 6) << "\n 20\n"
+          << FormatFixedPoint(cy + 0.8 * r * std::sin(t), 6) << "\n 30\n0.0\n";
+    }
+  }
+  out << "  0\nENDSEC\n  0\nEOF\n";
+  return files.emplace(n, name).first->second;
+}
+
+// A DXF file of n open cubic SPLINEs of one Bezier segment each (four
+// control points, clamped knots), as drawing programs export free curves.
+// `s_bend`: strokes about 10 units long bent like an S; else hooks about
+// 3 units long, like the leaf veins of a drawing program's export.
+const std::string& BezierSplinesFile(int n, bool s_bend) {
+  static std::map<std::pair<int, bool>, std::string> files;
+  auto it = files.find({n, s_bend});
+  if (it != files.end()) return it->second;
+  const std::string name = (std::filesystem::temp_directory_path() /
+                            ("tessor_bench_bezier_" + std::string(s_bend ? "s_" : "hook_") + std::to_string(n) + ".dxf"))
+                               .string();
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < n; ++i) {
+    const double cx = (i % 200) * 12.0, cy = (i / 200) * 8.0, bend = 2 + (i % 5) * 0.5;
+    out << "  0\nSPLINE\n  8\nCUT\n 70\n     8\n 71\n     3\n 72\n     8\n 73\n     4\n";
+    for (int k = 0; k < 8; ++k) out << " 40\n" << (k < 4 ? 0 : 1) << "\n";
+    const double hook = 1.8 + (i % 5) * 0.1;
+    const double xs[4] = {0, s_bend ? 3.0 : 0.4, s_bend ? 7.0 : 0.2, s_bend ? 10.0 : -0.4};
+    const double ys[4] = {0, s_bend ? bend : hook, s_bend ? -bend : 3.1, s_bend ? 0.0 : 2.9};
+    for (int k = 0; k < 4; ++k) {
+      out << " 10\n" << FormatFixedPoint(cx + xs[k], 6) << "\n 20\n" << FormatFixedPoint(cy + ys[k], 6)
+          << "\n 30\n0.0\n";
+    }
+  }
+  out << "  0\nENDSEC\n  0\nEOF\n";
+  return files.emplace(std::make_pair(n, s_bend), name).first->second;
+}
+
+void ReadSplines(benchmark::State& state, const std::string& file) {
+  const auto bytes = static_cast<int64_t>(std::filesystem::file_size(file));
+  int elements = 0;
+  for (auto _ : state) {
+    TH_Profile p;
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file));
+    elements = p.lines_set.length() > 0 ? p.lines_set[0].length() : 0;
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetComplexityN(state.range(0));
+  state.counters["elements"] = elements;
+}
+
+void BM_ReadDxfHookSplines(benchmark::State& state) {
+  ReadSplines(state, BezierSplinesFile(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_ReadDxfHookSplines)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ReadDxfSBendSplines(benchmark::State& state) {
+  ReadSplines(state, BezierSplinesFile(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_ReadDxfSBendSplines)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ReadDxfClosedSplines(benchmark::State& state) {
+  ReadSplines(state, SplinesFile(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ReadDxfClosedSplines)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // A part outline of n straight elements: a gear-like polygon around a circle.
 TH_Profile Gear(int n) {
   TH_Profile p;

@@ -1,5 +1,5 @@
-// Whole optimisation runs on the shared benchmark instances: for every
-// instance folder under ../shared/bench and the speeds 0 and 5, one run of
+// Whole optimisation runs on the benchmark instances: for every instance
+// folder under bench/instances and the speeds 0 and 5, one run of
 // loading the two lists and GetSolution. Besides the time, each run reports
 // as counters: sheets used, the lower bound ceil(total part area / sheet
 // area), utilisation (placed part area / used panel area), parts left
@@ -29,7 +29,7 @@
 
 namespace {
 
-const std::string kBenchDir = std::string(TESSOR_SHARED_DIR) + "/bench";
+const std::string kBenchDir = TESSOR_INSTANCE_DIR;
 
 // The lower bound the instance states, or -1.
 int StatedLowerBound(const std::string& dir) {

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Whole optimisation runs on the shared benchmark instances, one process each.
+"""Whole optimisation runs on the benchmark instances, one process each.
 
     bench/run_solution_bench.py [BUILD_DIR] [--speeds 0 5] [--instances jakobs1 ...]
                                 [--reps 3] [--faithful] [--faithful-speeds 0]
@@ -7,7 +7,7 @@
 Runs BUILD_DIR/bench/bench_solution (build it with
 `cmake --build BUILD_DIR --target bench_solution`; for --faithful configure
 with -DTESSOR_BENCH_FAITHFUL=ON and build bench_solution_faithful too)
-for every instance folder of ../shared/bench and every speed, each run in a
+for every instance folder of bench/instances and every speed, each run in a
 process of its own so that the peak memory is that run's, and prints a
 Markdown table: sheets used, the lower bound ceil(total part area / sheet
 area), utilisation (part area over used panel area), parts left uncut,
@@ -58,9 +58,9 @@ def main():
 
     current = os.path.join(args.build, "bench", "bench_solution")
     faithful = os.path.join(args.build, "bench", "faithful", "bench_solution_faithful")
-    shared = os.path.join(HERE, "..", "..", "shared", "bench")
+    folder = os.path.join(HERE, "instances")
     instances = args.instances or sorted(
-        d for d in os.listdir(shared) if os.path.exists(os.path.join(shared, d, "profiles.csv")))
+        d for d in os.listdir(folder) if os.path.exists(os.path.join(folder, d, "profiles.csv")))
 
     head = "| instance | speed | sheets | lower bound | utilisation | parts left | faults | time (s) | peak memory (MiB) |"
     rule = "|---|---:|---:|---:|---:|---:|---:|---:|---:|"

@@ -94,6 +94,12 @@ void TDXFOut::Point(double X, double Y, double Z) {
   StartPoint(X, Y, Z);
 }
 
+void TDXFOut::Circle(double X, double Y, double Z, double R) {
+  Entity(*this, "CIRCLE");
+  StartPoint(X, Y, Z);
+  StringList.insert(StringList.end(), {"40", FToA(R)});
+}
+
 // Coordinates and radius in thousandths of a drawing unit.
 void TDXFOut::DCircle(double X, double Y, double Z, double R) {
   Entity(*this, "CIRCLE");

@@ -36,6 +36,8 @@ class TDXFOut {
 
   void Line(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
   void Arc(double X1, double Y1, double Z1, double R, double A1, double A2);
+  // A whole circle in drawing units (DCircle takes thousandths).
+  void Circle(double X, double Y, double Z, double R);
   void Point(double X, double Y, double Z);
   void DCircle(double X, double Y, double Z, double R);
   void DText(double X, double Y, double Z, double Height, double Angle, const std::string& Txt);

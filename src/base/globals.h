@@ -21,6 +21,9 @@ inline constexpr double PI = std::numbers::pi;
 inline constexpr double ENGINE_TANGENT_ANGLE = PI / 2;
 inline constexpr double DISPLAY_TANGENT_ANGLE = PI / 32;
 inline constexpr double DEFAULT_TOLERANCE = 0.001;
+// The tolerance at which the loose elements of a drawing are chained into
+// closed contours: the start tolerance, whatever the kerf offset has set since.
+inline constexpr double CHAIN_TOLERANCE = DEFAULT_TOLERANCE;
 
 // The geometric tolerance: lengths, coordinates and angles. Lowered by the
 // kerf offset after very short elements, reset at the start of every run.

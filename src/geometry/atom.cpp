@@ -1,10 +1,22 @@
 #include "geometry/atom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "base/dxfout.h"
 #include "base/numtext.h"
+
+namespace {
+
+// Direction from the centre to a point, in degrees within [0, 360).
+double DegreesOf(const TH_XPOINT& centre, const TH_XPOINT& pt) {
+  double deg = std::atan2(pt.Y - centre.Y, pt.X - centre.X) * 180 / PI;
+  if (deg < 0) deg += 360;
+  return deg >= 360 ? deg - 360 : deg;
+}
+
+}  // namespace
 
 TH_XRect TH_ATOM::GetBlock() const {
   if (line_type == SHAPE_ARC) {
@@ -26,7 +38,13 @@ void TH_ATOM::MirrorY(double mirror_y) {
 void TH_ATOM::ConvMatrix(const TH_XFORM& p_matrix) {
   pt1 = ConvPoint(p_matrix, pt1);
   pt2 = ConvPoint(p_matrix, pt2);
-  if (line_type != SHAPE_LINE) pt_ori1 = ConvPoint(p_matrix, pt_ori1);
+  if (line_type != SHAPE_LINE) {
+    pt_ori1 = ConvPoint(p_matrix, pt_ori1);
+    // A reflection (a placement that turns a part over) reverses the sense
+    // in which the curve runs from pt1 to pt2, exactly as MirrorY does;
+    // without this a mirrored 90 degree arc would become the other 270.
+    if (MatrixReflects(p_matrix)) clockwise = !clockwise;
+  }
 }
 
 void TH_ATOM::ReversePt12() {
@@ -57,12 +75,23 @@ void TH_ATOM::Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const {
   if (line_type == SHAPE_LINE) {
     p_dxfout.Line(pt1.X, pt1.Y, 0, pt2.X, pt2.Y, 0);
   } else if (line_type == SHAPE_ARC) {
-    const double a1 = GetLineAngle(pt_ori1, pt1) * 180 / PI;
-    const double a2 = GetLineAngle(pt_ori1, pt2) * 180 / PI;
+    // An arc whose ends coincide is a whole circle, as the arc conversion
+    // takes it (its sweep by the same angle test).
+    const double sweep = GetLineAngle(pt_ori1, pt1) - GetLineAngle(pt_ori1, pt2);
+    if (std::fabs(sweep) < Tol() || std::fabs(std::fabs(sweep) - 2 * PI) < Tol()) {
+      p_dxfout.Circle(pt_ori1.X, pt_ori1.Y, 0, radius1);
+      return;
+    }
+    // The exact directions of the ends, so that the written arc ends where
+    // its neighbours begin whatever its radius. DXF arcs run
+    // counter-clockwise from the first angle to the second, so a clockwise
+    // element is written from its end to its start.
+    const double a1 = DegreesOf(pt_ori1, pt1);
+    const double a2 = DegreesOf(pt_ori1, pt2);
     if (!clockwise) {
-      p_dxfout.Arc(pt_ori1.X, pt_ori1.Y, 0, radius1, a1, a2 - 0.001);
+      p_dxfout.Arc(pt_ori1.X, pt_ori1.Y, 0, radius1, a1, a2);
     } else {
-      p_dxfout.Arc(pt_ori1.X, pt_ori1.Y, 0, radius1, a2, a1 - 0.001);
+      p_dxfout.Arc(pt_ori1.X, pt_ori1.Y, 0, radius1, a2, a1);
     }
   }
 }

@@ -26,6 +26,13 @@ TH_ChainPool::TH_ChainPool(TH_1Poly& pool) : atoms_(pool.atoms) {
   Build();
 }
 
+TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol, bool quiet)
+    : atoms_(pool.atoms), fixed_tol_(tol), quiet_(quiet) {
+  removed_.assign(atoms_.size(), 0);
+  remaining_ = static_cast<int>(atoms_.size());
+  Build();
+}
+
 void TH_ChainPool::Build() {
   const int n = static_cast<int>(atoms_.size());
   compacted_ = false;
@@ -43,7 +50,7 @@ void TH_ChainPool::Build() {
       max_abs = std::max(max_abs, std::max(std::fabs(p->X), std::fabs(p->Y)));
     }
   }
-  built_tol_ = Tol();
+  built_tol_ = TolNow();
   const double reach = std::sqrt(20.0) * built_tol_;
   cell_ = std::max(2 * reach, max_abs / 1099511627776.0 /* 2^40 */);
   if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
@@ -89,13 +96,14 @@ int TH_ChainPool::FindTouching(const TH_XPOINT& cur) const {
   std::int64_t cx, cy;
   if (!CellOf(cur, cx, cy)) return -1;
   int best = -1;
+  const double tol = TolNow();
   for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
     auto it = std::lower_bound(cells_.begin(), cells_.end(), CellEntry{x, cy - 1, -1}, CellLess);
     for (; it != cells_.end() && it->cx == x && it->cy <= cy + 1; ++it) {
       const int i = it->index;
       if (removed_[static_cast<size_t>(i)] || (best >= 0 && i >= best)) continue;
       const TH_ATOM& a = atoms_[static_cast<size_t>(i)];
-      if (IsSamePoint(a.pt1, cur) || IsSamePoint(a.pt2, cur)) best = i;
+      if (IsSamePoint(a.pt1, cur, tol) || IsSamePoint(a.pt2, cur, tol)) best = i;
     }
   }
   return best;
@@ -109,7 +117,8 @@ void TH_ChainPool::Take(int index) {
 bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
   // A lowered tolerance only narrows the search, so the cells stay wide enough;
   // a raised one needs wider cells.
-  if (compacted_ || Tol() > built_tol_) Build();
+  const double tol = TolNow();
+  if (compacted_ || tol > built_tol_) Build();
   p_1poly.RemoveAll();
   for (;;) {
     if (remaining_ == 0) return false;
@@ -118,9 +127,16 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
     if (left_next_ == left_.size()) {
       // Only elements without a usable start point are left (arcs, or points
       // at BIG_NUMBER and beyond): none of them can start a chain.
-      for (size_t i = 0; i < removed_.size(); ++i) removed_[i] = 1;
+      bool noted = false;
+      for (size_t i = 0; i < removed_.size(); ++i) {
+        if (!removed_[i] && !noted) {
+          NoteOpen(atoms_[i].pt1);
+          noted = true;
+        }
+        removed_[i] = 1;
+      }
       remaining_ = 0;
-      error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+      if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
       return false;
     }
     const int start_pos = left_[left_next_].pos;
@@ -131,7 +147,7 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       const int index = FindTouching(cur);
       if (index < 0) break;
       TH_ATOM e = atoms_[static_cast<size_t>(index)];
-      if (IsSamePoint(e.pt1, cur)) {
+      if (IsSamePoint(e.pt1, cur, tol)) {
         e.pt1 = cur;
         cur = e.pt2;
       } else {
@@ -143,17 +159,23 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       Take(index);
     }
 
-    if (p_1poly.IsClosed()) {
+    if (p_1poly.IsClosed(tol)) {
       if (bclosewise) {
-        p_1poly.ConvertToClosewise();
+        p_1poly.ConvertToClosewise(tol);
       } else {
-        p_1poly.ConvertToAntiClosewise();
+        p_1poly.ConvertToAntiClosewise(tol);
       }
       return true;
     }
-    error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+    NoteOpen(p_1poly.atoms.empty() ? cur : p_1poly.atoms.front().pt1);
+    if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     p_1poly.RemoveAll();
   }
+}
+
+void TH_ChainPool::NoteOpen(const TH_XPOINT& start) {
+  if (open_chains_ == 0) first_open_ = start;
+  ++open_chains_;
 }
 
 void TH_ChainPool::Compact() {

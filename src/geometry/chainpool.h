@@ -13,8 +13,10 @@
 // One TH_ChainPool can serve several FindOneClosed calls in a row (the
 // contour set builder takes every closed contour out of one pool); each call
 // gives the same result as TH_1Poly::FindOneClosed on the compacted pool.
-// Coincidence is tested with the tolerance of the moment, as FindOneClosed
-// does; the index is built again when the tolerance has risen since.
+// Coincidence, closure and orientation are tested with the tolerance given
+// at construction, or, without one, with the tolerance of the moment, as
+// FindOneClosed does (the index is then built again when the tolerance has
+// risen since).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@
 class TH_ChainPool {
  public:
   explicit TH_ChainPool(TH_1Poly& pool);
+  // Chains at the fixed tolerance tol, whatever the process-wide one is.
+  // A quiet pool counts the open chains it drops instead of reporting each
+  // in error_text.
+  TH_ChainPool(TH_1Poly& pool, double tol, bool quiet = false);
 
   // Number of elements not yet taken out.
   int Remaining() const { return remaining_; }
@@ -32,6 +38,9 @@ class TH_ChainPool {
   bool FindOneClosed(TH_1Poly& p_1poly, bool bclosewise);
   // Erases the elements taken out so far from the pool, keeping the order of the rest.
   void Compact();
+  // Open chains dropped so far, and the start of the first one.
+  int OpenChains() const { return open_chains_; }
+  TH_XPOINT FirstOpenStart() const { return first_open_; }
 
  // Index entries (public for the comparison helpers only).
   struct CellEntry {
@@ -46,16 +55,22 @@ class TH_ChainPool {
 
  private:
   void Build();
+  double TolNow() const { return fixed_tol_ > 0 ? fixed_tol_ : Tol(); }
   bool CellOf(const TH_XPOINT& pt, std::int64_t& cx, std::int64_t& cy) const;
   // Smallest index of an element left in the pool with pt1 or pt2 coinciding with cur, or -1.
   int FindTouching(const TH_XPOINT& cur) const;
   void Take(int index);
+  void NoteOpen(const TH_XPOINT& start);
 
   std::vector<TH_ATOM>& atoms_;
   std::vector<std::uint8_t> removed_;
   int remaining_ = 0;
   double cell_ = 1;
   double built_tol_ = 0;
+  double fixed_tol_ = 0;  // 0: the tolerance of the moment
+  bool quiet_ = false;
+  int open_chains_ = 0;
+  TH_XPOINT first_open_;
   std::vector<CellEntry> cells_;  // sorted by (cx, cy, index)
   std::vector<LeftEntry> left_;   // straight elements' end points, sorted by (x, pos)
   size_t left_next_ = 0;          // entries before it belong to elements taken out

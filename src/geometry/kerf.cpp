@@ -5,13 +5,16 @@
 #include "geometry/poly.h"
 
 void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle) {
-  const double tol = Tol();
+  ConvertArcToTangent(p_atom, max_angle, Tol());
+}
+
+void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol) {
   TH_ATOM arc(p_atom);  // p_atom may be an element of this contour
   // A clockwise arc is followed backwards; the chaining turns pieces as needed.
   if (arc.clockwise) arc.ReversePt12();
 
-  const double a1 = GetLineAngle(arc.pt_ori1, arc.pt1);
-  const double a2 = GetLineAngle(arc.pt_ori1, arc.pt2);
+  const double a1 = GetLineAngle(arc.pt_ori1, arc.pt1, tol);
+  const double a2 = GetLineAngle(arc.pt_ori1, arc.pt2, tol);
   double sweep = a1 - a2;  // counter-clockwise angle from a1 to a2
   if (sweep > 0) sweep = sweep - 2 * PI;
   sweep = std::fabs(sweep);

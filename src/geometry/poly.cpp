@@ -109,17 +109,21 @@ TH_XRect TH_1Poly::GetBlock() const {
   return r;
 }
 
-bool TH_1Poly::IsClosed() const {
+bool TH_1Poly::IsClosed() const { return IsClosed(Tol()); }
+
+bool TH_1Poly::IsClosed(double tol) const {
   const size_t n = atoms.size();
   for (size_t i = 0; i < n; ++i) {
-    if (!IsSamePoint(atoms[i].pt2, atoms[(i + 1) % n].pt1)) return false;
+    if (!IsSamePoint(atoms[i].pt2, atoms[(i + 1) % n].pt1, tol)) return false;
   }
   return true;
 }
 
-bool TH_1Poly::IsClosewise() const {
+bool TH_1Poly::IsClosewise() const { return IsClosewise(Tol()); }
+
+bool TH_1Poly::IsClosewise(double tol) const {
   if (atoms.empty()) return true;
-  if (!IsClosed()) {
+  if (!IsClosed(tol)) {
     error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     throw ERangeError("");
   }
@@ -133,7 +137,7 @@ bool TH_1Poly::IsClosewise() const {
   const TH_ATOM* e[2] = {nullptr, nullptr};
   int found = 0;
   for (const TH_ATOM& a : atoms) {
-    if (IsSamePoint(a.pt1, v) || IsSamePoint(a.pt2, v)) {
+    if (IsSamePoint(a.pt1, v, tol) || IsSamePoint(a.pt2, v, tol)) {
       e[found++] = &a;
       if (found == 2) break;
     }
@@ -143,14 +147,13 @@ bool TH_1Poly::IsClosewise() const {
   const TH_ATOM& e0 = *e[0];
   const TH_ATOM& e1 = *e[1];
   double a, b;
-  if (IsSamePoint(e0.pt1, v)) {  // e0 leaves v, e1 arrives
-    a = GetAngleDiff(e0.pt1, e0.pt2, e1.pt2, e1.pt1);
-    b = GetLineAngle(e0.pt1, e0.pt2);
+  if (IsSamePoint(e0.pt1, v, tol)) {  // e0 leaves v, e1 arrives
+    a = GetAngleDiff(e0.pt1, e0.pt2, e1.pt2, e1.pt1, tol);
+    b = GetLineAngle(e0.pt1, e0.pt2, tol);
   } else {  // e1 leaves v, e0 arrives
-    a = GetAngleDiff(e1.pt1, e1.pt2, e0.pt2, e0.pt1);
-    b = GetLineAngle(e1.pt1, e1.pt2);
+    a = GetAngleDiff(e1.pt1, e1.pt2, e0.pt2, e0.pt1, tol);
+    b = GetLineAngle(e1.pt1, e1.pt2, tol);
   }
-  const double tol = Tol();
   if (std::fabs(a - PI) < tol) {  // v inside a straight (vertical) run
     if (std::fabs(b - 3 * PI / 2) < tol) return true;
     if (std::fabs(b - PI / 2) < tol) return false;
@@ -158,12 +161,16 @@ bool TH_1Poly::IsClosewise() const {
   return a > PI;
 }
 
-void TH_1Poly::ConvertToClosewise() {
-  if (!IsClosewise()) Reverse();
+void TH_1Poly::ConvertToClosewise() { ConvertToClosewise(Tol()); }
+
+void TH_1Poly::ConvertToAntiClosewise() { ConvertToAntiClosewise(Tol()); }
+
+void TH_1Poly::ConvertToClosewise(double tol) {
+  if (!IsClosewise(tol)) Reverse();
 }
 
-void TH_1Poly::ConvertToAntiClosewise() {
-  if (IsClosewise()) Reverse();
+void TH_1Poly::ConvertToAntiClosewise(double tol) {
+  if (IsClosewise(tol)) Reverse();
 }
 
 void TH_1Poly::Reverse() {

@@ -39,6 +39,11 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   bool IsClosewise() const;
   void ConvertToClosewise();
   void ConvertToAntiClosewise();
+  // The same tests with the tolerance given instead of the process-wide one.
+  bool IsClosed(double tol) const;
+  bool IsClosewise(double tol) const;
+  void ConvertToClosewise(double tol);
+  void ConvertToAntiClosewise(double tol);
   void Reverse();
   // Takes one closed contour out of this pool into p_1poly (see chainpool.h).
   // Open chains met on the way are dropped with one MSG_DXF_ERROR_NO_CLOSED
@@ -54,7 +59,10 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
 
   // Replaces this contour by the tangent chain of the arc; max_angle is the
   // largest angle one piece may span (the engine's PI/2, the views' PI/32).
+  // tol decides when an arc whose ends coincide is a full circle (the
+  // process-wide tolerance unless given).
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle = MaxTangentAngle());
+  void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol);
   // Offsets this closed contour of straight elements by blade_width, records
   // every element's length and lowers the tolerance to a ten-thousandth of
   // the shortest (non-zero) length when that is smaller.

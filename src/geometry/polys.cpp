@@ -53,7 +53,10 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
   if (p_raw_polys.polys.empty()) return "";
 
   // The loose pool: lines as they are, arcs as their tangent pieces. Only the
-  // first raw contour is read.
+  // first raw contour is read. The pool is built and chained at the fixed
+  // chaining tolerance: the kerf offset of the contours prepared before may
+  // have lowered the process-wide one, and a drawing must close or not
+  // whatever was prepared before it.
   TH_1Poly pool;
   TH_1Poly pieces;
   for (TH_ATOM& a : p_raw_polys.polys[0].atoms) {
@@ -61,7 +64,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
       a.distance = GetDistance(a.pt1, a.pt2);
       pool.AddLine(a);
     } else if (a.line_type == SHAPE_ARC) {
-      pieces.ConvertArcToTangent(a, max_angle);
+      pieces.ConvertArcToTangent(a, max_angle, CHAIN_TOLERANCE);
       pool.AppendPoly(pieces);
     }
   }
@@ -70,7 +73,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
     return "";
   }
 
-  TH_ChainPool chains(pool);
+  TH_ChainPool chains(pool, CHAIN_TOLERANCE);
   TH_1Poly k;
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);

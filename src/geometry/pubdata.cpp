@@ -13,15 +13,8 @@ double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
-  const double tol = Tol();
-  const double dx = pt1.X - pt2.X;
-  const double dy = pt1.Y - pt2.Y;
-  return dx * dx + dy * dy <= 20 * tol * tol;
-}
-
-double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to) {
-  const double tol = Tol();
+namespace {
+inline double LineAngleAt(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol) {
   const double dx = pt_to.X - pt_from.X;
   const double dy = pt_to.Y - pt_from.Y;
   if (std::fabs(dy) < tol) return dx >= 0 ? 0.0 : PI;
@@ -29,10 +22,29 @@ double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to) {
   if (dx > 0) return dy > 0 ? std::atan(dy / dx) : TWO_PI - std::atan(-dy / dx);
   return dy > 0 ? PI - std::atan(dy / (-dx)) : PI + std::atan(dy / dx);
 }
+}  // namespace
+
+bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2) { return IsSamePoint(pt1, pt2, Tol()); }
+
+bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol) {
+  const double dx = pt1.X - pt2.X;
+  const double dy = pt1.Y - pt2.Y;
+  return dx * dx + dy * dy <= 20 * tol * tol;
+}
+
+double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to) { return LineAngleAt(pt_from, pt_to, Tol()); }
+
+double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol) {
+  return LineAngleAt(pt_from, pt_to, tol);
+}
 
 double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2) {
-  const double a = GetLineAngle(a1, a2);
-  const double b = GetLineAngle(b1, b2);
+  return GetAngleDiff(a1, a2, b1, b2, Tol());
+}
+
+double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2, double tol) {
+  const double a = LineAngleAt(a1, a2, tol);
+  const double b = LineAngleAt(b1, b2, tol);
   return a >= b ? a - b : a - b + TWO_PI;
 }
 
@@ -171,6 +183,8 @@ void MatrixScale(TH_XFORM& M, double rate) {
 TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt) {
   return TH_XPOINT{M.M[0][0] * pt.X + M.M[0][1] * pt.Y + M.M[0][2], M.M[1][0] * pt.X + M.M[1][1] * pt.Y + M.M[1][2]};
 }
+
+bool MatrixReflects(const TH_XFORM& M) { return M.M[0][0] * M.M[1][1] - M.M[0][1] * M.M[1][0] < 0; }
 
 TH_XRect EmptyBlock() { return TH_XRect{BIG_NUMBER, BIG_NUMBER, -BIG_NUMBER, -BIG_NUMBER}; }
 

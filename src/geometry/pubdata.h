@@ -35,6 +35,11 @@ bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
 double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to);
 // Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).
 double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2);
+// The same three with the tolerance given instead of the process-wide one
+// (chaining works at a fixed tolerance, whatever the kerf offset has set).
+bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol);
+double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol);
+double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2, double tol);
 // Heron's formula. Rounding can make the product under the root slightly
 // negative for (nearly) collinear points; the area is then 0, never NaN.
 double GetTriangleArea(const TH_XPOINT& pt1, const TH_XPOINT& pt2, const TH_XPOINT& pt3);
@@ -61,6 +66,9 @@ void MatrixRotate(TH_XFORM& M, double angle);                        // M := R(a
 void MatrixRotateAt(TH_XFORM& M, double angle, double cx, double cy);  // about (cx, cy)
 void MatrixScale(TH_XFORM& M, double rate);                          // M := S(rate) M
 TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt);
+// True when the transform turns the plane over (its linear part has a
+// negative determinant): counter-clockwise becomes clockwise.
+bool MatrixReflects(const TH_XFORM& M);
 
 // The inverted box of an empty contour: Left = Top = BIG_NUMBER, Right = Bottom = -BIG_NUMBER.
 TH_XRect EmptyBlock();

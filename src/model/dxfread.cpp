@@ -1,51 +1,52 @@
 // TH_Profile::ReadDXFFile: the outline of a part or raw panel from a text DXF
-// file. Lines, arcs, circles and polylines (with bulges) of the ENTITIES
-// section, and of the BLOCKS section when that is allowed, become contour
-// elements, all in file order in one loose contour.
+// file, all elements in file order in one loose contour.
 //
 // The file is read into memory once and taken two lines at a time without
-// copying; the section scan hands the groups of the entities it takes to the
-// assembler as it goes, so the whole read is one pass, linear in the size of
-// the file.
+// copying. A first pass checks that it is a text DXF file, reads $INSUNITS,
+// keeps the block definitions and notes which blocks are placed by a block
+// reference; a second pass turns the entities of the ENTITIES section (and,
+// when BLOCKS sections are read, the blocks that no reference places) into
+// elements, expanding block references as it goes. Both passes are linear in
+// the size of the file; only the block definitions are kept as groups.
+//
+// Every fault that makes the drawing unusable is refused with a message that
+// names the file, the line when there is one, and the cause.
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/captions.h"
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "model/dxf_emit.h"
+#include "model/dxfcheck.h"
 #include "model/profile.h"
 
 namespace {
 
-// Marks a radius or angle as not read.
-constexpr double UNREAD = -99999999;
-// An angle counts as read from this value up.
-constexpr double READ_LIMIT = -99999999 + 9999;
-
-bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view TrimV(std::string_view t) {
-  size_t b = 0, e = t.size();
-  while (b < e && IsBlankChar(t[b])) ++b;
-  while (e > b && IsBlankChar(t[e - 1])) --e;
-  return t.substr(b, e - b);
-}
-
-// The whole file as bytes. Throws EInOutError naming the file when it cannot
-// be opened or read.
+// The whole file as bytes. Throws EInOutError naming the file and the
+// system's reason when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& filename) {
-  std::FILE* f = std::fopen(filename.c_str(), "rb");
-  if (f == nullptr) throw EInOutError("Cannot open file \"" + filename + "\"");
-  std::string data;
   std::error_code ec;
+  if (std::filesystem::is_directory(filename, ec)) {
+    throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(EISDIR));
+  }
+  errno = 0;
+  std::FILE* f = std::fopen(filename.c_str(), "rb");
+  if (f == nullptr) {
+    const int err = errno != 0 ? errno : ENOENT;
+    throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(err));
+  }
+  std::string data;
   if (std::filesystem::is_regular_file(filename, ec)) {
     const auto size = std::filesystem::file_size(filename, ec);
     try {
@@ -69,261 +70,176 @@ std::string ReadWholeFile(const std::string& filename) {
   return data;
 }
 
-// One group: its code line and value line as they stand in the file, and the
-// 1-based number of the value line (for messages).
-struct Group {
-  std::string_view code;
-  std::string_view value;
-  size_t line;
+// What the first pass finds.
+struct DrawingLayout {
+  struct Section {
+    bool entities = false;  // else BLOCKS
+    size_t offset = 0;      // just after the section's name
+    size_t lines = 0;       // lines before that point
+    size_t index = 0;       // BLOCKS: which BLOCKS section
+  };
+  int insunits = -1;
+  std::vector<Section> sections;
+  DxfBlocks blocks;
+  std::set<std::string> inserted;  // upper-case names of blocks some reference places
 };
 
-// The text taken as group pairs, two lines at a time. A line ends at LF,
-// CR LF or a lone CR; a last line without an end counts as well; a code line
-// without its value line has an empty value.
-class PairReader {
- public:
-  explicit PairReader(const std::string& data) : p_(data.data()), end_(data.data() + data.size()) {}
-
-  bool Next(Group& g) {
-    if (p_ >= end_) return false;
-    g.code = Line();
-    g.value = p_ < end_ ? Line() : std::string_view();
-    g.line = line_ + 2;
-    line_ += 2;
-    return true;
+// An empty file, a binary DXF, or text that does not start as a DXF file
+// does, is refused before anything is read.
+void CheckStart(const DxfSource& source) {
+  const std::string_view data = source.Data();
+  if (TrimDxf(data).empty()) source.Fail(0, "the file is empty");
+  if (data.substr(0, 18) == "AutoCAD Binary DXF") source.Fail(0, "binary DXF is not supported (save it as text DXF)");
+  if (data.substr(0, 4096).find('\0') != std::string_view::npos) source.Fail(0, "not a DXF file");
+  DxfGroupReader reader(source);
+  DxfGroup g;
+  try {
+    do {
+      if (!reader.Next(g)) source.Fail(0, "not a DXF file");
+    } while (g.code == 999);  // comments
+  } catch (const DxfFailure&) {
+    source.Fail(0, "not a DXF file");
   }
-  size_t LinesRead() const { return line_; }
-
- private:
-  std::string_view Line() {
-    const char* q = p_;
-    while (q < end_ && *q != '\n' && *q != '\r') ++q;
-    const std::string_view line(p_, static_cast<size_t>(q - p_));
-    if (q < end_) {
-      if (*q == '\r' && q + 1 < end_ && q[1] == '\n') ++q;  // CR LF is one line end
-      ++q;
-    }
-    p_ = q;
-    return line;
-  }
-
-  const char* p_;
-  const char* end_;
-  size_t line_ = 0;  // lines taken so far (pairs count as two)
-};
-
-bool IsTakenEntity(std::string_view type) {
-  return type == "LINE" || type == "LWPOLYLINE" || type == "POLYLINE" || type == "SEQEND" || type == "VERTEX" ||
-         type == "ARC" || type == "CIRCLE" || type == "ELLIPSE";
+  if (g.code != 0 || TrimDxf(g.value) != "SECTION") source.Fail(0, "not a DXF file");
 }
 
-// Entity assembly: the groups of the taken entities, in file order.
-class Assembler {
- public:
-  explicit Assembler(const std::string& filename) : filename_(filename) {}
-
-  // Takes the next group of the taken entities, in file order. False with a
-  // message in error_text on a format error.
-  bool Feed(const Group& g) {
-    const std::string_view code = TrimV(g.code);
-    if (code == "0") {
-      if (!first_ && !Finish()) return false;
-      first_ = false;
-      StartEntity(TrimV(g.value));
-      return true;
+// Groups up to the section's ENDSEC; the end of the file before it is a fault.
+void SkipSection(const DxfSource& source, DxfGroupReader& reader, std::string_view name) {
+  DxfGroup g;
+  for (;;) {
+    if (!reader.Next(g)) {
+      source.Fail(reader.LinesRead(), "the file ends early: the " + std::string(name) + " section has no end (ENDSEC)");
     }
-    if (code == "70") {
-      ReadFlags(g);
-      return true;
+    if (g.code == 0 && TrimDxf(g.value) == "ENDSEC") return;
+  }
+}
+
+void ReadHeader(const DxfSource& source, DxfGroupReader& reader, DrawingLayout& layout) {
+  DxfGroup g;
+  bool units_next = false;
+  for (;;) {
+    if (!reader.Next(g)) source.Fail(reader.LinesRead(), "the file ends early: the HEADER section has no end (ENDSEC)");
+    if (g.code == 0 && TrimDxf(g.value) == "ENDSEC") return;
+    if (g.code == 9) {
+      units_next = TrimDxf(g.value) == "$INSUNITS";
+    } else if (units_next && g.code == 70) {
+      int units = -1;
+      if (TryStrToInt(g.value, units)) layout.insunits = units;
+      units_next = false;
     }
-    if (entity_ == "POLYLINE") return true;  // the header's point and layer do not count
-    if (code == "10" || code == "11") {
-      X_.push_back(Number(g.value));
-    } else if (code == "20" || code == "21") {
-      Y_.push_back(Number(g.value));
-      bulge_.resize(Y_.size());
-      bulge_.back() = 0;
-    } else if (code == "8") {
-      layer_ = std::string(TrimV(g.value));
-    } else if (code == "42") {
-      // A bulge belongs to the point whose Y was read last; before the
-      // first Y value of its entity there is no such point.
-      if (Y_.size() > y_at_start_) bulge_[Y_.size() - 1] = Number(g.value);
-    } else if (code == "40") {
-      radius_ = Number(g.value);
-    } else if (code == "50") {
-      angle1_ = Number(g.value);
-    } else if (code == "51") {
-      angle2_ = Number(g.value);
-    } else if (code == "210") {
-      extrusion_[0] = Number(g.value);
-    } else if (code == "220") {
-      extrusion_[1] = Number(g.value);
-    } else if (code == "230") {
-      extrusion_[2] = Number(g.value);
-    }
-    return true;
   }
+}
 
-  TH_1Poly& Elements() { return poly_; }
+void NoteInsert(const DxfEntity& e, DrawingLayout& layout) {
+  if (e.type != "INSERT") return;
+  const DxfGroup* name = FindGroup(e, 2);
+  if (name != nullptr) layout.inserted.insert(UpperName(name->value));
+}
 
- private:
-  static double Number(std::string_view text) {
-    double v = 0;
-    return TryDxfStrToFloat(text, v) ? v : UNREAD;
-  }
-
-  void StartEntity(std::string_view type) {
-    entity_ = std::string(type);
-    y_at_start_ = Y_.size();
-    if (entity_ == "VERTEX" || entity_ == "SEQEND") return;
-    X_.clear();
-    Y_.clear();
-    y_at_start_ = 0;
-    radius_ = angle1_ = angle2_ = UNREAD;
-    extrusion_[0] = extrusion_[1] = 0;
-    extrusion_[2] = 1;
-    closed_ = false;
-  }
-
-  // Group 70. Its value must be an integer, whatever the entity. Only the
-  // flags of an LWPOLYLINE itself or of a POLYLINE header say whether the
-  // polyline is closed (bit 1); a VERTEX's 70 holds vertex flags, and the
-  // other bits (such as 128, linetype generation) say nothing about closure.
-  void ReadFlags(const Group& g) {
-    int flags = 0;
-    if (!TryStrToInt(g.value, flags)) {
-      throw EConvertError("'" + std::string(TrimV(g.value)) + "' is not a valid integer value (group 70 in \"" +
-                          filename_ + "\" line " + IntToStr(static_cast<long long>(g.line)) + ")");
-    }
-    if (entity_ == "LWPOLYLINE" || entity_ == "POLYLINE") closed_ = (flags & 1) != 0;
-  }
-
-  // The entity lies in a plane seen from below: extrusion (0, 0, -1).
-  bool Flipped() const {
-    return std::fabs(extrusion_[0]) < 1e-9 && std::fabs(extrusion_[1]) < 1e-9 && extrusion_[2] < 0;
-  }
-
-  bool Finish() {
-    if (entity_ == "LINE" || entity_ == "LWPOLYLINE" || entity_ == "SEQEND") return FinishPolyline();
-    if (entity_ == "ARC") return FinishArc();
-    if (entity_ == "CIRCLE") return FinishCircle();
-    return true;  // POLYLINE, VERTEX, ELLIPSE, the sentinel: nothing to build
-  }
-
-  bool FinishPolyline() {
-    const size_t n = X_.size();
-    if (n < 2 || Y_.size() != n) {
-      error_text::Append("DXF file format error");
-      return false;
-    }
-    // An LWPOLYLINE seen from below lies mirrored in the drawing plane.
-    const double sx = entity_ == "LWPOLYLINE" && Flipped() ? -1 : 1;
-    const double tol = Tol();
-    for (size_t k = 0; k + 1 < n; ++k) {
-      const double x1 = sx * X_[k], y1 = Y_[k], x2 = sx * X_[k + 1], y2 = Y_[k + 1];
-      if (std::fabs(x1 - x2) < tol && std::fabs(y1 - y2) < tol) continue;
-      const double b = sx * bulge_[k];
-      if (std::fabs(b) >= tol) {
-        poly_.add_bugle_arc(layer_, x1, y1, x2, y2, b);
-      } else {
-        poly_.AddDirectLine(layer_, x1, y1, x2, y2);
+void ReadBlocks(const DxfSource& source, DxfGroupReader& reader, size_t index, DrawingLayout& layout) {
+  DxfEntityReader entities(source, reader, "BLOCKS");
+  DxfEntity e;
+  DxfBlock block;
+  bool open = false;
+  while (entities.Next(e)) {
+    if (e.type == "BLOCK") {
+      if (open) layout.blocks.Add(std::move(block));
+      block = DxfBlock();
+      block.line = e.line;
+      block.section = index;
+      for (const DxfGroup& g : e.groups) {
+        if (g.code == 2) block.name = std::string(TrimDxf(g.value));
+        if (g.code == 10) block.base.X = source.Real(g);
+        if (g.code == 20) block.base.Y = source.Real(g);
+        if (g.code == 70) block.external = (source.Integer(g) & (4 | 8)) != 0;
       }
+      open = true;
+    } else if (e.type == "ENDBLK") {
+      if (open) layout.blocks.Add(std::move(block));
+      open = false;
+    } else if (open) {
+      NoteInsert(e, layout);
+      block.entities.push_back(std::move(e));
+      e = DxfEntity();
     }
-    if (closed_) {
-      const double x1 = sx * X_[n - 1], y1 = Y_[n - 1], x2 = sx * X_[0], y2 = Y_[0];
-      const double b = sx * bulge_[n - 1];
-      // A bulge arc needs a chord: between coinciding points (the last vertex
-      // repeating the first) the closing segment is a line of zero length.
-      const bool coincide = std::fabs(x1 - x2) < tol && std::fabs(y1 - y2) < tol;
-      if (b == 0 || coincide) {
-        poly_.AddDirectLine(layer_, x1, y1, x2, y2);
-      } else {
-        poly_.add_bugle_arc(layer_, x1, y1, x2, y2, b);
-      }
-    }
-    closed_ = false;
-    return true;
   }
+  if (open) layout.blocks.Add(std::move(block));
+}
 
-  bool HasOneCentre() const { return X_.size() == 1 && Y_.size() == 1; }
-
-  bool FinishArc() {
-    if (!HasOneCentre() || radius_ < 0 || angle1_ < READ_LIMIT || angle2_ < READ_LIMIT) {
-      error_text::Append(ModelCaptions().MSG_DXF_ERROR_FORMAT_ERROR);
-      return false;
-    }
-    const double a1 = angle1_ * 2 * PI / 360;
-    const double a2 = angle2_ * 2 * PI / 360;
-    if (Flipped()) {
-      // Mirrored into the drawing plane: the sense of travel turns, so the
-      // arc runs counter-clockwise from pi - a2 to pi - a1.
-      poly_.AddArc(layer_, -X_[0], Y_[0], radius_, PI - a2, PI - a1);
-    } else {
-      poly_.AddArc(layer_, X_[0], Y_[0], radius_, a1, a2);
-    }
-    return true;
-  }
-
-  bool FinishCircle() {
-    if (!HasOneCentre() || radius_ < 0) {
-      error_text::Append(ModelCaptions().MSG_DXF_ERROR_FORMAT_ERROR);
-      return false;
-    }
-    poly_.AddArc(layer_, Flipped() ? -X_[0] : X_[0], Y_[0], radius_, 0, 2 * PI);
-    return true;
-  }
-
-  const std::string& filename_;
-  bool first_ = true;
-  TH_1Poly poly_;
-  std::string entity_;
-  std::string layer_;  // not reset between entities
-  std::vector<double> X_, Y_, bulge_;
-  size_t y_at_start_ = 0;  // Y values read before the current entity (VERTEX)
-  double radius_ = UNREAD, angle1_ = UNREAD, angle2_ = UNREAD;
-  double extrusion_[3] = {0, 0, 1};
-  bool closed_ = false;
-};
-
-// The section scan: the groups of the taken entities of the taken sections go
-// to the assembler in file order, followed by the sentinel entity
-// "--ENDALL--", which finishes the last real entity. The result replaces the
-// profile's outline only when everything was assembled.
-bool AssembleSections(const std::string& data, const std::string& filename, bool b_take_blocks,
-                      TH_Profile& profile) {
-  Assembler assembler(filename);
-  PairReader reader(data);
-  Group g;
+// The first pass. The ENTITIES section is only walked for its block
+// references when block definitions are to be read in their own coordinates.
+DrawingLayout Scan(const DxfSource& source, bool b_take_blocks) {
+  DrawingLayout layout;
+  DxfGroupReader reader(source);
+  DxfGroup g;
+  size_t blocks_sections = 0;
   while (reader.Next(g)) {
-    if (!(TrimV(g.code) == "0" && TrimV(g.value) == "SECTION")) continue;
+    if (g.code == 0 && TrimDxf(g.value) == "EOF") break;
+    if (!(g.code == 0 && TrimDxf(g.value) == "SECTION")) continue;
     if (!reader.Next(g)) break;
-    if (TrimV(g.code) != "2") continue;  // skipped: scanning goes on for the next SECTION
-    const std::string_view name = TrimV(g.value);
-    if (!(name == "ENTITIES" || (name == "BLOCKS" && b_take_blocks))) continue;
-    bool taking = false;
-    while (reader.Next(g)) {
-      if (TrimV(g.code) == "0") {
-        const std::string_view type = TrimV(g.value);
-        if (type == "ENDSEC") break;
-        taking = IsTakenEntity(type);
+    if (g.code != 2) continue;  // skipped: scanning goes on for the next SECTION
+    const std::string_view name = TrimDxf(g.value);
+    DrawingLayout::Section section;
+    section.offset = reader.Offset();
+    section.lines = reader.LinesRead();
+    if (name == "HEADER") {
+      ReadHeader(source, reader, layout);
+    } else if (name == "BLOCKS") {
+      section.index = blocks_sections++;
+      layout.sections.push_back(section);
+      ReadBlocks(source, reader, section.index, layout);
+    } else if (name == "ENTITIES") {
+      section.entities = true;
+      layout.sections.push_back(section);
+      if (b_take_blocks) {
+        DxfEntityReader entities(source, reader, "ENTITIES");
+        DxfEntity e;
+        while (entities.Next(e)) NoteInsert(e, layout);
+      } else {
+        SkipSection(source, reader, name);
       }
-      if (taking && !assembler.Feed(g)) return false;
+    } else {
+      SkipSection(source, reader, name);
     }
   }
-  if (!assembler.Feed(Group{"0", "--ENDALL--", reader.LinesRead() + 1})) return false;
+  return layout;
+}
 
-  TH_1Polys result;
-  if (assembler.Elements().length() > 0) {
-    try {
-      result.polys.push_back(std::move(assembler.Elements()));
-    } catch (const std::bad_alloc&) {
-      error_text::Append(ModelCaptions().MSG_CANT_NEW_MEMORY);
-      return false;
+// Blocks that stand for a layout of the drawing, not for a part of it.
+bool IsLayoutBlock(const std::string& name) {
+  const std::string upper = UpperName(name);
+  return upper.rfind("*MODEL_SPACE", 0) == 0 || upper.rfind("*PAPER_SPACE", 0) == 0;
+}
+
+// The second pass: every element of the drawing, in file order.
+TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_blocks) {
+  TH_1Poly poly;
+  DxfEmitter emitter(source, layout.blocks, poly);
+  for (const DrawingLayout::Section& section : layout.sections) {
+    if (!section.entities) {
+      if (!b_take_blocks) continue;
+      // Block definitions in their own coordinates: those that no block
+      // reference places, so that no geometry is read twice.
+      for (const DxfBlock& block : layout.blocks.All()) {
+        if (block.section != section.index || block.external || IsLayoutBlock(block.name)) continue;
+        if (layout.inserted.count(UpperName(block.name)) != 0) continue;
+        for (const DxfEntity& e : block.entities) emitter.TopLevel(e);
+      }
+      continue;
     }
+    DxfGroupReader reader(source, section.offset, section.lines);
+    DxfEntityReader entities(source, reader, "ENTITIES");
+    DxfEntity e;
+    while (entities.Next(e)) emitter.TopLevel(e);
   }
-  profile.lines_set = std::move(result);
-  return true;
+  if (poly.length() == 0) source.Fail(0, "no usable geometry (" + emitter.NotRead() + ")");
+  return poly;
+}
+
+// A UTF-8 byte-order mark, which some writers put first, is no part of the data.
+std::string WithoutBom(std::string data) {
+  if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
+  return data;
 }
 
 }  // namespace
@@ -333,6 +249,50 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
     error_text::Append("TH_Profile.ReadDXFFile filename is empty");
     return false;
   }
-  const std::string data = ReadWholeFile(sfilename);
-  return AssembleSections(data, sfilename, !b_ignore_blocks_sections.load(std::memory_order_relaxed), *this);
+  const DxfSource source(sfilename, WithoutBom(ReadWholeFile(sfilename)));
+  const bool b_take_blocks = !b_ignore_blocks_sections.load(std::memory_order_relaxed);
+  try {
+    CheckStart(source);
+    const DrawingLayout layout = Scan(source, b_take_blocks);
+    TH_1Polys result;
+    result.polys.push_back(Emit(source, layout, b_take_blocks));
+    lines_set = std::move(result);
+    return true;
+  } catch (const DxfFailure& failure) {
+    error_text::Append(failure.what());
+  } catch (const std::bad_alloc&) {
+    error_text::Append(source.Where(0) + ": " + ModelCaptions().MSG_CANT_NEW_MEMORY);
+  }
+  return false;
+}
+
+int DxfDeclaredUnits(const std::string& filename) {
+  try {
+    // The HEADER section comes first; its start is enough (the section scan
+    // below stops at its end, and a cut-off section reads as no units).
+    std::string start;
+    {
+      std::FILE* f = std::fopen(filename.c_str(), "rb");
+      if (f == nullptr) return -1;
+      start.resize(1 << 18);
+      start.resize(std::fread(start.data(), 1, start.size(), f));
+      std::fclose(f);
+    }
+    const DxfSource source(filename, WithoutBom(std::move(start)));
+    CheckStart(source);
+    DxfGroupReader reader(source);
+    DxfGroup g;
+    while (reader.Next(g)) {
+      if (!(g.code == 0 && TrimDxf(g.value) == "SECTION")) continue;
+      if (!reader.Next(g)) break;
+      if (g.code == 2 && TrimDxf(g.value) == "HEADER") {
+        DrawingLayout layout;
+        ReadHeader(source, reader, layout);
+        return layout.insunits;
+      }
+    }
+  } catch (const std::exception&) {
+    // Unreadable: no units to compare.
+  }
+  return -1;
 }

@@ -182,7 +182,8 @@ class GuiTablesTest : public QObject {
 
     AddDxf(*form, services, false, dir / "Other/missing.dxf");
     QCOMPARE(services.dialogs.back().initial_dir, dir / "Parts");
-    QCOMPARE(services.messages, std::vector<std::string>{"Cannot open file[" + (dir / "Other/missing.dxf") + "]"});
+    QCOMPARE(services.messages, std::vector<std::string>{"Cannot open file \"" + (dir / "Other/missing.dxf") +
+                                                         "\": No such file or directory"});
     QCOMPARE(tab.list->count(), 1);
     QCOMPARE(form->shell.env_var.m_cur_profile_dxf_file_dir, dir / "Other");  // remembered all the same
 
@@ -191,6 +192,54 @@ class GuiTablesTest : public QObject {
     QCOMPARE(form->Tab(true).editor->Value("Priority"), std::string("1"));
     QCOMPARE(form->Tab(true).editor->Value("Cost"), std::string("0"));
     QCOMPARE(form->shell.env_var.m_cur_raw_panel_dxf_file_dir, dir / "Parts");
+  }
+
+  // A drawing is checked when it is added: one that reads empty, is no DXF
+  // or does not close is refused at once with its reason. A table opened with
+  // such rows keeps them, marked in red with the reason, and says which.
+  void drawingsAreCheckedWhenAdded() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "open.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                                   "0\nLINE\n10\n100\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n");
+    GuiWriteFile(dir / "text.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nhello\n0\nENDSEC\n0\nEOF\n");
+    GuiWriteFile(dir / "empty.dxf", "");
+    GuiWriteFile(dir / "good.dxf", GuiRectDxf(0, 0, 100, 50));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    TTableTab& tab = form->Tab(false);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"open.dxf", ": does not close: 2 open ends, the first at (0.0, 0.0)"},
+        {"text.dxf", ": no usable geometry (only 1 TEXT, which is not read)"},
+        {"empty.dxf", ": the file is empty"},
+    };
+    for (const auto& [file, cause] : refused) {
+      services.messages.clear();
+      AddDxf(*form, services, false, dir / file);
+      QCOMPARE(services.messages, std::vector<std::string>{"DXF file \"" + (dir / file) + "\"" + cause});
+      QCOMPARE(tab.list->count(), 0);
+    }
+    QCOMPARE(error_text::Get(), std::string());
+
+    // A table holding an open outline (written by an older version, say).
+    TH_Profiles table;
+    TH_Profile row;
+    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf"));
+    row.Name = "Good";
+    table.Add(row);
+    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf"));
+    row.Name = "Open";
+    row.SourceFile = dir / "open.dxf";
+    table.Add(row);
+    QVERIFY(table.SaveToFile(dir / "parts.ppd"));
+    services.messages.clear();
+    services.file_answers.push_back(dir / "parts.ppd");
+    tab.open->click();
+    QCOMPARE(tab.list->count(), 2);
+    QCOMPARE(tab.list->item(0)->foreground().color(), QBrush().color());
+    QCOMPARE(tab.list->item(1)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(tab.list->item(1)->toolTip().toStdString(), std::string("does not close: 2 open ends, the first at (0.0, 0.0)"));
+    QCOMPARE(services.messages, std::vector<std::string>{"DXF file is not a closed curve:\r\nOpen [" + (dir / "open.dxf") +
+                                                         "]: does not close: 2 open ends, the first at (0.0, 0.0)"});
   }
 
   // Typed values are committed when the focus leaves the editor: a new
@@ -356,8 +405,16 @@ class GuiTablesTest : public QObject {
     GuiWriteFile(dir / "line.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
-    AddDxf(*form, services, false, dir / "line.dxf");
-    AddDxf(*form, services, true, dir / "line.dxf");
+    // Add refuses such a drawing; a table can still hold one.
+    TH_Profile line;
+    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf"));
+    line.Name = "line";
+    form->shell.profiles_table.Add(line);
+    form->ListAdd(TShellList::Profiles, "line");
+    form->Tab(false).list->setCurrentRow(0);
+    form->shell.raw_panels_table.Add(line);
+    form->ListAdd(TShellList::RawPanels, "line");
+    form->Tab(true).list->setCurrentRow(0);
     TTableTab& prof = form->Tab(false);
     TTableTab& raw = form->Tab(true);
     form->ActivateTab(TShellTab::Profiles);
@@ -405,8 +462,9 @@ class GuiTablesTest : public QObject {
     QCOMPARE(tab.editor->Value("Label"), std::string("b.dxf"));
     QCOMPARE(form->shell.profiles_table.length(), 2);
     QCOMPARE(form->shell.profiles_archive.length(), 2);
-    QCOMPARE(services.messages, std::vector<std::string>{"Cannot open file[" + (dir / "missing.dxf") +
-                                                         "]\r\nCannot open file[" + (dir / "gone.dxf") + "]"});
+    QCOMPARE(services.messages,
+             std::vector<std::string>{"Cannot open file \"" + (dir / "missing.dxf") + "\": No such file or directory\r\n" +
+                                      "Cannot open file \"" + (dir / "gone.dxf") + "\": No such file or directory"});
     QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
 
     tab.add->click();  // cancelled: nothing added, nothing said

@@ -94,7 +94,8 @@ TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   shell.profiles_table.Add(Outline(dir / "open.dxf", false, "Open part", "steel", 1));
   EXPECT_EQ(shell.CheckOutlinesClose(), "");
   shell.raw_panels_table.Add(Outline(dir / "open.dxf", true, "Open", "steel", 1));
-  EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") + "] : Open");
+  EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") +
+                                            "] : Open: does not close: 2 open ends, the first at (0.0, 0.0)");
   shell.b_hide_window = true;
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
   EXPECT_FALSE(shell.b_optimizing);

@@ -85,7 +85,9 @@ TEST(DXFOut, EntityLines) {
   EXPECT_EQ(Written([](TDXFOut& d) { d.Arc(1, 2, 0, 5, 350, 10); }),
             (Lines{"0", "ARC", "8", "0", "10", "1.0000", "20", "2.0000", "30", "0.0000", "40", "5.0000", "50",
                    "350.0000", "51", "10.0000"}));
-  // Circles take thousandths.
+  EXPECT_EQ(Written([](TDXFOut& d) { d.Circle(1500, -2000, 0, 250); }),
+            (Lines{"0", "CIRCLE", "8", "0", "10", "1500.0000", "20", "-2000.0000", "30", "0.0000", "40", "250.0000"}));
+  // DCircle takes thousandths.
   EXPECT_EQ(Written([](TDXFOut& d) { d.DCircle(1500, -2000, 0, 250); }),
             (Lines{"0", "CIRCLE", "8", "0", "10", "1.5000", "20", "-2.0000", "30", "0.0000", "40", "0.2500"}));
   EXPECT_EQ(Written([](TDXFOut& d) { d.DText(1, 2, 0, 8, 90, "Part A"); }),

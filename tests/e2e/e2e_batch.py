@@ -2,18 +2,21 @@
 """End-to-end tests of the batch mode: the tessor executable on small jobs in
 temporary folders.
 
-    e2e_batch.py --tessor PROGRAM --shared SHARED --source SOURCE CASE
+    e2e_batch.py --tessor PROGRAM --source SOURCE CASE
 
 Each CASE is one CTest test. Bad input must end with its message on standard
-error, its exit status, and no file that the run should not write. Real runs
-(the example job, subsets of the shared benchmark instances) are checked
-independently with SHARED/tools/run_instance.sh and verify_layouts.py: parts
-inside their sheets, no overlaps, the blade spacing, the counts.
+error, its exit status, and no file that the run should not write. Whole
+runs (the example job, the export stress job of tests/fixtures/export_job,
+every benchmark instance of bench/instances) are checked independently by
+SOURCE/scripts/check_layouts.py: each drawn part has the area and shape of
+its listed part, lies inside its sheet and keeps the blade spacing, and the
+counts agree with the reports and the lists. Everything comes from SOURCE.
 Exit status: 0 passed, 1 failed.
 """
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -216,89 +219,190 @@ def case_summary(folder):
         check(name in out and os.path.exists(os.path.join(folder, name)), f"{name} not written or not named")
 
 
-def verified_run(instance, blade=0, speed=0):
-    """run_instance.sh on an instance folder; the independent check must pass
-    and every part asked for must be cut."""
-    tool = os.path.join(ARGS.shared, "tools", "run_instance.sh")
-    p = subprocess.run([tool, ARGS.tessor, instance, str(blade), str(speed)], capture_output=True, text=True,
-                       timeout=600)
-    lines = p.stdout.strip().splitlines()
-    check(lines, f"run_instance.sh printed nothing; stderr: {p.stderr.strip()!r}")
-    summary = json.loads(lines[-1])
-    print(lines[-1])
-    check(p.returncode == 0, "independent check failed:\n" + "\n".join(lines))
-    check(summary["exit"] == 0, f"tessor exit status {summary['exit']}")
-    check(summary["parts_missing"] == 0, f"{summary['parts_missing']} parts not cut")
-    shutil.rmtree(summary["folder"], ignore_errors=True)
+# ---- whole runs checked by the project's own checker ----
+
+def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_options=()):
+    """Runs the job in folder (raw_panels.csv, profiles.csv) and checks the
+    result with scripts/check_layouts.py; every part must be cut and the
+    checker must find nothing. Returns the checker's summary."""
+    options = {}
+    if speed is not None:
+        options["SPEED"] = speed
+    if blade is not None:
+        options["BLADE_WIDTH"] = blade
+    if keep_layers is not None:
+        options["KEEP_DXF_LAYER"] = 1 if keep_layers else 0
+    if options:
+        write(folder, "default.opt", "[OPTIONS]\r\n" + "".join(f"{k}={v}\r\n" for k, v in options.items()))
+    code, out, err = run(folder, "-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes",
+                         "-export:result")
+    check(code == EXPORTED, f"exit status {code}: {err.strip()[-2000:]!r}")
+    summary, lines = check_result(folder, *checker_options)
+    check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
+    check(summary["parts_cut"] == summary["parts_wanted"],
+          f"{summary['parts_cut']} of {summary['parts_wanted']} parts cut")
     return summary
 
 
-def example_subset(folder, panels, profiles):
-    """The example job with only the named rows, quantities replaced."""
-    job = os.path.join(ARGS.source, "examples", "job")
-    shutil.copytree(job, folder, dirs_exist_ok=True)
-
-    def subset(name, wanted, nfields):
-        rows = []
-        with open(os.path.join(job, name), encoding="latin-1") as f:
-            for line in f:
-                fields = [x.strip() for x in line.rstrip("\r\n").split(",", nfields - 1)]
-                if fields[0] in wanted:
-                    fields[2] = str(wanted[fields[0]])
-                    rows.append(", ".join(fields))
-        write(folder, name, "\r\n".join(rows) + "\r\n")
-
-    subset("raw_panels.csv", panels, 7)
-    subset("profiles.csv", profiles, 6)
-    return folder
+def check_result(folder, *options):
+    """The checker's JSON summary and its other lines."""
+    checker = os.path.join(ARGS.source, "scripts", "check_layouts.py")
+    p = subprocess.run(["/usr/bin/python3", checker, "--json", *options, folder], capture_output=True, text=True,
+                       timeout=900)
+    lines = p.stdout.strip().splitlines()
+    check(lines and lines[-1].startswith("{"), f"the checker failed: {p.stdout[-2000:]} {p.stderr[-2000:]}")
+    summary = json.loads(lines[-1])
+    print(lines[-1])
+    check((p.returncode == 0) == (summary["findings"] == 0), f"checker exit status {p.returncode} with {summary}")
+    return summary, lines[:-1]
 
 
-def case_example_two_materials(folder):
-    example_subset(folder, {"S235 2500x1250": 2, "AlMg3 2000x1000": 2},
-                   {"Mounting bracket": 4, "L-plate": 2, "Gusset 150": 4, "Hinge leaf": 2,
-                    "Gasket 300x200": 3, "Spacer ring": 4})
-    s = verified_run(folder)
-    check(s["sheets"] >= 2, "two materials need at least two sheets")
-
-
-def case_example_blade2(folder):
-    example_subset(folder, {"S235 2500x1250": 2}, {"Mounting bracket": 4, "Flange D240": 2, "Clamp strap": 4})
-    s = verified_run(folder, blade=2)
-    check(s["min_part_gap"] is None or s["min_part_gap"] >= 4 - 0.01, f"gap {s['min_part_gap']}")
-
-
-def bench_subset(folder, name, items):
-    """A shared benchmark instance with only the first `items` part kinds."""
-    src = os.path.join(ARGS.shared, "bench", name)
+def copy_job(src, folder):
     shutil.copytree(src, folder, dirs_exist_ok=True)
     for root, dirs, names in os.walk(folder):
         os.chmod(root, 0o755)
         for n in names:
             os.chmod(os.path.join(root, n), 0o644)
-    with open(os.path.join(folder, "profiles.csv"), encoding="latin-1") as f:
-        lines = [l for l in f.read().splitlines() if "," in l][:items]
-    write(folder, "profiles.csv", "\r\n".join(lines) + "\r\n")
     return folder
 
 
-def case_bench_jakobs1(folder):
-    verified_run(bench_subset(folder, "jakobs1", 8))
+def example_job(folder):
+    return copy_job(os.path.join(ARGS.source, "examples", "job"), folder)
 
 
-def case_bench_shapes0(folder):
-    bench_subset(folder, "shapes0", 4)
-    with open(os.path.join(folder, "profiles.csv"), encoding="latin-1") as f:
-        rows = [l.split(",") for l in f.read().splitlines()]
-    write(folder, "profiles.csv",
-          "\r\n".join(",".join([r[0], r[1], " 2"] + r[3:]) for r in rows) + "\r\n")
-    verified_run(folder)
+def export_job(folder):
+    return copy_job(os.path.join(ARGS.source, "tests", "fixtures", "export_job"), folder)
+
+
+def case_example_blade0(folder):
+    """The whole example job with the options a user starts with (the
+    source layers kept): its turned-over L-plates and hinge leaves with
+    their fillets and holes must come out right."""
+    s = checked_run(example_job(folder))
+    check(s["sheets"] >= 3, "two materials need at least three sheets")
+    check(s["parts_turned_over"] > 0, "no part was turned over: the case no longer tries mirrored arcs")
+
+
+def case_example_blade2(folder):
+    s = checked_run(example_job(folder), blade=2, keep_layers=False)
+    check(s["min_part_gap"] is not None and s["min_part_gap"] >= 4 - 0.005, f"gap {s['min_part_gap']}")
+
+
+def case_export_job_blade0(folder):
+    """The export stress job: arcs in every quadrant and across 0 degrees,
+    circles, bulges of both signs, downward extrusions, holes, a sheet with
+    a defect, parts turned over."""
+    s = checked_run(export_job(folder))
+    check(s["parts_turned_over"] > 0, "no part was turned over: the job no longer tries mirrored arcs")
+
+
+def case_export_job_blade1(folder):
+    s = checked_run(export_job(folder), blade=1.5, keep_layers=False)
+    check(s["min_part_gap"] is not None and s["min_part_gap"] >= 3 - 0.005, f"gap {s['min_part_gap']}")
+
+
+def instance_case(name, speed):
+    def case(folder):
+        copy_job(os.path.join(ARGS.source, "bench", "instances", name), folder)
+        checked_run(folder, speed=speed, keep_layers=False)
+    return case
+
+
+for _name in ("jakobs1", "shapes0", "trousers", "baldacci1"):
+    for _speed in (0, 5):
+        globals()[f"case_instance_{_name}_s{_speed}"] = instance_case(_name, _speed)
+
+
+def case_checker_catches(folder):
+    """The checker itself: a good run of the stress job, then one fault at a
+    time put into a copy of its files; each must give its finding."""
+    good = os.path.join(folder, "good")
+    checked_run(export_job(good), blade=0, keep_layers=False)
+    verbose = subprocess.run(["/usr/bin/python3", os.path.join(ARGS.source, "scripts", "check_layouts.py"),
+                              "--verbose", good], capture_output=True, text=True, timeout=900).stdout
+    turned = [l.split("'")[1] for l in verbose.splitlines() if l.endswith(tuple("0123456789")) and " and over," in l]
+    check(turned, "no part of the good run is turned over")
+
+    def edit_text(name, fn):
+        def apply(work):
+            path = os.path.join(work, name)
+            with open(path, newline="", encoding="latin-1") as f:
+                text = f.read()
+            changed = fn(text)
+            check(changed != text, f"the fault was not put into {name}")
+            with open(path, "w", newline="", encoding="latin-1") as f:
+                f.write(changed)
+        return apply
+
+    def edit_drawing(fn):
+        def apply(work):
+            import ezdxf
+            path = os.path.join(work, "result_1.dxf")
+            doc = ezdxf.readfile(path)
+            fn(doc.modelspace())
+            doc.saveas(path)
+        return apply
+
+    def layer_box(msp, layer):
+        from ezdxf import bbox
+        return bbox.extents(e for e in msp if e.dxf.layer == layer)
+
+    def arc_inside_out(msp):
+        arc = next(e for e in msp if e.dxftype() == "ARC" and e.dxf.layer.startswith("Profiles_"))
+        arc.dxf.start_angle, arc.dxf.end_angle = arc.dxf.end_angle, arc.dxf.start_angle
+
+    def onto_neighbour(msp):
+        a, b = layer_box(msp, "Profiles_1_0"), layer_box(msp, "Profiles_2_1")
+        d = b.center - a.center
+        for e in msp:
+            if e.dxf.layer == "Profiles_1_0":
+                e.translate(d.x, d.y, 0)
+
+    def off_the_sheet(msp):
+        for e in msp:
+            if e.dxf.layer == "Profiles_1_0":
+                e.translate(1000, 0, 0)
+
+    def summary_miscounts(text):
+        lines = text.split("\r\n")
+        i = lines.index("Profiles") + 2
+        f = lines[i].split(",")
+        f[3] = str(int(f[3]) - 1)
+        lines[i] = ",".join(f)
+        return "\r\n".join(lines)
+
+    def no_stock(text):
+        return "\n".join(re.sub(r"^([^,]*, Steel 2mm,) \d+,", r"\1 0,", l) for l in text.split("\n"))
+
+    def mirror_forbidden(text):
+        return "\n".join(re.sub(r"^(%s, [^,]*, \d+,) 1," % re.escape(turned[0]), r"\1 0,", l)
+                         for l in text.split("\n"))
+
+    faults = [
+        ("an arc turned inside out", edit_drawing(arc_inside_out), (), "matches no listed part"),
+        ("a part moved onto its neighbour", edit_drawing(onto_neighbour), (), "overlap"),
+        ("a part moved off its sheet", edit_drawing(off_the_sheet), (), "outside the sheet"),
+        ("a summary that miscounts", edit_text("result_summary.csv", summary_miscounts), (), "the summary reports"),
+        ("sheets beyond their stock", edit_text("raw_panels.csv", no_stock), (), "in stock"),
+        ("a turned-over part that may not be", edit_text("profiles.csv", mirror_forbidden), (), "mirror flag forbids"),
+        ("parts closer than the blade allows", None, ("--blade", "0.5"), "less than twice the blade"),
+    ]
+    for name, fault, options, finding in faults:
+        work = os.path.join(folder, name.replace(" ", "_"))
+        shutil.copytree(good, work)
+        if fault:
+            fault(work)
+        summary, lines = check_result(work, *options)
+        check(summary["findings"] > 0 and any(finding in l for l in lines),
+              f"{name}: no finding with {finding!r}:\n" + "\n".join(lines))
+    summary, lines = check_result(os.path.join(folder, "sheets_beyond_their_stock"), "--allow-over-stock")
+    check(summary["findings"] == 0 and summary["notes"] >= 1, f"--allow-over-stock: {lines}")
 
 
 def main():
     global ARGS
     ap = argparse.ArgumentParser()
     ap.add_argument("--tessor", required=True)
-    ap.add_argument("--shared", required=True)
     ap.add_argument("--source", required=True)
     ap.add_argument("case")
     ARGS = ap.parse_args()

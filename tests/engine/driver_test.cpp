@@ -226,7 +226,7 @@ TEST_F(Driver, BenchmarkInstancesGiveValidCompleteResults) {
   const std::vector<InstanceCase> cases = {{"jakobs1", -1, -1}, {"shapes0", -1, -1}, {"baldacci1", 2, 8}};
   for (const InstanceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = std::string(TESSOR_SHARED_DIR) + "/bench/" + c.name;
+    const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/" + c.name;
     TH_Profiles panels;
     TH_Profiles items;
     std::string error;

@@ -149,7 +149,7 @@ TEST_F(Golden, BenchmarkInstances) {
                        Run{"baldacci1", 0, 2, 8}, Run{"jakobs1", 1, -1, 12}}) {
     const std::string name = std::string(r.name) + "_s" + IntToStr(r.speed) + (r.parts >= 0 ? "_part" : "");
     SCOPED_TRACE(name);
-    const std::string dir = std::string(TESSOR_SHARED_DIR) + "/bench/" + r.name;
+    const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/" + r.name;
     TH_Profiles sheets;
     TH_Profiles parts;
     std::string error;

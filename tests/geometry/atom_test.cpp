@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "base/dxfout.h"
 #include "base/livecount.h"
@@ -85,6 +87,53 @@ TEST_F(Atom, ReverseTwiceRestoresEveryKind) {
   }
 }
 
+// The point a fraction f of the way along an arc element, from pt1 in its
+// sense of travel (an arc whose ends coincide is a whole circle).
+TH_XPOINT ArcPointAt(const TH_ATOM& a, double f) {
+  const double a1 = std::atan2(a.pt1.Y - a.pt_ori1.Y, a.pt1.X - a.pt_ori1.X);
+  const double a2 = std::atan2(a.pt2.Y - a.pt_ori1.Y, a.pt2.X - a.pt_ori1.X);
+  double sweep = a.clockwise ? a1 - a2 : a2 - a1;
+  sweep = std::fmod(sweep + 4 * PI, 2 * PI);
+  if (sweep < 1e-9) sweep = 2 * PI;
+  const double t = a1 + (a.clockwise ? -1 : 1) * f * sweep;
+  return P(a.pt_ori1.X + a.radius1 * std::cos(t), a.pt_ori1.Y + a.radius1 * std::sin(t));
+}
+
+// Every transform, reflections included, maps an arc onto the image of its
+// curve: the points along the way land where the transform puts them.
+TEST_F(Atom, ConvMatrixKeepsTheArcsCurveThroughMirrors) {
+  TH_1Poly arcs;
+  arcs.AddArc("", 0, 0, 10, 0, PI / 2);           // quarter in the first quadrant
+  arcs.AddArc("", 0, 0, 10, 3 * PI / 2, PI / 2);  // half crossing 0 degrees
+  arcs.AddArc("", 5, 5, 3, 0, 2 * PI);            // whole circle
+  arcs.add_bugle_arc("", 0, 0, 10, 0, 0.4);       // bulges of both signs
+  arcs.add_bugle_arc("", 0, 0, 10, 0, -0.4);
+  arcs.add_bugle_arc("", 0, 0, 10, 0, -2.5);      // the long way round
+
+  TH_XFORM mirror;
+  mirror.M[0][0] = -1;
+  TH_XFORM mirror_y;
+  mirror_y.M[1][1] = -1;
+  TH_XFORM placed = mirror;  // turned over, turned and moved, as a placement is
+  MatrixRotate(placed, 0.7);
+  MatrixMove(placed, 120, -35);
+  TH_XFORM turned;
+  MatrixRotateAt(turned, 2.1, 4, 4);
+  const std::vector<TH_XFORM> matrices = {mirror, mirror_y, placed, turned};
+  for (size_t k = 0; k < matrices.size(); ++k) {
+    for (int i = 0; i < arcs.length(); ++i) {
+      TH_ATOM moved = arcs.atoms[i];
+      moved.ConvMatrix(matrices[k]);
+      for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const TH_XPOINT want = ConvPoint(matrices[k], ArcPointAt(arcs.atoms[i], f));
+        const TH_XPOINT got = ArcPointAt(moved, f);
+        EXPECT_NEAR(got.X, want.X, 1e-9) << "matrix " << k << " arc " << i << " fraction " << f;
+        EXPECT_NEAR(got.Y, want.Y, 1e-9) << "matrix " << k << " arc " << i << " fraction " << f;
+      }
+    }
+  }
+}
+
 TEST_F(Atom, ConvMatrixMovesPointsAndCentre) {
   TH_XFORM m;
   MatrixRotate(m, PI / 2);
@@ -124,13 +173,34 @@ TEST_F(Atom, WriteDxfOfLinesAndArcs) {
   EXPECT_TRUE(Has(out.StringList, {"10", "1.000", "20", "2.000"}));
   EXPECT_TRUE(Has(out.StringList, {"11", "3.000", "21", "4.000"}));
 
-  TDXFOut ccw(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  Arc(1, 0, 0, 1, 0, 0, 1, false).Write_DXF(ccw, "x");
-  EXPECT_TRUE(Has(ccw.StringList, {"40", "1.000", "50", "0.000", "51", "89.999"}));
+}
 
-  TDXFOut cw(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  Arc(1, 0, 0, 1, 0, 0, 1, true).Write_DXF(cw, "x");  // the long way: written from its end
-  EXPECT_TRUE(Has(cw.StringList, {"50", "90.000", "51", "-0.001"}));
+// An arc is written with its exact angles, counter-clockwise from the first
+// to the second (a clockwise element from its end); a whole circle as a
+// CIRCLE, since an ARC whose angles agree means nothing definite.
+TEST_F(Atom, WriteDxfOfArcsKeepsTheirExactSweep) {
+  struct Case {
+    TH_ATOM arc;
+    std::vector<std::string> written;
+  };
+  const double r = 500;  // large enough that a shortened end would open a gap
+  const std::vector<Case> cases = {
+      {Arc(1, 0, 0, 1, 0, 0, 1, false), {"ARC", "8", "x", "10", "0.000", "20", "0.000", "30", "0.000",
+                                         "40", "1.000", "50", "0.000", "51", "90.000"}},
+      {Arc(1, 0, 0, 1, 0, 0, 1, true), {"40", "1.000", "50", "90.000", "51", "0.000"}},
+      {Arc(0, -r, 0, r, 0, 0, r, false), {"40", "500.000", "50", "270.000", "51", "90.000"}},  // across 0
+      {Arc(-r, 0, 0, -r, 0, 0, r, false), {"50", "180.000", "51", "270.000"}},
+      {Arc(3, 2, 3, 2, 2, 2, 1, false), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000", "30", "0.000",
+                                         "40", "1.000"}},
+      {Arc(3, 2, 3, 2, 2, 2, 1, true), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000"}},
+  };
+  b_keep_dxf_layer = false;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
+    cases[i].arc.Write_DXF(out, "x");
+    EXPECT_TRUE(Has(out.StringList, cases[i].written)) << "case " << i;
+    EXPECT_EQ(std::count(out.StringList.begin(), out.StringList.end(), "0"), 1) << "case " << i;
+  }
 }
 
 TEST_F(Atom, WriteDxfOfPiecesOnlySetsTheLayer) {

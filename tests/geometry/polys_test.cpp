@@ -167,6 +167,37 @@ TEST_F(Polys, ShortElementsLowerTheTolerance) {
   EXPECT_DOUBLE_EQ(Tol(), 0.00005);
 }
 
+// A drawing whose joints are 1e-3 apart closes at the start tolerance, and it
+// must still close after a drawing with short elements has lowered the
+// tolerance (as the kerf offset does while a run prepares its tables). Its
+// orientation is decided at the same tolerance, so no range error either.
+TEST_F(Polys, ChainingDoesNotDependOnWhatWasPreparedBefore) {
+  TH_1Polys gapped;
+  TH_1Poly raw;
+  raw.AddDirectLine("", 0, 0, 100, 0);
+  raw.AddDirectLine("", 100, 0.001, 100, 50);
+  raw.AddDirectLine("", 100.001, 50, 0, 50);
+  raw.AddDirectLine("", 0, 50.001, 0, 0.001);
+  gapped.AddPoly(raw);
+  TH_1Polys short_elements;
+  short_elements.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
+
+  for (const bool b_sheet : {true, false}) {
+    SetTolerance(DEFAULT_TOLERANCE);
+    TH_1Polys first;
+    first.GenRealRawProfile(b_sheet, 0, short_elements, true);
+    ASSERT_LT(Tol(), DEFAULT_TOLERANCE);
+    const double lowered = Tol();
+    TH_1Polys real;
+    ASSERT_NO_THROW(real.GenRealRawProfile(b_sheet, 1, gapped, true));
+    EXPECT_EQ(error_text::Take(), "");
+    ASSERT_EQ(real.length(), 1);
+    EXPECT_EQ(real[0].length(), 4);
+    EXPECT_EQ(real[0].IsClosewise(), b_sheet);
+    EXPECT_LE(Tol(), lowered);  // the offset may still lower it for the engine
+  }
+}
+
 TEST_F(Polys, BlockAndCheckCode) {
   const TH_XRect e = TH_1Polys().GetBlock();
   EXPECT_EQ(e.Left, 999999999.0);

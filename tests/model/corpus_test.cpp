@@ -1,19 +1,19 @@
 // The DXF reader against real files from many CAD programs (the shared
 // corpus, with expected figures computed independently in its INDEX.md).
 //
-// Each file is read as the tabs read it, then prepared as a run prepares a
-// profile (contours chained, oriented, blade width 0) and measured by the
-// strips. Arcs are converted with the views' fine angle (PI / 32), so that the
-// tangent polygons stay within about 1e-3 of the true curves; the engine's
-// coarser angle would add up to 5 % on a circle, which is the engine's own
-// approximation and not the reader's concern.
+// Each file is read as the tabs read it, then chained as a run prepares a
+// profile (the engine's angle, blade width 0); the even-odd area is measured
+// with every arc taken as its true circle (MeasureAsRun), so that it compares
+// with INDEX's figures, which follow the true curves.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "model/dxfcheck.h"
 #include "model/profile.h"
 #include "model_test_util.h"
 
@@ -23,149 +23,114 @@ class Corpus : public ModelTest {};
 
 const std::string kDir = TESSOR_SHARED_DIR "/corpus/dxf/";
 
-enum class Closes {
-  Yes,  // every element ends up in a closed contour
-  No,   // some elements stay open: "DXF file is not a closed curve"
-  // Closes at the start tolerance, but the kerf offset of the first contours
-  // lowers the tolerance (to a tenth of a thousandth of their shortest
-  // element) while the rest of the pool is still being chained, and the
-  // joints of the later contours, wider than that, no longer meet.
-  AtStartTolerance,
-  // Nothing readable: an empty outline and no message.
-  Nothing,
-};
+// The corpus lies in the shared folder beside the clone; a clone on its own
+// runs without it, and its tests say so instead of failing.
+#define SKIP_WITHOUT_SHARED_CORPUS()                                                             \
+  if (!std::filesystem::is_directory(kDir))                                                      \
+  GTEST_SKIP() << "the shared DXF corpus is not beside the clone (" << kDir << "): not checked"
 
 struct FileCase {
   const char* file;
-  bool accepted;
   int elements;         // read with the BLOCKS sections skipped
   int elements_blocks;  // read with them
-  Closes closes;
+  bool closes;          // every element ends up in a closed contour
+  int loops;            // closed contours
   double area;          // expected even-odd area (INDEX.md), when it closes
   double rel_tol;       // relative tolerance of the area
 };
 
-// Areas: INDEX.md. Element counts: the subset entities, a polyline counting
-// its segments; LINEs shorter than the tolerance in both directions give none.
+// Areas and loops: INDEX.md, with SPLINE/ELLIPSE flattened and INSERTs
+// expanded where it gives those figures. Element counts: the subset entities,
+// a polyline counting its segments (LINEs shorter than the tolerance in both
+// directions give none); curves count the lines and arcs that replace them.
 const std::vector<FileCase> kFiles = {
-    {"voron2__250_Deck_Panel.dxf", true, 65, 65, Closes::Yes, 132332.8855, 1e-3},
-    {"voron2__Back_Panel_250.DXF", true, 16, 16, Closes::Yes, 148811.5664, 1e-3},
-    {"ttop__base_disk.DXF", true, 35, 35, Closes::Yes, 63485.689, 1e-3},
-    {"d2gp__Wiele.DXF", true, 42, 42, Closes::Yes, 3856.4683, 1e-3},
-    {"penguin__test_part.dxf", true, 9, 9, Closes::Yes, 7725.5988, 1e-3},
-    {"spoti__edge-cuts.dxf", true, 10, 10, Closes::Yes, 1481.1894, 1e-3},
-    {"gunmetal__plate.dxf", true, 49, 65, Closes::Yes, 3958.624, 1e-3},
+    {"voron2__250_Deck_Panel.dxf", 65, 65, true, 6, 132332.8855, 1e-3},
+    {"voron2__Back_Panel_250.DXF", 16, 16, true, 1, 148811.5664, 1e-3},
+    {"ttop__base_disk.DXF", 35, 35, true, 35, 63485.689, 1e-3},
+    // The tenth loop is a SPLINE (INDEX: 3625.5711 with it).
+    {"d2gp__Wiele.DXF", 125, 125, true, 10, 3625.5711, 1e-3},
+    {"penguin__test_part.dxf", 9, 9, true, 6, 7725.5988, 1e-3},
+    {"spoti__edge-cuts.dxf", 10, 10, true, 3, 1481.1894, 1e-3},
+    {"gunmetal__plate.dxf", 49, 65, true, 13, 3958.624, 1e-3},
     // Construction lines on frozen layers are read as well (layers are not filtered).
-    {"nema34__plate.dxf", true, 34, 50, Closes::No, 0, 0},
+    {"nema34__plate.dxf", 34, 50, false, 12, 0, 0},
     // The thread arc is open.
-    {"qcad__M4_DIN934_t.dxf", true, 9, 9, Closes::No, 0, 0},
-    {"qcad__rect.dxf", true, 4, 4, Closes::Yes, 600, 1e-9},
-    {"zwerg__plate.dxf", true, 108, 108, Closes::Yes, 5266.4835, 1e-6},
-    {"bdlc__drive_gear.dxf", true, 169, 169, Closes::Yes, 1410.8371, 1e-6},
+    {"qcad__M4_DIN934_t.dxf", 9, 9, false, 3, 0, 0},
+    {"qcad__rect.dxf", 4, 4, true, 1, 600, 1e-9},
+    {"zwerg__plate.dxf", 108, 108, true, 26, 5266.4835, 1e-6},
+    {"bdlc__drive_gear.dxf", 169, 169, true, 2, 1410.8371, 1e-6},
     // 164 R12 polylines; five closed ones repeat their first vertex, so their
     // closing lines have zero length and each becomes a contour of its own
     // (area 0): 46 contours where INDEX counts 41 loops.
-    {"redox__redox_rev1-brd.dxf", true, 284, 284, Closes::Yes, 12.7408, 1e-5},
+    {"redox__redox_rev1-brd.dxf", 284, 284, true, 46, 12.7408, 1e-5},
     // 269 vertices; steps shorter than the tolerance (in inches) are skipped.
-    {"d2gw__SchlittenBack.dxf", true, 236, 236, Closes::Yes, 2.4278, 1e-4},
+    {"d2gw__SchlittenBack.dxf", 236, 236, true, 1, 2.4278, 1e-4},
     // 186 of the 2222 LINEs are shorter than the tolerance. The stroke outlines
     // are rings only a little wider than the coincidence distance (sqrt(20)
-    // times the tolerance, 0.0045), so at the start tolerance the rings close
-    // over the dropped short pieces and the even-odd area comes out 0.23 %
-    // above INDEX's (which chains within 1e-3).
-    {"crkbd__crkbd-Edge.Cuts.dxf", true, 2036, 2036, Closes::AtStartTolerance, 128.4186, 3e-3},
+    // times the tolerance, 0.0045), and the rings close over the dropped short
+    // pieces. Chaining keeps the start tolerance although the kerf offset of
+    // the first rings lowers the process-wide one.
+    {"crkbd__crkbd-Edge.Cuts.dxf", 2036, 2036, true, 86, 128.4186, 1e-3},
     // Touching and overlapping cut-outs: INDEX calls the 5 non-simple
     // components open; the chaining runs through the branch points and closes
     // them. The even-odd area equals INDEX's area of the clean loops.
-    {"ai03__plate.dxf", true, 572, 576, Closes::Yes, 32669.4464, 1e-3},
-    // All geometry is in BLOCKS (INSERTs are not expanded) and SPLINEs.
-    {"crkbd__top-bottom.dxf", true, 0, 144, Closes::Nothing, 0, 0},
-    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", true, 0, 7, Closes::Nothing, 0, 0},
+    {"ai03__plate.dxf", 572, 576, true, 59, 32669.4464, 1e-3},
+    // The geometry lives in blocks placed by 60 INSERTs (nested, scaled),
+    // the plate outlines are SPLINEs (INDEX: 68 loops, 39.4714 with both).
+    {"crkbd__top-bottom.dxf", 554, 554, true, 68, 39.4714, 1e-3},
+    // All in nested, rotated blocks: arcs, lines, polylines and partial
+    // ellipses, which stay open. INDEX's "15 loops, 41906.1777" leaves out the
+    // entities that its library cannot copy out of their blocks (they carry
+    // a writer's extension data); scripts/dxf_figures.py, which keeps them,
+    // finds 30 open ends, as DescribeOutlineProblem does (below).
+    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 990, 990, false, 44, 0, 0},
     // Lettering strokes on the part's layer.
-    {"d2g__Frontplatte_Netzgeraet.DXF", true, 104, 104, Closes::No, 0, 0},
-    // Part of the outline is a SPLINE.
-    {"redox__RedoxRev2Top_2d.dxf", true, 156, 168, Closes::No, 0, 0},
-    {"oscad__ellipse.dxf", true, 0, 0, Closes::Nothing, 0, 0},
-    // 17 LWPOLYLINEs with a single vertex: "DXF file format error".
-    {"dxfplot__branche.dxf", false, 0, 0, Closes::No, 0, 0},
+    {"d2g__Frontplatte_Netzgeraet.DXF", 104, 104, false, 8, 0, 0},
+    // Part of the outline is a SPLINE (INDEX: 41 loops, 11881.3714 with it).
+    {"redox__RedoxRev2Top_2d.dxf", 210, 222, true, 41, 11881.3714, 1e-3},
+    // A full ELLIPSE 200 x 100 (INDEX: 15707.7885 from chords; pi 5000 = 15707.963).
+    {"oscad__ellipse.dxf", 92, 92, true, 1, 15707.7885, 1e-3},
+    // 179 SPLINEs and 8 open polylines; 17 polylines of a single vertex are
+    // points, which give nothing (INDEX: 17 loops, 84.6143 with the splines).
+    {"dxfplot__branche.dxf", 1212, 1212, true, 17, 84.6143, 1e-3},
     // A page rectangle around the plate: even-odd and INDEX's depth signs agree.
-    {"iris__plate.dxf", true, 154, 154, Closes::Yes, 3949.4238, 1e-6},
-    {"dxfplot__openpath.dxf", true, 3, 3, Closes::No, 0, 0},
+    {"iris__plate.dxf", 154, 154, true, 12, 3949.4238, 1e-6},
+    {"dxfplot__openpath.dxf", 3, 3, false, 0, 0, 0},
     // 22 of the 40 ARCs are seen from below (extrusion 0, 0, -1).
-    {"d2gw__Stir_1.dxf", true, 73, 76, Closes::Yes, 6501.3667, 1e-3},
-    {"smsk__plate.dxf", true, 788, 788, Closes::Yes, 28129.1882, 1e-3},
-    {"oscad__far-out-shape.dxf", true, 22, 22, Closes::Yes, 31.3734, 1e-6},
-    {"d2gp__Spanten_sp2_01_2004.dxf", true, 433, 526, Closes::Yes, 7212.5479, 1e-3},
-    {"bdlc__bottom_panel_1.dxf", true, 1960, 1960, Closes::AtStartTolerance, 383557.7148, 1e-6},
+    {"d2gw__Stir_1.dxf", 73, 76, true, 14, 6501.3667, 1e-3},
+    {"smsk__plate.dxf", 788, 788, true, 99, 28129.1882, 1e-3},
+    {"oscad__far-out-shape.dxf", 22, 22, true, 1, 31.3734, 1e-6},
+    {"d2gp__Spanten_sp2_01_2004.dxf", 433, 526, true, 42, 7212.5479, 1e-3},
+    // Every path ends where it starts only within 1.1e-4.
+    {"bdlc__bottom_panel_1.dxf", 1960, 1960, true, 63, 383557.7148, 1e-6},
 };
 
 int Elements(const TH_Profile& p) { return p.lines_set.length() == 0 ? 0 : p.lines_set[0].length(); }
 
-int OpenChainMessages(const std::string& text) {
-  int n = 0;
-  for (size_t pos = text.find("DXF file is not a closed curve"); pos != std::string::npos;
-       pos = text.find("DXF file is not a closed curve", pos + 1))
-    ++n;
-  return n;
-}
-
-// The contours of the raw outline chained at the tolerance of the moment,
-// without the kerf offset; the number of open chains goes to `open`.
-TH_Profile ChainAtFixedTolerance(TH_Profile& raw, int& open) {
-  TH_1Polys pool;
-  pool.GenRealRawProfile(false, 0, raw.lines_set, false, PI / 32);
-  TH_Profile closed;
-  error_text::Clear();
-  if (pool.length() > 0) {
-    while (pool[0].length() > 0) {
-      TH_1Poly k;
-      if (pool[0].FindOneClosed(k, false)) closed.lines_set.AddPoly(k);
-    }
-  }
-  open = OpenChainMessages(error_text::Take());
-  return closed;
-}
-
 TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
+  SKIP_WITHOUT_SHARED_CORPUS();
   int files = 0;
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
     Reset();
     TH_Profile p;
-    ASSERT_EQ(p.ReadDXFFile(true, kDir + c.file), c.accepted);
-    if (!c.accepted) {
-      EXPECT_EQ(error_text::Take(), "\r\nDXF file format error");
-      ++files;
-      continue;
-    }
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file)) << error_text::Get();
     EXPECT_EQ(error_text::Get(), "");
     EXPECT_EQ(Elements(p), c.elements);
 
-    TH_Profile real;
-    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32);
-    const int open = OpenChainMessages(error_text::Take());
-    if (c.closes == Closes::Yes) {
-      EXPECT_EQ(open, 0);
-      ASSERT_GT(real.lines_set.length(), 0);
-      EXPECT_NEAR(real.GetArea(), c.area, c.area * c.rel_tol);
-      // As a run prepares it (the engine's angle), the strip sweep gives the
-      // very bits of the plain strip-by-strip pass.
-      SetTolerance(DEFAULT_TOLERANCE);
+    const Measured m = MeasureAsRun(p);
+    EXPECT_EQ(m.loops, c.loops);
+    EXPECT_EQ(DescribeOutlineProblem(p.lines_set).empty(), c.closes) << DescribeOutlineProblem(p.lines_set);
+    if (c.closes) {
+      EXPECT_EQ(m.open, 0);
+      EXPECT_NEAR(m.area, c.area, c.area * c.rel_tol);
+      // As a run prepares it, the strip sweep gives the very bits of the
+      // plain strip-by-strip pass.
       TH_Profile run;
       run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true);
       EXPECT_EQ(run.GetArea(), PlainArea(run));
-    } else if (c.closes == Closes::Nothing) {
-      EXPECT_EQ(open, 0);
-      EXPECT_EQ(real.lines_set.length(), 0);
     } else {
-      EXPECT_GT(open, 0);
-    }
-    if (c.closes == Closes::AtStartTolerance) {
-      SetTolerance(DEFAULT_TOLERANCE);
-      int open_fixed = -1;
-      TH_Profile closed = ChainAtFixedTolerance(p, open_fixed);
-      EXPECT_EQ(open_fixed, 0);
-      EXPECT_NEAR(closed.GetArea(), c.area, c.area * c.rel_tol);
+      EXPECT_GT(m.open, 0);
     }
     ++files;
   }
@@ -173,16 +138,26 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
 }
 
 TEST_F(Corpus, BlocksSectionsWhenAllowed) {
+  SKIP_WITHOUT_SHARED_CORPUS();
   b_ignore_blocks_sections.store(false);
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
     error_text::Clear();
     TH_Profile p;
-    ASSERT_EQ(p.ReadDXFFile(true, kDir + c.file), c.accepted);
-    if (c.accepted) {
-      EXPECT_EQ(Elements(p), c.elements_blocks);
-    }
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file));
+    EXPECT_EQ(Elements(p), c.elements_blocks);
   }
+}
+
+// The drawing whose expansion the corpus index does not give in full: its
+// open ends and the total length of its elements against the figures of
+// scripts/dxf_figures.py (ezdxf), which expands every block.
+TEST_F(Corpus, NestedRotatedBlocksAgainstAnIndependentExpansion) {
+  SKIP_WITHOUT_SHARED_CORPUS();
+  TH_Profile p;
+  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf"));
+  EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "does not close: 30 open ends, the first at (51.1878, -77.8462)");
+  EXPECT_NEAR(TotalLength(p.lines_set[0]), 11452.5296, 11452.5296 * 1e-4);
 }
 
 }  // namespace
@@ -205,7 +180,9 @@ TEST_F(Corpus, HandWrittenDialects) {
       {"lwpolyline_bulges.dxf", false, 2, 1100 + 9 * PI},
       // One end arc is written seen from below.
       {"mirrored_arc.dxf", false, 1, 200 + 25 * PI},
-      {"blocks_and_insert.dxf", false, 1, 24},
+      // The block's square is placed by the INSERT; with BLOCKS sections read,
+      // a block that a reference places is not read a second time.
+      {"blocks_and_insert.dxf", false, 2, 124},
       {"blocks_and_insert.dxf", true, 2, 124},
   };
   for (const Case& c : cases) {

@@ -70,7 +70,6 @@ TEST_F(DxfRead, PolylineClosureAndPoints) {
       {"repeated vertex", "0", {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, 2},
       {"last repeats first, closed", "1", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 4},
       {"two points", "0", {{0, 0}, {0.0005, 5}}, 1},
-      {"within tolerance", "0", {{0, 0}, {0.0005, 0.0009}}, 0},
   };
   for (const Case& c : cases) {
     TH_Profile p;
@@ -206,6 +205,17 @@ TEST_F(DxfRead, MirroredExtrusion) {
   // A LINE is always in drawing coordinates; any other extrusion is read as it stands.
   EXPECT_TRUE(At(Atoms(p)[3].pt1, 1, 1));
   EXPECT_TRUE(At(Atoms(p)[4].pt_ori1, 5, 0));
+
+  // An R12 POLYLINE seen from below: its vertices and bulges are mirrored
+  // by the header's extrusion, as an LWPOLYLINE's are.
+  ASSERT_TRUE(Read(p, Entities({"0", "POLYLINE", "66", "1", "70", "0", "210", "0", "220", "0", "230", "-1", "0",
+                                "VERTEX", "10", "1", "20", "0", "42", "1", "0", "VERTEX", "10", "3", "20", "0", "0",
+                                "VERTEX", "10", "3", "20", "5", "0", "SEQEND"})));
+  ASSERT_EQ(Atoms(p).size(), 2u);
+  EXPECT_TRUE(At(Atoms(p)[0].pt1, -1, 0));
+  EXPECT_TRUE(At(Atoms(p)[0].pt_ori1, -2, 0));
+  EXPECT_TRUE(Atoms(p)[0].clockwise);
+  EXPECT_TRUE(At(Atoms(p)[1].pt2, -3, 5));
 }
 
 TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
@@ -217,8 +227,6 @@ TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
       "0", "ENDBLK", "0", "ENDSEC",                                                   //
       "0", "SECTION", "2", "ENTITIES",                                                //
       "0", "TEXT", "10", "7", "20", "7", "1", "label",                                // dropped
-      "0", "INSERT", "2", "B", "10", "9", "20", "9",                                  // not expanded
-      "0", "ELLIPSE", "10", "0", "20", "0", "11", "5", "21", "0", "40", "0.5",        // read past
       "0", "LINE", "10", "5", "20", "5", "11", "6", "21", "5",                        //
       "0", "ENDSEC", "0", "EOF"};
   TH_Profile p;
@@ -244,22 +252,92 @@ TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
     EXPECT_EQ(Atoms(p)[0].layer, "L1");
   }
 
-  // No ENTITIES section, or one without readable entities: success, and the
-  // outline read before is emptied.
-  for (const std::vector<std::string>& empty :
-       {std::vector<std::string>{"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"},
-        Entities({"0", "TEXT", "1", "x"}), std::vector<std::string>{}}) {
-    TH_Profile q = ProfileOf({RectOf(0, 0, 1, 1)});
-    ASSERT_TRUE(Read(q, empty));
-    EXPECT_EQ(q.lines_set.length(), 0);
-  }
-  EXPECT_EQ(error_text::Get(), "");
-
-  // A SECTION not followed by its name is skipped; a section that never ends
-  // still counts up to the end of the file.
+  // A SECTION not followed by its name is skipped; the end of the file
+  // without "0 EOF" after the last section is no fault.
   ASSERT_TRUE(Read(p, {"0", "SECTION", "9", "X", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "0", "20", "0",
-                       "11", "1", "21", "1"}));
+                       "11", "1", "21", "1", "0", "ENDSEC"}));
   EXPECT_EQ(Atoms(p).size(), 1u);
+}
+
+// A drawing that cannot be used is refused with its file and cause, and the
+// outline read before stays.
+TEST_F(DxfRead, RefusedDrawingsSayWhy) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string cause;  // after "DXF file "<file>""
+  };
+  auto lines = [](const std::vector<std::string>& l) {
+    std::string t;
+    for (const std::string& x : l) t += x + "\n";
+    return t;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", ": the file is empty"},
+      {"blank lines", "\r\n  \n\n", ": the file is empty"},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\x01\x02", 24), ": binary DXF is not supported (save it as text DXF)"},
+      {"text of another kind", "Hello,\nthis is a letter.\n", ": not a DXF file"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ": not a DXF file"},
+      {"header only", lines({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"}),
+       ": no usable geometry (the drawing holds no entities)"},
+      {"annotation only", lines(Entities({"0", "TEXT", "1", "x", "0", "HATCH", "0", "TEXT", "0", "POINT"})),
+       ": no usable geometry (only 1 HATCH, 1 POINT, 2 TEXT, which are not read)"},
+      {"paper space only", lines(Entities({"0", "LINE", "67", "1", "10", "0", "20", "0", "11", "1", "21", "1"})),
+       ": no usable geometry (only 1 paper-space entity, which is not read)"},
+      {"points only", lines(Entities(Lw("1", {{0, 0}}))), ": no usable geometry (only 1 LWPOLYLINE without length)"},
+      {"steps within the tolerance", lines(Entities(Lw("0", {{0, 0}, {0.0005, 0.0009}}))),
+       ": no usable geometry (only 1 LWPOLYLINE without length)"},
+      {"truncated inside a section", lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "0", "20", "0"}),
+       " line 10: the file ends early: the ENTITIES section has no end (ENDSEC)"},
+      {"truncated after a code", lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10"}),
+       " line 7: the file ends early: group code 10 has no value"},
+      {"group code that is no number", lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "ten", "0"}),
+       " line 7: 'ten' is not a group code"},
+  };
+  for (const Case& c : cases) {
+    TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
+    error_text::Clear();
+    const std::string file = dir.Write("t.dxf", c.text);
+    EXPECT_FALSE(p.ReadDXFFile(true, file)) << c.name;
+    EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\"" + c.cause) << c.name;
+    ASSERT_EQ(p.lines_set.length(), 1) << c.name;
+    EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
+  }
+}
+
+// A coordinate that is no finite number, or so large that it would overflow
+// in the transforms, is refused with its line and value (it used to read as
+// -99999999, or to turn into NAN coordinates).
+TEST_F(DxfRead, NumbersThatMakeNoSenseAreRefused) {
+  struct Case {
+    std::string value;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"NaN", "'NaN' is not a number (group 20)"},
+      {"nan", "'nan' is not a number (group 20)"},
+      {"inf", "'inf' is not a number (group 20)"},
+      {"-Infinity", "'-Infinity' is not a number (group 20)"},
+      {"1e300", "'1e300' is out of range (group 20; values up to 1e9 in size are read)"},
+      {"1e400", "'1e400' is not a number (group 20)"},
+      {"12,5", "'12,5' is not a number (group 20)"},
+  };
+  for (const Case& c : cases) {
+    TH_Profile p;
+    error_text::Clear();
+    const std::string file = dir.Write("n.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n" + c.value +
+                                                     "\n11\n1\n21\n1\n0\nENDSEC\n");
+    EXPECT_FALSE(p.ReadDXFFile(true, file)) << c.value;
+    EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\" line 10: " + c.cause);
+  }
+  // A value at the limit is read; the limit also holds for what transforms make of them.
+  TH_Profile p;
+  ASSERT_TRUE(Read(p, Entities({"0", "LINE", "10", "-1e9", "20", "0", "11", "1e9", "21", "0"})));
+  EXPECT_FALSE(Read(p, {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "LINE", "10", "0", "20", "0",
+                        "11", "1e9", "21", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
+                        "INSERT", "2", "B", "41", "1e9", "42", "1e9", "0", "ENDSEC"}));
+  const std::string message = error_text::Take();
+  EXPECT_NE(message.find("line 9: the geometry lies out of range"), std::string::npos) << message;
 }
 
 TEST_F(DxfRead, ManyPoints) {
@@ -288,21 +366,25 @@ TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
     std::vector<std::string> body;
     std::string message;
   };
-  const std::string format = "DXF file format error";
-  const std::string invalid = "DXF file is invalid";
+  // Every message names the file and the line of the entity.
+  const std::string format = "line 15: DXF file format error: ";
+  const std::string invalid = "line 15: DXF file is invalid: ";
   const std::vector<Case> cases = {
-      {"single vertex", {"0", "LWPOLYLINE", "70", "1", "10", "0", "20", "0"}, format},
-      {"line without end", {"0", "LINE", "10", "0", "20", "0"}, format},
-      {"X and Y counts differ", {"0", "LWPOLYLINE", "10", "0", "20", "0", "10", "1", "20", "1", "10", "2"}, format},
-      {"arc without radius", {"0", "ARC", "10", "0", "20", "0", "50", "0", "51", "90"}, invalid},
-      {"arc with negative radius", {"0", "ARC", "10", "0", "20", "0", "40", "-1", "50", "0", "51", "9"}, invalid},
-      {"arc without end angle", {"0", "ARC", "10", "0", "20", "0", "40", "1", "50", "0"}, invalid},
+      {"line without end", {"0", "LINE", "10", "0", "20", "0"}, format + "LINE without its two points"},
+      {"X and Y counts differ", {"0", "LWPOLYLINE", "10", "0", "20", "0", "10", "1", "20", "1", "10", "2"},
+       format + "LWPOLYLINE with 3 X and 2 Y values"},
+      {"arc without radius", {"0", "ARC", "10", "0", "20", "0", "50", "0", "51", "90"}, invalid + "ARC without radius"},
+      {"arc with negative radius", {"0", "ARC", "10", "0", "20", "0", "40", "-1", "50", "0", "51", "9"},
+       invalid + "ARC with a negative radius"},
+      {"arc without end angle", {"0", "ARC", "10", "0", "20", "0", "40", "1", "50", "0"},
+       invalid + "ARC without its start and end angles"},
       {"arc with two centres", {"0", "ARC", "10", "0", "20", "0", "10", "1", "20", "1", "40", "1", "50", "0", "51", "9"},
-       invalid},
+       invalid + "ARC without exactly one centre"},
       {"arc with a radius that is no number", {"0", "ARC", "10", "0", "20", "0", "40", "x", "50", "0", "51", "9"},
-       invalid},
-      {"circle without centre", {"0", "CIRCLE", "40", "1"}, invalid},
-      {"circle with NaN radius", {"0", "CIRCLE", "10", "0", "20", "0", "40", "nan"}, invalid},
+       "line 22: 'x' is not a number (group 40)"},
+      {"circle without centre", {"0", "CIRCLE", "40", "1"}, invalid + "CIRCLE without exactly one centre"},
+      {"circle with NaN radius", {"0", "CIRCLE", "10", "0", "20", "0", "40", "nan"},
+       "line 22: 'nan' is not a number (group 40)"},
   };
   for (const Case& c : cases) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
@@ -310,7 +392,7 @@ TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
     std::vector<std::string> body = {"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"};
     body.insert(body.end(), c.body.begin(), c.body.end());
     EXPECT_FALSE(Read(p, Entities(body))) << c.name;
-    EXPECT_EQ(error_text::Get(), "\r\n" + c.message) << c.name;
+    EXPECT_EQ(error_text::Get(), "\r\nDXF file \"" + dir.File("t.dxf") + "\" " + c.message) << c.name;
     ASSERT_EQ(p.lines_set.length(), 1) << c.name;
     EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
   }

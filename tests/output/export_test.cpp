@@ -17,16 +17,9 @@
 #include "base/errors.h"
 #include "base/globals.h"
 #include "base/numtext.h"
-
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
+#include "output_test_util.h"
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Counter-clockwise rectangle on one layer.
 TH_1Poly Rect(const std::string& layer, double x0, double y0, double x1, double y1) {
@@ -126,43 +119,7 @@ class OutputFiles : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // The drawing as another DXF reader (ezdxf) sees it: the limits, then one
-  // line per entity with its type, layer and coordinates (arc angles in 0..360).
-  Lines ReadBack(const fs::path& dxf) {
-    const std::string python = TESSOR_PYTHON;
-    if (std::system((python + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) != 0) {
-      ADD_FAILURE() << "ezdxf is not importable by " << python;
-      return {};
-    }
-    const fs::path script = dir_ / "list.py";
-    std::ofstream(script) << R"PY(
-import sys
-import ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-f = lambda v: "%.4f" % v
-lo, hi = doc.header["$LIMMIN"], doc.header["$LIMMAX"]
-print("LIMITS", f(lo[0]), f(lo[1]), f(hi[0]), f(hi[1]))
-for e in doc.modelspace():
-    t = e.dxftype()
-    out = [t, e.dxf.layer]
-    if t == "LINE":
-        out += [f(e.dxf.start.x), f(e.dxf.start.y), f(e.dxf.end.x), f(e.dxf.end.y)]
-    elif t == "ARC":
-        out += [f(e.dxf.center.x), f(e.dxf.center.y), f(e.dxf.radius), f(e.dxf.start_angle % 360), f(e.dxf.end_angle % 360)]
-    print(" ".join(out))
-)PY";
-    const fs::path out = dir_ / "out.txt";
-    const std::string cmd =
-        python + " '" + script.string() + "' '" + dxf.string() + "' > '" + out.string() + "' 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-      ADD_FAILURE() << ReadAll(out);
-      return {};
-    }
-    std::istringstream in(ReadAll(out));
-    Lines got;
-    for (std::string line; std::getline(in, line);) got.push_back(line);
-    return got;
-  }
+  Lines ReadBack(const fs::path& dxf) { return ReadBackDxf(dxf, dir_); }
 
   bool saved_keep_ = true;
   fs::path dir_;
@@ -193,7 +150,7 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
       "LINE Profiles_1_0 500.0000 100.0000 200.0000 100.0000",
       "LINE Profiles_1_0 200.0000 100.0000 200.0000 0.0000",
       "LINE Profiles_2_1 1000.0000 600.0000 1000.0000 500.0000",
-      "ARC Profiles_2_1 1000.0000 550.0000 50.0000 270.0000 89.9990",
+      "ARC Profiles_2_1 1000.0000 550.0000 50.0000 270.0000 90.0000",
   };
   EXPECT_EQ(ReadBack(dxf), expected);
   EXPECT_EQ(error_text::Get(), "");
@@ -226,7 +183,7 @@ TEST_F(OutputFiles, PlacedPartsOnlyAreDrawnUnmoved) {
   ASSERT_EQ(got.size(), 7u);
   EXPECT_EQ(got[0], "LIMITS 100.0000 50.0000 2100.0000 1050.0000");
   EXPECT_EQ(got[1], "LINE Profiles_1_0 298.5000 48.5000 601.5000 48.5000");
-  EXPECT_EQ(got[6], "ARC Profiles_2_1 1100.0000 600.0000 51.5000 270.0000 89.9990");
+  EXPECT_EQ(got[6], "ARC Profiles_2_1 1100.0000 600.0000 51.5000 270.0000 90.0000");
   EXPECT_EQ(error_text::Get(), "");
 }
 
@@ -381,7 +338,7 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   for (size_t i = 1; i < got.size(); ++i)
     EXPECT_TRUE(got[i].starts_with("LINE Profiles_1_0 ") || got[i].starts_with("ARC Profiles_1_0 ")) << got[i];
   EXPECT_EQ(got[1], "LINE Profiles_1_0 100.0000 50.0000 300.0000 50.0000");
-  EXPECT_EQ(got.back(), "ARC Profiles_1_0 900.0000 550.0000 50.0000 180.0000 359.9990");
+  EXPECT_EQ(got.back(), "ARC Profiles_1_0 900.0000 550.0000 50.0000 180.0000 0.0000");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "model/dxfcheck.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +52,40 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
   return files;
+}
+
+// Reads the drawing into row. "" when it reads and closes; else why not,
+// naming the file. error_text is left as it was.
+std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string& path) {
+  const std::string before = error_text::Get();
+  std::string refusal;
+  try {
+    if (!row.ReadDXFFile(b_panels, path)) refusal = Trim(error_text::Get().substr(before.size()));
+  } catch (const std::exception& e) {  // the file cannot be opened or read
+    refusal = e.what();
+  }
+  error_text::Clear();
+  error_text::AppendRaw(before);
+  if (!refusal.empty()) return refusal;
+  const std::string problem = DescribeOutlineProblem(row.lines_set);
+  return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
+}
+
+// Rows whose outline cannot be used are kept but shown in red, with the
+// reason as their tool tip; one line per such row is returned.
+std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
+  std::string text;
+  for (int i = 0; i < table.length() && i < list->count(); ++i) {
+    const std::string problem = DescribeOutlineProblem(table[i].lines_set);
+    QListWidgetItem* item = list->item(i);
+    item->setForeground(problem.empty() ? QBrush() : QBrush(Qt::red));
+    // The hint: the reason of a row that cannot be used, else the whole label.
+    item->setToolTip(problem.empty() ? item->text() : Q(problem));
+    if (problem.empty()) continue;
+    if (!text.empty()) text += "\r\n";
+    text += table[i].Name + " [" + table[i].SourceFile + "]: " + problem;
+  }
+  return text;
 }
 
 }  // namespace
@@ -285,6 +321,8 @@ void TMainForm::OpenTableButton(bool b_panels) {
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
+  const std::string unusable = MarkUnusableRows(Tab(b_panels).list, b_panels ? shell.raw_panels_table : shell.profiles_table);
+  if (!unusable.empty()) ShowMessage(c.MSG_DXF_ERROR_NO_CLOSED + ":\r\n" + unusable);
   RepaintPreview(b_panels);
 }
 
@@ -343,19 +381,15 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
 }
 
 bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
-  const TH_Caption_List& c = shell.captions;
   std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
   folder = FolderOf(path);  // remembered whatever the outcome
 
+  // A drawing that cannot be read, reads empty or does not close is refused
+  // at once, with the reason.
   TH_Profile row;
-  bool read = false;
-  try {
-    read = row.ReadDXFFile(b_panels, path);
-  } catch (const std::exception&) {  // the file cannot be opened or read
-    read = false;
-  }
-  if (!read) {
-    ShowMessage(c.MSG_OPEN_FILE_ERROR + "[" + path + "]");
+  const std::string refusal = ReadCheckedDrawing(row, b_panels, path);
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
     return false;
   }
   row.SourceFile = path;

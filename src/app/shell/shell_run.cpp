@@ -4,6 +4,7 @@
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
 #include "base/numtext.h"
+#include "model/dxfcheck.h"
 
 TRunStart TShellState::OnClickStartOptimize() {
   if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending
@@ -46,6 +47,11 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
       return TRunStart::OutlineOpen;
     }
   }
+
+  // Drawings are read as drawn: a job whose drawings declare different
+  // units is told so, naming them.
+  const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table);
+  if (!units.empty()) ui.ShowMessage(units);
 
   ui.ShowRunButton(false);
   b_stop_optimize = false;
@@ -140,17 +146,13 @@ TRunStart TShellState::RunToCompletion() {
 
 std::string TShellState::CheckOutlinesClose() const {
   std::string result;
+  // Parts that do not close are named and left out by the run itself; a
+  // raw panel that does not close refuses the run.
   for (const TH_Profile& row : raw_panels_table.profiles) {
-    error_text::Clear();
-    TH_1Polys raw(row.lines_set);
-    TH_1Polys real;
-    real.GenRealRawProfile(true, 0, raw, true);
-    if (real.length() == 0 || !error_text::Get().empty()) {
-      if (!result.empty()) result += "\r\n";
-      result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name;
-    }
+    const std::string problem = DescribeOutlineProblem(row.lines_set);
+    if (problem.empty()) continue;
+    if (!result.empty()) result += "\r\n";
+    result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name + ": " + problem;
   }
-  error_text::Clear();
-  SetTolerance(DEFAULT_TOLERANCE);  // the offset may have lowered it
   return result;
 }

@@ -65,8 +65,12 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     }
     entry.comment = SplitField(rest, "no found comment");
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
-    if (!entry.ReadDXFFile(b_panels, entry.SourceFile))
-      throw TImportFailure{captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]"};
+    const std::string before = error_text::Get();
+    if (!entry.ReadDXFFile(b_panels, entry.SourceFile)) {
+      // The reader's message names the drawing and the cause.
+      const std::string reason = Trim(error_text::Get().substr(before.size()));
+      throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
+    }
   } catch (const EConvertError& e) {
     throw TImportFailure{e.what()};
   } catch (const EInOutError&) {  // the drawing cannot be opened or read

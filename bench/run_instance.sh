@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs one benchmark instance through the batch mode and checks the result
+# with the project's own checker.
+#
+#   bench/run_instance.sh PROGRAM INSTANCE_DIR [BLADE_WIDTH] [SPEED]
+#
+# INSTANCE_DIR holds raw_panels.csv, profiles.csv and the DXF files they name
+# (for example bench/instances/jakobs1). It is copied to a fresh temporary
+# folder (the program writes beside its lists), default.opt is written there
+# with the speed, the blade width and KEEP_DXF_LAYER=0, and the program runs
+# there as
+#   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
+# scripts/check_layouts.py then checks the drawings and reports. The last line
+# printed is the checker's JSON summary with the instance, the program's exit
+# status, its wall time and the folder added; the folder is kept for a look
+# (remove it yourself). Extra checker options may follow in CHECK_OPTIONS.
+# Exit status: the checker's, or 3 when the program wrote no result.
+set -u
+program=${1:?program}
+instance=${2:?instance folder}
+blade=${3:-0}
+speed=${4:-0}
+here=$(cd "$(dirname "$0")/.." && pwd)
+case $program in /*) ;; *) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
+name=$(basename "$instance")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-$name-XXXXXX")
+cp -r "$instance"/. "$work"/
+chmod -R u+w "$work"
+cd "$work" || exit 3
+printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed" "$blade" > default.opt
+start=$(date +%s.%N)
+"$program" -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result >program.out 2>program.err
+status=$?
+end=$(date +%s.%N)
+wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+if [ ! -e result_detail_1.csv ]; then
+  echo "the program wrote no result (exit status $status); its last words:"
+  tail -n 5 program.err
+  echo "{\"instance\": \"$name\", \"exit\": $status, \"wall_s\": $wall, \"folder\": \"$work\"}"
+  exit 3
+fi
+# shellcheck disable=SC2086
+out=$(/usr/bin/python3 "$here/scripts/check_layouts.py" --json ${CHECK_OPTIONS:-} .)
+check=$?
+echo "$out" | sed '$d'
+last=$(echo "$out" | tail -n 1)
+echo "${last%\}}, \"instance\": \"$name\", \"exit\": $status, \"wall_s\": $wall, \"folder\": \"$work\"}"
+exit $check

@@ -1,0 +1,25 @@
+// Checks of drawings as they are added: whether an outline closes (and where
+// not), and whether the drawings of one job declare the same units.
+#pragma once
+
+#include <string>
+
+#include "model/profile.h"
+
+// Why an outline as read from a drawing cannot be used: "" when all its
+// elements chain into closed contours (as a run prepares them), else
+// "no usable geometry" or "does not close: 3 open ends, the first at
+// (120.5, 33.0)". An open end is a point where an odd number of element ends
+// meet. Leaves error_text and the process-wide tolerance alone.
+std::string DescribeOutlineProblem(const TH_1Polys& raw);
+
+// The units a DXF file declares in $INSUNITS (0 unitless, 1 inches, 4
+// millimetres, ...), or -1 when it declares none or cannot be read.
+int DxfDeclaredUnits(const std::string& filename);
+// "millimetres", "inches", ...; "units code N" for codes without a name.
+std::string DxfUnitsName(int insunits);
+
+// "" when the drawings of the two tables declare at most one unit (drawings
+// that declare none, or unitless, do not count); else a message naming the
+// drawings of each unit. Drawings are read as drawn, whatever they declare.
+std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts);

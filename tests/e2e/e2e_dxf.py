@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""End-to-end tests of the drawings a batch run reads: parts drawn with
+ellipses, splines and block references are nested; drawings that cannot be
+used are refused with their file and cause, and nothing is exported.
+
+    e2e_dxf.py --tessor PROGRAM --source SOURCE CASE
+
+Each CASE is one CTest test. Exit status: 0 passed, 1 failed.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# Exit statuses of tessor (see tessor --help).
+EXPORTED, IMPORT_FAILED = 0, 3
+
+ARGS = None
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def write(folder, name, text, binary=False):
+    path = os.path.join(folder, name)
+    with open(path, "wb" if binary else "w", **({} if binary else {"newline": ""})) as f:
+        f.write(text)
+    return path
+
+
+def files_in(folder):
+    found = set()
+    for root, _, names in os.walk(folder):
+        for n in names:
+            found.add(os.path.relpath(os.path.join(root, n), folder))
+    return found
+
+
+def rect_dxf(w, h, units=None):
+    header = f"0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n{units}\n0\nENDSEC\n" if units is not None else ""
+    pts = [(0, 0), (w, 0), (w, h), (0, h)]
+    body = "".join(f"0\nLINE\n8\n0\n10\n{x1}\n20\n{y1}\n11\n{x2}\n21\n{y2}\n"
+                   for (x1, y1), (x2, y2) in zip(pts, pts[1:] + pts[:1]))
+    return header + "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
+
+
+NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
+
+
+def run(folder, *args):
+    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+                       env=NO_DISPLAY_ENV)
+    return p.returncode, p.stdout, p.stderr
+
+
+def job(folder, parts, sheet="sheet.dxf"):
+    """A sheet 300 x 200 (unless written before) and the given parts (label, drawing, quantity)."""
+    if not os.path.exists(os.path.join(folder, sheet)):
+        write(folder, sheet, rect_dxf(300, 200))
+    write(folder, "p.csv", f"Sheet, m, 3, 1, 1, -, {sheet}\r\n")
+    write(folder, "q.csv", "".join(f"{label}, m, {qty}, 0, -, {dxf}\r\n" for label, dxf, qty in parts))
+
+
+def fixture(folder, name):
+    shutil.copy(os.path.join(ARGS.source, "tests", "fixtures", "dxf", "curves", name), folder)
+    return name
+
+
+def expect_refusal(folder, message):
+    before = files_in(folder)
+    code, _, err = run(folder, *BATCH)
+    check(code == IMPORT_FAILED, f"exit status {code}, expected {IMPORT_FAILED}; stderr: {err.strip()!r}")
+    check(message in err, f"message {message!r} not on standard error: {err.strip()!r}")
+    new = files_in(folder) - before
+    check(not any(n.startswith("result") for n in new), f"result files written: {sorted(new)}")
+
+
+# ---- drawings that are read ----
+
+def case_curves_and_blocks_are_nested(folder):
+    parts = [("Ellipse", fixture(folder, "ellipse_full_rotated.dxf"), 1),
+             ("Spline", fixture(folder, "spline_closed_periodic.dxf"), 2),
+             ("Plate", fixture(folder, "insert_rotated_scaled.dxf"), 1),
+             ("Tagged", fixture(folder, "insert_moved.dxf"), 1)]
+    job(folder, parts)
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("5 of 5 parts placed" in out, f"summary: {out!r}")
+    check(os.path.exists(os.path.join(folder, "result_1.dxf")), "no layout drawing")
+
+
+def case_block_reference_with_attributes(folder):
+    # The attributes' SEQEND used to end the drawing with "Cannot open file".
+    job(folder, [("Tagged", fixture(folder, "insert_with_attributes.dxf"), 1)], sheet="wide.dxf")
+    write(folder, "wide.dxf", rect_dxf(600, 300))
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("1 of 1 parts placed" in out, f"summary: {out!r}")
+
+
+def case_units_that_differ_are_named(folder):
+    write(folder, "sheet_mm.dxf", rect_dxf(300, 200, units=4))
+    write(folder, "part_inch.dxf", rect_dxf(4, 2, units=1))
+    job(folder, [("Inch part", "part_inch.dxf", 2)], sheet="sheet_mm.dxf")
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("The drawings declare different units and are read as drawn, without conversion: "
+          "inches in part_inch.dxf; millimetres in sheet_mm.dxf" in err, f"no units message: {err.strip()!r}")
+
+
+# ---- drawings that are refused ----
+
+def case_empty_drawing(folder):
+    write(folder, "empty.dxf", "")
+    job(folder, [("Empty", "empty.dxf", 1)])
+    expect_refusal(folder, '[DXF file "empty.dxf": the file is empty] q.csv line :1')
+
+
+def case_binary_drawing(folder):
+    write(folder, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00\x01SECTION", binary=True)
+    job(folder, [("Binary", "binary.dxf", 1)])
+    expect_refusal(folder, 'DXF file "binary.dxf": binary DXF is not supported (save it as text DXF)')
+
+
+def case_truncated_drawing(folder):
+    write(folder, "cut.dxf", rect_dxf(20, 10).split("0\nENDSEC")[0])
+    job(folder, [("Cut", "cut.dxf", 1)])
+    expect_refusal(folder, 'DXF file "cut.dxf" line 52: the file ends early: the ENTITIES section has no end (ENDSEC)')
+
+
+def case_numbers_that_make_no_sense(folder):
+    for value, cause in (("NaN", "'NaN' is not a number (group 20)"),
+                         ("1e300", "'1e300' is out of range (group 20; values up to 1e9 in size are read)")):
+        write(folder, "bad.dxf", rect_dxf(20, 10).replace("20\n0\n11", f"20\n{value}\n11", 1))
+        job(folder, [("Bad", "bad.dxf", 1)])
+        expect_refusal(folder, f'DXF file "bad.dxf" line 12: {cause}')
+
+
+def case_not_a_drawing(folder):
+    write(folder, "notes.dxf", "Dear workshop,\nplease cut these.\n")
+    job(folder, [("Notes", "notes.dxf", 1)])
+    expect_refusal(folder, 'DXF file "notes.dxf": not a DXF file')
+
+
+def case_only_annotation(folder):
+    write(folder, "text.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n1\nhello\n0\nMTEXT\n1\nx\n"
+                              "0\nENDSEC\n0\nEOF\n")
+    job(folder, [("Text", "text.dxf", 1)])
+    expect_refusal(folder, 'DXF file "text.dxf": no usable geometry (only 1 MTEXT, 1 TEXT, which are not read)')
+
+
+def case_open_drawing_says_where(folder):
+    write(folder, "open.dxf", rect_dxf(20, 10).replace("0\nLINE\n8\n0\n10\n0\n20\n10\n11\n0\n21\n0\n", ""))
+    job(folder, [("Open", "open.dxf", 1)])
+    expect_refusal(folder, "DXF file is not a closed curve[open.dxf] : Open: does not close: 2 open ends, "
+                           "the first at (0.0, 0.0)")
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tessor", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("case")
+    ARGS = ap.parse_args()
+    ARGS.tessor = os.path.abspath(ARGS.tessor)
+    fn = globals().get("case_" + ARGS.case)
+    if fn is None:
+        print(f"no case {ARGS.case}")
+        return 2
+    with tempfile.TemporaryDirectory(prefix="tessor-e2e-dxf-") as folder:
+        try:
+            fn(folder)
+        except Failure as f:
+            print(f"FAILED {ARGS.case}: {f}")
+            return 1
+    print(f"passed {ARGS.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
