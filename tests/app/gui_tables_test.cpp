@@ -458,6 +458,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(tab.list->count(), 2);
     QCOMPARE(tab.list->item(0)->text(), QString("a.dxf"));
     QCOMPARE(tab.list->item(1)->text(), QString("b.dxf"));
+    QCOMPARE(tab.list->item(1)->toolTip(), QString("b.dxf"));  // a label too long for the list, in full
     QCOMPARE(tab.list->currentRow(), 1);
     QCOMPARE(tab.editor->Value("Label"), std::string("b.dxf"));
     QCOMPARE(form->shell.profiles_table.length(), 2);
@@ -564,6 +565,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(form->Tab(false).editor->Value("Label"), std::string("Bracket"));
     QCOMPARE(form->Tab(false).editor->Value("Mirror"), std::string("Yes"));
     QCOMPARE(form->shell.env_var.m_cur_profiles_file, dir / "more.csv.ppd");
+    QCOMPARE(form->Tab(false).file_label->toolTip().toStdString(), dir / "more.csv.ppd");
     QVERIFY(std::filesystem::exists(dir / "more.csv.ppd"));
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
     QVERIFY(services.messages.back().find("2 rows imported") == 0);
