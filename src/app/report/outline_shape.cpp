@@ -75,7 +75,6 @@ struct TBox {
     b = std::min(b, p.y());
     t = std::max(t, p.y());
   }
-  bool Valid() const { return l <= r && b <= t; }
 };
 
 void WidenBox(const TPiece& p, TBox& box) {
