@@ -24,25 +24,12 @@ bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numb
   return sum.bSubset(p_rest_numbers);
 }
 
-// Equal quantities for every GUID of either ledger (a missing GUID counts 0);
-// nothing is inserted into either.
-bool SameLedger(const TH_numbers& a, const TH_numbers& b) {
-  for (const TH_ID_QTY& e : a.guids_qty) {
-    if (b.Quantity(e.GUID) != e.quanity) return false;
-  }
-  for (const TH_ID_QTY& e : b.guids_qty) {
-    if (a.Quantity(e.GUID) != e.quanity) return false;
-  }
-  return true;
-}
-
-// Adds a single seed unless the list already holds the same layout of the
-// same part. The check codes alone are a weak key (a 5 x 5 square and a
-// right triangle of the same box can share one), and a part left without a
-// single seed could never be placed one at a time.
+// Adds a single seed unless the list already holds the same layout (which
+// takes the same part as well): a part left without a single seed could
+// never be placed one at a time.
 void AddSingleSeed(TH_Schemes& seeds, const TH_Layout& seed) {
   for (const auto& s : seeds.schemes) {
-    if (s && s->compare(seed) && SameLedger(s->numbers, seed.numbers)) return;
+    if (s && s->compare(seed)) return;
   }
   seeds.AddNewScheme(seed);
 }

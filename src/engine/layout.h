@@ -40,6 +40,8 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   bool GetbCanMirror() const;
   void GetUtil();
   TH_XRect GetProfilesBlock(bool b_include_contain) const;
+  // The same layout: same trimmed material and GUID of the panel, as many
+  // profiles, check code sums within 0.00001, and the same ledger.
   bool compare(const TH_Layout& p_layout) const;
   // compare for a caller that compares one layout with many: the other
   // layout's CheckCodeSum is kept in *other_code_sum (NaN until it is needed).

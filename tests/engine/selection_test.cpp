@@ -130,6 +130,24 @@ TEST_F(Selection, RepeatedPicksMergeIntoOneLayout) {
   EXPECT_EQ(result[0]->container_profile.Num + result[1]->container_profile.Num, 2);
 }
 
+TEST_F(Selection, LayoutsOfEqualCheckCodesButOtherPartsAreBothCut) {
+  // A 5 x 5 square and a right triangle in the same box have equal check
+  // code sums; each layout must be cut once, neither merged into the other.
+  TH_Layout square = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  square.AddProfile(Part("SQ", {Rect(0, 0, 5, 5)}));
+  TH_Layout triangle = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  triangle.AddProfile(Part("TRI", {{Pt(5, 0), Pt(5, 5), Pt(0, 5)}}));
+  TH_Schemes c;
+  c.AddNewScheme(square);
+  c.AddNewScheme(triangle);
+  EXPECT_EQ(Pick(Ledger({{"P", 2}}), Ledger({{"SQ", 1}, {"TRI", 1}}), c), "");
+  ASSERT_EQ(result.length(), 2);
+  EXPECT_EQ(result[0]->container_profile.Num, 1);
+  EXPECT_EQ(result[0]->numbers.Quantity("SQ"), 1);
+  EXPECT_EQ(result[1]->container_profile.Num, 1);
+  EXPECT_EQ(result[1]->numbers.Quantity("TRI"), 1);
+}
+
 class Fallback : public EngineTest {
  protected:
   TH_Project project;
