@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/project.h"
+#include "engine/search_util.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ bool IsTangent(const TH_ATOM& a) { return a.line_type == SHAPE_TANGENT || a.line
 
 // (Right - Left) * (Bottom - Top) of a box.
 double BoxArea(const TH_XRect& b) { return (b.Right - b.Left) * (b.Bottom - b.Top); }
-
-// The quantity check of a moving layout: what p_layout1 and L2 hold together,
-// less what the grown layout started with, must be within what is still wanted.
-bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
-                  TH_numbers& p_rest_numbers) {
-  TH_numbers sum;
-  sum.PlusA(p_layout1.numbers, L2.numbers);
-  sum.Minus(p_old_numbers);
-  return sum.bSubset(p_rest_numbers);
-}
 
 // Adds a single seed unless the list already holds the same layout (which
 // takes the same part as well): a part left without a single seed could
@@ -220,6 +211,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
   int scan1 = 0;
   int scan2 = 2;
   const int limit = option.speed + 1;
+  bool further_tried = false;
 
   while (g < 1000) {
     N.Removeall();
@@ -246,9 +238,28 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
     // Stuck: the finished layouts join the generation, and the scan range is
     // widened once before the search gives up.
     for (const auto& f : F.schemes) G.AddScheme(*f);
-    if (scan1 == 1 && scan2 == 5) break;
+    if (scan1 == 1 && scan2 == 5) {
+      // Nothing at all fits the empty panel with the longest edges laid on
+      // its edges: the further edges are tried once before the panel is given
+      // up, and the search then goes on as after any first placement.
+      if (g > 0 || further_tried || F.length() > 0 || p_layout.profiles.length() > 0) break;
+      further_tried = true;
+      NestAlongPanelFurther(*G[0], p_seeds, N, 2 * limit, O, p_rest_parts_number);
+      if (N.length() == 0) break;
+      std::swap(G, N);
+      ++g;
+      ReportGeneration(g);
+      scan1 = 0;
+      scan2 = 2;
+      continue;
+    }
     scan1 = 1;
     scan2 = 5;
+  }
+  // At the generation bound the layouts grown so far are finished as well:
+  // a panel that holds more parts than the bound allows keeps what was found.
+  if (g >= 1000) {
+    for (const auto& l : G.schemes) F.AddScheme(*l);
   }
   p_schemes.AppendSchemes(F);
 }

@@ -91,6 +91,11 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
                    int scan_range2);
   void GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
                        TH_Schemes& p_schemes);
+  // The search along an empty panel's straight edges with the edges of the
+  // moving layouts that the scan ranges leave out: their convex hull's edges
+  // first, then the rest of their outlines' edges.
+  void NestAlongPanelFurther(const TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                             int max_number, const TH_numbers& p_old_numbers, TH_numbers& p_rest_numbers);
   // Lays an edge of the moving layout against an edge of the stationary one
   // and adds the lowest and highest free positions along it to p_layouts_dest.
   void Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
