@@ -97,6 +97,8 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   // transient flags) is reset as a copy resets it.
   void AddScheme(TH_Layout&& p_scheme);
   void AddPickupSolution(const TH_Layout& p_scheme);
+  // The same as `times` calls of AddPickupSolution (times >= 1).
+  void AddPickupSolution(const TH_Layout& p_scheme, int times);
   void Insert_Scheme_At(int m_index, const TH_Layout& p_scheme);
   void Delete_scheme_at(int m_index);
   void AppendSchemes(const TH_Schemes& p_schemes);

@@ -19,6 +19,7 @@ struct TH_Options {
   bool rolling_sheet = false;
   double blade_width = 0;
   bool be_nest_in_closed = false;
+  bool stock_is_limit = false;
 };
 using THP_Options = TH_Options*;
 
@@ -106,10 +107,42 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void Test_NestLayouts() {}
 
  private:
+  // Parts that cannot be cut are named and left out (off while an auto fill
+  // passes the materials before the one of its layout).
+  bool b_leave_out_parts = true;
+
   void ReportProgress();
   void ReportGeneration(int generation);
+  // Panels may be used beyond their stock (at the score penalty).
+  bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
+  // The selection's fallback: new candidates for what is left, on the usable
+  // panels of the remaining parts' material.
+  void GenerateForTheRest(TH_numbers& p_rest_sheets, TH_numbers& p_rest_parts, TH_Schemes& p_candidates);
+
+  // Naming parts that are left out (left_out.cpp).
+  static std::string LeftOutText(const TH_Profile& p_part, const std::string& cause);
+  // The part alone finds a position on the empty panel.
+  bool FitsAlone(const TH_Profile& p_part, const TH_Profile& p_panel);
+  // The part fits one of its material's panels when both are prepared without a blade width.
+  bool FitsWithoutBlade(const TH_Profile& p_part);
+  // Why a part that found no place on the usable panels is left out; the
+  // panels p_rest_sheets has no stock of were not usable unless beyond_stock.
+  std::string WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p_rest_sheets, bool beyond_stock);
+  // Names every part still wanted in p_rest_parts (one line each, in table
+  // order) and takes it out of p_rest_parts.
+  std::vector<std::string> LeaveOutTheRest(TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets,
+                                           bool beyond_stock);
+  // Before a full run's search: parts that do not close, parts of a material
+  // no panel has, and parts larger by area than every panel of their
+  // material are named; the GUIDs of those that take no part are returned.
+  std::vector<std::string> LeaveOutBeforeTheRun(const std::vector<std::string>& materials);
+  void LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets);
 };
 using THP_Project = TH_Project*;
+
+// Appends a message of the engine to error_text, on a line of its own after
+// what the text holds already.
+void AppendEngineMessage(const std::string& message);
 
 // Receives a copy of the first layout of BestResult at the end of a full run
 // (and is refreshed by the export). Touched only by the thread that owns the

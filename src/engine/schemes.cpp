@@ -78,13 +78,17 @@ void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
   }
 }
 
-void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) {
-  const int i = FindSame(p_scheme);
-  if (i >= 0) {
-    ++schemes[static_cast<size_t>(i)]->container_profile.Num;
-    return;
+void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) { AddPickupSolution(p_scheme, 1); }
+
+void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
+  int i = FindSame(p_scheme);
+  if (i < 0) {
+    i = length();
+    AddNewScheme(p_scheme);
+    if (length() == i) return;  // the allocation failed
+    --times;
   }
-  AddNewScheme(p_scheme);
+  schemes[static_cast<size_t>(i)]->container_profile.Num += times;
 }
 
 void TH_Schemes::Insert_Scheme_At(int m_index, const TH_Layout& p_scheme) {
