@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,15 @@ TEST_F(Schemes, UtilAndUsedNumbers) {
   s.AddNewScheme(On("Q", "A", {Pt(0, 0)}));
   s.GetUtil();  // every layout once, whatever its Num
   EXPECT_DOUBLE_EQ(s.Util, 3.0 / 20000.0);
+
+  // Two layouts standing for 1.5 billion panels each are counted at once,
+  // and the counts stop at the largest integer.
+  s[1]->container_profile.Num = 1500000000;
+  s.AddNewScheme(*s[1]);
+  s.Get_used_profiles_and_panels_number(parts, panels);
+  EXPECT_EQ(parts.Quantity("A"), INT_MAX);
+  EXPECT_EQ(panels.Quantity("Q"), INT_MAX);
+  EXPECT_EQ(panels.Quantity("P"), 3);
 }
 
 TEST_F(Schemes, ClearEmptyLayouts) {
