@@ -70,9 +70,31 @@ void TH_Layout::GetUtil() {
 }
 
 namespace {
+bool Ascending(const std::vector<TH_ID_QTY>& v) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (!(v[i - 1].GUID < v[i].GUID)) return false;
+  }
+  return true;
+}
+
 // Equal quantities for every GUID of either ledger (a missing GUID counts 0);
-// nothing is inserted into either.
+// nothing is inserted into either. Ledgers in ascending order of GUID (as
+// their own operations keep them) are compared in one walk.
 bool SameLedger(const TH_numbers& a, const TH_numbers& b) {
+  const std::vector<TH_ID_QTY>& x = a.guids_qty;
+  const std::vector<TH_ID_QTY>& y = b.guids_qty;
+  if (Ascending(x) && Ascending(y)) {
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+      while (i < x.size() && x[i].quanity == 0) ++i;
+      while (j < y.size() && y[j].quanity == 0) ++j;
+      if (i == x.size() || j == y.size()) return i == x.size() && j == y.size();
+      if (x[i].quanity != y[j].quanity || x[i].GUID != y[j].GUID) return false;
+      ++i;
+      ++j;
+    }
+  }
   for (const TH_ID_QTY& e : a.guids_qty) {
     if (b.Quantity(e.GUID) != e.quanity) return false;
   }

@@ -75,15 +75,16 @@ void TH_Project::GenerateForTheRest(TH_numbers& p_rest_sheets, TH_numbers& p_res
 std::string TH_Project::PickUpBestResult(const TH_numbers& p_rest_sheets, const TH_numbers& p_rest_parts,
                                          TH_Schemes& p_schemes, TH_Schemes& p_best_solution) {
   const TH_Caption_List& cap = ModelCaptions();
-  const bool leave_out = b_leave_out_parts && !b_stop_optimize.load(std::memory_order_relaxed);
+  // After a stop request nothing is named: the search ended early, not for want of room.
+  auto leave_out = [&] { return b_leave_out_parts && !b_stop_optimize.load(std::memory_order_relaxed); };
   if (!p_rest_sheets.not_all_is_negative()) {
-    if (!leave_out) return cap.MSG_NOT_ENOUGH_RAWPANELS;
+    if (!leave_out()) return cap.MSG_NOT_ENOUGH_RAWPANELS;
     TH_numbers wanted(p_rest_parts);
     return Lines({Lines(LeaveOutTheRest(wanted, p_rest_sheets, false)), cap.MSG_NOT_ENOUGH_RAWPANELS});
   }
   if (!p_rest_parts.not_all_is_negative()) return cap.MSG_NOT_ENOUGH_PROFILES;
   if (p_schemes.length() == 0) {
-    if (!leave_out) return cap.MSG_CANT_GET_SOLUTION;
+    if (!leave_out()) return cap.MSG_CANT_GET_SOLUTION;
     TH_numbers wanted(p_rest_parts);
     return Lines({Lines(LeaveOutTheRest(wanted, p_rest_sheets, BeyondStock())), cap.MSG_CANT_GET_SOLUTION});
   }
@@ -156,7 +157,7 @@ std::string TH_Project::PickUpBestResult(const TH_numbers& p_rest_sheets, const 
   while (fallback) {
     GenerateForTheRest(R_S, R_P, X);
     if (X.length() == 0) {
-      if (!leave_out) {
+      if (!leave_out()) {
         text = cap.MSG_CANT_GET_SOLUTION;
         break;
       }

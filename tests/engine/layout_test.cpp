@@ -131,6 +131,11 @@ TH_Profile Relabelled(TH_Profile p, const std::string& guid) {
   return p;
 }
 
+TH_Layout WithZeroEntry(TH_Layout l) {
+  l.numbers.assing_Item("Z", 0);
+  return l;
+}
+
 TEST_F(Layout, Compare) {
   const TH_Profile panel = Panel("P", {Rect(0, 0, 10, 10)});
   const TH_Profile a = Part("A", {Rect(0, 0, 1, 1)});
@@ -160,6 +165,7 @@ TEST_F(Layout, Compare) {
       {"moved (code differs)", make("Oak", "P", {a, Moved(b, 3.001, 0)}), false},
       // The check codes alone are a weak key: a ledger that differs makes another layout.
       {"other parts, equal check code sum", make("Oak", "P", {Relabelled(a, "C"), Moved(b, 3, 0)}), false},
+      {"a ledger entry of 0 more", WithZeroEntry(make("Oak", "P", {a, Moved(b, 3, 0)})), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
