@@ -5,6 +5,7 @@
 // tried next (as edges of their own, joining hull vertices), and then every
 // other edge of the outlines, for panels with inward corners.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -69,13 +70,17 @@ bool Listed(const std::vector<TH_ATOM>& list, const TH_ATOM& e, double tol) {
 // (material on the same side), longest first.
 std::vector<TH_ATOM> HullEdges(const TH_Layout& l) {
   std::vector<TH_XPOINT> points;
+  const TH_1Poly* first = nullptr;  // the first outline: it tells the way the outlines run
   for (const TH_Profile& p : l.profiles.profiles) {
     if (p.lines_set.length() == 0) continue;
-    for (const TH_ATOM& e : p.lines_set[0].atoms) points.push_back(e.pt1);
+    if (!first) first = &p.lines_set[0];
+    for (const TH_ATOM& e : p.lines_set[0].atoms) {
+      if (std::isfinite(e.pt1.X) && std::isfinite(e.pt1.Y)) points.push_back(e.pt1);
+    }
   }
   std::vector<TH_XPOINT> h = Hull(points);
   if (h.size() < 3) return {};
-  if (SignedArea2(l.profiles[0].lines_set[0]) < 0) std::reverse(h.begin(), h.end());
+  if (SignedArea2(*first) < 0) std::reverse(h.begin(), h.end());
   std::vector<TH_ATOM> edges;
   for (size_t i = 0; i < h.size(); ++i) edges.push_back(Chord(h[i], h[(i + 1) % h.size()]));
   std::stable_sort(edges.begin(), edges.end(), [](const TH_ATOM& a, const TH_ATOM& b) { return a.distance > b.distance; });

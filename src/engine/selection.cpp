@@ -33,6 +33,7 @@ bool Fits(TH_Layout& c, TH_numbers& rest_parts) { return c.numbers.bSubset(rest_
 int RepeatCount(const TH_Layout& c, const TH_numbers& rest_parts, int stock) {
   long long k = INT_MAX;
   for (const TH_ID_QTY& e : c.numbers.guids_qty) {
+    if (e.quanity < 0) return 1;  // a ledger in debt (not one the engine makes): one pick at a time
     if (e.quanity > 0) k = std::min<long long>(k, rest_parts.Quantity(e.GUID) / e.quanity);
   }
   if (stock >= 1) k = std::min<long long>(k, stock);
