@@ -211,7 +211,6 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
   int scan1 = 0;
   int scan2 = 2;
   const int limit = option.speed + 1;
-  bool further_tried = false;
 
   while (g < 1000) {
     N.Removeall();
@@ -242,8 +241,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
       // Nothing at all fits the empty panel with the longest edges laid on
       // its edges: the further edges are tried once before the panel is given
       // up, and the search then goes on as after any first placement.
-      if (g > 0 || further_tried || F.length() > 0 || p_layout.profiles.length() > 0) break;
-      further_tried = true;
+      if (g > 0 || F.length() > 0 || p_layout.profiles.length() > 0) break;
       NestAlongPanelFurther(*G[0], p_seeds, N, 2 * limit, O, p_rest_parts_number);
       if (N.length() == 0) break;
       std::swap(G, N);
