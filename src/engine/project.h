@@ -115,9 +115,28 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void ReportGeneration(int generation);
   // Panels may be used beyond their stock (at the score penalty).
   bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
-  // The selection's fallback: new candidates for what is left, on the usable
-  // panels of the remaining parts' material.
-  void GenerateForTheRest(TH_numbers& p_rest_sheets, TH_numbers& p_rest_parts, TH_Schemes& p_candidates);
+  // The working state of one selection: the stock and the parts still to
+  // go, and the layouts picked so far.
+  struct TH_Picking {
+    TH_numbers rest_sheets;
+    TH_numbers rest_parts;
+    TH_Schemes picked;
+  };
+  // The selection's parts (selection.cpp): the score without the number of
+  // profiles, a pick (repeated while nothing that decides it changes), the
+  // best candidate of the main picking and of the fallback, and the fallback.
+  double PickScore(TH_Layout& c, TH_Picking& w);
+  void Pick(const TH_Layout& c, bool b_repeat, TH_Picking& w);
+  TH_Layout* BestToPick(TH_Schemes& p_candidates, TH_Picking& w, bool& b_repeat);
+  TH_Layout* BestOfTheRest(TH_Schemes& p_candidates, TH_Picking& w);
+  // New candidates for what is left, on the usable panels of the remaining
+  // parts' material.
+  void GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates);
+  // Picks from new candidates until nothing is left (true), leaving out what
+  // fits nowhere, or ends without a solution (false).
+  bool PickForTheRest(TH_Picking& w, std::vector<std::string>& left_out);
+  // Parts are named as left out: set for a full run, and not after a stop request.
+  bool LeavingOut() const;
 
   // Naming parts that are left out (left_out.cpp).
   static std::string LeftOutText(const TH_Profile& p_part, const std::string& cause);
