@@ -151,10 +151,12 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // order) and takes it out of p_rest_parts.
   std::vector<std::string> LeaveOutTheRest(TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets,
                                            bool beyond_stock);
-  // Before a full run's search: parts that do not close, parts of a material
-  // no panel has, and parts larger by area than every panel of their
-  // material are named; the GUIDs of those that take no part are returned.
+  // Before a full run's search: parts that do not close and parts of a
+  // material no panel has are named; the GUIDs of those that do not close
+  // are returned (the others are wanted by no material anyway).
   std::vector<std::string> LeaveOutBeforeTheRun(const std::vector<std::string>& materials);
+  // Before a material's search: parts larger by area than every panel of
+  // the material are named and taken out of p_rest_parts.
   void LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets);
 };
 using THP_Project = TH_Project*;
