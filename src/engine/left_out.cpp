@@ -6,6 +6,7 @@
 
 #include "base/numtext.h"
 #include "engine/project.h"
+#include "model/dxfcheck.h"
 
 namespace {
 
@@ -108,7 +109,14 @@ std::vector<std::string> TH_Project::LeaveOutBeforeTheRun(const std::vector<std:
   for (const TH_Profile& p : parts.profiles) {
     if (p.Num <= 0 || !named.insert(p.GUID).second) continue;
     if (p.lines_set.length() == 0) {
-      AppendEngineMessage(LeftOutText(p, kDoesNotClose));
+      // The reader's own words say where the drawing stays open.
+      std::string cause = kDoesNotClose;
+      if (const TH_Profile* raw = raw_parts.Get_with_guid(p.GUID)) {
+        const std::string problem = DescribeOutlineProblem(raw->lines_set);
+        if (!problem.empty()) cause = problem;
+        if (!raw->SourceFile.empty()) cause += " [" + raw->SourceFile + "]";
+      }
+      AppendEngineMessage(LeftOutText(p, cause));
       excluded.push_back(p.GUID);
     } else if (std::find(materials.begin(), materials.end(), p.Material_type) == materials.end()) {
       AppendEngineMessage(LeftOutText(p, kNoPanelOfMaterial));
