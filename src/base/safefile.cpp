@@ -98,8 +98,14 @@ std::string WriteTemp(const std::string& filename, const fs::path& target, std::
   if (fd < 0) Fail("Cannot create file", filename, EEXIST);
 
   struct stat old_file {};
-  if (::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
-    ::fchmod(fd, old_file.st_mode & 07777);
+  if (::stat(target.c_str(), &old_file) == 0) {
+    if (S_ISDIR(old_file.st_mode)) {  // a rename could not replace it: fail now, before anything is replaced
+      ::close(fd);
+      ::unlink(temp.c_str());
+      Fail("Cannot replace file", filename, EISDIR);
+    }
+    if (S_ISREG(old_file.st_mode)) ::fchmod(fd, old_file.st_mode & 07777);
+  }
 
   int err = InjectedFault(TSafeWriteStage::Write, filename);
   if (err == 0) err = WriteAll(fd, content);

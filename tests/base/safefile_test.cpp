@@ -175,7 +175,18 @@ TEST_F(SafeFileTest, AFileSetReplacesNothingUntilEveryFileIsWritten) {
   EXPECT_EQ(ReadAll(dir_ / "job_summary.csv"), "old summary");
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"job_1.dxf", "job_summary.csv"}));
 
+  // A target that is a folder is refused when it is staged, before any rename.
   safe_write_testing::SetFaultHook(nullptr);
+  fs::create_directories(dir_ / "job_detail_1.csv");
+  {
+    TSafeFileSet files;
+    files.Stage(Path("job_1.dxf"), "new drawing");
+    EXPECT_THROW(files.Stage(Path("job_detail_1.csv"), "new detail"), EInOutError);
+  }
+  EXPECT_EQ(ReadAll(dir_ / "job_1.dxf"), "old drawing");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"job_1.dxf", "job_detail_1.csv", "job_summary.csv"}));
+  fs::remove(dir_ / "job_detail_1.csv");
+
   TSafeFileSet files;
   files.Stage(Path("job_1.dxf"), "new drawing");
   files.Stage(Path("job_summary.csv"), "new summary");

@@ -1,0 +1,79 @@
+// Helpers of the fuzz targets that drive the shell: a private folder per
+// process (removed at exit), small drawings and lists to work on, and a
+// shell whose messages go nowhere.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/shell/batch.h"
+#include "app/shell/shell.h"
+
+namespace fuzz {
+
+inline void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+inline void WriteText(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A w x h rectangle as four LINE entities.
+inline std::string RectDxf(int w, int h) {
+  auto line = [](int x1, int y1, int x2, int y2) {
+    return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+           std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  };
+  return "0\nSECTION\n2\nENTITIES\n" + line(0, 0, w, 0) + line(w, 0, w, h) + line(w, h, 0, h) + line(0, h, 0, 0) +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// The process's own folder under the temporary folder, made the current
+// folder (the lists name their drawings relative to it), with the drawings
+// sheet.dxf (100 x 50) and part.dxf (20 x 10). Removed when the process ends.
+inline const std::filesystem::path& WorkFolder() {
+  static const std::filesystem::path folder = [] {
+    namespace fs = std::filesystem;
+    fs::path f = fs::temp_directory_path() / ("tessor_fuzz_shell_" + std::to_string(::getpid()));
+    fs::remove_all(f);
+    fs::create_directories(f);
+    fs::current_path(f);
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(fuzz::WorkFolder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+// Empties the work folder but for the two drawings, which are written anew.
+inline void ResetWorkFolder() {
+  namespace fs = std::filesystem;
+  const fs::path& folder = WorkFolder();
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+  WriteText(folder / "sheet.dxf", RectDxf(100, 50));
+  WriteText(folder / "part.dxf", RectDxf(20, 10));
+}
+
+// A sink for the shell's messages.
+inline std::ostream& Nowhere() {
+  static std::ostream null_stream(nullptr);
+  return null_stream;
+}
+
+}  // namespace fuzz
