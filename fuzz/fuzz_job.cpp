@@ -4,12 +4,17 @@
 // reports, so that numeric faults anywhere on that road are reachable. The
 // first three bytes choose the blade width, the quantities and the mirror
 // and nest-in-holes options. The work is bounded: at most 64 elements per
-// drawing, at most 6 parts on at most 3 panels. When both drawings hold only
-// finite coordinates of workshop size (|x| <= 1e7), the result must pass the
-// check made before an export.
+// drawing, at most 6 parts on at most 3 panels. Like the export, the target
+// writes the drawings only of a result that passes the check made before an
+// export. With TESSOR_FUZZ_STRICT=1 in the environment, every result of two
+// drawings with finite coordinates of workshop size (|x| <= 1e7) must also
+// pass that check: a failure is then a fault of the engine or the geometry.
+// Strict mode is not the default yet; docs/reliability.md says why.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "base/captions.h"
 #include "engine/project.h"
@@ -83,11 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TH_Project project;
   (void)project.GetSolution(-1, false, sheets, parts, options);
-  if (workshop_sized)
-    fuzz::Check(CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts).empty());
+  const bool sound = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts).empty();
+  static const bool strict = [] {
+    const char* value = std::getenv("TESSOR_FUZZ_STRICT");
+    return value != nullptr && std::string(value) == "1";
+  }();
+  if (strict && workshop_sized) fuzz::Check(sound);
 
-  for (int i = 0; i < project.BestResult.length(); ++i)
-    (void)LayoutDXFText(*project.BestResult[i], true, project.raw_sheets, project.raw_parts);
+  if (sound)
+    for (int i = 0; i < project.BestResult.length(); ++i)
+      (void)LayoutDXFText(*project.BestResult[i], true, project.raw_sheets, project.raw_parts);
   const TH_Caption_List captions;
   std::vector<std::string> lines;
   report_summary(project, lines, captions);

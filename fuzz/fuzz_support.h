@@ -14,6 +14,8 @@
 
 #include "app/shell/batch.h"
 #include "app/shell/shell.h"
+#include "base/globals.h"
+#include "base/numtext.h"
 
 namespace fuzz {
 
@@ -41,13 +43,16 @@ inline std::string RectDxf(int w, int h) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The process's own folder under the temporary folder, made the current
-// folder (the lists name their drawings relative to it), with the drawings
-// sheet.dxf (100 x 50) and part.dxf (20 x 10). Removed when the process ends.
+// The process's own folder, made the current folder (the lists name their
+// drawings relative to it). It lies in memory (/dev/shm) where there is one,
+// since every file written is flushed to the disk, which would slow the runs
+// down a hundredfold; else under the temporary folder. Removed when the
+// process ends.
 inline const std::filesystem::path& WorkFolder() {
   static const std::filesystem::path folder = [] {
     namespace fs = std::filesystem;
-    fs::path f = fs::temp_directory_path() / ("tessor_fuzz_shell_" + std::to_string(::getpid()));
+    const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path f = base / ("tessor_fuzz_shell_" + std::to_string(::getpid()));
     fs::remove_all(f);
     fs::create_directories(f);
     fs::current_path(f);
@@ -61,7 +66,8 @@ inline const std::filesystem::path& WorkFolder() {
   return folder;
 }
 
-// Empties the work folder but for the two drawings, which are written anew.
+// Empties the work folder and writes the drawings sheet.dxf (100 x 50) and
+// part.dxf (20 x 10) into it.
 inline void ResetWorkFolder() {
   namespace fs = std::filesystem;
   const fs::path& folder = WorkFolder();

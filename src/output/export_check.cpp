@@ -78,9 +78,11 @@ std::string LayoutFault(const TH_Layout& layout, const TH_Profiles& sheets, cons
   const double sheet_area = layout.container_profile.Area;
   if (!std::isfinite(placed_area) || !std::isfinite(sheet_area))
     return "its areas are not numbers";
+  // The engine places within its tolerance: a part as large as its sheet may
+  // exceed it by a hair, hence the allowance of 0.001 %.
   if (sheet_area != 0) {
     const double util = placed_area / sheet_area;
-    if (util < 0 || util > 1 + 1e-9) return "its utilisation of " + FormatFixed(100 * util, 1) + " % is impossible";
+    if (util < 0 || util > 1 + 1e-5) return "its utilisation of " + FormatFixed(100 * util, 1) + " % is impossible";
   }
   return "";
 }
