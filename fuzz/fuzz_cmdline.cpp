@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetDecimalSeparator('.');
   error_text::Clear();
   b_stop_optimize = false;
+  const fuzz::InWorkFolder in_folder;
   const int status = RunBatch(args, fuzz::WorkFolder().string(), fuzz::Nowhere(), fuzz::Nowhere(), false);
   fuzz::Check(status >= 0 && status <= 9);
   return 0;

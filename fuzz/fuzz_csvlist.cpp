@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string list = b_panels ? "panels.csv" : "profiles.csv";
   fuzz::WriteText(fuzz::WorkFolder() / list, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
+  const fuzz::InWorkFolder in_folder;
   TBatchUi ui(fuzz::Nowhere(), false);
   TShellState shell(ui, fuzz::WorkFolder().string());
   const bool imported = b_panels ? shell.Read_Panels_CSV_File(list) : shell.Read_Profiles_CSV_File(list);

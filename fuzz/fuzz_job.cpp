@@ -7,8 +7,8 @@
 // drawing, at most 6 parts on at most 3 panels. Like the export, the target
 // writes the drawings only of a result that passes the check made before an
 // export. With TESSOR_FUZZ_STRICT=1 in the environment, every result of two
-// drawings with finite coordinates of workshop size (|x| <= 1e7) must also
-// pass that check: a failure is then a fault of the engine or the geometry.
+// drawings that close and hold finite coordinates of workshop size
+// (|x| <= 1e7) must also pass that check: a failure is then a fault of the engine or the geometry.
 // Strict mode is not the default yet; docs/reliability.md says why.
 #include <cmath>
 #include <cstddef>
@@ -29,6 +29,20 @@ int Elements(const TH_Profile& p) {
   int n = 0;
   for (const TH_1Poly& c : p.lines_set.polys) n += c.length();
   return n;
+}
+
+// Every element of the drawing lies on a closed contour (nothing is dropped
+// when it is prepared): otherwise its table outline, which the drawings show,
+// holds more than the engine placed.
+bool Closes(const TH_Profile& p, bool b_sheet) {
+  error_text::Clear();
+  TH_1Polys raw(p.lines_set);
+  TH_1Polys real;
+  real.GenRealRawProfile(b_sheet, 0, raw, true);
+  const bool closes = real.length() > 0 && error_text::Get().empty();
+  error_text::Clear();
+  SetTolerance(DEFAULT_TOLERANCE);
+  return closes;
 }
 
 bool WorkshopSized(const TH_Profile& p) {
@@ -66,7 +80,6 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  (void)fuzz::WorkFolder();
   SetDecimalSeparator('.');
   error_text::Clear();
   b_stop_optimize = false;
@@ -84,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TH_Profiles sheets, parts;
   if (!ReadRow(sheet_text, true, 1 + data[2] % 3, false, sheets)) return 0;
   if (!ReadRow(part_text, false, 1 + data[1] % 6, (data[1] & 0x80) != 0, parts)) return 0;
-  const bool workshop_sized = WorkshopSized(sheets[0]) && WorkshopSized(parts[0]);
+  const bool workshop_sized = WorkshopSized(sheets[0]) && WorkshopSized(parts[0]) && Closes(sheets[0], true) &&
+                              Closes(parts[0], false);
 
   TH_Project project;
   (void)project.GetSolution(-1, false, sheets, parts, options);

@@ -43,8 +43,7 @@ inline std::string RectDxf(int w, int h) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The process's own folder, made the current folder (the lists name their
-// drawings relative to it). It lies in memory (/dev/shm) where there is one,
+// The process's own folder. It lies in memory (/dev/shm) where there is one,
 // since every file written is flushed to the disk, which would slow the runs
 // down a hundredfold; else under the temporary folder. Removed when the
 // process ends.
@@ -55,16 +54,28 @@ inline const std::filesystem::path& WorkFolder() {
     fs::path f = base / ("tessor_fuzz_shell_" + std::to_string(::getpid()));
     fs::remove_all(f);
     fs::create_directories(f);
-    fs::current_path(f);
     std::atexit([] {
       std::error_code ec;
-      fs::current_path(fs::temp_directory_path(), ec);
       fs::remove_all(fuzz::WorkFolder(), ec);
     });
     return f;
   }();
   return folder;
 }
+
+// The work folder is the current folder while this lives (lists name their
+// drawings relative to it); the folder before is restored after, so that
+// libFuzzer finds the corpus and artifact paths it was given.
+class InWorkFolder {
+ public:
+  InWorkFolder() : before_(std::filesystem::current_path()) { std::filesystem::current_path(WorkFolder()); }
+  ~InWorkFolder() { std::filesystem::current_path(before_); }
+  InWorkFolder(const InWorkFolder&) = delete;
+  InWorkFolder& operator=(const InWorkFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
 
 // Empties the work folder and writes the drawings sheet.dxf (100 x 50) and
 // part.dxf (20 x 10) into it.
