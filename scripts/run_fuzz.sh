@@ -60,7 +60,7 @@ for name in $targets; do
   # Fingerprint of what the run depends on.
   stamp="$BUILD_DIR/fuzz/$name.passed"
   fingerprint="$( { sha256sum "$bin"; [ -d "$seeds" ] && find "$seeds" -type f -print0 | sort -z | xargs -0 -r sha256sum;
-                   [ -f "$dict" ] && sha256sum "$dict"; echo "seconds=$SECONDS_PER_TARGET"; } | sha256sum | cut -d' ' -f1)"
+                   [ -f "$dict" ] && sha256sum "$dict"; echo "seconds=$SECONDS_PER_TARGET strict=${TESSOR_FUZZ_STRICT:-0}"; } | sha256sum | cut -d' ' -f1)"
   if [ "$FORCE" != 1 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$fingerprint" ]; then
     echo "run_fuzz: $name unchanged since its last clean run, skipped"
     continue

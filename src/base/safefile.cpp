@@ -1,12 +1,14 @@
 #include "base/safefile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -55,6 +57,32 @@ fs::path TempPath(const fs::path& target, unsigned attempt) {
   const std::string name = "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(counter.fetch_add(1) + attempt);
   return target.parent_path() / name;
+}
+
+// The temporary twins of `target` that a killed process left behind: names
+// made by TempPath whose process no longer runs. They are removed once the
+// target has been written again; a twin of a process that still runs (another
+// instance writing the same file) is left alone.
+void RemoveStaleTemps(const fs::path& target) {
+  std::string base = target.filename().string();
+  if (base.size() > 200) base.resize(200);
+  const std::string prefix = "." + base + ".tmp-";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
 }
 
 // Writes the whole content, going on after short writes and interruptions.
@@ -128,6 +156,7 @@ void Replace(const std::string& filename, const std::string& temp, const fs::pat
     Fail("Cannot replace file", filename, err);
   }
   SyncFolder(target);
+  RemoveStaleTemps(target);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 
 // Replaces the file `filename` by `content` as one step. The new file keeps
 // the permission bits of the one it replaces; a symbolic link is followed,
-// and the file it points to is replaced. Throws EInOutError naming the file
+// and the file it points to is replaced. The temporary twin is named
+// ".NAME.tmp-PID-N"; twins of the same file that a killed process left
+// behind are removed once the file has been replaced. Throws EInOutError naming the file
 // and the system's reason ("Cannot create file ...", "Cannot write file ...",
 // "Cannot replace file ...").
 void SafeWriteFile(const std::string& filename, std::string_view content);

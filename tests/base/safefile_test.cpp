@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,6 +126,24 @@ TEST_F(SafeFileTest, RealSystemFailuresNameTheFileAndTheReason) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Path("no/such/job_1.dxf") +
                                          "\": " + std::generic_category().message(ENOENT));
   }
+}
+
+// A process killed while writing leaves its temporary twin; the next write
+// of the same file removes it, but not the twin of a process that still runs.
+TEST_F(SafeFileTest, TheNextWriteRemovesTwinsOfKilledProcesses) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);  // its process id now names no process
+  const std::string dead = ".table.ppd.tmp-" + std::to_string(child) + "-0";
+  const std::string alive = ".table.ppd.tmp-1-0";
+  for (const std::string& name : {dead, alive, std::string(".other.ppd.tmp-") + std::to_string(child) + "-0",
+                                   std::string(".table.ppd.tmp-x-0")})
+    WriteAll(dir_ / name, "cut");
+  SafeWriteFile(Path("table.ppd"), "whole");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{std::string(".other.ppd.tmp-") + std::to_string(child) + "-0",
+                                                   alive, ".table.ppd.tmp-x-0", "table.ppd"}));
 }
 
 // A small file system filled up for real: a tmpfs where the test may mount one.

@@ -137,7 +137,8 @@ def case_kill_rewrite(folder):
     kills, between the moment the first file changes and the end of a run)
     while they rewrite their tables, drawings, reports and options file:
     every file is then either as it was or as a whole run writes it, never
-    cut and never empty; nothing else is left but temporary twins."""
+    cut and never empty; nothing else is left but temporary twins, which
+    the next run removes."""
     template = os.path.join(folder, "template")
     old = kill_template(template)
 
@@ -154,6 +155,7 @@ def case_kill_rewrite(folder):
     rng = random.Random(20240612)
     outcomes = {"old": 0, "mixed": 0, "new": 0}
     leftovers = 0
+    with_leftovers = []
     for k in range(40):
         target = os.path.join(folder, f"kill{k}")
         shutil.copytree(template, target)
@@ -178,10 +180,20 @@ def case_kill_rewrite(folder):
         check(not stray, f"kill {k}: files that are no result of the run: {stray}")
         leftovers += len(others)
         outcomes["mixed" if len(states) == 2 else states.pop()] += 1
-        shutil.rmtree(target)
+        if others and len(with_leftovers) < 3:
+            with_leftovers.append(target)
+        else:
+            shutil.rmtree(target)
     print(f"40 kills between {0.8 * first_change:.3f} s and {1.05 * duration:.3f} s after the start: "
           f"{outcomes['old']} left every file old, {outcomes['mixed']} some old and some new, "
           f"{outcomes['new']} every file new; {leftovers} temporary files left by the kills")
+
+    # The run done again after a kill finishes the job and removes what the
+    # killed run left behind.
+    for target in with_leftovers:
+        code, _, err = run(target, *BATCH)
+        check(code == EXPORTED, f"the run after a kill failed ({code}): {err.strip()!r}")
+        check(snapshot(target) == new, f"the run after a kill left other files than an uninterrupted run")
 
 
 # ---- a full file system ----
