@@ -29,17 +29,47 @@ bool HasElements(const TH_Profile& p) {
   return false;
 }
 
-// The box of every contour, not only the first.
+void Widen(TH_XRect& r, double x, double y) {
+  r.Left = std::min(r.Left, x);
+  r.Top = std::min(r.Top, y);
+  r.Right = std::max(r.Right, x);
+  r.Bottom = std::max(r.Bottom, y);
+}
+
+// Widens r by the arc as the drawing holds it: from the angle of pt1 to the
+// angle of pt2 counter-clockwise, or the other way round when the element is
+// clockwise (as TH_ATOM::Write_DXF writes it), with its radius; a full circle
+// when both ends lie at one angle. Only the ends and the extreme points the
+// sweep passes count, not the whole circle: a rounded corner on the sheet's
+// edge lies inside the sheet though its circle does not.
+void WidenByArc(TH_XRect& r, const TH_ATOM& a) {
+  const double from = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt2 : a.pt1);
+  const double to = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt1 : a.pt2);
+  double sweep = std::fmod(to - from + 4 * PI, 2 * PI);
+  if (sweep <= 1e-12) sweep = 2 * PI;
+  auto widen_at = [&](double angle) {
+    Widen(r, a.pt_ori1.X + a.radius1 * std::cos(angle), a.pt_ori1.Y + a.radius1 * std::sin(angle));
+  };
+  widen_at(from);
+  widen_at(from + sweep);
+  for (int k = 0; k < 4; ++k) {
+    const double axis = k * PI / 2;
+    if (std::fmod(axis - from + 4 * PI, 2 * PI) <= sweep) widen_at(axis);
+  }
+}
+
+// The box of every element of every contour, as drawn.
 TH_XRect Box(const TH_Profile& p) {
   TH_XRect r = EmptyBlock();
-  for (const TH_1Poly& poly : p.lines_set.polys) {
-    if (poly.atoms.empty()) continue;
-    const TH_XRect b = poly.GetBlock();
-    r.Left = std::min(r.Left, b.Left);
-    r.Top = std::min(r.Top, b.Top);
-    r.Right = std::max(r.Right, b.Right);
-    r.Bottom = std::max(r.Bottom, b.Bottom);
-  }
+  for (const TH_1Poly& poly : p.lines_set.polys)
+    for (const TH_ATOM& a : poly.atoms) {
+      if (a.line_type == SHAPE_ARC) {
+        WidenByArc(r, a);
+      } else {
+        Widen(r, a.pt1.X, a.pt1.Y);
+        Widen(r, a.pt2.X, a.pt2.Y);
+      }
+    }
   return r;
 }
 

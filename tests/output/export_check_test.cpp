@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/globals.h"
 #include "output/export.h"
 
 namespace {
@@ -93,6 +94,33 @@ TEST(CheckBeforeExport, AWrongLayoutIsNamedWithItsFault) {
     c.spoil(layout);
     job.result.AddNewScheme(layout);
     EXPECT_EQ(job.Check(), c.message);
+  }
+}
+
+// A 100 x 50 plate whose lower edge is a shallow arc (radius about 502,
+// centre (50, 500)) sagging 2.49 below the chord from (0, 0) to (100, 0).
+TH_1Poly SaggingPlate(bool b_arc_clockwise) {
+  TH_1Poly p;
+  const double r = std::hypot(50.0, 500.0);
+  p.AddArc("0", 50, 500, r, std::atan2(-500.0, -50.0) + 2 * PI, std::atan2(-500.0, 50.0) + 2 * PI);
+  if (b_arc_clockwise) p.atoms.back().clockwise = true;  // drawn the long way round its circle
+  p.AddDirectLine("0", 100, 0, 100, 50);
+  p.AddDirectLine("0", 100, 50, 0, 50);
+  p.AddDirectLine("0", 0, 50, 0, 0);
+  return p;
+}
+
+// Arcs count as drawn, with their sweep: the shallow arc lies inside the
+// sheet though its whole circle would not; the same arc drawn the long way
+// round its circle lies outside.
+TEST(CheckBeforeExport, ArcsCountAsTheDrawingHoldsThem) {
+  for (const bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise ? "the long way round" : "the shallow arc");
+    Job job;
+    job.parts[0] = Profile("A", "Bracket", SaggingPlate(clockwise), 5000);
+    job.result.Removeall();
+    job.result.AddNewScheme(job.Layout({{0, 10}, {900, 440}}));
+    EXPECT_EQ(job.Check(), clockwise ? "Layout 1 (Sheet 2000/1000): part 'Bracket' lies outside its raw panel" : "");
   }
 }
 
