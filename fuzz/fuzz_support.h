@@ -3,8 +3,10 @@
 // shell whose messages go nowhere.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,24 +45,48 @@ inline std::string RectDxf(int w, int h) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The process's own folder. It lies in memory (/dev/shm) where there is one,
-// since every file written is flushed to the disk, which would slow the runs
-// down a hundredfold; else under the temporary folder. Removed when the
-// process ends.
+// Folders of fuzz processes are named tessor_fuzz_<process id>.
+inline const std::string kFolderPrefix = "tessor_fuzz_";
+
+// Removes the folders of fuzz processes that no longer run (one that
+// crashed, or ended without running the destructors of its statics).
+inline void RemoveFoldersOfEndedRuns(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, kFolderPrefix.size(), kFolderPrefix) != 0) continue;
+    const std::string id = name.substr(kFolderPrefix.size());
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(id.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+// The process's own folder, removed when the process ends. It lies in memory
+// (/dev/shm) where there is one, since every file written is flushed to the
+// disk, which in the temporary folder slows the runs down thirty- to a
+// hundredfold.
 inline const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    namespace fs = std::filesystem;
-    const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("tessor_fuzz_shell_" + std::to_string(::getpid()));
-    fs::remove_all(f);
-    fs::create_directories(f);
-    std::atexit([] {
+  struct Folder {
+    std::filesystem::path path;
+    Folder() {
+      namespace fs = std::filesystem;
+      const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+      RemoveFoldersOfEndedRuns(base);
+      path = base / (kFolderPrefix + std::to_string(::getpid()));
+      fs::remove_all(path);
+      fs::create_directories(path);
+    }
+    ~Folder() {
       std::error_code ec;
-      fs::remove_all(fuzz::WorkFolder(), ec);
-    });
-    return f;
-  }();
-  return folder;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // The work folder is the current folder while this lives (lists name their
