@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   error_text::Clear();
 
   TH_Profiles table;
-  Check(table.ReadFromFile(input, false));
+  // A table holding a quantity below 0 or beyond a count is refused whole.
+  if (!table.ReadFromFile(input, false)) {
+    Check(table.length() == 0 && !error_text::Get().empty());
+    return 0;
+  }
   std::filesystem::remove(first);
   std::filesystem::remove(second);
   Check(table.SaveToFile(first));

@@ -1,7 +1,10 @@
 #include "base/inifile.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 #include <unordered_map>
 
@@ -50,6 +53,7 @@ struct Entry {
   std::string key;
   std::string value;
   bool raw = false;
+  int line = 0;  // 1-based line of the file it was read from; 0 for a key added since
 };
 
 struct Section {
@@ -76,6 +80,10 @@ struct TIniFile::Impl {
   bool existed = false;   // the file was there when it was read (or has been written since)
   bool modified = false;  // something changed since it was read or written
   bool written = false;   // a value has been written
+  TIniReadStatus read_status = TIniReadStatus::Missing;
+  std::string read_error;
+  std::size_t read_size = 0;
+  bool read_has_nul = false;
   std::vector<Section> sections;
   // Indices of the live sections of each name, the first being the one read and written.
   std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> index;
@@ -104,7 +112,9 @@ struct TIniFile::Impl {
     std::size_t current = 0;
 
     std::size_t pos = 0;
+    int line_no = 0;
     while (pos < text.size()) {
+      ++line_no;
       std::size_t end = text.find('\n', pos);
       std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
       pos = (end == std::string_view::npos) ? text.size() : end + 1;
@@ -123,6 +133,7 @@ struct TIniFile::Impl {
         continue;
       }
       Entry e;
+      e.line = line_no;
       std::size_t eq = line.find('=');
       bool keyed = sections[current].has_header && !t.empty() && t.front() != ';' && eq != std::string_view::npos;
       if (keyed) {
@@ -139,24 +150,82 @@ struct TIniFile::Impl {
       sections[current].Add(std::move(e));
     }
   }
+
+  // The whole file as text, noting how it was found. A missing file (or a
+  // missing folder on its path) is an empty file; anything else that keeps
+  // it from being read is Unreadable, with the system's reason.
+  std::string ReadText() {
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(filename, ec)) {
+      read_status = TIniReadStatus::Unreadable;
+      read_error = std::generic_category().message(EISDIR);
+      return text;
+    }
+    errno = 0;
+    std::ifstream file(filename, std::ios::binary);
+    if (!file) {
+      const int err = errno;
+      if (err == ENOENT || err == ENOTDIR || err == 0) {
+        read_status = TIniReadStatus::Missing;
+      } else {
+        read_status = TIniReadStatus::Unreadable;
+        read_error = std::generic_category().message(err);
+      }
+      return text;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+      read_status = TIniReadStatus::Unreadable;
+      read_error = std::generic_category().message(errno != 0 ? errno : EIO);
+      return std::string();
+    }
+    existed = true;
+    read_status = TIniReadStatus::Read;
+    read_size = text.size();
+    read_has_nul = text.find('\0') != std::string::npos;
+    return text;
+  }
 };
 
 TIniFile::TIniFile(std::string filename) : impl_(std::make_unique<Impl>()) {
   impl_->filename = std::move(filename);
   std::string text;
-  if (!impl_->filename.empty()) {
-    std::ifstream file(impl_->filename, std::ios::binary);
-    if (file) {
-      impl_->existed = true;
-      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-  }
+  if (!impl_->filename.empty()) text = impl_->ReadText();
   impl_->Parse(text);
 }
 
 TIniFile::~TIniFile() = default;
 
 const std::string& TIniFile::FileName() const { return impl_->filename; }
+
+TIniReadStatus TIniFile::ReadStatus() const { return impl_->read_status; }
+
+const std::string& TIniFile::ReadError() const { return impl_->read_error; }
+
+std::size_t TIniFile::ReadSize() const { return impl_->read_size; }
+
+bool TIniFile::ReadHasNul() const { return impl_->read_has_nul; }
+
+std::vector<std::string> TIniFile::StrayLines(const std::string& section) const {
+  std::vector<std::string> stray;
+  const Section* s = impl_->Find(section);
+  if (s == nullptr) return stray;
+  for (const Entry& e : s->entries) {
+    if (!e.raw || e.line == 0) continue;
+    const std::string_view t = TrimView(e.value);
+    if (t.empty() || t.front() == ';') continue;
+    stray.push_back("line " + IntToStr(e.line) + ": " + std::string(t));
+  }
+  return stray;
+}
+
+int TIniFile::LineOf(const std::string& section, const std::string& key) const {
+  const Section* s = impl_->Find(section);
+  if (s == nullptr) return 0;
+  const Entry* e = s->Find(key);
+  return e == nullptr ? 0 : e->line;
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   const Section* s = impl_->Find(section);

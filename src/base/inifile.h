@@ -10,15 +10,36 @@
 #include <string_view>
 #include <vector>
 
+// How the file was found when it was read.
+enum class TIniReadStatus {
+  Read,        // the file was there and was read whole
+  Missing,     // no file of that name: it reads as an empty file
+  Unreadable,  // the file (or something of that name) is there but cannot be opened or read
+};
+
 class TIniFile {
  public:
-  // Reads the file when it exists; a missing file is an empty one.
+  // Reads the file when it exists; a missing file is an empty one, and so is
+  // one that cannot be read (ReadStatus tells them apart).
   explicit TIniFile(std::string filename);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
 
   const std::string& FileName() const;
+  TIniReadStatus ReadStatus() const;
+  // The system's reason when the file is Unreadable ("Permission denied").
+  const std::string& ReadError() const;
+  // The file's size in bytes as read (0 when missing or unreadable).
+  std::size_t ReadSize() const;
+  // True when the text read holds a NUL byte: a binary file, not INI text.
+  bool ReadHasNul() const;
+  // Lines of the section that are neither "key=value" nor blank nor a
+  // comment, as "line N: text" (what a cut or garbled file leaves behind).
+  std::vector<std::string> StrayLines(const std::string& section) const;
+  // The 1-based line of the file that holds the key's value; 0 when the key
+  // was not read from the file.
+  int LineOf(const std::string& section, const std::string& key) const;
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   int ReadInteger(const std::string& section, const std::string& key, int def) const;  // decimal, "0x" hex

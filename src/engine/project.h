@@ -19,6 +19,7 @@ struct TH_Options {
   bool rolling_sheet = false;
   double blade_width = 0;
   bool be_nest_in_closed = false;
+  bool stock_is_limit = false;
 };
 using THP_Options = TH_Options*;
 

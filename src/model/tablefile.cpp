@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/captions.h"
 #include "base/inifile.h"
@@ -23,6 +24,27 @@ std::string ElementKey(int k, const char* suffix) { return "MyLine_" + IntToStr(
 
 // Sections are numbered from 1; files hold at most this many entries.
 constexpr int MAX_SECTIONS = 9999;
+
+// An optional sign followed by decimal digits only.
+bool IsDecimalIntegerText(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Why the section's quantity cannot be taken ("" when it can): a count below
+// 0, or a whole number too large to hold. Other texts that do not convert
+// keep the key's default, as a missing key does.
+std::string QuantityProblem(const TIniFile& ini, const std::string& section) {
+  const std::string text = ini.ReadString(section, "QUANTITY", "");
+  int value = 0;
+  const bool converts = TryStrToInt(text, value);
+  std::string why;
+  if (converts && value < 0) why = "is below 0";
+  else if (!converts && IsDecimalIntegerText(text)) why = "is too large";
+  if (why.empty()) return why;
+  return "Table \"" + ini.FileName() + "\" line " + IntToStr(ini.LineOf(section, "QUANTITY")) + " (" + section +
+         "): the quantity " + text + " " + why;
+}
 
 }  // namespace
 
@@ -116,13 +138,25 @@ bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/) {
     return false;
   }
   TIniFile ini(sfilename);
+  if (ini.ReadStatus() == TIniReadStatus::Unreadable) {
+    error_text::Append("Cannot read file \"" + sfilename + "\": " + ini.ReadError());
+    return false;
+  }
+  // The entries are added only when the whole file could be taken.
+  TH_Profiles read;
   TH_Profile working;
   for (int i = 1; i <= MAX_SECTIONS; ++i) {
     const std::string section = "PROFILE" + IntToStr(i);
     if (!ini.SectionExists(section)) break;
+    const std::string problem = QuantityProblem(ini, section);
+    if (!problem.empty()) {
+      error_text::Append(problem);
+      return false;
+    }
     working.RemoveAll();
     working.Read_from_file(ini, section);
-    Add(working);
+    read.Add(working);
   }
+  for (const TH_Profile& entry : read.profiles) Add(entry);
   return true;
 }

@@ -100,6 +100,24 @@ class GuiRunTest : public QObject {
     QCOMPARE(form->ListBoxLayouts->count(), form->shell.project.BestResult.length());
   }
 
+  // More parts than the one sheet in stock holds: the completion message
+  // names the sheet used beyond its stock.
+  void completionNamesWhatTheResultLeavesUndone() {
+    TGuiTempDir dir;
+    auto args = SmallJob(dir);
+    GuiWriteFile(dir / "profiles.csv", "Part, steel, 40, 0, c, " + (dir / "part.dxf") + "\n");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(WaitForRunEnd(*form));
+    QVERIFY(form->shell.project.BestResult.length() >= 1);
+    QVERIFY(!services.messages.empty());
+    const std::string& message = services.messages.back();
+    QVERIFY2(message.find("Raw panels used beyond their stock (label, stock, times used, shortfall):\r\n"
+                          "  'Sheet A' (steel): stock 1, used 2 times, 1 short") != std::string::npos,
+             message.c_str());
+  }
+
   // The engine works on copies taken when the run starts: emptying the
   // tables while it works does not reach it.
   void editsDuringTheRunDoNotReachTheEngine() {

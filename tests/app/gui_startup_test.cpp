@@ -112,6 +112,9 @@ class GuiStartupTest : public QObject {
     QVERIFY(form->CheckBoxKeepLayer->isChecked());
     QVERIFY(form->CheckBoxIgnoreBlock->isChecked());
     QVERIFY(!form->CheckBoxNestInClosed->isChecked());
+    QVERIFY(!form->CheckBoxStockIsLimit->isChecked());
+    QVERIFY(form->CheckBoxStockIsLimit->isVisibleTo(form->TabSheetSetting));
+    QCOMPARE(form->CheckBoxStockIsLimit->text(), QString("Stock is a limit"));
     QVERIFY(form->CheckBoxOrderOptimize->isChecked());
     QVERIFY(form->RadioButtonNormal->isChecked());
     QVERIFY(!form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
@@ -132,7 +135,7 @@ class GuiStartupTest : public QObject {
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                    "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "UPDATE_URL="}));
+                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL="}));
   }
 
   // An options file fills the Setting tab's controls (hidden ones too) and
@@ -153,7 +156,7 @@ class GuiStartupTest : public QObject {
                  Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
-                       "FILL_PROFILE=1"}));
+                       "FILL_PROFILE=1", "STOCK_IS_LIMIT=1"}));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
 
@@ -171,6 +174,9 @@ class GuiStartupTest : public QObject {
     QVERIFY(form->CheckBoxNestInClosed->isChecked());
     QVERIFY(form->shell.options.be_nest_in_closed);
     QVERIFY(form->CheckBoxFillProfile->isChecked());
+    QVERIFY(form->CheckBoxStockIsLimit->isChecked());
+    QVERIFY(form->shell.options.stock_is_limit);
+    QVERIFY(services.messages.empty());
 
     // The table of the options file, its first line shown.
     QListWidget* list = form->Tab(true).list;
@@ -183,6 +189,8 @@ class GuiStartupTest : public QObject {
     // The user's changes reach the file written at exit.
     form->TrackBarOptimizeSpeed->setValue(3);
     form->CheckBoxNestInClosed->click();
+    form->CheckBoxStockIsLimit->click();
+    QVERIFY(!form->shell.options.stock_is_limit);
     services.color_answers.push_back(0x00FF00);
     form->ColorBoxEdgeRawPanel->click();
     QCOMPARE(color_edge_raw_panel.load(), 0x00FF00u);
@@ -190,8 +198,58 @@ class GuiStartupTest : public QObject {
     form->close();
     const std::string written = GuiReadFile(dir / "default.opt");
     for (const char* line : {"SPEED=3\r\n", "USE_INNER=0\r\n", "COLOR_EDGE_RAWPANEL=65280\r\n",
-                             "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n"})
+                             "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n",
+                             "STOCK_IS_LIMIT=0\r\n"})
       QVERIFY2(written.find(line) != std::string::npos, line);
+  }
+
+  // The Blade Width field takes only what can become a width of 0 or more,
+  // and a field left without a width gets its last width back.
+  void bladeWidthFieldRefusesWhatIsNoWidth() {
+    TGuiTempDir dir;
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    form->PageControl1->setCurrentWidget(form->TabSheetSetting);
+    QLineEdit* field = form->ButtonedEditBladeWidth;
+    field->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    struct Typed {
+      const char* keys;
+      const char* shown;
+    };
+    for (const Typed& t : {Typed{"-1", "1"}, Typed{"abc", ""}, Typed{"3.5mm", "3.5"}, Typed{"NaN", ""},
+                           Typed{"inf", ""}, Typed{"2..5", "2.5"}, Typed{"0.25", "0.25"}}) {
+      field->selectAll();
+      QTest::keyClick(field, Qt::Key_Delete);
+      QTest::keyClicks(field, t.keys);
+      QCOMPARE(field->text(), QString(t.shown));
+    }
+    QCOMPARE(form->shell.setting.blade_width_text, std::string("0.25"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, ".");
+    form->LabeledEditDxfFontSize->setFocus();  // leaving the field
+    QCOMPARE(field->text(), QString("0.25"));
+    form->close();
+    QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
+  }
+
+  // A blade width in the options file that is no width is shown as found,
+  // the run is refused until it is corrected, and the file keeps it unless
+  // the user agrees at exit to write over it.
+  void damagedOptionsFileIsShownAndKept() {
+    TGuiTempDir dir;
+    const std::string original = Crlf({"[OPTIONS]", "BLADE_WIDTH=3,5", "SPEED=2"});
+    GuiWriteFile(dir / "default.opt", original);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(services.messages.size(), size_t(1));
+    QVERIFY2(services.messages[0].find("BLADE_WIDTH=3,5") != std::string::npos, services.messages[0].c_str());
+    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("3,5"));
+    QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - blade width"));
+    form->close();
+    QCOMPARE(services.confirms.size(), size_t(1));
+    QCOMPARE(GuiReadFile(dir / "default.opt"), original);
   }
 
   // Help opens zarvohelp.pdf of the start directory; About shows its box;

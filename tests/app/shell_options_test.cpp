@@ -1,4 +1,6 @@
 // Options file, command line and the Setting tab's validation.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/shell/shell.h"
@@ -33,7 +35,7 @@ TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
                   "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                   "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                   "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                  "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "UPDATE_URL="}));
+                  "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL="}));
   // The missing default tables load as empty tables without a message.
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.labels["RawPanels"], rpd);
@@ -47,8 +49,10 @@ TEST_F(OptionsFileTest, RoundTripKeepsEverySetting) {
                   "COLOR_EDGE_PROFILE=16711680", "COLOR_EDGE_RAWPANEL=123", "FONT_SIZE_DISPLAY=10",
                   "FONT_SIZE_PRINT=11", "FONT_SIZE_DXF=abc", "DXF_EXPORT_DIR=/out", "RAW_PANEL_DXF_DIR=/rp",
                   "PROFILE_DXF_DIR=/pp", "KEEP_DXF_LAYER=0", "IGNORE_BLOCKS_SECTIONS=0", "USE_INNER=1",
-                  "FILL_PROFILE=1", "UPDATE_URL=https://example.invalid/update"}));
+                  "FILL_PROFILE=1", "STOCK_IS_LIMIT=1", "UPDATE_URL=https://example.invalid/update"}));
   shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_TRUE(shell.options.stock_is_limit);
+  EXPECT_TRUE(shell.setting.stock_is_limit_checked);
 
   // SPEED goes into the options as read; the slider shows it clamped.
   EXPECT_EQ(shell.options.speed, 15);
@@ -96,10 +100,14 @@ TEST_F(OptionsFileTest, RoundTripKeepsEverySetting) {
   EXPECT_FALSE(again.setting.ignore_blocks_checked);
   EXPECT_TRUE(again.setting.nest_in_closed_checked);
   EXPECT_TRUE(again.setting.fill_profile_checked);
+  EXPECT_TRUE(again.options.stock_is_limit);
   EXPECT_EQ(again.update_url, "https://example.invalid/update");
 }
 
-TEST_F(OptionsFileTest, UnconvertibleValuesReadAsDefaults) {
+// Values that do not convert read as their defaults, but each is named;
+// the blade width field keeps the text as found, so that it is never
+// replaced by a width the user did not give.
+TEST_F(OptionsFileTest, UnconvertibleValuesAreNamedAndReadAsDefaults) {
   color_fill_profile = 4242;  // the "current value" of a colour
   WriteFile(dir / "default.opt",
             "[OPTIONS]\r\nSPEED=fast\r\nORDER_MODE=yes\r\nBLADE_WIDTH=wide\r\nCOLOR_FILL_PROFILE=grey\r\n"
@@ -108,9 +116,94 @@ TEST_F(OptionsFileTest, UnconvertibleValuesReadAsDefaults) {
   EXPECT_EQ(shell.options.speed, 0);
   EXPECT_TRUE(shell.options.order_optimize);
   EXPECT_EQ(shell.options.blade_width, 0);
-  EXPECT_EQ(shell.setting.blade_width_text, "0");
+  EXPECT_EQ(shell.setting.blade_width_text, "wide");
   EXPECT_EQ(shell.setting.color_fill_profile, 4242u);
   EXPECT_TRUE(b_keep_dxf_layer.load());
+  const std::string file = "\"" + (dir / "default.opt") + "\"";
+  EXPECT_EQ(shell.options_file_problems,
+            (std::vector<std::string>{
+                "SPEED=fast (line 2 of " + file + ") is not a whole number",
+                "ORDER_MODE=yes (line 3 of " + file + ") is not a whole number",
+                "invalid data - blade width: BLADE_WIDTH=wide (line 4 of " + file +
+                    ") is not a number of 0 or more (decimal separator '.')",
+                "KEEP_DXF_LAYER= (line 6 of " + file + ") is not a whole number",
+            }));
+
+  // Written back as it was, not as 0.
+  shell.WriteOptionsFile(shell.OptionsFileName());
+  EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=wide\r\n"), std::string::npos);
+}
+
+struct OptionsFileCase {
+  std::string text;     // the file's content
+  std::string problem;  // a text the first problem holds; "" when there is none
+};
+
+// What makes the options file unfit for a batch run: the file as a whole,
+// and each refused blade width.
+TEST_F(OptionsFileTest, ProblemsOfTheFile) {
+  const std::vector<OptionsFileCase> cases = {
+      {"[OPTIONS]\r\nBLADE_WIDTH=2.5\r\nSPEED=3\r\nFONT_SIZE_DXF=10\r\n", ""},
+      {"[OPTIONS]\r\n; a comment\r\n\r\nBLADE_WIDTH=0\r\n", ""},
+      {"", "is empty"},
+      {"BLADE_WIDTH=2\r\n", "has no [OPTIONS] section"},
+      {"[OPTIONS]\r\nSPEED=0\r\nBLADE_WI", "is damaged at line 3: BLADE_WI"},
+      {std::string("[OPTIONS]\r\nSPEED=0\0\0\0", 21), "is not a text file"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=3,5\r\n", "BLADE_WIDTH=3,5 (line 2"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=abc\r\n", "BLADE_WIDTH=abc"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=3.5mm\r\n", "BLADE_WIDTH=3.5mm"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=NaN\r\n", "BLADE_WIDTH=NaN"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=inf\r\n", "BLADE_WIDTH=inf"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=-1\r\n", "invalid data - blade width: BLADE_WIDTH=-1"},
+      {"[OPTIONS]\r\nBLADE_WIDTH=\r\n", "BLADE_WIDTH= (line 2"},
+      {"[OPTIONS]\r\nFONT_SIZE_DXF=0\r\n", "invalid data - font size: FONT_SIZE_DXF=0"},
+      {"[OPTIONS]\r\nSTOCK_IS_LIMIT=on\r\n", "STOCK_IS_LIMIT=on"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / "default.opt", c.text);
+    shell.ReadOptionsFile(shell.OptionsFileName());
+    if (c.problem.empty()) {
+      EXPECT_TRUE(shell.options_file_problems.empty()) << c.text << shell.options_file_problems[0];
+    } else {
+      ASSERT_FALSE(shell.options_file_problems.empty()) << c.text;
+      EXPECT_NE(shell.options_file_problems[0].find(c.problem), std::string::npos)
+          << c.text << " -> " << shell.options_file_problems[0];
+    }
+  }
+  // A missing file is no problem: every key takes its default.
+  std::filesystem::remove(dir / "default.opt");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_TRUE(shell.options_file_problems.empty());
+  // A folder in its place cannot be read.
+  std::filesystem::create_directory(dir / "default.opt");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  ASSERT_EQ(shell.options_file_problems.size(), 1u);
+  EXPECT_NE(shell.options_file_problems[0].find("cannot be read: Is a directory"), std::string::npos);
+}
+
+// The window says once what the file could not give, and asks before it
+// writes over the file at exit.
+TEST_F(OptionsFileTest, DamagedFileIsShownAndOnlyWrittenOverWhenAgreed) {
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nBLADE_WIDTH=3,5\r\nSPEED=2");
+  shell.args = {"tessor", "-auto:yes"};
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  ASSERT_TRUE(shell.FormCreate());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("BLADE_WIDTH=3,5"), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find("the optimisation does not start by itself"), std::string::npos) << ui.messages[0];
+  EXPECT_FALSE(shell.b_auto_run);
+  EXPECT_EQ(shell.setting.blade_width_text, "3,5");
+
+  const auto now = std::chrono::system_clock::now();
+  shell.FormExit(now);  // answered No
+  EXPECT_TRUE(ui.Called("Confirm:The options file \"" + (dir / "default.opt") +
+                        "\" could not be read whole when the program started. Write the current settings over it?"));
+  EXPECT_EQ(ReadFile(dir / "default.opt"), "[OPTIONS]\r\nBLADE_WIDTH=3,5\r\nSPEED=2");
+
+  ui.confirm_answer = true;
+  shell.setting.blade_width_text = "3.5";
+  shell.FormExit(now);
+  EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=3.5\r\n"), std::string::npos);
 }
 
 // The update question needs an address and a date after the release's 180 days.
@@ -162,6 +255,41 @@ TEST(GetParaValueTest, Cases) {
   // At most 1024 characters of a value.
   const std::string long_value(2000, 'x');
   EXPECT_EQ(GetParaValue({"tessor", "-export:" + long_value}, "-export:"), std::string(1024, 'x'));
+}
+
+TEST(UnknownSwitchesTest, Cases) {
+  EXPECT_EQ(UnknownSwitches({"tessor", "-PANEL:p.csv", "-Profile:q.csv", "-auto:yes", "-hide:", "-export:x"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(UnknownSwitches({"tessor", "-profiles:list.csv", "-panel:p.csv", "list.csv", "-auto"}),
+            (std::vector<std::string>{"-profiles:list.csv", "list.csv", "-auto"}));
+  // The switches end at the first empty argument.
+  EXPECT_EQ(UnknownSwitches({"tessor", "-panel:p.csv", "", "-bogus"}), std::vector<std::string>{});
+}
+
+// The window names an unknown switch and does not start a run by itself.
+TEST_F(OptionsFileTest, WindowNamesAnUnknownSwitchAndWaits) {
+  shell.args = {"tessor", "-profiles:list.csv", "-auto:yes"};
+  ASSERT_TRUE(shell.FormCreate());
+  EXPECT_FALSE(shell.b_auto_run);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0],
+            "Unknown switch \"-profiles:list.csv\" ignored (known: -panel:, -profile:, -auto:, -hide:, -export:); "
+            "the optimisation does not start by itself");
+}
+
+TEST_F(OptionsFileTest, ExportFolderIsCheckedBeforeTheRun) {
+  EXPECT_EQ(ExportFolderProblem(dir / "job"), "");
+  EXPECT_EQ(ExportFolderProblem(dir / "missing/job"),
+            "Cannot write " + (dir / "missing/job") + "_1.dxf and the other result files: the folder \"" +
+                (dir / "missing") + "\" does not exist");
+  WriteFile(dir / "file", "");
+  EXPECT_NE(ExportFolderProblem(dir / "file/job").find("is not a folder"), std::string::npos);
+  if (::geteuid() != 0) {  // root writes whatever the permissions say
+    std::filesystem::create_directory(dir / "ro");
+    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_NE(ExportFolderProblem(dir / "ro/job").find("cannot be written: Permission denied"), std::string::npos);
+    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
+  }
 }
 
 TEST_F(OptionsFileTest, CommandLineFlagsMatchYesInAnyCase) {

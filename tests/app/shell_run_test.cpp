@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "geometry/pubdata.h"
 #include "shell_support.h"
 
@@ -86,10 +87,13 @@ TEST_F(ShellResultTest, InvalidBladeWidthStopsTheRun) {
   EXPECT_FALSE(shell.b_optimizing);
 }
 
-// Batch mode refuses drawings that leave open chains; the window does not check.
-TEST_F(ShellResultTest, BatchModeRefusesAnOpenOutline) {
+// Batch mode refuses a raw panel drawing that leaves open chains; a part that
+// does not close is left to the run, which names it and leaves it out.
+TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   WriteFile(dir / "open.dxf", OpenDxf());
-  shell.profiles_table.Add(Outline(dir / "open.dxf", false, "Open", "steel", 1));
+  shell.profiles_table.Add(Outline(dir / "open.dxf", false, "Open part", "steel", 1));
+  EXPECT_EQ(shell.CheckOutlinesClose(), "");
+  shell.raw_panels_table.Add(Outline(dir / "open.dxf", true, "Open", "steel", 1));
   EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") + "] : Open");
   shell.b_hide_window = true;
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
@@ -142,7 +146,11 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
   shell.ThreadDone(TRunOutcome{true, "Not enough raw panels", ""});
   EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not enough raw panels"});
+  // The engine's message, then every part the result leaves out.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not enough raw panels\r\n"
+                                                  "Parts not placed (label, material, wanted, placed):\r\n"
+                                                  "  'A' (steel): 20 wanted, 12 placed\r\n"
+                                                  "  'Other' (alu): 2 wanted, 0 placed"});
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
@@ -151,6 +159,42 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   EXPECT_TRUE(ui.Called("ShowLayout:Sheet"));
   EXPECT_TRUE(ui.Called("ActivateTab:Layouts"));
   EXPECT_TRUE(shell.b_layouts_ready);
+}
+
+// A result that uses a panel beyond its stock says so in the window; batch
+// mode says it in its summary instead, so only the engine's text is shown.
+TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
+  shell.profiles_table[0].Num = 28;
+  shell.profiles_table.profiles.pop_back();
+  MakeResult(7);
+  shell.ThreadDone(TRunOutcome{true, "", ""});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels used beyond their stock (label, stock, times used, "
+                                                  "shortfall):\r\n  'Sheet' (steel): stock 5, used 7 times, 2 short"});
+  ui.messages.clear();
+  shell.b_hide_window = true;
+  shell.ThreadDone(TRunOutcome{true, "", ""});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// Rows of one part (the same drawing and material) count together under
+// their labels; a layout standing for no sheet counts nothing.
+TEST_F(ShellResultTest, ShortfallCountsByPart) {
+  MakeResult(3);
+  TH_Layout none(*shell.project.BestResult[0]);
+  none.container_profile.Num = 0;
+  shell.project.BestResult.AddNewScheme(none);
+  TH_Profiles parts = shell.profiles_table;
+  parts.Add(parts[0]);
+  parts[2].Name = "A again";
+  parts[2].Num = 1;
+  const TShortfall s = FindShortfall(shell.project.BestResult, shell.raw_panels_table, parts);
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[0].label, "A / A again");
+  EXPECT_EQ(s.parts[0].material, "steel");
+  EXPECT_EQ(s.parts[0].wanted, 21);
+  EXPECT_EQ(s.parts[0].placed, 12);
+  EXPECT_EQ(s.parts[1].label, "Other");
+  EXPECT_TRUE(s.panels.empty());
 }
 
 // An error inside the engine: the completion still runs, the old message stays.
@@ -175,6 +219,12 @@ TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
   EXPECT_EQ(shell.env_var.m_cur_dxf_export_dir, dir.str());
   EXPECT_FALSE(ui.Called("OpenDocument:" + (dir / "job_summary.csv")));  // nothing opened in batch mode
   EXPECT_NE(ReadFile(dir / "job_detail_1.csv").find("Sheet,steel,3,"), std::string::npos);
+  // The summary ends with what the result leaves out.
+  const std::string summary = ReadFile(dir / "job_summary.csv");
+  EXPECT_NE(summary.find("\r\n \r\nNot placed\r\nLabel,Material type,Quantity,Placed,\r\nOther,alu,2,0,\r\n"
+                         " \r\nBeyond stock\r\nLabel,Material type,Quantity,Used,Shortfall,\r\nSheet,steel,5,6,1,\r\n"),
+            std::string::npos)
+      << summary;
 }
 
 TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {

@@ -1,4 +1,7 @@
 // CSV batch import and the loading of table files.
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "app/shell/shell.h"
@@ -235,4 +238,105 @@ TEST_F(CsvImportTest, OpenTableFileReplacesTheTableAndFillsTheList) {
   EXPECT_TRUE(ui.lists["Profiles"].empty());
   EXPECT_EQ(shell.env_var.m_cur_profiles_file, dir / "new.ppd");
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// Quantities are counts: one below 0 is refused with the list and line.
+TEST_F(CsvImportTest, NegativeQuantityIsRefused) {
+  const std::string part = dir / "part.dxf";
+  const std::string list = List("q.csv", "A, m, 2, 0, c, " + part + "\nB, m, -5, 0, c, " + part + "\n");
+  EXPECT_FALSE(shell.Read_Profiles_CSV_File(list));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText("quantity -5 is below 0", list, 2)});
+  EXPECT_FALSE(fs::exists(list + ".ppd"));
+  // A quantity beyond what a count can hold does not convert.
+  ui.messages.clear();
+  const std::string huge = List("h.csv", "Sheet, m, 99999999999, 1, 1, c, " + (dir / "sheet a.dxf") + "\n");
+  EXPECT_FALSE(shell.Read_Panels_CSV_File(huge));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText("'99999999999' is not a valid integer value", huge, 1)});
+}
+
+// A byte-order mark belongs to no label; a list in another form (no comma on
+// any line) is named as such instead of reading as an empty list.
+TEST_F(CsvImportTest, ByteOrderMarkAndListsWithoutCommas) {
+  const std::string part = dir / "part.dxf";
+  const std::string bom = List("bom.csv", "\xEF\xBB\xBF" "A, m, 1, 0, c, " + part + "\r\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(bom));
+  EXPECT_EQ(shell.profiles_table[0].Name, "A");
+
+  const std::string semicolons = List("semi.csv", "A; m; 1; 0; c; " + part + "\r\nB; m; 1; 0; c; " + part + "\r\n");
+  EXPECT_FALSE(shell.Read_Profiles_CSV_File(semicolons));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText(
+                             "the list uses no commas (its fields are separated by ';'): fields must be separated by "
+                             "commas",
+                             semicolons, 1)});
+  // Blank lines alone are an empty list, as before.
+  ui.messages.clear();
+  EXPECT_TRUE(shell.Read_Profiles_CSV_File(List("blank.csv", "\r\n\r\n")));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// A relative DXF path is looked for beside the list first, then in the
+// current folder.
+TEST_F(CsvImportTest, RelativeDxfPathsCountFromTheListFirst) {
+  fs::create_directories(dir / "job/parts");
+  WriteFile(dir / "job/parts/p.dxf", RectDxf(0, 0, 30, 20));
+  const std::string list = List("job/profiles.csv", "P, m, 1, 0, c, parts/p.dxf\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  EXPECT_EQ(shell.profiles_table[0].SourceFile, dir / "job/parts/p.dxf");
+
+  // Not beside the list: the path stays as written (the current folder's).
+  const std::string missing = List("job/missing.csv", "P, m, 1, 0, c, parts/none.dxf\n");
+  EXPECT_FALSE(shell.Read_Profiles_CSV_File(missing));
+  EXPECT_EQ(ui.messages.back(), FailureText("Cannot open file[parts/none.dxf]", missing, 1));
+}
+
+// A list that reads but whose table cannot be saved beside it: the table
+// file and the system's reason, not a format error.
+TEST_F(CsvImportTest, TableThatCannotBeSavedIsNamedWithTheReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::create_directories(dir / "ro");
+  const std::string list = List("ro/p.csv", "Sheet, m, 1, 1, 1, c, " + (dir / "sheet a.dxf") + "\r\n");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(shell.Read_Panels_CSV_File(list));
+  fs::permissions(dir / "ro", fs::perms::owner_all);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find(list + ".rpd"), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find("Permission denied"), std::string::npos) << ui.messages[0];
+  EXPECT_EQ(ui.messages[0].find("file format is wrong"), std::string::npos) << ui.messages[0];
+  EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "");
+}
+
+// A table file that cannot be read, or holds a quantity that cannot be
+// taken, is named; the table and its list are left empty, and start-up
+// records the failure for batch mode.
+TEST_F(CsvImportTest, TableFilesThatCannotBeTakenAreNamed) {
+  const std::string list = List("q.csv", "A, m, 1, 0, c, " + (dir / "part.dxf") + "\nB, m, 2, 0, c, " +
+                                             (dir / "other.dxf") + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  const std::string table = ReadFile(list + ".ppd");
+  const size_t second = table.find("QUANTITY=2");
+  ASSERT_NE(second, std::string::npos);
+  const int line = 1 + static_cast<int>(std::count(table.begin(), table.begin() + second, '\n'));
+
+  struct Case {
+    std::string quantity;
+    std::string message;
+  };
+  for (const Case& c : {Case{"-3", "the quantity -3 is below 0"}, Case{"4294967296", "the quantity 4294967296 is too large"}}) {
+    std::string damaged = table;
+    damaged.replace(second, 10, "QUANTITY=" + c.quantity);
+    WriteFile(dir / "damaged.ppd", damaged);
+    ui.messages.clear();
+    EXPECT_FALSE(shell.OpenProfilesFile(dir / "damaged.ppd"));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Table \"" + (dir / "damaged.ppd") + "\" line " +
+                                                    std::to_string(line) + " (PROFILE2): " + c.message});
+    EXPECT_EQ(shell.profiles_table.length(), 0);
+    EXPECT_TRUE(ui.lists["Profiles"].empty());
+    EXPECT_TRUE(shell.b_table_load_failed);
+  }
+
+  ui.messages.clear();
+  fs::create_directory(dir / "folder.ppd");
+  EXPECT_FALSE(shell.OpenProfilesFile(dir / "folder.ppd"));
+  EXPECT_EQ(ui.messages,
+            std::vector<std::string>{"Cannot read file \"" + (dir / "folder.ppd") + "\": Is a directory"});
 }

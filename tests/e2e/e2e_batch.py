@@ -157,9 +157,10 @@ def case_empty_list(folder):
 
 
 def case_open_dxf(folder):
+    """A raw panel that does not close is refused (a part is left out by the run)."""
     small_job(folder)
     write(folder, "open.dxf", rect_dxf(20, 10, closed=False))
-    write(folder, "q.csv", "Part, m, 4, 0, -, part.dxf\r\nOpen, m, 1, 0, -, open.dxf\r\n")
+    write(folder, "p.csv", "Sheet, m, 2, 1, 1, -, sheet.dxf\r\nOpen, m, 1, 1, 1, -, open.dxf\r\n")
     expect_refusal(folder, IMPORT_FAILED, "DXF file is not a closed curve[open.dxf] : Open",
                    ["default.opt", "p.csv.rpd", "q.csv.ppd"])
 

@@ -45,6 +45,7 @@ class QToolButton;
 class TLayoutPaintBox;
 class TPaintBox;
 class TValueListEditor;
+class TBladeWidthValidator;
 
 // A colour picker: a button that shows its colour and opens the colour dialog.
 class TColorPicker;
@@ -208,6 +209,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   // Setting tab.
   QSlider* TrackBarOptimizeSpeed = nullptr;
   QCheckBox* CheckBoxNestInClosed = nullptr;
+  QCheckBox* CheckBoxStockIsLimit = nullptr;
   QLineEdit* ButtonedEditBladeWidth = nullptr;
   TColorPicker* ColorBoxEdgeProfile = nullptr;
   TColorPicker* ColorBoxEdgeRawPanel = nullptr;
@@ -259,6 +261,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TBladeWidthValidator* blade_width_validator_ = nullptr;  // owned by the Blade Width field
   void BuildFrame();
   void BuildSettingTab();
   void BuildTableTab(TTableTab& tab);

@@ -10,16 +10,61 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "app/gui/color_picker.h"
 #include "app/gui/main_window.h"
 #include "app/gui/paint_box.h"
+#include "base/numtext.h"
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
+
+// The Blade Width field takes only what is or can become a finite width of 0
+// or more: digits with one decimal separator (the user's, or a point). A
+// field left empty or with a lone separator gets its last width back. A text
+// that came from the options file as it was, valid or not, can be edited
+// freely until it becomes a width; it is never replaced by one the user did
+// not give.
+class TBladeWidthValidator : public QValidator {
+ public:
+  explicit TBladeWidthValidator(QObject* parent) : QValidator(parent) {}
+
+  void Reset(const QString& text) {
+    double width = 0;
+    const bool valid = TryBladeWidth(text.toStdString(), width);
+    accepted_ = valid ? text : QString();
+    lenient_ = !valid;
+  }
+
+  State validate(QString& input, int&) const override {
+    double width = 0;
+    if (TryBladeWidth(input.toStdString(), width)) {
+      accepted_ = input;
+      lenient_ = false;
+      return Acceptable;
+    }
+    if (lenient_) return Intermediate;
+    const QChar separator = QChar::fromLatin1(DecimalSeparator());
+    int separators = 0;
+    for (const QChar c : input) {
+      if (c == '.' || c == separator) ++separators;
+      else if (c < '0' || c > '9') return Invalid;
+    }
+    return separators <= 1 ? Intermediate : Invalid;
+  }
+
+  void fixup(QString& input) const override {
+    if (!accepted_.isEmpty()) input = accepted_;
+  }
+
+ private:
+  mutable QString accepted_;
+  mutable bool lenient_ = false;
+};
 
 void TMainForm::BuildSettingTab() {
   QWidget* page = TabSheetSetting;
@@ -50,10 +95,16 @@ void TMainForm::BuildSettingTab() {
 
   CheckBoxNestInClosed = new QCheckBox("use inner", page);
   grid->addWidget(CheckBoxNestInClosed, row++, 1);
+  CheckBoxStockIsLimit = new QCheckBox("Stock is a limit", page);
+  CheckBoxStockIsLimit->setToolTip("no raw panel is used more often than its quantity; parts that then fit nowhere "
+                                   "are left out and named");
+  grid->addWidget(CheckBoxStockIsLimit, row++, 1);
 
   grid->addWidget(new QLabel("Blade Width", page), row, 0);
   ButtonedEditBladeWidth = new QLineEdit("0", page);
   ButtonedEditBladeWidth->setToolTip("blade width");
+  blade_width_validator_ = new TBladeWidthValidator(ButtonedEditBladeWidth);
+  ButtonedEditBladeWidth->setValidator(blade_width_validator_);
   ButtonedEditBladeWidth->setMaximumWidth(120);
   grid->addWidget(ButtonedEditBladeWidth, row++, 1, Qt::AlignLeft);
 
@@ -124,6 +175,10 @@ void TMainForm::ConnectSettingHandlers() {
     shell.setting.nest_in_closed_checked = on;
     shell.options.be_nest_in_closed = on;
   });
+  connect(CheckBoxStockIsLimit, &QCheckBox::toggled, this, [this](bool on) {
+    shell.setting.stock_is_limit_checked = on;
+    shell.options.stock_is_limit = on;
+  });
   connect(ButtonedEditBladeWidth, &QLineEdit::textChanged, this,
           [&s](const QString& t) { s.blade_width_text = t.toStdString(); });
   connect(LabeledEditDxfFontSize, &QLineEdit::textChanged, this,
@@ -184,6 +239,7 @@ void TMainForm::SettingToControls() {
   CheckBoxCostOptimize->setChecked(s.cost_optimize_checked);
   CheckBoxOrderOptimize->setChecked(s.order_optimize_checked);
   ButtonedEditBladeWidth->setText(Q(s.blade_width_text));
+  blade_width_validator_->Reset(Q(s.blade_width_text));
   LabeledEditDxfFontSize->setText(Q(s.dxf_font_size_text));
   EditFontSizeDisplay->setText(Q(s.display_font_size_text));
   EditFontSizePrint->setText(Q(s.print_font_size_text));
@@ -193,6 +249,7 @@ void TMainForm::SettingToControls() {
   ColorBoxEdgeProfile->setColor(s.color_edge_profile);
   ColorBoxEdgeRawPanel->setColor(s.color_edge_raw_panel);
   CheckBoxNestInClosed->setChecked(s.nest_in_closed_checked);
+  CheckBoxStockIsLimit->setChecked(s.stock_is_limit_checked);
   CheckBoxKeepLayer->setChecked(s.keep_dxf_layer_checked);
   CheckBoxIgnoreBlock->setChecked(s.ignore_blocks_checked);
   CheckBoxFillProfile->setChecked(s.fill_profile_checked);

@@ -2,11 +2,13 @@
 #include "app/shell/batch.h"
 
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <ostream>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "base/errors.h"
 #include "base/numtext.h"
 
@@ -49,7 +51,8 @@ struct TPhaseTimes {
   double exported = 0;  // drawings and reports
 };
 
-void PrintSummary(TShellState& shell, const TExportResult& exported, const TPhaseTimes& t, std::ostream& out) {
+void PrintSummary(TShellState& shell, const TExportResult& exported, const TShortfall& shortfall,
+                  const TPhaseTimes& t, std::ostream& out) {
   const TH_Project& project = shell.project;
   struct Material {
     int sheets = 0;
@@ -102,6 +105,7 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, const TPhas
     out << "  " << (Trim(mat).empty() ? std::string("(no material type)") : mat) << ": " << m.sheets
         << (m.sheets == 1 ? " sheet" : " sheets") << ", utilisation " << Percent(m.part_area, m.sheet_area) << "\n";
   }
+  for (const std::string& line : ShortfallLines(shortfall)) out << line << "\n";
   if (!exported.files.empty()) {
     fs::path folder = fs::path(exported.files.front()).parent_path();
     std::error_code ec;
@@ -152,11 +156,73 @@ void TBatchUi::EndProgress() {
   line_open_ = false;
 }
 
+namespace {
+
+// Everything that would keep the run from being right is refused before
+// anything is read or written: a switch the program does not know (a
+// misspelt list switch would run stale tables), and an options file that
+// cannot be taken as it is (default.opt is then left exactly as it was).
+int RefuseBeforeStart(const std::vector<std::string>& args, TShellState& shell, TBatchUi& ui, std::ostream& err) {
+  const std::vector<std::string> unknown = UnknownSwitches(args);
+  if (!unknown.empty()) {
+    for (const std::string& arg : unknown) err << "tessor: unknown switch \"" << arg << "\"\n";
+    err << "tessor: the switches are -panel:, -profile:, -auto:, -hide:, -export: (see tessor --help)\n";
+    return EXIT_INVALID_OPTIONS;
+  }
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  if (!shell.options_file_problems.empty()) {
+    for (const std::string& problem : shell.options_file_problems) ui.ShowMessage(problem);
+    err << "tessor: nothing was run; " << shell.OptionsFileName() << " is left as it was\n";
+    return EXIT_INVALID_OPTIONS;
+  }
+  // The export folder is checked before the run, not after it.
+  if (IsYesValue(GetParaValue(args, "-auto:"))) {
+    const std::string problem = ExportFolderProblem(GetParaValue(args, "-export:"));
+    if (!problem.empty()) {
+      ui.ShowMessage(problem);
+      return EXIT_EXPORT_FAILED;
+    }
+  }
+  return EXIT_EXPORTED;
+}
+
+// The run and the export; the status says how they went.
+int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std::function<double()>& lap,
+                 std::ostream& out, std::ostream& err) {
+  shell.project.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
+  const TRunStart start = shell.RunToCompletion();
+  shell.project.on_progress = nullptr;
+  times.run = lap();
+  ui.EndProgress();
+  switch (start) {
+    case TRunStart::Started: break;
+    case TRunStart::RawPanelsEmpty:
+    case TRunStart::ProfilesEmpty: return EXIT_NOTHING_TO_RUN;
+    case TRunStart::InvalidOptions: return EXIT_INVALID_OPTIONS;
+    case TRunStart::OutlineOpen: return EXIT_IMPORT_FAILED;
+    case TRunStart::AlreadyRunning: return EXIT_INTERNAL;
+  }
+  if (shell.project.BestResult.length() == 0) {
+    if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
+    return EXIT_NO_LAYOUT;
+  }
+  const TExportResult exported = shell.ButtonExportDXFClick();
+  times.exported = lap();
+  if (exported.status != TExportResult::Exported) return EXIT_EXPORT_FAILED;
+  const TShortfall shortfall = FindShortfall(shell.project.BestResult, shell.project.raw_sheets, shell.project.raw_parts);
+  PrintSummary(shell, exported, shortfall, times, out);
+  if (!shortfall.parts.empty()) return EXIT_PARTS_LEFT_OUT;
+  if (!shortfall.panels.empty()) return EXIT_BEYOND_STOCK;
+  return EXIT_EXPORTED;
+}
+
+}  // namespace
+
 int RunBatch(const std::vector<std::string>& args, const std::string& start_dir, std::ostream& out,
              std::ostream& err, bool err_is_terminal) {
   auto mark = std::chrono::steady_clock::now();
   // Seconds since the last call.
-  auto lap = [&mark]() {
+  std::function<double()> lap = [&mark]() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - mark).count();
     mark = now;
@@ -172,10 +238,14 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
   shell.args = args;
   int status = EXIT_INTERNAL;
   try {
-    shell.ReadOptionsFile(shell.OptionsFileName());
+    const int refused = RefuseBeforeStart(args, shell, ui, err);
+    if (refused != EXIT_EXPORTED) {
+      err << std::flush;
+      return refused;
+    }
     const bool loaded = shell.FormCreate();
     times.start_up = lap();
-    if (!loaded) {
+    if (!loaded || shell.b_table_load_failed) {
       status = EXIT_IMPORT_FAILED;
     } else if (!shell.b_hide_window) {
       err << "tessor: batch mode needs -hide:yes\n";
@@ -184,43 +254,10 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
       err << "tessor: nothing to run: -hide:yes without -auto:yes\n";
       status = EXIT_NOTHING_TO_RUN;
     } else {
-      shell.project.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
-      const TRunStart start = shell.RunToCompletion();
-      times.run = lap();
-      ui.EndProgress();
-      switch (start) {
-        case TRunStart::Started:
-          if (shell.project.BestResult.length() == 0) {
-            if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
-            status = EXIT_NO_LAYOUT;
-          } else {
-            const TExportResult exported = shell.ButtonExportDXFClick();
-            times.exported = lap();
-            if (exported.status == TExportResult::Exported) {
-              PrintSummary(shell, exported, times, out);
-              status = EXIT_EXPORTED;
-            } else {
-              status = EXIT_EXPORT_FAILED;
-            }
-          }
-          break;
-        case TRunStart::RawPanelsEmpty:
-        case TRunStart::ProfilesEmpty:
-          status = EXIT_NOTHING_TO_RUN;
-          break;
-        case TRunStart::InvalidOptions:
-          status = EXIT_INVALID_OPTIONS;
-          break;
-        case TRunStart::OutlineOpen:
-          status = EXIT_IMPORT_FAILED;
-          break;
-        case TRunStart::AlreadyRunning:
-          status = EXIT_INTERNAL;
-          break;
-      }
-      shell.project.on_progress = nullptr;
+      status = RunAndExport(shell, ui, times, lap, out, err);
     }
   } catch (const std::exception& e) {
+    shell.project.on_progress = nullptr;
     ui.EndProgress();
     err << "tessor: " << e.what() << "\n";
     status = EXIT_INTERNAL;
@@ -253,34 +290,54 @@ Switches (the names match in any letter case; the values keep their case):
                    on standard error, a summary on standard output
   -export:PREFIX   path prefix of the exported files: PREFIX_1.dxf, PREFIX_2.dxf,
                    ... (one per layout), PREFIX_summary.csv, PREFIX_detail_1.csv;
-                   the folder must exist (no prefix: _1.dxf ... in the current folder)
+                   the folder must exist and be writable, which is checked
+                   before the run (no prefix: _1.dxf ... in the current folder)
   --help           this text
   --version        the program's version
 The first argument that is empty ends the switches; of two equal switches the
-first counts. A list switch that is missing imports nothing: the table then
-comes from the options file or from default.rpd / default.ppd.
+first counts; any other argument is refused. A list switch that is missing
+imports nothing: the table then comes from the options file or from
+default.rpd / default.ppd.
 
 List formats: one record per line, fields separated by commas, no quoting,
 blanks around fields ignored; the last field is the rest of the line (a DXF
-path may hold commas). A line without a comma (an empty line) ends the list.
+path may hold commas). A line without a comma (an empty line) ends the list;
+a list with no comma on any line is refused. Quantities are whole numbers of
+0 or more.
   raw panels: label, material type, quantity, priority, cost, comment, DXF file
   profiles:   label, material type, quantity, mirror, comment, DXF file
               (mirror 1 allows the part to be turned over, any other integer forbids it)
-DXF paths are taken relative to the current folder.
+A relative DXF path is looked for beside its list first, then in the current
+folder.
 
 Settings come from default.opt in the current folder (blade width, speed,
-DXF font size, ...), which the program writes back when it ends.
+DXF font size, ...), which the program writes back when it ends. A damaged
+default.opt, or a value in it that does not convert, is refused (status 4)
+and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
+limit") never uses a raw panel beyond its stock; parts that then fit nowhere
+are left out.
+
+A part whose drawing does not close, or that fits no raw panel of its
+material, is named on standard error and left out; the rest is nested. The
+summary lists every part not placed (label, material, wanted, placed) and
+every raw panel used beyond its stock (label, stock, times used, shortfall).
 
 Exit status:
   0  the result was exported
   1  an unexpected error
   2  the command line cannot be served (no window in this build, or no display: use -hide:yes)
-  3  a list or a DXF file cannot be read, has a missing field or a bad number,
-     or a drawing does not close
-  4  invalid options in default.opt (blade width below 0 or not a number,
-     DXF font size not a positive integer)
+  3  a list, a table file or a DXF file cannot be read, has a missing field or
+     a bad number (a quantity below 0, say), or a raw panel's drawing does not
+     close
+  4  an unknown switch, or default.opt cannot be read, is damaged, or holds an
+     invalid value (blade width not a number of 0 or more, DXF font size not a
+     positive integer, a setting that is not a whole number)
   5  nothing to run: an empty table, or -hide:yes without -auto:yes
   6  the run found no layout
-  7  the result could not be written (for example the export folder is missing)
+  7  the result could not be written (for example the export folder is
+     missing or read-only; checked before the run)
+  8  some wanted parts were left out (what was found was exported)
+  9  the plan uses raw panels beyond their stock (the result was exported)
+     When both apply, 8.
 )";
 }

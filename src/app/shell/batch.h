@@ -15,11 +15,13 @@ enum TBatchExit : int {
   EXIT_EXPORTED = 0,         // the result was exported
   EXIT_INTERNAL = 1,         // an unexpected error
   EXIT_USAGE = 2,            // the command line cannot be served (no window in this build, or no display for it)
-  EXIT_IMPORT_FAILED = 3,    // a list or a drawing cannot be read, or a drawing does not close
-  EXIT_INVALID_OPTIONS = 4,  // the blade width or the DXF font size is refused
+  EXIT_IMPORT_FAILED = 3,    // a list, table or drawing cannot be read, or a raw panel does not close
+  EXIT_INVALID_OPTIONS = 4,  // an unknown switch, or default.opt damaged or holding a refused value
   EXIT_NOTHING_TO_RUN = 5,   // an empty table, or -hide:yes without -auto:yes
   EXIT_NO_LAYOUT = 6,        // the run found no layout
-  EXIT_EXPORT_FAILED = 7,    // the result could not be written
+  EXIT_EXPORT_FAILED = 7,    // the result could not be written (or the export folder cannot take it)
+  EXIT_PARTS_LEFT_OUT = 8,   // some wanted parts were left out (what was found was exported)
+  EXIT_BEYOND_STOCK = 9,     // the plan uses raw panels beyond their stock (the result was exported)
 };
 
 // Messages to a stream (standard error), no questions answered, no sound,

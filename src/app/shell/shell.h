@@ -43,6 +43,15 @@ struct TH_Env_var {
 std::string GetParaValue(const std::vector<std::string>& args, const std::string& tag);
 // A switch value meaning yes: "yes" in any letter case.
 bool IsYesValue(const std::string& value);
+// The arguments (1 up to the first empty one) that are none of the switches
+// -panel:, -profile:, -auto:, -hide:, -export:, in command-line order.
+std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args);
+// A blade width as the Setting tab and the options file hold it: a finite
+// number of 0 or more, in the user's number form.
+bool TryBladeWidth(const std::string& text, double& width);
+// "" when the folder of the export prefix exists and the program may write
+// into it; else the message, which names the first file and the folder.
+std::string ExportFolderProblem(const std::string& prefix);
 
 // The controls of the Setting tab, hidden ones included. The options file
 // fills them; a run reads them (ReadOptions); the window mirrors its widgets.
@@ -64,6 +73,7 @@ struct TSettingControls {
   bool keep_dxf_layer_checked = true;   // "Keep DXF Layers"
   bool ignore_blocks_checked = true;    // "Ignore BLOCKS sections"
   bool fill_profile_checked = false;    // "fill profile"
+  bool stock_is_limit_checked = false;  // "Stock is a limit"
 };
 
 // Why a run did not start.
@@ -117,6 +127,14 @@ class TShellState {
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question
   TSettingControls setting;
+  // What ReadOptionsFile found wrong with the options file, one message per
+  // fault, each naming the file (and the key and value where one is at fault).
+  // Batch mode refuses to run with any; the window shows them once and asks
+  // before it writes over the file.
+  std::vector<std::string> options_file_problems;
+  // Set when a table file named for start-up cannot be loaded (its message
+  // has been shown).
+  bool b_table_load_failed = false;
 
   // The command line; args[0] is the program.
   std::vector<std::string> args;
@@ -144,8 +162,11 @@ class TShellState {
   // ---- tables ----
   bool Read_Panels_CSV_File(const std::string& filename);
   bool Read_Profiles_CSV_File(const std::string& filename);
-  void OpenRawPanelsFile(const std::string& s_filename);
-  void OpenProfilesFile(const std::string& s_filename);
+  // Load a table file into its table, list and tab; false (after showing
+  // the message) when the file cannot be read or holds a quantity that
+  // cannot be taken. An empty name does nothing.
+  bool OpenRawPanelsFile(const std::string& s_filename);
+  bool OpenProfilesFile(const std::string& s_filename);
 
   // ---- the run ----
   // A full run's start: empties the result, then the common start.
@@ -165,8 +186,9 @@ class TShellState {
   // tests do. Returns how the start went.
   TRunStart RunToCompletion();
 
-  // Batch mode refuses a run whose drawings leave open chains; the message
-  // names every such file ("" when all close).
+  // Batch mode refuses a run whose raw panel drawings leave open chains; the
+  // message names every such file ("" when all close). A part that does not
+  // close is the engine's to name and leave out.
   std::string CheckOutlinesClose() const;
 
   // ---- export ----
@@ -177,6 +199,6 @@ class TShellState {
 
  private:
   bool ReadCsvList(const std::string& filename, bool b_panels);
-  void OpenTableFile(const std::string& s_filename, bool b_panels);
+  bool OpenTableFile(const std::string& s_filename, bool b_panels);
 };
 

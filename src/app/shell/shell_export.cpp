@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
@@ -76,6 +77,7 @@ TExportResult TShellState::ButtonExportDXFClick() {
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
     report_summary(project, lines, captions);
+    AppendShortfallReport(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts), lines);
     files.Stage(summary, TextLines(lines));
     const std::string detail = prefix + "_detail_1.csv";
     report_detail_1(project, lines, captions);

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/shell/shell.h"
+#include "app/shell/shortfall.h"
 #include "base/numtext.h"
 
 TRunStart TShellState::OnClickStartOptimize() {
@@ -35,8 +36,9 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
     ui.ShowMessage(refusal);
     return TRunStart::InvalidOptions;
   }
-  // Without a window nobody sees the drawings: a drawing that leaves open
-  // chains would silently lose parts or holes, so batch mode refuses it.
+  // Without a window nobody sees the drawings: a raw panel drawing that
+  // leaves open chains would silently lose its sheet, so batch mode refuses
+  // it. (A part that does not close is named and left out by the run.)
   if (b_hide_window) {
     const std::string open = CheckOutlinesClose();
     if (!open.empty()) {
@@ -52,6 +54,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   project.option.order_optimize = options.order_optimize;
   project.option.rolling_sheet = options.rolling_sheet;
   project.option.blade_width = options.blade_width;
+  project.option.stock_is_limit = options.stock_is_limit;
   env_var.m_cur_p_layout = nullptr;
   ui.EnableLayoutsTab(false);
   b_optimizing = true;
@@ -99,7 +102,14 @@ void TShellState::generate_layouts() {
     return;
   }
   ui.PlaySound("ok.wav");
-  if (!s_solution_message.empty()) ui.ShowMessage(s_solution_message);
+  // The window says what the result leaves undone; batch mode says it in its
+  // summary on standard output.
+  std::string message = s_solution_message;
+  if (!b_hide_window) {
+    for (const std::string& line : ShortfallLines(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts)))
+      message += (message.empty() ? "" : "\r\n") + line;
+  }
+  if (!message.empty()) ui.ShowMessage(message);
 
   ui.ListClear(TShellList::Layouts);
   for (int i = 0; i < project.BestResult.length(); ++i)
@@ -130,20 +140,16 @@ TRunStart TShellState::RunToCompletion() {
 
 std::string TShellState::CheckOutlinesClose() const {
   std::string result;
-  auto check = [&](const TH_Profiles& table, bool b_sheet) {
-    for (const TH_Profile& row : table.profiles) {
-      error_text::Clear();
-      TH_1Polys raw(row.lines_set);
-      TH_1Polys real;
-      real.GenRealRawProfile(b_sheet, 0, raw, true);
-      if (real.length() == 0 || !error_text::Get().empty()) {
-        if (!result.empty()) result += "\r\n";
-        result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name;
-      }
+  for (const TH_Profile& row : raw_panels_table.profiles) {
+    error_text::Clear();
+    TH_1Polys raw(row.lines_set);
+    TH_1Polys real;
+    real.GenRealRawProfile(true, 0, raw, true);
+    if (real.length() == 0 || !error_text::Get().empty()) {
+      if (!result.empty()) result += "\r\n";
+      result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name;
     }
-  };
-  check(raw_panels_table, true);
-  check(profiles_table, false);
+  }
   error_text::Clear();
   SetTolerance(DEFAULT_TOLERANCE);  // the offset may have lowered it
   return result;

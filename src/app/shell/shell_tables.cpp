@@ -1,4 +1,6 @@
 // CSV batch import and the loading of table files.
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +27,28 @@ std::string SplitField(std::string_view& rest, const char* missing) {
   return field;
 }
 
+// A relative DXF path of a list is looked for beside the list first, so that
+// a list and its drawings can be used from any folder; when it is not there
+// the path counts from the current folder.
+std::string ResolveListPath(const std::filesystem::path& list_folder, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty() || list_folder.empty() || fs::path(path).is_absolute()) return path;
+  const fs::path beside = (list_folder / path).lexically_normal();
+  std::error_code ec;
+  return fs::is_regular_file(beside, ec) ? beside.string() : path;
+}
+
+// The quantity field: a whole number of 0 or more.
+int ParseQuantity(const std::string& text) {
+  const int quantity = StrToInt(text);
+  if (quantity < 0) throw TImportFailure{"quantity " + text + " is below 0"};
+  return quantity;
+}
+
 // A line of a raw panel list (b_panels) or a profile list into a profile,
 // its outline read from the named DXF file.
-TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions) {
+TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
+                         const std::filesystem::path& list_folder) {
   TH_Profile entry;
   std::string_view rest(line);
   const size_t comma = rest.find(',');
@@ -35,7 +56,7 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
   rest.remove_prefix(comma + 1);
   try {
     entry.Material_type = SplitField(rest, "no found material type");
-    entry.Num = StrToInt(SplitField(rest, "no found quantity"));
+    entry.Num = ParseQuantity(SplitField(rest, "no found quantity"));
     if (b_panels) {
       entry.prority = StrToInt(SplitField(rest, "no found priority"));
       entry.cost = StrToFloat(SplitField(rest, "no found cost"));
@@ -43,7 +64,7 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
       entry.bCanMirror = StrToInt(SplitField(rest, "no found mirror")) == 1;
     }
     entry.comment = SplitField(rest, "no found comment");
-    entry.SourceFile = Trim(rest);
+    entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
     if (!entry.ReadDXFFile(b_panels, entry.SourceFile))
       throw TImportFailure{captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]"};
   } catch (const EConvertError& e) {
@@ -57,6 +78,46 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
 
 std::string OpenFailure(const std::string& filename, int err) {
   return "Cannot open file \"" + filename + "\": " + std::generic_category().message(err);
+}
+
+// A UTF-8 byte-order mark at the start of a list belongs to no field.
+void DropByteOrderMark(std::string& line) {
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+}
+
+// A list whose first line has no comma ends there, empty. When no line of
+// it has a comma, it is a list in another form (fields separated by
+// semicolons or tabs): that is said instead of passing for an empty list.
+void CheckListUsesCommas(std::istream& file, const std::string& first_line) {
+  if (Trim(first_line).empty()) return;
+  std::string text = first_line, line;
+  while (std::getline(file, line)) {
+    if (line.find(',') != std::string::npos) return;
+    text += line;
+  }
+  std::string found;
+  if (text.find(';') != std::string::npos) found = " (its fields are separated by ';')";
+  else if (text.find('\t') != std::string::npos) found = " (its fields are separated by tabs)";
+  throw TImportFailure{"the list uses no commas" + found + ": fields must be separated by commas"};
+}
+
+// The system's reason why `path` cannot be written, "" when none is seen.
+std::string WriteRefusal(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(path, ec)) return ::access(path.c_str(), W_OK) == 0 ? "" : std::generic_category().message(errno);
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string shown = folder.empty() ? std::string(".") : folder.string();
+  return ::access(shown.c_str(), W_OK | X_OK) == 0 ? "" : std::generic_category().message(errno);
+}
+
+// The table of an imported list could not be saved beside it: the file and
+// the system's reason, not a fault of the list.
+std::string SaveFailure(const std::string& what, const std::string& table_file, const std::string& list) {
+  std::string message = what;
+  const std::string reason = WriteRefusal(table_file);
+  if (!reason.empty() && message.find(reason) == std::string::npos) message += ": " + reason;
+  return message + " (the list " + list + " was read, but its table could not be saved)";
 }
 
 }  // namespace
@@ -83,40 +144,49 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
     std::ifstream file(filename, std::ios::binary);
     if (!file) throw TImportFailure{OpenFailure(filename, errno != 0 ? errno : ENOENT)};
     line_no = 1;
+    const std::filesystem::path folder = std::filesystem::path(filename).parent_path();
     std::string line;
+    int imported = 0;
     while (std::getline(file, line)) {
+      if (line_no == 1) DropByteOrderMark(line);
       // A line without a comma (an empty one too) ends the list.
-      if (line.find(',') == std::string::npos) break;
-      const TH_Profile entry = ParseListLine(line, b_panels, captions);
+      if (line.find(',') == std::string::npos) {
+        if (imported == 0) CheckListUsesCommas(file, line);
+        break;
+      }
+      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder);
       table.Add(entry);
       ui.ListAdd(list, entry.Name);
       archive.Add(entry);
+      ++imported;
       ++line_no;
     }
     if (file.bad()) throw TImportFailure{"Cannot read file \"" + filename + "\""};
-
-    // The table, with what it held before the list, is saved next to the list.
-    const std::string table_file = filename + (b_panels ? ".rpd" : ".ppd");
-    table.SaveToFile(table_file);
-    (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = table_file;
-    ui.SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, table_file);
-    return true;
   } catch (const TImportFailure& failure) {
     ui.ShowMessage("[" + failure.message + "] " + filename + " line :" + IntToStr(line_no) + " " +
                    captions.MSG_IMPORT_FILE_FORMAT_WRONG);
-  } catch (const EInOutError& e) {  // the table file cannot be written
-    ui.ShowMessage("[" + std::string(e.what()) + "] " + filename + " line :" + IntToStr(line_no) + " " +
-                   captions.MSG_IMPORT_FILE_FORMAT_WRONG);
+    return false;
   }
-  return false;
+
+  // The table, with what it held before the list, is saved next to the list.
+  const std::string table_file = filename + (b_panels ? ".rpd" : ".ppd");
+  try {
+    table.SaveToFile(table_file);
+  } catch (const EInOutError& e) {
+    ui.ShowMessage(SaveFailure(e.what(), table_file, filename));
+    return false;
+  }
+  (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = table_file;
+  ui.SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, table_file);
+  return true;
 }
 
-void TShellState::OpenRawPanelsFile(const std::string& s_filename) { OpenTableFile(s_filename, true); }
+bool TShellState::OpenRawPanelsFile(const std::string& s_filename) { return OpenTableFile(s_filename, true); }
 
-void TShellState::OpenProfilesFile(const std::string& s_filename) { OpenTableFile(s_filename, false); }
+bool TShellState::OpenProfilesFile(const std::string& s_filename) { return OpenTableFile(s_filename, false); }
 
-void TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
-  if (Trim(s_filename).empty()) return;
+bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
+  if (Trim(s_filename).empty()) return true;
   TH_Profiles& table = b_panels ? raw_panels_table : profiles_table;
   TH_Profiles& archive = b_panels ? raw_panels_archive : profiles_archive;
   const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
@@ -124,11 +194,19 @@ void TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
 
   (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = s_filename;
   table.RemoveAll();
-  if (!table.ReadFromFile(s_filename, b_panels)) {
-    ui.ShowMessage(error_text::Get());
-    return;
-  }
   ui.ListClear(list);
+  // A run may be working: its messages in error_text stay where they are,
+  // and only what the reading adds is shown.
+  const size_t before = error_text::Get().size();
+  if (!table.ReadFromFile(s_filename, b_panels)) {
+    // The table stays empty; the file is named so that it can be mended.
+    const std::string text = error_text::Get();
+    ui.ShowMessage(TrimLeft(text.size() > before ? text.substr(before) : text));
+    ui.ShowTableRow(tab, -1);
+    ui.SetFileLabel(tab, s_filename);
+    b_table_load_failed = true;
+    return false;
+  }
   for (const TH_Profile& row : table.profiles) {
     ui.ListAdd(list, row.Name);
     archive.Add(row);
@@ -138,4 +216,5 @@ void TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
     ui.ShowTableRow(tab, 0);
   }
   ui.SetFileLabel(tab, s_filename);
+  return true;
 }
