@@ -244,6 +244,7 @@ def case_full_disk(folder):
         code, _, err = run(folder, *BATCH[:-1], "-export:small/result")
         check(code == EXPORT_FAILED, f"exit status {code}, expected {EXPORT_FAILED}: {err.strip()!r}")
         check("No space left on device" in err and "small/result_" in err, f"message: {err.strip()!r}")
+        print("export on a full disk:", err.strip().splitlines()[-1])
         after = snapshot(disk.path)
         after.pop("filler", None)
         check(after == before, "the earlier export changed: " +
