@@ -108,15 +108,16 @@ std::vector<std::string> TH_Project::LeaveOutBeforeTheRun(const std::vector<std:
   std::set<std::string> named;
   for (const TH_Profile& p : parts.profiles) {
     if (p.Num <= 0 || !named.insert(p.GUID).second) continue;
-    if (p.lines_set.length() == 0) {
-      // The reader's own words say where the drawing stays open.
-      std::string cause = kDoesNotClose;
-      if (const TH_Profile* raw = raw_parts.Get_with_guid(p.GUID)) {
-        const std::string problem = DescribeOutlineProblem(raw->lines_set);
-        if (!problem.empty()) cause = problem;
-        if (!raw->SourceFile.empty()) cause += " [" + raw->SourceFile + "]";
-      }
-      AppendEngineMessage(LeftOutText(p, cause));
+    // A drawing that does not close, or that is several outlines side by
+    // side (the run would cut all but one as holes), is named with the
+    // reader's own words and left out.
+    std::string problem;
+    const TH_Profile* raw = raw_parts.Get_with_guid(p.GUID);
+    if (raw != nullptr) problem = DescribeShapeProblem(raw->lines_set);
+    if (problem.empty() && p.lines_set.length() == 0) problem = kDoesNotClose;
+    if (!problem.empty()) {
+      if (raw != nullptr && !raw->SourceFile.empty()) problem += " [" + raw->SourceFile + "]";
+      AppendEngineMessage(LeftOutText(p, problem));
       excluded.push_back(p.GUID);
     } else if (std::find(materials.begin(), materials.end(), p.Material_type) == materials.end()) {
       AppendEngineMessage(LeftOutText(p, kNoPanelOfMaterial));

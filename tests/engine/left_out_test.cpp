@@ -107,8 +107,23 @@ TEST_F(LeftOut, APartThatDoesNotCloseIsNamedAndLeftOut) {
   open.lines_set.AddPoly(pool);
   parts.Add(open);
   // The outline preparation's own line comes first, then the part's.
-  EXPECT_EQ(Run(), "\r\n" + ModelCaptions().MSG_DXF_ERROR_NO_CLOSED + "\r\nPart 'OPEN' (M) does not close: left out");
+  EXPECT_EQ(Run(), "\r\n" + ModelCaptions().MSG_DXF_ERROR_NO_CLOSED + "\r\nPart 'OPEN' (M) does not close: 2 open ends, the first at (0.0, 0.0): left out");
   EXPECT_EQ(Cut()["S"], 2);
+  ExpectValid();
+}
+
+// A drawing of two squares side by side would be cut as one square with the
+// other as a "hole" beyond its edge; a square with a hole inside is a part.
+TEST_F(LeftOut, APartOfSeparateOutlinesIsNamedAndLeftOut) {
+  AddSheet("P", {Rect(0, 0, 100, 100)}, 1);
+  AddPart("TWO", {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10)}, 1);
+  AddPart("FRAME", {Rect(0, 0, 30, 30), Rect(10, 10, 20, 20)}, 2);
+  const std::string messages = Run();
+  EXPECT_NE(messages.find("Part 'TWO' (M) is 2 separate outlines, not one outline with holes (one at (2"),
+            std::string::npos) << messages;
+  EXPECT_EQ(messages.find("FRAME"), std::string::npos) << messages;
+  EXPECT_EQ(Cut()["TWO"], 0);
+  EXPECT_EQ(Cut()["FRAME"], 2);
   ExpectValid();
 }
 
