@@ -14,6 +14,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::string TempName(const char* tag) {
-  return (std::filesystem::temp_directory_path() /
-          ("tessor_fuzz_table_" + std::to_string(getpid()) + "_" + tag + ".ppd"))
-      .string();
-}
+std::string TempName(const char* tag) { return (fuzz::WorkFolder() / (std::string(tag) + ".ppd")).string(); }
 
 int Elements(const TH_Profile& p) {
   int n = 0;

@@ -224,11 +224,10 @@ def insert_array(doc, msp):
 def insert_with_attributes(doc, msp):
     part_block(doc)
     doc.blocks.get("PART").add_attdef("TAG", (2, 2), dxfattribs={"height": 2})
-    msp.add_arc((-40, 0), 10, 90, 270)
     ref = insert(msp, "PART", (100, 0))
     ref.add_attrib("TAG", "A-17", (102, 2))
-    msp.add_line((-40, 10), (-40, -10))
-    msp.add_polyline2d([(200, 0), (230, 0), (230, 20), (200, 20)], close=True)
+    # A POLYLINE after the attributes' SEQEND: one more hole of the plate.
+    msp.add_polyline2d([(118, 24), (125, 24), (125, 31), (118, 31)], close=True)
 
 
 def main():

@@ -11,6 +11,9 @@
 #   FUZZ_JOBS        parallel build jobs (default: number of cores)
 #   FUZZ_TARGETS     space-separated subset of targets to run (default: all)
 #   FUZZ_FORCE       1: run even unchanged targets
+#   TESSOR_FUZZ_STRICT  1: fuzz_job also requires every result of closed,
+#                    workshop-sized drawings to pass the check before export
+#                    (see docs/reliability.md)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,7 +60,7 @@ for name in $targets; do
   # Fingerprint of what the run depends on.
   stamp="$BUILD_DIR/fuzz/$name.passed"
   fingerprint="$( { sha256sum "$bin"; [ -d "$seeds" ] && find "$seeds" -type f -print0 | sort -z | xargs -0 -r sha256sum;
-                   [ -f "$dict" ] && sha256sum "$dict"; echo "seconds=$SECONDS_PER_TARGET"; } | sha256sum | cut -d' ' -f1)"
+                   [ -f "$dict" ] && sha256sum "$dict"; echo "seconds=$SECONDS_PER_TARGET strict=${TESSOR_FUZZ_STRICT:-0}"; } | sha256sum | cut -d' ' -f1)"
   if [ "$FORCE" != 1 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$fingerprint" ]; then
     echo "run_fuzz: $name unchanged since its last clean run, skipped"
     continue
@@ -75,7 +78,7 @@ for name in $targets; do
   log="$WORK/$name.log"
   if ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
       "$bin" "${args[@]}" "$corpus" >"$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units|^Done' "$log" | sed "s/^/  /" || true
+    grep -E '^stat::number_of_executed_units|^Done|DONE ' "$log" | sed "s/^/  /" || true
     echo "$fingerprint" >"$stamp"
   else
     echo "run_fuzz: $name FAILED; end of its log:" >&2

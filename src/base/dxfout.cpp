@@ -1,9 +1,9 @@
 #include "base/dxfout.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "base/errors.h"
+#include "base/safefile.h"
 #include "base/numtext.h"
 
 TDXFOut::TDXFOut(double AFromXMin, double AFromYMin, double AFromXMax, double AFromYMax, double AToXMin,
@@ -209,7 +209,7 @@ void TDXFOut::DEllipse(double X1, double Y1, double /*Z1*/, double X2, double Y2
   EndPolyLine();
 }
 
-void TDXFOut::SaveToFile(const std::string& filename) const {
+std::string TDXFOut::Text() const {
   std::string text;
   std::size_t size = 0;
   for (const std::string& line : StringList) size += line.size() + 2;
@@ -218,9 +218,7 @@ void TDXFOut::SaveToFile(const std::string& filename) const {
     text += line;
     text += "\r\n";
   }
-  std::ofstream file(filename, std::ios::binary | std::ios::trunc);
-  if (!file) throw EInOutError("Cannot create file \"" + filename + "\"");
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw EInOutError("Cannot write file \"" + filename + "\"");
+  return text;
 }
+
+void TDXFOut::SaveToFile(const std::string& filename) const { SafeWriteFile(filename, Text()); }

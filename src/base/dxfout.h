@@ -48,7 +48,9 @@ class TDXFOut {
   void DRect(const TRectInt& OnePart);
   void DEllipse(double X1, double Y1, double Z1, double X2, double Y2, double Z2);
 
-  // Saves StringList as 8-bit text with CR LF after every line, replacing the
-  // file. Throws EInOutError when it cannot be written.
+  // StringList as 8-bit text with CR LF after every line.
+  std::string Text() const;
+  // Saves Text(), replacing the file whole (SafeWriteFile: never left cut).
+  // Throws EInOutError when it cannot be written.
   void SaveToFile(const std::string& filename) const;
 };

@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 
 namespace {
 
@@ -344,12 +345,9 @@ void TIniFile::LoadFromString(std::string_view text) { impl_->Parse(text); }
 void TIniFile::UpdateFile() {
   if (!impl_->modified) return;
   if (!impl_->existed && !impl_->written) return;
-  std::string text = ToString();
-  std::ofstream file(impl_->filename, std::ios::binary | std::ios::trunc);
-  if (!file) throw EInOutError("Cannot create file \"" + impl_->filename + "\"");
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw EInOutError("Cannot write file \"" + impl_->filename + "\"");
+  // Written whole or not at all: a crash or a full disk never leaves the
+  // file cut or empty.
+  SafeWriteFile(impl_->filename, ToString());
   impl_->existed = true;
   impl_->modified = false;
 }

@@ -58,8 +58,9 @@ class TIniFile {
   void EraseSection(const std::string& section);
 
   // Writes the file when something changed since it was read (a file that did
-  // not exist is created only once a value has been written). Throws
-  // EInOutError when the file cannot be written.
+  // not exist is created only once a value has been written). The file is
+  // replaced whole (SafeWriteFile): on any failure it stays as it was. Throws
+  // EInOutError, naming the file and the reason, when it cannot be written.
   void UpdateFile();
 
   // The content as text: LoadFromString replaces what is held by the parsed

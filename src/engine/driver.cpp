@@ -56,7 +56,10 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   }
   raw_parts = p_raw_parts;
 
-  auto finish = [&] { return R + error_text::Get(); };
+  auto finish = [&] {
+    b_leave_out_parts = true;
+    return R + error_text::Get();
+  };
 
   if (p_raw_sheets.length() == 0) {
     R = "Raw panels database is empty";
@@ -85,6 +88,10 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     if (!known) materials.push_back(s.Material_type);
   }
 
+  // In a full run, parts that cannot take part are named before the search.
+  b_leave_out_parts = !auto_fill;
+  const std::vector<std::string> excluded = auto_fill ? std::vector<std::string>() : LeaveOutBeforeTheRun(materials);
+
   TH_numbers U_P;
   TH_numbers U_S;
   if (BestResult.length() > 0) BestResult.Get_used_profiles_and_panels_number(U_P, U_S);
@@ -104,6 +111,10 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     S_t.Minus(U_S);
     GetNumbers(parts, P_t, t);
     P_t.Minus(U_P);
+    for (const std::string& g : excluded) {
+      if (P_t.Quantity(g) != 0) P_t.assing_Item(g, 0);
+    }
+    if (!auto_fill) LeaveOutByArea(t, P_t, S_t);
 
     schemes.Removeall();
     // The seeds are made from all prepared parts whatever their material,
@@ -123,6 +134,9 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
       TH_Layout W;
       W.container_profile = panel;
       if (panel.Num <= 0 && !option.order_optimize) continue;
+      // A panel out of stock cannot be used at all when the stock is a limit
+      // (the layout an auto fill completes has its panel already).
+      if (option.stock_is_limit && !auto_fill && S_t.Quantity(panel.GUID) < 1) continue;
       schemes.Removeall();
       run_progress.panel_index = k;
       run_progress.generation = 0;
@@ -144,7 +158,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     schemes = A;
     schemes.clear_empty_Layouts();
     m = PickUpBestResult(S_t, P_t, schemes, BestResult);
-    error_text::AppendRaw(m);
+    AppendEngineMessage(m);
   }
 
   if (BestResult.length() > 0) first_best_layout() = *BestResult[0];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/project.h"
+#include "engine/search_util.h"
 
 namespace {
 
@@ -14,35 +15,12 @@ bool IsTangent(const TH_ATOM& a) { return a.line_type == SHAPE_TANGENT || a.line
 // (Right - Left) * (Bottom - Top) of a box.
 double BoxArea(const TH_XRect& b) { return (b.Right - b.Left) * (b.Bottom - b.Top); }
 
-// The quantity check of a moving layout: what p_layout1 and L2 hold together,
-// less what the grown layout started with, must be within what is still wanted.
-bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
-                  TH_numbers& p_rest_numbers) {
-  TH_numbers sum;
-  sum.PlusA(p_layout1.numbers, L2.numbers);
-  sum.Minus(p_old_numbers);
-  return sum.bSubset(p_rest_numbers);
-}
-
-// Equal quantities for every GUID of either ledger (a missing GUID counts 0);
-// nothing is inserted into either.
-bool SameLedger(const TH_numbers& a, const TH_numbers& b) {
-  for (const TH_ID_QTY& e : a.guids_qty) {
-    if (b.Quantity(e.GUID) != e.quanity) return false;
-  }
-  for (const TH_ID_QTY& e : b.guids_qty) {
-    if (a.Quantity(e.GUID) != e.quanity) return false;
-  }
-  return true;
-}
-
-// Adds a single seed unless the list already holds the same layout of the
-// same part. The check codes alone are a weak key (a 5 x 5 square and a
-// right triangle of the same box can share one), and a part left without a
-// single seed could never be placed one at a time.
+// Adds a single seed unless the list already holds the same layout (which
+// takes the same part as well): a part left without a single seed could
+// never be placed one at a time.
 void AddSingleSeed(TH_Schemes& seeds, const TH_Layout& seed) {
   for (const auto& s : seeds.schemes) {
-    if (s && s->compare(seed) && SameLedger(s->numbers, seed.numbers)) return;
+    if (s && s->compare(seed)) return;
   }
   seeds.AddNewScheme(seed);
 }
@@ -259,9 +237,27 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
     // Stuck: the finished layouts join the generation, and the scan range is
     // widened once before the search gives up.
     for (const auto& f : F.schemes) G.AddScheme(*f);
-    if (scan1 == 1 && scan2 == 5) break;
+    if (scan1 == 1 && scan2 == 5) {
+      // Nothing at all fits the empty panel with the longest edges laid on
+      // its edges: the further edges are tried once before the panel is given
+      // up, and the search then goes on as after any first placement.
+      if (g > 0 || F.length() > 0 || p_layout.profiles.length() > 0) break;
+      NestAlongPanelFurther(*G[0], p_seeds, N, 2 * limit, O, p_rest_parts_number);
+      if (N.length() == 0) break;
+      std::swap(G, N);
+      ++g;
+      ReportGeneration(g);
+      scan1 = 0;
+      scan2 = 2;
+      continue;
+    }
     scan1 = 1;
     scan2 = 5;
+  }
+  // At the generation bound the layouts grown so far are finished as well:
+  // a panel that holds more parts than the bound allows keeps what was found.
+  if (g >= 1000) {
+    for (const auto& l : G.schemes) F.AddScheme(*l);
   }
   p_schemes.AppendSchemes(F);
 }

@@ -70,6 +70,40 @@ void TH_Layout::GetUtil() {
 }
 
 namespace {
+bool Ascending(const std::vector<TH_ID_QTY>& v) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (!(v[i - 1].GUID < v[i].GUID)) return false;
+  }
+  return true;
+}
+
+// Equal quantities for every GUID of either ledger (a missing GUID counts 0);
+// nothing is inserted into either. Ledgers in ascending order of GUID (as
+// their own operations keep them) are compared in one walk.
+bool SameLedger(const TH_numbers& a, const TH_numbers& b) {
+  const std::vector<TH_ID_QTY>& x = a.guids_qty;
+  const std::vector<TH_ID_QTY>& y = b.guids_qty;
+  if (Ascending(x) && Ascending(y)) {
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+      while (i < x.size() && x[i].quanity == 0) ++i;
+      while (j < y.size() && y[j].quanity == 0) ++j;
+      if (i == x.size() || j == y.size()) return i == x.size() && j == y.size();
+      if (x[i].quanity != y[j].quanity || x[i].GUID != y[j].GUID) return false;
+      ++i;
+      ++j;
+    }
+  }
+  for (const TH_ID_QTY& e : a.guids_qty) {
+    if (b.Quantity(e.GUID) != e.quanity) return false;
+  }
+  for (const TH_ID_QTY& e : b.guids_qty) {
+    if (a.Quantity(e.GUID) != e.quanity) return false;
+  }
+  return true;
+}
+
 void Widen(TH_XRect& r, const TH_XRect& b) {
   if (b.Left < r.Left) r.Left = b.Left;
   if (b.Top < r.Top) r.Top = b.Top;
@@ -104,7 +138,10 @@ bool TH_Layout::compare(const TH_Layout& p_layout, double* other_code_sum) const
   if (container_profile.GUID != p_layout.container_profile.GUID) return false;
   const double s1 = CheckCodeSum();
   if (std::isnan(*other_code_sum)) *other_code_sum = p_layout.CheckCodeSum();
-  return std::fabs(*other_code_sum - s1) < 0.00001;
+  if (!(std::fabs(*other_code_sum - s1) < 0.00001)) return false;
+  // The check code sums are a weak key (a 5 x 5 square and a right triangle
+  // of the same box share one): the layouts must hold the same parts too.
+  return SameLedger(numbers, p_layout.numbers);
 }
 
 void TH_Layout::GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& m_hold_origin, double m_hold_redius,

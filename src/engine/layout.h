@@ -40,6 +40,8 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   bool GetbCanMirror() const;
   void GetUtil();
   TH_XRect GetProfilesBlock(bool b_include_contain) const;
+  // The same layout: same trimmed material and GUID of the panel, as many
+  // profiles, check code sums within 0.00001, and the same ledger.
   bool compare(const TH_Layout& p_layout) const;
   // compare for a caller that compares one layout with many: the other
   // layout's CheckCodeSum is kept in *other_code_sum (NaN until it is needed).
@@ -95,6 +97,8 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   // transient flags) is reset as a copy resets it.
   void AddScheme(TH_Layout&& p_scheme);
   void AddPickupSolution(const TH_Layout& p_scheme);
+  // The same as `times` calls of AddPickupSolution (times >= 1).
+  void AddPickupSolution(const TH_Layout& p_scheme, int times);
   void Insert_Scheme_At(int m_index, const TH_Layout& p_scheme);
   void Delete_scheme_at(int m_index);
   void AppendSchemes(const TH_Schemes& p_schemes);

@@ -92,6 +92,11 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
                    int scan_range2);
   void GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
                        TH_Schemes& p_schemes);
+  // The search along an empty panel's straight edges with the edges of the
+  // moving layouts that the scan ranges leave out: their convex hull's edges
+  // first, then the rest of their outlines' edges.
+  void NestAlongPanelFurther(const TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                             int max_number, const TH_numbers& p_old_numbers, TH_numbers& p_rest_numbers);
   // Lays an edge of the moving layout against an edge of the stationary one
   // and adds the lowest and highest free positions along it to p_layouts_dest.
   void Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
@@ -102,10 +107,63 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void Test_NestLayouts() {}
 
  private:
+  // Parts that cannot be cut are named and left out (off while an auto fill
+  // passes the materials before the one of its layout).
+  bool b_leave_out_parts = true;
+
   void ReportProgress();
   void ReportGeneration(int generation);
+  // Panels may be used beyond their stock (at the score penalty).
+  bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
+  // The working state of one selection: the stock and the parts still to
+  // go, and the layouts picked so far.
+  struct TH_Picking {
+    TH_numbers rest_sheets;
+    TH_numbers rest_parts;
+    TH_Schemes picked;
+  };
+  // The selection's parts (selection.cpp): the score without the number of
+  // profiles, a pick (repeated while nothing that decides it changes), the
+  // best candidate of the main picking and of the fallback, and the fallback.
+  double PickScore(TH_Layout& c, TH_Picking& w);
+  void Pick(const TH_Layout& c, bool b_repeat, TH_Picking& w);
+  TH_Layout* BestToPick(TH_Schemes& p_candidates, TH_Picking& w, bool& b_repeat);
+  TH_Layout* BestOfTheRest(TH_Schemes& p_candidates, TH_Picking& w);
+  // New candidates for what is left, on the usable panels of the remaining
+  // parts' material.
+  void GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates);
+  // Picks from new candidates until nothing is left (true), leaving out what
+  // fits nowhere, or ends without a solution (false).
+  bool PickForTheRest(TH_Picking& w, std::vector<std::string>& left_out);
+  // Parts are named as left out: set for a full run, and not after a stop request.
+  bool LeavingOut() const;
+
+  // Naming parts that are left out (left_out.cpp).
+  static std::string LeftOutText(const TH_Profile& p_part, const std::string& cause);
+  // The part alone finds a position on the empty panel.
+  bool FitsAlone(const TH_Profile& p_part, const TH_Profile& p_panel);
+  // The part fits one of its material's panels when both are prepared without a blade width.
+  bool FitsWithoutBlade(const TH_Profile& p_part);
+  // Why a part that found no place on the usable panels is left out; the
+  // panels p_rest_sheets has no stock of were not usable unless beyond_stock.
+  std::string WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p_rest_sheets, bool beyond_stock);
+  // Names every part still wanted in p_rest_parts (one line each, in table
+  // order) and takes it out of p_rest_parts.
+  std::vector<std::string> LeaveOutTheRest(TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets,
+                                           bool beyond_stock);
+  // Before a full run's search: parts that do not close and parts of a
+  // material no panel has are named; the GUIDs of those that do not close
+  // are returned (the others are wanted by no material anyway).
+  std::vector<std::string> LeaveOutBeforeTheRun(const std::vector<std::string>& materials);
+  // Before a material's search: parts larger by area than every panel of
+  // the material are named and taken out of p_rest_parts.
+  void LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets);
 };
 using THP_Project = TH_Project*;
+
+// Appends a message of the engine to error_text, on a line of its own after
+// what the text holds already.
+void AppendEngineMessage(const std::string& message);
 
 // Receives a copy of the first layout of BestResult at the end of a full run
 // (and is refreshed by the export). Touched only by the thread that owns the

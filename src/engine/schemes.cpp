@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -7,6 +8,10 @@
 #include "engine/layout.h"
 
 namespace {
+int Saturated(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 const char* const MSG_SCHEMES_NO_MEMORY = "[TH_Schemes.AddNewScheme] can NOT allow memory";
 
 // Placed area per bounding-box area, per placed profile.
@@ -78,13 +83,17 @@ void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
   }
 }
 
-void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) {
-  const int i = FindSame(p_scheme);
-  if (i >= 0) {
-    ++schemes[static_cast<size_t>(i)]->container_profile.Num;
-    return;
+void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) { AddPickupSolution(p_scheme, 1); }
+
+void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
+  int i = FindSame(p_scheme);
+  if (i < 0) {
+    i = length();
+    AddNewScheme(p_scheme);
+    if (length() == i) return;  // the allocation failed
+    --times;
   }
-  AddNewScheme(p_scheme);
+  schemes[static_cast<size_t>(i)]->container_profile.Num += times;
 }
 
 void TH_Schemes::Insert_Scheme_At(int m_index, const TH_Layout& p_scheme) {
@@ -131,9 +140,16 @@ void TH_Schemes::Get_used_profiles_and_panels_number(TH_numbers& p_profile_numbe
   p_rawpanel_numbers.RemoveAll();
   for (const auto& s : schemes) {
     if (!s) continue;
+    // The layout's ledger k times over (once per panel it stands for); the
+    // counts stop at the ends of the integer range.
     const int k = s->container_profile.Num;
-    for (int i = 0; i < k; ++i) p_profile_numbers.Plus(s->numbers);
-    p_rawpanel_numbers.plus_quantity(s->container_profile.GUID, k);
+    for (const TH_ID_QTY& e : s->numbers.guids_qty) {
+      if (k <= 0) break;
+      TH_ID_QTY& n = p_profile_numbers.find_node(e.GUID);
+      n.quanity = Saturated(static_cast<long long>(n.quanity) + static_cast<long long>(e.quanity) * k);
+    }
+    TH_ID_QTY& panel = p_rawpanel_numbers.find_node(s->container_profile.GUID);
+    panel.quanity = Saturated(static_cast<long long>(panel.quanity) + k);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "model/dxfcheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -67,9 +68,40 @@ std::vector<TH_XPOINT> OddEnds(const TH_1Poly& elements) {
   return odd;
 }
 
+// Where p lies against the closed chain: 1 inside, -1 outside, 0 on its
+// boundary (within tol). The chain's elements are taken as straight; the
+// tangent pieces of its arcs lie close enough for telling a contour inside
+// from one beside it.
+int Side(const TH_1Poly& chain, const TH_XPOINT& p, double tol) {
+  bool inside = false;
+  for (const TH_ATOM& a : chain.atoms) {
+    const TH_XPOINT& u = a.pt1;
+    const TH_XPOINT& w = a.pt2;
+    const double dx = w.X - u.X;
+    const double dy = w.Y - u.Y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.X - u.X) * dx + (p.Y - u.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+    if (std::hypot(u.X + t * dx - p.X, u.Y + t * dy - p.Y) <= tol) return 0;
+    if ((u.Y > p.Y) != (w.Y > p.Y) && p.X < u.X + (p.Y - u.Y) * dx / dy) inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+// The first point of contour that lies outside the outline, if any.
+const TH_ATOM* FirstOutside(const TH_1Poly& outline, const TH_1Poly& contour) {
+  for (const TH_ATOM& a : contour.atoms) {
+    if (Side(outline, a.pt1, CHAIN_TOLERANCE) < 0) return &a;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::string DescribeOutlineProblem(const TH_1Polys& raw) {
+namespace {
+
+// What DescribeOutlineProblem and DescribeShapeProblem say; the second also
+// looks at contours that lie beside the outline.
+std::string Describe(const TH_1Polys& raw, bool b_separate_outlines) {
   if (raw.length() == 0 || raw[0].length() == 0) return "no usable geometry";
   // The pool as a run prepares it: lines, and arcs as their tangent pieces.
   TH_1Poly pool;
@@ -84,13 +116,26 @@ std::string DescribeOutlineProblem(const TH_1Polys& raw) {
   }
   if (pool.length() == 0) return "no usable geometry";
   TH_ChainPool chains(pool, CHAIN_TOLERANCE, true);
+  // The outline is the closed chain through the leftmost point; every other
+  // contour is cut as a hole, so it must lie within the outline.
+  TH_1Poly outline;
+  chains.FindOneClosed(outline, true);
+  int beside = 0;
+  TH_XPOINT first_beside{0, 0};
   TH_1Poly k;
-  bool first = true;
   while (chains.Remaining() > 0) {
-    chains.FindOneClosed(k, first);
-    first = false;
+    k.RemoveAll();
+    chains.FindOneClosed(k, false);
+    if (k.length() == 0) continue;
+    if (const TH_ATOM* out = FirstOutside(outline, k)) {
+      if (beside++ == 0) first_beside = out->pt1;
+    }
   }
-  if (chains.OpenChains() == 0) return "";
+  if (chains.OpenChains() == 0) {
+    if (beside == 0 || !b_separate_outlines) return "";
+    return "is " + IntToStr(beside + 1) + " separate outlines, not one outline with holes (one at " +
+           PointText(first_beside) + ")";
+  }
   const std::vector<TH_XPOINT> odd = OddEnds(raw[0]);
   if (odd.empty()) return "does not close: its ends meet only within " + Coordinate(CHAIN_TOLERANCE) +
                          " of each other in turn, first near " + PointText(chains.FirstOpenStart());
@@ -98,6 +143,12 @@ std::string DescribeOutlineProblem(const TH_1Polys& raw) {
   return "does not close: " + IntToStr(static_cast<long long>(odd.size())) + " open ends, the first at " +
          PointText(odd[0]);
 }
+
+}  // namespace
+
+std::string DescribeOutlineProblem(const TH_1Polys& raw) { return Describe(raw, false); }
+
+std::string DescribeShapeProblem(const TH_1Polys& raw) { return Describe(raw, true); }
 
 std::string DxfUnitsName(int insunits) {
   static const char* const names[] = {"unitless",      "inches",      "feet",        "miles",      "millimetres",

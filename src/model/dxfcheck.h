@@ -13,6 +13,13 @@
 // meet. Leaves error_text and the process-wide tolerance alone.
 std::string DescribeOutlineProblem(const TH_1Polys& raw);
 
+// Why a drawing cannot be cut as one part or one raw panel: what
+// DescribeOutlineProblem says, or, when it closes, "is 3 separate outlines,
+// not one outline with holes (one at (200.0, 0.0))" when contours lie beside
+// the outline (the closed contour through the leftmost point) instead of
+// within it. A run would cut them as holes.
+std::string DescribeShapeProblem(const TH_1Polys& raw);
+
 // The units a DXF file declares in $INSUNITS (0 unitless, 1 inches, 4
 // millimetres, ...), or -1 when it declares none or cannot be read.
 int DxfDeclaredUnits(const std::string& filename);

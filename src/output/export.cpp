@@ -1,12 +1,11 @@
 #include "output/export.h"
 
-#include <fstream>
-
 #include "base/captions.h"
 #include "base/dxfout.h"
 #include "base/errors.h"
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ std::string PartLayerName(int index) {
   return ModelCaptions().CAP_PROFILES_TAB + "_" + IntToStr(index + 1) + "_" + IntToStr(index);
 }
 
-void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
-               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts) {
+std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, const TH_Profiles& p_raw_sheets,
+                          const TH_Profiles& p_raw_parts) {
   const TH_XRect R = p_layout.container_profile.GetBlock();
   TDXFOut dxf(0, 0, 0, 0, R.Left, R.Top, R.Right, R.Bottom, dxf_font_size.load(std::memory_order_relaxed), 4);
   dxf.Header();
@@ -60,7 +59,12 @@ void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::stri
   }
 
   dxf.Trailer();
-  dxf.SaveToFile(sfilename);
+  return dxf.Text();
+}
+
+void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
+               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts) {
+  SafeWriteFile(sfilename, LayoutDXFText(p_layout, b_export_profile, p_raw_sheets, p_raw_parts));
 }
 
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
@@ -124,7 +128,7 @@ void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profile
   p_profiles.Add(result);
 }
 
-void WriteTextLines(const std::vector<std::string>& lines, const std::string& sfilename) {
+std::string TextLines(const std::vector<std::string>& lines) {
   std::string text;
   size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;
@@ -133,11 +137,11 @@ void WriteTextLines(const std::vector<std::string>& lines, const std::string& sf
     text += line;
     text += "\r\n";
   }
-  std::ofstream file(sfilename, std::ios::binary | std::ios::trunc);
-  if (!file) throw EInOutError("Cannot create file \"" + sfilename + "\"");
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw EInOutError("Cannot write file \"" + sfilename + "\"");
+  return text;
+}
+
+void WriteTextLines(const std::vector<std::string>& lines, const std::string& sfilename) {
+  SafeWriteFile(sfilename, TextLines(lines));
 }
 
 std::string OffcutFileName(const std::string& folder, int index, const std::string& container_name) {
@@ -150,5 +154,16 @@ std::string OffcutFileName(const std::string& folder, int index, const std::stri
 #endif
   std::string name = folder;
   if (!has_separator) name += separator;
-  return name + "Offcuts_" + IntToStr(index) + "_" + container_name;
+  return name + OffcutBaseName(index, container_name);
+}
+
+std::string OffcutBaseName(int index, const std::string& container_name) {
+  // 196 bytes and ".dxf" keep the name, and its temporary twin while it is
+  // written, below the 255-byte limit of the common file systems.
+  std::string base = PortableFileName("Offcuts_" + IntToStr(index) + "_" + container_name, 196);
+  std::string ending = base.size() >= 4 ? base.substr(base.size() - 4) : std::string();
+  for (char& c : ending)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (ending != ".dxf") base += ".dxf";
+  return base;
 }

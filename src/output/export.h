@@ -8,7 +8,8 @@
 
 #include "engine/layout.h"
 
-// Writes the layout as one DXF drawing to sfilename (replaced; CR LF lines).
+// Writes the layout as one DXF drawing to sfilename (replaced whole, never
+// left cut: SafeWriteFile; CR LF lines).
 // The header limits are the container's bounding box R; the drawing is moved
 // by (-R.Left, -R.Top). With b_export_profile the sheet (layer "Raw Panels")
 // and every part (layer Profiles_<i+1>_<i>) are the true outlines taken from
@@ -19,6 +20,9 @@
 // Throws EInOutError (naming the file) when the file cannot be written.
 void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
                const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts);
+// The drawing ExportDXF writes, as text.
+std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, const TH_Profiles& p_raw_sheets,
+                          const TH_Profiles& p_raw_parts);
 
 // Appends to p_profiles one profile describing the layout's offcut, in the
 // layout's own coordinates: the true sheet and part outlines (from the tables
@@ -36,12 +40,22 @@ void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profile
 // The layer of placed part i (0-based) in a layout drawing: "Profiles_<i+1>_<i>".
 std::string PartLayerName(int index);
 
-// Writes the lines as 8-bit text with CR LF after every line, replacing the
-// file (an empty list gives an empty file). Throws EInOutError naming the file.
+// The lines as 8-bit text with CR LF after every line.
+std::string TextLines(const std::vector<std::string>& lines);
+
+// Writes TextLines(lines), replacing the file whole (an empty list gives an
+// empty file; a failure leaves the old file as it was). Throws EInOutError
+// naming the file.
 void WriteTextLines(const std::vector<std::string>& lines, const std::string& sfilename);
 
 // The offcut drawing of layout index i (0-based) on the container named
-// container_name: folder + separator + "Offcuts_" + i + "_" + container_name,
-// without an added extension. The separator is the platform's ('/' here, '\'
-// on Windows); none is added when the folder already ends with one.
+// container_name: folder + separator + OffcutBaseName(i, container_name).
+// The separator is the platform's ('/' here, '\' on Windows); none is added
+// when the folder already ends with one.
 std::string OffcutFileName(const std::string& folder, int index, const std::string& container_name);
+
+// "Offcuts_" + i + "_" + the container's name, made a portable file name
+// (PortableFileName: no '/', ':' and the like, bounded length), ending in
+// ".dxf" (added unless the name ends so already, as for a panel labelled
+// with its drawing's file name).
+std::string OffcutBaseName(int index, const std::string& container_name);

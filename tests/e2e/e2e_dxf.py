@@ -160,9 +160,15 @@ def case_only_annotation(folder):
 
 def case_open_drawing_says_where(folder):
     write(folder, "open.dxf", rect_dxf(20, 10).replace("0\nLINE\n8\n0\n10\n0\n20\n10\n11\n0\n21\n0\n", ""))
-    job(folder, [("Open", "open.dxf", 1)])
-    expect_refusal(folder, "DXF file is not a closed curve[open.dxf] : Open: does not close: 2 open ends, "
-                           "the first at (0.0, 0.0)")
+    # A part that does not close is named with where it stays open and left
+    # out; the rest of the job is nested and exported (status 8).
+    write(folder, "square.dxf", rect_dxf(50, 50))
+    job(folder, [("Open", "open.dxf", 1), ("Square", "square.dxf", 2)])
+    code, _, err = run(folder, *BATCH)
+    check(code == 8, f"exit status {code}, expected 8; stderr: {err.strip()!r}")
+    check("Part 'Open' (m) does not close: 2 open ends, the first at (0.0, 0.0) [open.dxf]: left out" in err,
+          f"stderr: {err.strip()!r}")
+    check("result_1.dxf" in files_in(folder), f"no layout exported: {sorted(files_in(folder))}")
 
 
 def main():

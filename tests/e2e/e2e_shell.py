@@ -285,7 +285,7 @@ def case_open_part_left_out(folder):
     small_job(folder, profiles=["Part, m, 4, 0, -, part.dxf", "Open, m, 1, 0, -, open.dxf"])
     write(folder, "open.dxf", rect_dxf(20, 10, closed=False))
     out, err = expect_run(folder, PARTS_LEFT_OUT)
-    check("Part 'Open' (m) does not close: left out" in err, f"stderr: {err!r}")
+    check("Part 'Open' (m) does not close: " in err and ": left out" in err, f"stderr: {err!r}")
     check("'Open' (m): 1 wanted, 0 placed" in out and "4 of 5 parts placed" in out, f"summary: {out!r}")
 
 

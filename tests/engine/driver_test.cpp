@@ -102,12 +102,14 @@ TEST_F(Driver, PanelsWithoutStock) {
   EXPECT_EQ(project.BestResult[1]->container_profile.GUID, "EMPTY");
   EXPECT_EQ(Cut()["B"], 1);
 
-  // Without it that panel is left out, and B cannot be cut.
+  // Without it that panel is not used, and B is named and left out.
   options.order_optimize = false;
   project.BestResult.Removeall();  // as the shell does before a run
   error_text::Clear();
-  EXPECT_EQ(Run(), ModelCaptions().MSG_CANT_GET_SOLUTION);
-  EXPECT_EQ(project.BestResult.length(), 0);
+  EXPECT_EQ(Run(), "Part 'B' (M) has no raw panel of that material left in stock: left out");
+  ASSERT_EQ(project.BestResult.length(), 1);
+  EXPECT_EQ(Cut()["A"], 1);
+  EXPECT_EQ(Cut()["B"], 0);
 }
 
 TEST_F(Driver, AutoFillCompletesOnlyItsLayout) {

@@ -291,6 +291,18 @@ TEST_F(Growth, StuckSearchWidensTheScanRangeOnce) {
   }
 }
 
+TEST_F(Growth, APanelFullerThanTheGenerationBoundKeepsWhatWasGrown) {
+  // A long strip takes 2400 triangles, two at each step (a pair seed) while
+  // the search stops after 1000 generations: what it grew by then is
+  // finished too, rather than the panel ending without a layout.
+  Seeds({Part("T", {{Pt(0, 0), Pt(10, 0), Pt(0, 10)}})});
+  TH_numbers wanted = Wanted({{"T", 1000000}});
+  TH_Schemes out;
+  project.GenerateSchemes(PanelLayout(Panel("P", {Rect(0, 0, 20, 6000)})), wanted, project.seeds, out);
+  ASSERT_GT(out.length(), 0);
+  EXPECT_EQ(out[0]->profiles.length(), 2000);
+}
+
 TEST_F(Growth, StopRequestLeavesTheListEmpty) {
   Seeds({Part("S", {Rect(0, 0, 1, 1)})});
   const TH_Layout panel = PanelLayout(Panel("P", {Rect(0, 0, 10, 10)}));

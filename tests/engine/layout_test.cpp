@@ -126,6 +126,16 @@ TEST_F(Layout, CanMirrorOnlyWhenEveryProfileMay) {
   EXPECT_FALSE(l.GetbCanMirror());
 }
 
+TH_Profile Relabelled(TH_Profile p, const std::string& guid) {
+  p.GUID = guid;
+  return p;
+}
+
+TH_Layout WithZeroEntry(TH_Layout l) {
+  l.numbers.assing_Item("Z", 0);
+  return l;
+}
+
 TEST_F(Layout, Compare) {
   const TH_Profile panel = Panel("P", {Rect(0, 0, 10, 10)});
   const TH_Profile a = Part("A", {Rect(0, 0, 1, 1)});
@@ -153,6 +163,9 @@ TEST_F(Layout, Compare) {
       {"one profile fewer", make("Oak", "P", {a}), false},
       {"moved a little (code within 1e-5)", make("Oak", "P", {a, Moved(b, 3 + 1e-8, 0)}), true},
       {"moved (code differs)", make("Oak", "P", {a, Moved(b, 3.001, 0)}), false},
+      // The check codes alone are a weak key: a ledger that differs makes another layout.
+      {"other parts, equal check code sum", make("Oak", "P", {Relabelled(a, "C"), Moved(b, 3, 0)}), false},
+      {"a ledger entry of 0 more", WithZeroEntry(make("Oak", "P", {a, Moved(b, 3, 0)})), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,36 @@ TEST_F(Schemes, PickupMergesIdenticalLayouts) {
   EXPECT_EQ(s.length(), 2);
 }
 
+// A 5 x 5 square and a right triangle in the same box: their check code sums
+// agree, yet they are different layouts wherever layouts are judged equal.
+TEST_F(Schemes, SquareAndTriangleOfEqualCheckCodesStayApart) {
+  TH_Layout square = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  square.AddProfile(Part("SQ", {Rect(0, 0, 5, 5)}));
+  TH_Layout triangle = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  triangle.AddProfile(Part("TRI", {{Pt(5, 0), Pt(5, 5), Pt(0, 5)}}));
+  ASSERT_NEAR(square.CheckCodeSum(), triangle.CheckCodeSum(), 1e-9);
+
+  TH_Schemes added;
+  added.AddScheme(square);
+  added.AddScheme(triangle);
+  EXPECT_EQ(added.length(), 2);
+
+  TH_Schemes picked;
+  square.container_profile.Num = 1;
+  triangle.container_profile.Num = 1;
+  picked.AddPickupSolution(square);
+  picked.AddPickupSolution(triangle);
+  ASSERT_EQ(picked.length(), 2);
+  EXPECT_EQ(picked[0]->container_profile.Num, 1);
+  EXPECT_EQ(picked[1]->numbers.Quantity("TRI"), 1);
+
+  TH_Schemes filtered;
+  filtered.AddNewScheme(square);
+  filtered.AddNewScheme(triangle);
+  filtered.Filter_better_schemes(1, true);
+  EXPECT_EQ(filtered.length(), 2);
+}
+
 TEST_F(Schemes, UtilAndUsedNumbers) {
   TH_Schemes s;
   TH_numbers parts, panels;
@@ -126,6 +157,15 @@ TEST_F(Schemes, UtilAndUsedNumbers) {
   s.AddNewScheme(On("Q", "A", {Pt(0, 0)}));
   s.GetUtil();  // every layout once, whatever its Num
   EXPECT_DOUBLE_EQ(s.Util, 3.0 / 20000.0);
+
+  // Two layouts standing for 1.5 billion panels each are counted at once,
+  // and the counts stop at the largest integer.
+  s[1]->container_profile.Num = 1500000000;
+  s.AddNewScheme(*s[1]);
+  s.Get_used_profiles_and_panels_number(parts, panels);
+  EXPECT_EQ(parts.Quantity("A"), INT_MAX);
+  EXPECT_EQ(panels.Quantity("Q"), INT_MAX);
+  EXPECT_EQ(panels.Quantity("P"), 3);
 }
 
 TEST_F(Schemes, ClearEmptyLayouts) {

@@ -130,6 +130,24 @@ TEST_F(Selection, RepeatedPicksMergeIntoOneLayout) {
   EXPECT_EQ(result[0]->container_profile.Num + result[1]->container_profile.Num, 2);
 }
 
+TEST_F(Selection, LayoutsOfEqualCheckCodesButOtherPartsAreBothCut) {
+  // A 5 x 5 square and a right triangle in the same box have equal check
+  // code sums; each layout must be cut once, neither merged into the other.
+  TH_Layout square = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  square.AddProfile(Part("SQ", {Rect(0, 0, 5, 5)}));
+  TH_Layout triangle = PanelLayout(Panel("P", {Rect(0, 0, 5, 5)}));
+  triangle.AddProfile(Part("TRI", {{Pt(5, 0), Pt(5, 5), Pt(0, 5)}}));
+  TH_Schemes c;
+  c.AddNewScheme(square);
+  c.AddNewScheme(triangle);
+  EXPECT_EQ(Pick(Ledger({{"P", 2}}), Ledger({{"SQ", 1}, {"TRI", 1}}), c), "");
+  ASSERT_EQ(result.length(), 2);
+  EXPECT_EQ(result[0]->container_profile.Num, 1);
+  EXPECT_EQ(result[0]->numbers.Quantity("SQ"), 1);
+  EXPECT_EQ(result[1]->container_profile.Num, 1);
+  EXPECT_EQ(result[1]->numbers.Quantity("TRI"), 1);
+}
+
 class Fallback : public EngineTest {
  protected:
   TH_Project project;
@@ -167,7 +185,7 @@ TEST_F(Fallback, NewCandidatesForWhatIsLeft) {
   EXPECT_EQ(result.length(), 2);  // the pair, and the single square made by the fallback
 }
 
-TEST_F(Fallback, PartLargerThanEveryPanelDropsTheMaterial) {
+TEST_F(Fallback, PartLargerThanEveryPanelIsLeftOutAndTheRestKept) {
   TH_Profile sq = Part("S", {Rect(0, 0, 1, 1)});
   TH_Profile big = Part("BIG", {Rect(0, 0, 20, 20)});
   TH_Profile panel = Panel("P", {Rect(0, 0, 5, 5)});
@@ -187,9 +205,12 @@ TEST_F(Fallback, PartLargerThanEveryPanelDropsTheMaterial) {
   TH_Layout keep;
   keep.container_profile.GUID = "EARLIER";
   result.AddNewScheme(keep);
-  EXPECT_EQ(project.PickUpBestResult(stock, wanted, candidates, result), ModelCaptions().MSG_CANT_GET_SOLUTION);
-  ASSERT_EQ(result.length(), 1);  // what was there stays; the square's pick is dropped
+  EXPECT_EQ(project.PickUpBestResult(stock, wanted, candidates, result),
+            "Part 'BIG' (M) fits no raw panel of that material: left out");
+  ASSERT_EQ(result.length(), 2);  // what was there stays, and the square's layout follows
   EXPECT_EQ(result[0]->container_profile.GUID, "EARLIER");
+  EXPECT_EQ(result[1]->numbers.Quantity("S"), 1);
+  EXPECT_EQ(result[1]->numbers.Quantity("BIG"), 0);
 }
 
 TEST_F(Fallback, StopRequestEndsWithoutASolution) {

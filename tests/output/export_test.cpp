@@ -232,7 +232,7 @@ TEST_F(OutputFiles, TextLinesEndWithCrLfAndReplaceTheFile) {
 
 TEST(OffcutFileName, FolderIndexAndContainerName) {
   EXPECT_EQ(OffcutFileName("/data/panels", 0, "Sheet 1.dxf"), "/data/panels/Offcuts_0_Sheet 1.dxf");
-  EXPECT_EQ(OffcutFileName("/data/panels/", 12, "S"), "/data/panels/Offcuts_12_S");
+  EXPECT_EQ(OffcutFileName("/data/panels/", 12, "S"), "/data/panels/Offcuts_12_S.dxf");
   EXPECT_EQ(PartLayerName(0), "Profiles_1_0");
   EXPECT_EQ(PartLayerName(9), "Profiles_10_9");
 }

@@ -67,7 +67,7 @@ std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string
   error_text::Clear();
   error_text::AppendRaw(before);
   if (!refusal.empty()) return refusal;
-  const std::string problem = DescribeOutlineProblem(row.lines_set);
+  const std::string problem = DescribeShapeProblem(row.lines_set);
   return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
 }
 
@@ -76,7 +76,7 @@ std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string
 std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
   std::string text;
   for (int i = 0; i < table.length() && i < list->count(); ++i) {
-    const std::string problem = DescribeOutlineProblem(table[i].lines_set);
+    const std::string problem = DescribeShapeProblem(table[i].lines_set);
     QListWidgetItem* item = list->item(i);
     item->setForeground(problem.empty() ? QBrush() : QBrush(Qt::red));
     // The hint: the reason of a row that cannot be used, else the whole label.

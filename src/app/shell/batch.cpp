@@ -345,7 +345,8 @@ Exit status:
   5  nothing to run: an empty table, or -hide:yes without -auto:yes
   6  the run found no layout
   7  the result could not be written (for example the export folder is
-     missing or read-only; checked before the run)
+     missing or read-only; checked before the run), or it failed the check
+     before export (a part outside its sheet, an impossible utilisation)
   8  some wanted parts were left out (what was found was exported)
   9  the plan uses raw panels beyond their stock (the result was exported)
      When both apply, 8.

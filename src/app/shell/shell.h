@@ -193,8 +193,10 @@ class TShellState {
 
   // ---- export ----
   TExportResult ButtonExportDXFClick();
-  // Deducts the result from the tables and writes the offcut drawings; the
-  // offcut files written are returned.
+  // Writes the offcut drawings, all or none, and only then deducts the
+  // result from the tables; the offcut files written are returned (none when
+  // one could not be written or the result fails the check before export,
+  // and then nothing is deducted).
   std::vector<std::string> ButtonUpdateAllClick();
 
  private:

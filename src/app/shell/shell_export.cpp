@@ -5,13 +5,36 @@
 #include "app/shell/shortfall.h"
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 #include "output/export.h"
+#include "output/export_check.h"
 #include "output/reports.h"
 
 namespace {
 
 int IndexOf(const TH_Profiles& table, const TH_Profile* row) {
   return row == nullptr ? -1 : static_cast<int>(row - table.profiles.data());
+}
+
+// Lowers the sheet's quantity by the layout's and every part's by the
+// layout's ledger times the layout's quantity; refreshes the selected rows.
+void DeductLayout(TShellState& shell, const TH_Layout& layout) {
+  const int quantity = layout.container_profile.Num;
+  TH_Profile* panel = shell.raw_panels_table.Get_with_guid(layout.container_profile.GUID);
+  if (panel == nullptr) return;  // the sheet is no longer in the table
+  panel->Num -= quantity;
+  const int panel_index = IndexOf(shell.raw_panels_table, panel);
+  if (shell.ui.ListSelected(TShellList::RawPanels) == panel_index)
+    shell.ui.ShowTableRow(TShellTable::RawPanels, panel_index);
+
+  for (const TH_ID_QTY& entry : layout.numbers.guids_qty) {
+    TH_Profile* part = shell.profiles_table.Get_with_guid(entry.GUID);
+    if (part == nullptr) continue;
+    part->Num -= entry.quanity * quantity;
+    const int part_index = IndexOf(shell.profiles_table, part);
+    if (shell.ui.ListSelected(TShellList::Profiles) == part_index)
+      shell.ui.ShowTableRow(TShellTable::Profiles, part_index);
+  }
 }
 
 }  // namespace
@@ -34,78 +57,86 @@ TExportResult TShellState::ButtonExportDXFClick() {
   }
   env_var.m_cur_dxf_export_dir = std::filesystem::path(prefix).parent_path().string();
 
+  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
+  if (!fault.empty()) {
+    result.status = TExportResult::Failed;
+    result.error = "Export refused, the result is wrong:\r\n" + fault;
+    ui.ShowMessage(result.error);
+    return result;
+  }
+
+  // Every file is written to its temporary twin first and all are renamed
+  // together at the end, so a failure (a full disk, a missing folder) leaves
+  // the files of an earlier export as they were.
   try {
+    TSafeFileSet files;
     for (int n = 1; n <= project.BestResult.length(); ++n) {
       const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
-      ExportDXF(*project.BestResult[n - 1], true, name, project.raw_sheets, project.raw_parts);
-      result.files.push_back(name);
+      files.Stage(name, LayoutDXFText(*project.BestResult[n - 1], true, project.raw_sheets, project.raw_parts));
     }
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
     report_summary(project, lines, captions);
     AppendShortfallReport(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts), lines);
-    WriteTextLines(lines, summary);
-    result.files.push_back(summary);
-    if (!b_hide_window) ui.OpenDocument(summary);
-
+    files.Stage(summary, TextLines(lines));
     const std::string detail = prefix + "_detail_1.csv";
     report_detail_1(project, lines, captions);
-    WriteTextLines(lines, detail);
-    result.files.push_back(detail);
-    if (!b_hide_window) ui.OpenDocument(detail);
+    files.Stage(detail, TextLines(lines));
+    result.files = files.Targets();
+    files.Commit();
     result.status = TExportResult::Exported;
+    if (!b_hide_window) {
+      ui.OpenDocument(summary);
+      ui.OpenDocument(detail);
+    }
   } catch (const EInOutError& e) {
     result.status = TExportResult::Failed;
+    result.files.clear();
     result.error = e.what();
     ui.ShowMessage(result.error);
   }
   return result;
 }
 
+// The offcut drawings are written first, all together; only when every one
+// is written are the quantities deducted. A failure deducts nothing and
+// leaves the buttons enabled, so the user can mend the cause and try again.
 std::vector<std::string> TShellState::ButtonUpdateAllClick() {
+  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
+  if (!fault.empty()) {
+    ui.ShowMessage("Update refused, the result is wrong:\r\n" + fault);
+    return {};
+  }
+  const bool no_folder = Trim(env_var.m_cur_raw_panel_dxf_file_dir).empty();
+  const std::string folder = no_folder ? env_var.m_cur_dir : env_var.m_cur_raw_panel_dxf_file_dir;
+
   std::vector<std::string> written;
-  std::string folder;
   try {
+    TSafeFileSet files;
+    std::vector<std::string> taken;
     for (int i = 0; i < project.BestResult.length(); ++i) {
       const TH_Layout& layout = *project.BestResult[i];
-      const int quantity = layout.container_profile.Num;
-
-      TH_Profile* panel = raw_panels_table.Get_with_guid(layout.container_profile.GUID);
-      if (panel == nullptr) continue;  // the sheet is no longer in the table
-      panel->Num -= quantity;
-      const int panel_index = IndexOf(raw_panels_table, panel);
-      if (ui.ListSelected(TShellList::RawPanels) == panel_index) ui.ShowTableRow(TShellTable::RawPanels, panel_index);
-
-      for (const TH_ID_QTY& entry : layout.numbers.guids_qty) {
-        TH_Profile* part = profiles_table.Get_with_guid(entry.GUID);
-        if (part == nullptr) continue;
-        part->Num -= entry.quanity * quantity;
-        const int part_index = IndexOf(profiles_table, part);
-        if (ui.ListSelected(TShellList::Profiles) == part_index) ui.ShowTableRow(TShellTable::Profiles, part_index);
-      }
-
+      if (raw_panels_table.Get_with_guid(layout.container_profile.GUID) == nullptr) continue;  // sheet gone
       TH_Profiles offcuts;
       Retrieve_offcuts(layout, offcuts, project.raw_sheets, project.raw_parts);
       for (const TH_Profile& offcut : offcuts.profiles) {
         TH_Layout drawing(layout);
         drawing.profiles.RemoveAll();
         drawing.profiles.Add(offcut);
-        if (Trim(env_var.m_cur_raw_panel_dxf_file_dir).empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
-        folder = env_var.m_cur_raw_panel_dxf_file_dir;
-        const std::string name = OffcutFileName(folder, i, layout.container_profile.Name);
-        ExportDXF(drawing, false, name, raw_panels_table, profiles_table);
-        written.push_back(name);
+        const std::string name = UniqueFileName(OffcutFileName(folder, i, layout.container_profile.Name), taken);
+        files.Stage(name, LayoutDXFText(drawing, false, raw_panels_table, profiles_table));
       }
     }
-    if (folder.empty())  // no offcut written: the folder they would go to
-      folder = Trim(env_var.m_cur_raw_panel_dxf_file_dir).empty() ? env_var.m_cur_dir
-                                                                   : env_var.m_cur_raw_panel_dxf_file_dir;
-    ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
+    written = files.Targets();
+    files.Commit();
   } catch (const EInOutError& e) {
-    // The quantities deducted so far stay deducted; the buttons are disabled
-    // all the same so that a second click cannot deduct them twice.
     ui.ShowMessage(e.what());
+    return {};
   }
+  if (no_folder && !written.empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
+
+  for (const std::unique_ptr<TH_Layout>& slot : project.BestResult.schemes) DeductLayout(*this, *slot);
+  ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
   ui.EnableLayoutEditing(false);
   return written;
 }

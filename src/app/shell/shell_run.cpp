@@ -147,12 +147,17 @@ TRunStart TShellState::RunToCompletion() {
 std::string TShellState::CheckOutlinesClose() const {
   std::string result;
   // Parts that do not close are named and left out by the run itself; a
-  // raw panel that does not close refuses the run.
+  // raw panel that does not close, or is several outlines side by side,
+  // refuses the run.
   for (const TH_Profile& row : raw_panels_table.profiles) {
-    const std::string problem = DescribeOutlineProblem(row.lines_set);
+    const std::string problem = DescribeShapeProblem(row.lines_set);
     if (problem.empty()) continue;
     if (!result.empty()) result += "\r\n";
-    result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name + ": " + problem;
+    if (problem.rfind("is ", 0) == 0) {  // closes, but as outlines side by side
+      result += "Raw panel '" + row.Name + "' [" + row.SourceFile + "] " + problem;
+    } else {
+      result += captions.MSG_DXF_ERROR_NO_CLOSED + "[" + row.SourceFile + "] : " + row.Name + ": " + problem;
+    }
   }
   return result;
 }

@@ -1,0 +1,281 @@
+#include "base/safefile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "base/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+safe_write_testing::TFaultHook& FaultHook() {
+  static safe_write_testing::TFaultHook hook;
+  return hook;
+}
+
+// The hook's error for this stage, or 0.
+int InjectedFault(TSafeWriteStage stage, const std::string& target) {
+  const auto& hook = FaultHook();
+  return hook ? hook(stage, target) : 0;
+}
+
+std::string Reason(int err) { return std::generic_category().message(err); }
+
+[[noreturn]] void Fail(const char* what, const std::string& filename, int err) {
+  throw EInOutError(std::string(what) + " \"" + filename + "\": " + Reason(err));
+}
+
+// The file that is really replaced: a symbolic link is followed, so that the
+// link stays and the file it points to gets the new content.
+fs::path RealTarget(const std::string& filename) {
+  fs::path path(filename);
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    if (!ec) return resolved;
+  }
+  return path;
+}
+
+// A temporary name beside the target: hidden, recognisable, unique per
+// process and attempt. The target's name is cut so that the temporary name
+// stays within the usual 255-byte limit of a file name.
+fs::path TempPath(const fs::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  std::string base = target.filename().string();
+  if (base.size() > 200) base.resize(200);
+  const std::string name = "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter.fetch_add(1) + attempt);
+  return target.parent_path() / name;
+}
+
+// The temporary twins of `target` that a killed process left behind: names
+// made by TempPath whose process no longer runs. They are removed once the
+// target has been written again; a twin of a process that still runs (another
+// instance writing the same file) is left alone.
+void RemoveStaleTemps(const fs::path& target) {
+  std::string base = target.filename().string();
+  if (base.size() > 200) base.resize(200);
+  const std::string prefix = "." + base + ".tmp-";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+// Writes the whole content, going on after short writes and interruptions.
+int WriteAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Flushes the folder, so that the rename itself survives a power cut. Best
+// effort: some file systems cannot flush a folder, and the rename is done.
+void SyncFolder(const fs::path& target) {
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Creates the temporary file of `target` with `content`, flushed to the disk
+// and with the target's permission bits. Returns its path; throws (having
+// removed it) on any failure.
+std::string WriteTemp(const std::string& filename, const fs::path& target, std::string_view content) {
+  if (int err = InjectedFault(TSafeWriteStage::Create, filename)) Fail("Cannot create file", filename, err);
+  fs::path temp;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = TempPath(target, attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) Fail("Cannot create file", filename, errno);
+  }
+  if (fd < 0) Fail("Cannot create file", filename, EEXIST);
+
+  struct stat old_file {};
+  if (::stat(target.c_str(), &old_file) == 0) {
+    if (S_ISDIR(old_file.st_mode)) {  // a rename could not replace it: fail now, before anything is replaced
+      ::close(fd);
+      ::unlink(temp.c_str());
+      Fail("Cannot replace file", filename, EISDIR);
+    }
+    if (S_ISREG(old_file.st_mode)) ::fchmod(fd, old_file.st_mode & 07777);
+  }
+
+  int err = InjectedFault(TSafeWriteStage::Write, filename);
+  if (err == 0) err = WriteAll(fd, content);
+  if (err == 0) err = InjectedFault(TSafeWriteStage::Sync, filename);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    Fail("Cannot write file", filename, err);
+  }
+  return temp.string();
+}
+
+// Renames the temporary file over the target; removes it on failure.
+void Replace(const std::string& filename, const std::string& temp, const fs::path& target) {
+  int err = InjectedFault(TSafeWriteStage::Replace, filename);
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    Fail("Cannot replace file", filename, err);
+  }
+  SyncFolder(target);
+  RemoveStaleTemps(target);
+}
+
+}  // namespace
+
+void safe_write_testing::SetFaultHook(TFaultHook hook) { FaultHook() = std::move(hook); }
+
+void SafeWriteFile(const std::string& filename, std::string_view content) {
+  const fs::path target = RealTarget(filename);
+  const std::string temp = WriteTemp(filename, target, content);
+  Replace(filename, temp, target);
+}
+
+TSafeFileSet::~TSafeFileSet() { Discard(); }
+
+void TSafeFileSet::Stage(const std::string& filename, std::string_view content) {
+  const fs::path target = RealTarget(filename);
+  staged_.push_back({filename, WriteTemp(filename, target, content)});
+}
+
+void TSafeFileSet::Commit() {
+  std::vector<Staged> staged;
+  staged.swap(staged_);
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    try {
+      Replace(staged[i].target, staged[i].temp, RealTarget(staged[i].target));
+    } catch (...) {
+      for (std::size_t k = i + 1; k < staged.size(); ++k) ::unlink(staged[k].temp.c_str());
+      throw;
+    }
+  }
+}
+
+void TSafeFileSet::Discard() {
+  for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+  staged_.clear();
+}
+
+std::vector<std::string> TSafeFileSet::Targets() const {
+  std::vector<std::string> targets;
+  for (const Staged& s : staged_) targets.push_back(s.target);
+  return targets;
+}
+
+namespace {
+
+bool Forbidden(unsigned char c) {
+  if (c < 32 || c == 127) return true;
+  for (char f : std::string_view("<>:\"/\\|?*"))
+    if (c == static_cast<unsigned char>(f)) return true;
+  return false;
+}
+
+bool BlankOrDot(char c) { return c == ' ' || c == '.'; }
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+// Windows refuses these names as files, with or without an extension.
+bool ReservedOnWindows(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  static const std::array<std::string_view, 4> words = {"CON", "PRN", "AUX", "NUL"};
+  for (std::string_view w : words)
+    if (SameNoCase(stem, w)) return true;
+  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
+    return SameNoCase(stem.substr(0, 3), "COM") || SameNoCase(stem.substr(0, 3), "LPT");
+  return false;
+}
+
+void TrimBlanksAndDots(std::string& s) {
+  std::size_t b = 0;
+  while (b < s.size() && BlankOrDot(s[b])) ++b;
+  s.erase(0, b);
+  while (!s.empty() && BlankOrDot(s.back())) s.pop_back();
+}
+
+// Cuts to at most max_bytes, never inside a UTF-8 character.
+void CutUtf8(std::string& s, std::size_t max_bytes) {
+  if (s.size() <= max_bytes) return;
+  std::size_t n = max_bytes;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+}
+
+}  // namespace
+
+std::string PortableFileName(std::string_view name, std::size_t max_bytes) {
+  if (max_bytes < 2) max_bytes = 2;
+  std::string s;
+  s.reserve(name.size());
+  for (char c : name) s += Forbidden(static_cast<unsigned char>(c)) ? '_' : c;
+  TrimBlanksAndDots(s);
+  CutUtf8(s, max_bytes);
+  TrimBlanksAndDots(s);
+  if (s.empty()) return "_";
+  if (ReservedOnWindows(s)) {
+    s.insert(0, 1, '_');
+    CutUtf8(s, max_bytes);
+  }
+  return s;
+}
+
+std::string UniqueFileName(const std::string& name, std::vector<std::string>& taken) {
+  auto is_taken = [&taken](const std::string& candidate) {
+    for (const std::string& t : taken)
+      if (SameNoCase(t, candidate)) return true;
+    return false;
+  };
+  std::string result = name;
+  const fs::path path(name);
+  const std::string stem = (path.parent_path() / path.stem()).string();
+  const std::string extension = path.extension().string();
+  for (int n = 2; is_taken(result); ++n) result = stem + "_" + std::to_string(n) + extension;
+  taken.push_back(result);
+  return result;
+}

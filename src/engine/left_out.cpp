@@ -1,0 +1,141 @@
+// Parts that cannot be cut: each is named with its cause in a message line of
+// its own, taken out of what is wanted, and the rest of its material is
+// nested as usual.
+#include <algorithm>
+#include <set>
+
+#include "base/numtext.h"
+#include "engine/project.h"
+#include "model/dxfcheck.h"
+
+namespace {
+
+const char* const kDoesNotClose = "does not close";
+const char* const kNoPanelOfMaterial = "has no raw panel of that material";
+const char* const kFitsNoPanel = "fits no raw panel of that material";
+const char* const kNoStockLeft = "has no raw panel of that material left in stock";
+
+// The outline of a table entry prepared as ImportData prepares it, with the
+// given blade width. The tolerance the preparation may lower is restored.
+TH_Profile Prepared(const TH_Profile& raw, bool b_sheet, double blade_width) {
+  const double tol = Tol();
+  TH_Profile t(raw);
+  TH_1Polys pool(raw.lines_set);
+  t.lines_set.GenRealRawProfile(b_sheet, blade_width, pool, true);
+  t.GetArea();
+  if (t.lines_set.length() > 0) t.Gen_hold_data();
+  SetTolerance(tol);
+  return t;
+}
+
+}  // namespace
+
+void AppendEngineMessage(const std::string& message) {
+  if (message.empty()) return;
+  if (error_text::Get().empty()) {
+    error_text::AppendRaw(message);
+  } else {
+    error_text::Append(message);
+  }
+}
+
+std::string TH_Project::LeftOutText(const TH_Profile& p_part, const std::string& cause) {
+  return "Part '" + p_part.Name + "' (" + Trim(p_part.Material_type) + ") " + cause + ": left out";
+}
+
+bool TH_Project::FitsAlone(const TH_Profile& p_part, const TH_Profile& p_panel) {
+  if (p_part.lines_set.length() == 0 || p_panel.lines_set.length() == 0) return false;
+  if (p_part.Area > p_panel.Area) return false;
+  // The seeds a search for one copy of the part can use: its single seed and
+  // its mirror image.
+  TH_Schemes own;
+  TH_Layout single;
+  single.AddProfile(p_part);
+  single.container_profile.Material_type = p_part.Material_type;
+  own.AddNewScheme(single);
+  if (single.GetbCanMirror()) {
+    TH_Layout mirrored(single);
+    mirrored.Mirror();
+    own.AddNewScheme(mirrored);
+  }
+  TH_numbers one;
+  one.assing_Item(p_part.GUID, 1);
+  TH_Layout empty;
+  empty.container_profile = p_panel;
+  TH_Schemes found;
+  GenerateSchemes(empty, one, own, found);
+  return found.length() > 0;
+}
+
+bool TH_Project::FitsWithoutBlade(const TH_Profile& p_part) {
+  const TH_Profile* raw = raw_parts.Get_with_guid(p_part.GUID);
+  if (!raw) return false;
+  const TH_Profile part = Prepared(*raw, false, 0);
+  const std::string material = Trim(p_part.Material_type);
+  for (const TH_Profile& s : raw_sheets.profiles) {
+    if (Trim(s.Material_type) == material && FitsAlone(part, Prepared(s, true, 0))) return true;
+  }
+  return false;
+}
+
+std::string TH_Project::WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p_rest_sheets, bool beyond_stock) {
+  const std::string material = Trim(p_part.Material_type);
+  if (!beyond_stock) {
+    for (const TH_Profile& s : sheets.profiles) {
+      if (Trim(s.Material_type) != material || p_rest_sheets.Quantity(s.GUID) >= 1) continue;
+      if (FitsAlone(p_part, s)) return kNoStockLeft;
+    }
+  }
+  if (option.blade_width > 0 && FitsWithoutBlade(p_part)) {
+    return std::string(kFitsNoPanel) + " at blade width " + FloatToStr(option.blade_width);
+  }
+  return kFitsNoPanel;
+}
+
+std::vector<std::string> TH_Project::LeaveOutTheRest(TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets,
+                                                     bool beyond_stock) {
+  std::vector<std::string> lines;
+  for (const TH_Profile& p : parts.profiles) {
+    if (p_rest_parts.Quantity(p.GUID) <= 0) continue;  // also a GUID named already
+    lines.push_back(LeftOutText(p, WhyLeftOut(p, p_rest_sheets, beyond_stock)));
+    p_rest_parts.assing_Item(p.GUID, 0);
+  }
+  return lines;
+}
+
+std::vector<std::string> TH_Project::LeaveOutBeforeTheRun(const std::vector<std::string>& materials) {
+  std::vector<std::string> excluded;
+  std::set<std::string> named;
+  for (const TH_Profile& p : parts.profiles) {
+    if (p.Num <= 0 || !named.insert(p.GUID).second) continue;
+    // A drawing that does not close, or that is several outlines side by
+    // side (the run would cut all but one as holes), is named with the
+    // reader's own words and left out.
+    std::string problem;
+    const TH_Profile* raw = raw_parts.Get_with_guid(p.GUID);
+    if (raw != nullptr) problem = DescribeShapeProblem(raw->lines_set);
+    if (problem.empty() && p.lines_set.length() == 0) problem = kDoesNotClose;
+    if (!problem.empty()) {
+      if (raw != nullptr && !raw->SourceFile.empty()) problem += " [" + raw->SourceFile + "]";
+      AppendEngineMessage(LeftOutText(p, problem));
+      excluded.push_back(p.GUID);
+    } else if (std::find(materials.begin(), materials.end(), p.Material_type) == materials.end()) {
+      AppendEngineMessage(LeftOutText(p, kNoPanelOfMaterial));
+    }
+  }
+  return excluded;
+}
+
+void TH_Project::LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts,
+                                const TH_numbers& p_rest_sheets) {
+  const std::string trimmed = Trim(material);
+  double largest = 0;
+  for (const TH_Profile& s : sheets.profiles) {
+    if (Trim(s.Material_type) == trimmed) largest = std::max(largest, s.Area);
+  }
+  for (const TH_Profile& p : parts.profiles) {
+    if (p_rest_parts.Quantity(p.GUID) <= 0 || Trim(p.Material_type) != trimmed || p.Area <= largest) continue;
+    AppendEngineMessage(LeftOutText(p, WhyLeftOut(p, p_rest_sheets, true)));
+    p_rest_parts.assing_Item(p.GUID, 0);
+  }
+}

@@ -1,0 +1,15 @@
+// Small checks shared by the scheme generation and the further search along
+// an empty panel's edges.
+#pragma once
+
+#include "engine/layout.h"
+
+// The quantity check of a moving layout: what p_layout1 and L2 hold together,
+// less what the grown layout started with, must be within what is still wanted.
+inline bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
+                         TH_numbers& p_rest_numbers) {
+  TH_numbers sum;
+  sum.PlusA(p_layout1.numbers, L2.numbers);
+  sum.Minus(p_old_numbers);
+  return sum.bSubset(p_rest_numbers);
+}

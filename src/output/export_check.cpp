@@ -1,0 +1,134 @@
+#include "output/export_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/numtext.h"
+
+namespace {
+
+bool Finite(const TH_XPOINT& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+bool Finite(const TH_XFORM& m) {
+  for (const auto& row : m.M)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool Finite(const TH_Profile& p) {
+  for (const TH_1Poly& poly : p.lines_set.polys)
+    for (const TH_ATOM& a : poly.atoms)
+      if (!Finite(a.pt1) || !Finite(a.pt2) || !Finite(a.pt_ori1) || !std::isfinite(a.radius1)) return false;
+  return Finite(p.my_matrix);
+}
+
+bool HasElements(const TH_Profile& p) {
+  for (const TH_1Poly& poly : p.lines_set.polys)
+    if (!poly.atoms.empty()) return true;
+  return false;
+}
+
+void Widen(TH_XRect& r, double x, double y) {
+  r.Left = std::min(r.Left, x);
+  r.Top = std::min(r.Top, y);
+  r.Right = std::max(r.Right, x);
+  r.Bottom = std::max(r.Bottom, y);
+}
+
+// Widens r by the arc as the drawing holds it: from the angle of pt1 to the
+// angle of pt2 counter-clockwise, or the other way round when the element is
+// clockwise (as TH_ATOM::Write_DXF writes it), with its radius; a full circle
+// when both ends lie at one angle. Only the ends and the extreme points the
+// sweep passes count, not the whole circle: a rounded corner on the sheet's
+// edge lies inside the sheet though its circle does not.
+void WidenByArc(TH_XRect& r, const TH_ATOM& a) {
+  const double from = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt2 : a.pt1);
+  const double to = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt1 : a.pt2);
+  double sweep = std::fmod(to - from + 4 * PI, 2 * PI);
+  if (sweep <= 1e-12) sweep = 2 * PI;
+  auto widen_at = [&](double angle) {
+    Widen(r, a.pt_ori1.X + a.radius1 * std::cos(angle), a.pt_ori1.Y + a.radius1 * std::sin(angle));
+  };
+  widen_at(from);
+  widen_at(from + sweep);
+  for (int k = 0; k < 4; ++k) {
+    const double axis = k * PI / 2;
+    if (std::fmod(axis - from + 4 * PI, 2 * PI) <= sweep) widen_at(axis);
+  }
+}
+
+// The box of every element of every contour, as drawn.
+TH_XRect Box(const TH_Profile& p) {
+  TH_XRect r = EmptyBlock();
+  for (const TH_1Poly& poly : p.lines_set.polys)
+    for (const TH_ATOM& a : poly.atoms) {
+      if (a.line_type == SHAPE_ARC) {
+        WidenByArc(r, a);
+      } else {
+        Widen(r, a.pt1.X, a.pt1.Y);
+        Widen(r, a.pt2.X, a.pt2.Y);
+      }
+    }
+  return r;
+}
+
+// The outline the drawing holds: the table's, moved as the placed copy was;
+// the placed copy itself when the table lacks it (as the export does).
+TH_Profile DrawnOutline(const TH_Profile& placed, const TH_Profiles& table) {
+  const TH_Profile* source = table.Get_with_guid(placed.GUID);
+  if (source == nullptr) return placed;
+  TH_Profile result(*source);
+  if (Finite(placed.my_matrix)) result.ConvMatrix(placed.my_matrix);
+  result.my_matrix = placed.my_matrix;
+  return result;
+}
+
+bool Inside(const TH_XRect& inner, const TH_XRect& outer, double tol) {
+  return inner.Left >= outer.Left - tol && inner.Top >= outer.Top - tol && inner.Right <= outer.Right + tol &&
+         inner.Bottom <= outer.Bottom + tol;
+}
+
+// The first fault of one layout, or "".
+std::string LayoutFault(const TH_Layout& layout, const TH_Profiles& sheets, const TH_Profiles& parts) {
+  const TH_Profile sheet = DrawnOutline(layout.container_profile, sheets);
+  if (!Finite(layout.container_profile) || !Finite(sheet)) return "its sheet has a coordinate that is not a number";
+  const TH_XRect box = Box(sheet);
+  const double tol = std::max(0.01, 1e-6 * ((box.Right - box.Left) + (box.Bottom - box.Top)));
+
+  double placed_area = 0;
+  for (const TH_Profile& placed : layout.profiles.profiles) {
+    const TH_Profile part = DrawnOutline(placed, parts);
+    if (!Finite(placed) || !Finite(part))
+      return "part '" + placed.Name + "' has a coordinate that is not a number";
+    if (HasElements(part) && !Inside(Box(part), box, tol))
+      return "part '" + placed.Name + "' lies outside its raw panel";
+    placed_area += placed.Area;
+  }
+  const double sheet_area = layout.container_profile.Area;
+  if (!std::isfinite(placed_area) || !std::isfinite(sheet_area))
+    return "its areas are not numbers";
+  // The engine places within its tolerance: a part as large as its sheet may
+  // exceed it by a hair, hence the allowance of 0.001 %.
+  if (sheet_area != 0) {
+    const double util = placed_area / sheet_area;
+    if (util < 0 || util > 1 + 1e-5) return "its utilisation of " + FormatFixed(100 * util, 1) + " % is impossible";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CheckResultBeforeExport(const TH_Schemes& result, const TH_Profiles& p_raw_sheets,
+                                    const TH_Profiles& p_raw_parts) {
+  std::string faults;
+  for (int i = 0; i < result.length(); ++i) {
+    const TH_Layout* layout = result[i];
+    if (layout == nullptr) continue;
+    const std::string fault = LayoutFault(*layout, p_raw_sheets, p_raw_parts);
+    if (fault.empty()) continue;
+    if (!faults.empty()) faults += "\r\n";
+    faults += "Layout " + IntToStr(i + 1) + " (" + layout->container_profile.Name + "): " + fault;
+  }
+  return faults;
+}

@@ -1,0 +1,186 @@
+// Writing files: every writer leaves the old file whole when it is
+// interrupted, the export writes all of its files or none, a wrong result is
+// not written, and offcut drawings get safe names before anything is deducted.
+#include <cerrno>
+#include <algorithm>
+#include <functional>
+
+#include "base/errors.h"
+#include "base/safefile.h"
+#include "output/export.h"
+#include "shell_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, int num) {
+  TH_Profile p;
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path));
+  p.Name = name;
+  p.Material_type = "steel";
+  p.Num = num;
+  p.SourceFile = dxf_path;
+  p.Gen_GUID();
+  return p;
+}
+
+TH_Profile MovedCopy(const TH_Profile& p, double dx, double dy) {
+  TH_Profile q(p);
+  TH_XFORM m;
+  MatrixInit(m);
+  MatrixMove(m, dx, dy);
+  q.ConvMatrix(m);
+  return q;
+}
+
+// Every file of the folder (names only), temporary files included.
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A sheet 1000 x 500 (5 in stock) and a part A 100 x 50 (20 wanted); the
+// result is one layout standing for 3 sheets, each holding 4 of A.
+class ShellWritesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    WriteFile(dir / "in/sheet.dxf", RectDxf(0, 0, 1000, 500));
+    WriteFile(dir / "in/a.dxf", RectDxf(0, 0, 100, 50));
+    shell.raw_panels_table.Add(Outline(dir / "in/sheet.dxf", true, "2000/1000", 5));
+    shell.profiles_table.Add(Outline(dir / "in/a.dxf", false, "A", 20));
+    shell.project.raw_sheets = shell.raw_panels_table;
+    shell.project.raw_parts = shell.profiles_table;
+    TH_Layout layout;
+    layout.container_profile = shell.raw_panels_table[0];
+    layout.container_profile.Num = 3;
+    for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(shell.profiles_table[0], 150.0 * k, 0));
+    layout.numbers.assing_Item(shell.profiles_table[0].GUID, 4);
+    shell.project.BestResult.AddNewScheme(layout);
+    shell.b_hide_window = true;
+    shell.s_export_path = dir / "out/job";
+    shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "out";
+  }
+  void TearDown() override {
+    safe_write_testing::SetFaultHook(nullptr);
+    ShellTest::TearDown();
+  }
+  // Fails the given stage of every write whose target's name holds `part`.
+  static void FailWhen(TSafeWriteStage stage, const std::string& part, int err = ENOSPC) {
+    safe_write_testing::SetFaultHook([=](TSafeWriteStage s, const std::string& target) {
+      return s == stage && target.find(part) != std::string::npos ? err : 0;
+    });
+  }
+};
+
+// Tables, the options file, layout drawings and reports: interrupted at any
+// stage, each leaves the old file byte for byte and no temporary file.
+TEST_F(ShellWritesTest, EveryWriterInterruptedLeavesTheOldFile) {
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const TH_Layout& layout = *shell.project.BestResult[0];
+  const Writer writers[] = {
+      {"table", [&](const std::string& f) { shell.profiles_table.SaveToFile(f); }},
+      {"options file", [&](const std::string& f) { shell.WriteOptionsFile(f); }},
+      {"layout drawing",
+       [&](const std::string& f) { ExportDXF(layout, true, f, shell.project.raw_sheets, shell.project.raw_parts); }},
+      {"report", [&](const std::string& f) { WriteTextLines({"SUMMARY", "a,b,"}, f); }},
+  };
+  const std::string path = dir / "out/file";
+  const std::string old_text = "[OPTIONS]\r\nBLADE_WIDTH=2.5\r\n";
+  for (const Writer& w : writers) {
+    for (TSafeWriteStage stage :
+         {TSafeWriteStage::Create, TSafeWriteStage::Write, TSafeWriteStage::Sync, TSafeWriteStage::Replace}) {
+      SCOPED_TRACE(std::string(w.name) + " at stage " + std::to_string(static_cast<int>(stage)));
+      WriteFile(path, old_text);
+      FailWhen(stage, "file");
+      EXPECT_THROW(w.write(path), EInOutError);
+      EXPECT_EQ(ReadFile(path), old_text);
+      EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"file"});
+    }
+    safe_write_testing::SetFaultHook(nullptr);
+    w.write(path);  // and without a fault, the file is replaced
+    EXPECT_NE(ReadFile(path), old_text) << w.name;
+  }
+}
+
+// The files of an earlier export stay as they were when one file of the new
+// export cannot be written: no mix of old and new, nothing half-written.
+TEST_F(ShellWritesTest, AFailedExportLeavesTheEarlierExportWhole) {
+  for (const char* name : {"job_1.dxf", "job_summary.csv", "job_detail_1.csv"}) WriteFile(dir / ("out/" + std::string(name)), "old");
+  FailWhen(TSafeWriteStage::Write, "job_detail_1.csv");
+  const TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(r.status, TExportResult::Failed);
+  EXPECT_TRUE(r.files.empty());
+  EXPECT_EQ(r.error, "Cannot write file \"" + (dir / "out/job_detail_1.csv") + "\": No space left on device");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{r.error});
+  for (const char* name : {"job_1.dxf", "job_summary.csv", "job_detail_1.csv"})
+    EXPECT_EQ(ReadFile(dir / ("out/" + std::string(name))), "old") << name;
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"job_1.dxf", "job_detail_1.csv", "job_summary.csv"}));
+
+  safe_write_testing::SetFaultHook(nullptr);
+  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  EXPECT_TRUE(ReadFile(dir / "out/job_1.dxf").starts_with("0\r\nSECTION\r\n"));
+  EXPECT_TRUE(ReadFile(dir / "out/job_summary.csv").starts_with(" \r\nSUMMARY\r\n"));
+}
+
+TEST_F(ShellWritesTest, AWrongResultIsNotExported) {
+  TH_Layout& layout = *shell.project.BestResult[0];
+  layout.profiles[3] = MovedCopy(layout.profiles[3], 600, 0);  // 1050..1150 on a sheet 1000 wide
+  const TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(r.status, TExportResult::Failed);
+  EXPECT_EQ(r.error, "Export refused, the result is wrong:\r\nLayout 1 (2000/1000): part 'A' lies outside its raw panel");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{r.error});
+  EXPECT_TRUE(Names(dir / "out").empty());
+
+  // Update All Tables refuses it too, and deducts nothing.
+  ui.messages.clear();
+  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(shell.raw_panels_table[0].Num, 5);
+  EXPECT_EQ(shell.profiles_table[0].Num, 20);
+  EXPECT_TRUE(Names(dir / "out").empty());
+}
+
+// A panel label that is no file name ("2000/1000") gives a safe offcut name.
+TEST_F(ShellWritesTest, UpdateAllTablesNamesTheOffcutSafelyThenDeducts) {
+  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  EXPECT_EQ(written, std::vector<std::string>{dir / "out/Offcuts_0_2000_1000.dxf"});
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_0_2000_1000.dxf"});
+  EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
+  EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
+  EXPECT_TRUE(ui.Called("LayoutEditing:off"));
+}
+
+// When an offcut cannot be written nothing is deducted and the button stays
+// usable, so the user can mend the cause and update again.
+TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
+  TH_Layout second = *shell.project.BestResult[0];
+  second.container_profile.Num = 1;
+  shell.project.BestResult.AddNewScheme(second);
+  FailWhen(TSafeWriteStage::Replace, "Offcuts_1_", EACCES);
+  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot replace file \"" + (dir / "out/Offcuts_1_2000_1000.dxf") +
+                                                  "\": Permission denied"});
+  EXPECT_EQ(shell.raw_panels_table[0].Num, 5);
+  EXPECT_EQ(shell.profiles_table[0].Num, 20);
+  EXPECT_FALSE(ui.Called("LayoutEditing:off"));
+  // The first offcut was renamed before the second failed; nothing else is left.
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_0_2000_1000.dxf"});
+
+  safe_write_testing::SetFaultHook(nullptr);
+  ui.messages.clear();
+  EXPECT_EQ(shell.ButtonUpdateAllClick().size(), 2u);
+  EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3 - 1);
+  EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12 - 4);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + (dir / "out")});
+}
+
+}  // namespace
