@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <cerrno>
 
 #include "app/report/cut_sheet_report.h"
 #include "app/report/shell_report.h"
+#include "base/safefile.h"
 #include "gui_layouts_support.h"
 
 namespace {
@@ -163,6 +165,18 @@ class GuiReportTest : public QObject {
     QCOMPARE(services.messages.size(), size_t{1});
     QVERIFY(services.messages.back().find("no/such/folder/cuts.pdf") != std::string::npos);
     QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
+    QVERIFY(services.documents.empty());
+
+    // A write that fails half-way (a full disk) leaves the earlier report
+    // as it was and names the file.
+    GuiWriteFile(dir / "cuts.pdf", "the earlier report");
+    services.messages.clear();
+    safe_write_testing::SetFaultHook([](TSafeWriteStage stage, const std::string&) { return stage == TSafeWriteStage::Write ? ENOSPC : 0; });
+    WriteThroughTheButton(*form, services, dir / "cuts.pdf");
+    safe_write_testing::SetFaultHook({});
+    QCOMPARE(services.messages.size(), size_t{1});
+    QVERIFY2(services.messages.back().find(dir / "cuts.pdf") != std::string::npos, services.messages.back().c_str());
+    QCOMPARE(GuiReadFile(dir / "cuts.pdf"), std::string("the earlier report"));
     QVERIFY(services.documents.empty());
   }
 };

@@ -8,15 +8,17 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "app/report/sheet_stats.h"
+#include "base/errors.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 
 namespace {
 
@@ -355,13 +357,10 @@ std::string WriteCutSheetReport(const TCutSheetJob& job, const std::string& path
   if (!problem.empty()) return head + problem;
   QByteArray bytes = buffer.data();
   if (format == TReportFormat::Pdf) BlankCreationDate(bytes);
-  QSaveFile file(Q(path));
-  if (!file.open(QIODevice::WriteOnly)) return head + file.errorString().toStdString();
-  if (file.write(bytes) != bytes.size()) {
-    const std::string reason = file.errorString().toStdString();
-    file.cancelWriting();
-    return head + reason;
+  try {
+    SafeWriteFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  } catch (const EInOutError& e) {
+    return head + e.what();
   }
-  if (!file.commit()) return head + file.errorString().toStdString();
   return "";
 }
