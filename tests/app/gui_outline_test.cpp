@@ -42,6 +42,20 @@ constexpr double kPi = 3.14159265358979323846;
 std::string NotchedSquare() {
   return Dxf(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 50, -std::tan(kPi / 8)}, {50, 100, 0}, {0, 100, 0}}));
 }
+// A 5 wide part whose top is an arc of radius 10000 about the origin, from
+// 90.0143 to 89.9857 degrees (a sweep of 0.0005 radians), its sides down to y = 9990.
+constexpr double kSlightHalf = 0.00025;
+double SlightY() { return 10000 * std::cos(kSlightHalf); }
+double SlightTop() { return 10000.0; }
+double SlightArea() { return 5 * (SlightY() - 9990) + 1e8 / 2 * (2 * kSlightHalf - std::sin(2 * kSlightHalf)); }
+std::string SlightBow() {
+  const double deg = kSlightHalf * 180 / kPi;
+  const std::string arc = "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10000\n50\n" + FloatToStr(90 - deg) + "\n51\n" +
+                          FloatToStr(90 + deg) + "\n";
+  const double x = 10000 * std::sin(kSlightHalf);
+  return Dxf(arc + Line(-x, SlightY(), -x, 9990) + Line(-x, 9990, x, 9990) + Line(x, 9990, x, SlightY()));
+}
+
 constexpr double kNotchedArea = 10000 - 625 * kPi;
 
 // Whether p lies on the outline, within `tolerance`.
@@ -100,6 +114,10 @@ class GuiOutlineTest : public QObject {
          0, 0, 100, 100, 10000 - (4 - kPi) * 100},
         // A clockwise quarter circle cut into a corner.
         {"notched square", NotchedSquare(), 0, 0, 100, 100, kNotchedArea},
+        // A top edge of radius 10000 whose ends lie half a thousandth of a
+        // radian apart: still an arc, not a whole circle (as the exported
+        // drawing holds it).
+        {"slight bow", SlightBow(), -2.5, 9990, 5, SlightTop() - 9990, SlightArea()},
         // Lines in no order, some backwards.
         {"lines out of order", Dxf(Line(100, 50, 100, 0) + Line(0, 0, 0, 50) + Line(0, 0, 100, 0) + Line(100, 50, 0, 50)),
          0, 0, 100, 50, 5000},

@@ -13,9 +13,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Ends closer than this meet (the engine joins ends at about this distance).
 constexpr double kJoin = 0.005;
-// An arc whose ends lie closer in angle than this is a full circle, as the
-// engine reads it.
-constexpr double kFullCircle = 0.001;
 
 // One straight or circular piece, a -> b. An arc starts at angle `start`
 // (radians, counter-clockwise from +x) and turns by `sweep` (negative:
@@ -112,7 +109,9 @@ std::vector<TPiece> Pieces(const std::vector<const TH_ATOM*>& atoms) {
       const double a2 = Angle(p.c, p.b);
       double ccw = std::fmod(a2 - a1, 2 * kPi);
       if (ccw < 0) ccw += 2 * kPi;
-      if (ccw < kFullCircle || 2 * kPi - ccw < kFullCircle) ccw = 2 * kPi;  // the ends coincide
+      // Ends that coincide make a whole circle, as the exported drawing
+      // has it; ends apart stay an arc however small its sweep.
+      if (IsSamePoint(atom->pt1, atom->pt2)) ccw = 2 * kPi;
       p.start = a1;
       if (!atom->clockwise) p.sweep = ccw;
       else p.sweep = ccw == 2 * kPi ? -2 * kPi : -(2 * kPi - ccw);

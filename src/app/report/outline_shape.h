@@ -2,8 +2,8 @@
 // them: lines and true circular arcs in drawing units (y up), chained into
 // closed contours where their ends meet, with the exact box, the net area
 // and a point well inside the material for a label. Everything here works
-// on copies and reads no process-wide setting, so the window may draw while
-// the engine runs.
+// on copies and reads no process-wide setting but the drawing tolerance
+// (an atomic), so the window may draw while the engine runs.
 #pragma once
 
 #include <QPainterPath>
