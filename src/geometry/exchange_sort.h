@@ -45,27 +45,12 @@ inline void SortValuesAsExchange(double* x, size_t n) {
   }
 }
 
-enum class KeyOrder { Ascending, Descending };
-
 namespace exchange_sort_detail {
 
-template <KeyOrder order, class Key>
-struct KeyBefore {
-  Key key;
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    if constexpr (order == KeyOrder::Ascending) {
-      return key(a) < key(b);
-    } else {
-      return key(a) > key(b);
-    }
-  }
-};
-
 // Insertion sort of a few records; false (leaving p in some order) as soon
-// as two keys tie or one is NaN.
-template <class T, class Before, class Key>
-bool InsertionSortDistinct(T* p, size_t n, Before before, Key key) {
+// as two keys tie or one is NaN (which is before nothing and after nothing).
+template <class T, class Before>
+bool InsertionSortDistinct(T* p, size_t n, Before before) {
   for (size_t i = 1; i < n; ++i) {
     const T x = p[i];
     size_t k = i;
@@ -74,7 +59,7 @@ bool InsertionSortDistinct(T* p, size_t n, Before before, Key key) {
       --k;
     }
     p[k] = x;
-    if (key(x) != key(x) || !(k == 0 || before(p[k - 1], x)) || !(k == i || before(x, p[k + 1]))) return false;
+    if (!(k == 0 || before(p[k - 1], x)) || !(k == i || before(x, p[k + 1]))) return false;
   }
   return true;
 }
@@ -95,13 +80,13 @@ bool SortDistinctInto(const T* p, size_t n, Before before, Key key, std::vector<
 
 }  // namespace exchange_sort_detail
 
-// Records ordered by a double key (ascending or descending), ties left in the
-// order the exchange sort leaves them. tmp is working storage, kept by the
-// caller so that a warm sort allocates nothing.
-template <KeyOrder order = KeyOrder::Ascending, class T, class Key>
+// Records in ascending order of a double key, ties left in the order the
+// exchange sort leaves them. tmp is working storage, kept by the caller so
+// that a warm sort allocates nothing.
+template <class T, class Key>
 void SortByKeyAsExchange(T* p, size_t n, Key key, std::vector<T>& tmp) {
   if (n < 2) return;
-  const exchange_sort_detail::KeyBefore<order, Key> before{key};
+  const auto before = [&key](const T& a, const T& b) { return key(a) < key(b); };
   constexpr size_t kFew = 24;  // below this an insertion sort is the quickest
   if (n > kFew) {
     if (exchange_sort_detail::SortDistinctInto(p, n, before, key, tmp)) {
@@ -110,7 +95,7 @@ void SortByKeyAsExchange(T* p, size_t n, Key key, std::vector<T>& tmp) {
     }
   } else {
     tmp.assign(p, p + n);
-    if (exchange_sort_detail::InsertionSortDistinct(p, n, before, key)) return;
+    if (exchange_sort_detail::InsertionSortDistinct(p, n, before)) return;
     std::copy(tmp.begin(), tmp.end(), p);
   }
   ExchangeSort(p, n, before);
