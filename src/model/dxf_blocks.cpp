@@ -135,8 +135,20 @@ void DxfEmitter::Insert(const DxfEntity& e, const DxfPlacement* where, const std
   DxfPlacement placement;
   placement.layer = layer;
   expanding_.push_back(block);
+  // Curves make many elements from one entity: once the first copy is read,
+  // the elements of all copies are known before the others are fitted.
+  const size_t before = out_.atoms.size();
+  const double copies = static_cast<double>(d.rows) * static_cast<double>(d.columns);
+  bool first_copy_only = true;
   for (int row = 0; row < d.rows; ++row) {
     for (int column = 0; column < d.columns; ++column) {
+      if ((row > 0 || column > 0) && first_copy_only &&
+          static_cast<double>(before) + copies * static_cast<double>(out_.atoms.size() - before) >
+              static_cast<double>(DXF_MAX_ELEMENTS)) {
+        source_.Fail(e.line, "the drawing expands to more than " + IntToStr(static_cast<long long>(DXF_MAX_ELEMENTS)) +
+                                 " elements, which is more than is read");
+      }
+      if (row > 0 || column > 0) first_copy_only = false;
       // p -> R (S (p - base) + offset) + at
       const double ox = column * d.column_spacing, oy = row * d.row_spacing;
       DxfAffine local;

@@ -137,6 +137,11 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
       {"an array of a large block", Section("BLOCKS", Block("M", many)) +
                                         Section("ENTITIES", Insert("M", {"70", "40", "71", "40", "44", "20"})),
        "line 24025: the block references expand to more than 1000000 entities, which is more than is read"},
+      {"an array of a spline that makes many elements",
+       Section("BLOCKS", Block("C", spline({"40", "0", "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40",
+                                            "1", "40", "1"}))) +
+           Section("ENTITIES", Insert("C", {"70", "32767", "71", "10", "44", "50", "45", "50"})),
+       "line 63: the drawing expands to more than 1000000 elements, which is more than is read"},
       {"nesting beyond 100 levels", Section("BLOCKS", chain) + Section("ENTITIES", Insert("N0")),
        "line 2429: block references nested deeper than 100 levels"},
       {"a block that is not defined", Section("ENTITIES", Insert("GONE")),
