@@ -97,3 +97,104 @@ void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
   }
   if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
 }
+
+namespace {
+
+// c moved along its ray from the centre onto the circle.
+TH_XPOINT OntoCircle(const TH_XPOINT& c, const TH_XPOINT& centre, double radius) {
+  const double dx = c.X - centre.X, dy = c.Y - centre.Y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d <= 0) return c;
+  return TH_XPOINT{centre.X + dx * radius / d, centre.Y + dy * radius / d};
+}
+
+}  // namespace
+
+void TH_1Poly::InscribeArcsOnFreeSide() {
+  for (TH_ATOM& a : atoms) {
+    if ((a.line_type != SHAPE_TANGENT && a.line_type != SHAPE_TANGENT_HALF) || a.radius1 <= 0) continue;
+    // The centre on the left of travel: the material on the right lies outside the circle.
+    const double cross = (a.pt2.X - a.pt1.X) * (a.pt_ori1.Y - a.pt1.Y) - (a.pt2.Y - a.pt1.Y) * (a.pt_ori1.X - a.pt1.X);
+    if (cross <= 0) continue;
+    // A full piece runs between two corners; a half piece from the arc's end
+    // (on the circle, shared with the neighbour element, left as it is) to a
+    // corner, the end further from the centre. Both pieces that share a
+    // corner move it by the same computation, so the chain stays exactly closed.
+    const double d1 = GetDistance(a.pt1, a.pt_ori1);
+    const double d2 = GetDistance(a.pt2, a.pt_ori1);
+    if (a.line_type == SHAPE_TANGENT || d1 > d2) a.pt1 = OntoCircle(a.pt1, a.pt_ori1, a.radius1);
+    if (a.line_type == SHAPE_TANGENT || d2 > d1) a.pt2 = OntoCircle(a.pt2, a.pt_ori1, a.radius1);
+  }
+}
+
+void TH_1Poly::EdgedPolyNotched(bool bLeft, double blade_width) {
+  if (!bLeft || blade_width <= Tol() || atoms.size() < 3) {
+    EdgedPoly(bLeft, blade_width);
+    return;
+  }
+  const TH_1Poly before(*this);
+  EdgedPoly(bLeft, blade_width);
+  const size_t n = atoms.size();
+  TH_1Poly notched;
+  notched.atoms.reserve(n + 8);
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    const TH_ATOM& ei = before.atoms[i];
+    const TH_ATOM& ej = before.atoms[j];
+    const double li = GetDistance(ei.pt1, ei.pt2);
+    const double lj = GetDistance(ej.pt1, ej.pt2);
+    TH_ATOM cur = atoms[i];
+    // The turn at the corner between elements i and j; a turn to the right
+    // (into the material) of more than noise gets a notch.
+    double sin_turn = 0;
+    if (li > 0 && lj > 0) {
+      sin_turn = ((ei.pt2.X - ei.pt1.X) * (ej.pt2.Y - ej.pt1.Y) - (ei.pt2.Y - ei.pt1.Y) * (ej.pt2.X - ej.pt1.X)) / (li * lj);
+    }
+    const double cos_turn = li > 0 && lj > 0
+                                ? ((ei.pt2.X - ei.pt1.X) * (ej.pt2.X - ej.pt1.X) + (ei.pt2.Y - ei.pt1.Y) * (ej.pt2.Y - ej.pt1.Y)) /
+                                      (li * lj)
+                                : 1;
+    // Depth of the uncovered tip: w * (1 / cos(turn / 2) - 1).
+    const double cos_half = std::sqrt(std::fmax(0.0, (1 + cos_turn) / 2));
+    const bool tip = sin_turn < 0 && (cos_half <= 0 || 1 / cos_half - 1 > 1e-6);
+    if (!tip) {
+      notched.atoms.push_back(cur);
+      continue;
+    }
+    // The mitre X is atoms[i].pt2 == atoms[j].pt1; A lies on the offset of
+    // element i before X, B on the offset of element j after it.
+    const TH_XPOINT x = atoms[i].pt2;
+    const TH_ATOM& next = atoms[j];
+    const double back = std::fmin(blade_width, 0.5 * GetDistance(cur.pt1, x));
+    const double ahead = std::fmin(blade_width, 0.5 * GetDistance(x, next.pt2));
+    const double lx = GetDistance(cur.pt1, x);
+    const double ln = GetDistance(x, next.pt2);
+    const TH_XPOINT a = lx > 0 ? TH_XPOINT{x.X + (cur.pt1.X - x.X) * back / lx, x.Y + (cur.pt1.Y - x.Y) * back / lx} : x;
+    const TH_XPOINT b = ln > 0 ? TH_XPOINT{x.X + (next.pt2.X - x.X) * ahead / ln, x.Y + (next.pt2.Y - x.Y) * ahead / ln} : x;
+    cur.pt2 = a;
+    notched.atoms.push_back(cur);
+    TH_ATOM side(cur);
+    side.line_type = SHAPE_LINE;
+    side.radius1 = 0;
+    side.pt_ori1 = TH_XPOINT{0, 0};
+    side.pt1 = a;
+    side.pt2 = ei.pt2;  // the true corner
+    notched.atoms.push_back(side);
+    side.pt1 = ei.pt2;
+    side.pt2 = b;
+    notched.atoms.push_back(side);
+    any = true;
+  }
+  if (!any) return;
+  // The element after each notch starts at its B; the first one may follow the last notch.
+  const size_t m = notched.atoms.size();
+  for (size_t k = 0; k < m; ++k) notched.atoms[k].pt1 = notched.atoms[(k + m - 1) % m].pt2;
+  atoms = std::move(notched.atoms);
+  double shortest = BIG_NUMBER;
+  for (TH_ATOM& a : atoms) {
+    a.distance = GetDistance(a.pt1, a.pt2);
+    if (a.distance > 0 && a.distance < shortest) shortest = a.distance;
+  }
+  if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
+}
