@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """End-to-end tests of arcs and blade offsets: whole batch runs whose parts
 have inside fillets and holes with arcs, on sheets with rounded corners,
-notches and defects, checked by scripts/check_layouts.py with the tolerance
-of numeric noise that e2e_batch.py's whole runs use.
+notches and defects, checked by scripts/check_layouts.py with the placement
+tolerance of numeric noise that e2e_batch.py's whole runs use.
 
     e2e_arcs.py --tessor PROGRAM --source SOURCE CASE
 
@@ -30,16 +30,18 @@ def case_export_job_blade2(folder):
     check(s["min_part_gap"] is not None and s["min_part_gap"] >= 4 - float(batch.NOISE), f"gap {s['min_part_gap']}")
 
 
-def instance_case(name, speed, blade):
-    def case(folder):
-        copy_job(os.path.join(ARGS.source, "bench", "instances", name), folder)
-        checked_run(folder, speed=speed, blade=blade, keep_layers=False)
-    return case
-
-
-# The hides of baldacci1 have many re-entrant corners: with a blade width the
-# panel's offset must not let a part past them.
-case_instance_baldacci1_s5_blade2 = instance_case("baldacci1", 5, 2)
+def case_instance_baldacci1_s5_blade2(folder):
+    """The hides of baldacci1 have many re-entrant corners: with a blade
+    width, no part may reach past one of them off its hide. (The hides are
+    one of a kind, so the plan may use one beyond its stock: status 9.)"""
+    copy_job(os.path.join(ARGS.source, "bench", "instances", "baldacci1"), folder)
+    write(folder, "default.opt", "[OPTIONS]\r\nSPEED=5\r\nBLADE_WIDTH=2\r\nKEEP_DXF_LAYER=0\r\n")
+    code, out, err = run(folder, "-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes",
+                         "-export:result")
+    check(code in (batch.EXPORTED, 9), f"exit status {code}: {err.strip()[-2000:]!r}")
+    summary, lines = batch.check_result(folder, "--place-tol", batch.NOISE, "--allow-over-stock")
+    check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
+    check(summary["parts_cut"] == summary["parts_wanted"], f"{summary['parts_cut']} of {summary['parts_wanted']} cut")
 
 
 def case_same_drawing_twice(folder):
