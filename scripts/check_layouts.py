@@ -51,6 +51,7 @@ import math
 import os
 import re
 import sys
+import tempfile
 
 import ezdxf
 from ezdxf import path as ezdxf_path
@@ -200,6 +201,46 @@ def entity_elements(entity, index, depth=0):
     return []
 
 
+def read_without_subclass_markers(path):
+    """Drawings of only an ENTITIES section often write LWPOLYLINEs without
+    their subclass markers, which even the recovering reader refuses: the
+    markers (and a version, when the drawing names none) are put in and the
+    text read again."""
+    with open(path, "r", encoding="utf-8", errors="replace", newline=None) as f:
+        lines = f.read().split("\n")
+    pairs = [(lines[i].strip(), lines[i + 1].rstrip("\r")) for i in range(0, len(lines) - 1, 2)]
+    common = {"5", "6", "8", "48", "60", "62", "67", "102", "330", "360", "370", "410", "420", "440"}
+    out = []
+    i = 0
+    while i < len(pairs):
+        out.append(pairs[i])
+        if pairs[i][0] == "0" and pairs[i][1].strip() == "LWPOLYLINE":
+            j = i + 1
+            while j < len(pairs) and pairs[j][0] != "0":
+                j += 1
+            tags = pairs[i + 1:j]
+            if not any(c == "100" and v.strip() == "AcDbPolyline" for c, v in tags):
+                # The entity's common tags, then the polyline's own.
+                out.append(("100", "AcDbEntity"))
+                out += [t for t in tags if t[0] in common]
+                out.append(("100", "AcDbPolyline"))
+                out += [t for t in tags if t[0] not in common and t[0] != "100"]
+                i = j
+                continue
+        i += 1
+    text = "".join(f"{c}\n{v}\n" for c, v in out)
+    if "$ACADVER" not in text:
+        # Without a version the drawing reads as R12, which has no LWPOLYLINE.
+        text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + text
+    with tempfile.NamedTemporaryFile("w", suffix=".dxf", delete=False) as tmp:
+        tmp.write(text)
+    try:
+        doc, _ = ezdxf_recover.readfile(tmp.name)
+    finally:
+        os.unlink(tmp.name)
+    return doc
+
+
 def read_elements(path):
     """Every element of the drawing's model space, in the order of the file."""
     try:
@@ -209,7 +250,10 @@ def read_elements(path):
             # Hand-written and older drawings often leave out what a strict
             # reading wants (subclass markers, tables); the recovering
             # reader takes them as CAD programs do.
-            doc, _ = ezdxf_recover.readfile(path)
+            try:
+                doc, _ = ezdxf_recover.readfile(path)
+            except ezdxf.DXFStructureError:
+                doc = read_without_subclass_markers(path)
     except (IOError, ezdxf.DXFError) as e:
         raise RunError(f"cannot read {path}: {e}")
     out = []

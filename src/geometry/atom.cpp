@@ -75,10 +75,9 @@ void TH_ATOM::Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const {
   if (line_type == SHAPE_LINE) {
     p_dxfout.Line(pt1.X, pt1.Y, 0, pt2.X, pt2.Y, 0);
   } else if (line_type == SHAPE_ARC) {
-    // An arc whose ends coincide is a whole circle, as the arc conversion
-    // takes it (its sweep by the same angle test).
-    const double sweep = GetLineAngle(pt_ori1, pt1) - GetLineAngle(pt_ori1, pt2);
-    if (std::fabs(sweep) < Tol() || std::fabs(std::fabs(sweep) - 2 * PI) < Tol()) {
+    // An arc whose ends coincide is a whole circle; one with distinct ends
+    // stays an arc, however small its sweep.
+    if (IsSamePoint(pt1, pt2)) {
       p_dxfout.Circle(pt_ori1.X, pt_ori1.Y, 0, radius1);
       return;
     }

@@ -18,7 +18,21 @@ void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, doub
   double sweep = a1 - a2;  // counter-clockwise angle from a1 to a2
   if (sweep > 0) sweep = sweep - 2 * PI;
   sweep = std::fabs(sweep);
-  if (sweep < tol) sweep = 2 * PI;  // ends coincide: a full circle
+  if (sweep < tol) {
+    // Ends that coincide make a full circle; distinct ends of a sweep this
+    // small (a large radius) make a piece so flat that its chord is within
+    // the tolerance of the arc.
+    if (IsSamePoint(arc.pt1, arc.pt2, tol)) {
+      sweep = 2 * PI;
+    } else {
+      RemoveAll();
+      TH_ATOM chord(arc);
+      chord.line_type = SHAPE_TANGENT_HALF;
+      chord.distance = GetDistance(chord.pt1, chord.pt2);
+      AddLine(chord);
+      return;
+    }
+  }
 
   double step = sweep / 2;
   int n = 2;

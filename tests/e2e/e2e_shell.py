@@ -315,13 +315,37 @@ def case_material_is_a_limit(folder):
     check(not wrong, f"parts on a sheet of another material: {wrong}")
 
 
+def checker(folder, *options):
+    p = subprocess.run(["/usr/bin/python3", os.path.join(ARGS.source, "scripts", "check_layouts.py"),
+                        "--panels", "p.csv", "--profiles", "q.csv", "--export", "result", *options, folder],
+                       capture_output=True, text=True, timeout=600)
+    return p.returncode, p.stdout + p.stderr
+
+
 def case_stock_is_limit(folder):
-    small_job(folder, panels=["Sheet, m, 1, 1, 1, -, sheet.dxf"], profiles=["Part, m, 40, 0, -, part.dxf"],
-              options={"STOCK_IS_LIMIT": "1"})
+    """Three unique panels (stock 1 each) that hold 18 of 20 wanted parts."""
+    write(folder, "a.dxf", rect_dxf(80, 40))
+    write(folder, "b.dxf", rect_dxf(60, 40))
+    write(folder, "c.dxf", rect_dxf(40, 40))
+    panels = ["Hide A, m, 1, 1, 1, -, a.dxf", "Hide B, m, 1, 1, 1, -, b.dxf", "Hide C, m, 1, 1, 1, -, c.dxf"]
+    small_job(folder, panels=panels, profiles=["Part, m, 20, 0, -, part.dxf"], options={"STOCK_IS_LIMIT": "1"})
+    write(folder, "part.dxf", rect_dxf(20, 20))
     out, _ = expect_run(folder, PARTS_LEFT_OUT)
     check("beyond their stock" not in out, f"summary: {out!r}")
-    check("'Part' (m): 40 wanted, " in out, f"summary: {out!r}")
+    check("'Part' (m): 20 wanted, " in out, f"summary: {out!r}")
     check("STOCK_IS_LIMIT=1\r\n" in read_text(folder, "default.opt"), "the option was not written back")
+    # The checker counts the uses of every panel against its stock.
+    code, report = checker(folder, "--allow-short")
+    check(code == 0, f"checker: {report}")
+    # Without the option the same job uses hides more than once and says so.
+    small_job(folder, panels=panels, profiles=["Part, m, 20, 0, -, part.dxf"], options={"STOCK_IS_LIMIT": "0"})
+    write(folder, "part.dxf", rect_dxf(20, 20))
+    out, _ = expect_run(folder, BEYOND_STOCK)
+    check("Raw panels used beyond their stock (label, stock, times used, shortfall):" in out, f"summary: {out!r}")
+    code, report = checker(folder)
+    check(code != 0 and "in stock" in report, f"checker: {report}")
+    code, report = checker(folder, "--allow-over-stock")
+    check(code == 0, f"checker: {report}")
 
 
 def main():

@@ -193,6 +193,9 @@ TEST_F(Atom, WriteDxfOfArcsKeepsTheirExactSweep) {
       {Arc(3, 2, 3, 2, 2, 2, 1, false), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000", "30", "0.000",
                                          "40", "1.000"}},
       {Arc(3, 2, 3, 2, 2, 2, 1, true), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000"}},
+      // A sweep of 0.0004 rad on a radius of 2000: ends 0.8 apart, an arc.
+      {Arc(2000, 0, 2000 * std::cos(0.0004), 2000 * std::sin(0.0004), 0, 0, 2000, false),
+       {"40", "2000.000", "50", "0.000", "51", "0.023"}},
   };
   b_keep_dxf_layer = false;
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -214,3 +214,15 @@ TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
 }
 
 }  // namespace
+
+// A sweep smaller than the tolerance (as an angle) is still an arc when its
+// ends are apart: one flat piece, not the whole circle.
+TEST_F(Kerf, AnArcOfTinySweepIsNotAWholeCircle) {
+  const double s = 0.0004;  // ends 0.8 apart on a radius of 2000
+  TH_1Poly chain;
+  chain.ConvertArcToTangent(ArcAtom(2000, 0, 2000 * std::cos(s), 2000 * std::sin(s), 0, 0, 2000, false), PI / 2,
+                            CHAIN_TOLERANCE);
+  ASSERT_EQ(chain.length(), 1);
+  EXPECT_PT(chain[0].pt1, 2000, 0);
+  EXPECT_NEAR(chain[0].distance, 0.8, 1e-6);
+}
