@@ -134,10 +134,13 @@ void TH_1Poly::InscribeArcsOnFreeSide() {
     // (on the circle, shared with the neighbour element, left as it is) to a
     // corner, the end further from the centre. Both pieces that share a
     // corner move it by the same computation, so the chain stays exactly closed.
+    // A half piece with both ends on the circle is already the chord of a
+    // very flat arc.
     const double d1 = GetDistance(a.pt1, a.pt_ori1);
     const double d2 = GetDistance(a.pt2, a.pt_ori1);
-    if (a.line_type == SHAPE_TANGENT || d1 > d2) a.pt1 = OntoCircle(a.pt1, a.pt_ori1, a.radius1);
-    if (a.line_type == SHAPE_TANGENT || d2 > d1) a.pt2 = OntoCircle(a.pt2, a.pt_ori1, a.radius1);
+    const double off = a.radius1 * (1 + 1e-9);
+    if (a.line_type == SHAPE_TANGENT || (d1 > d2 && d1 > off)) a.pt1 = OntoCircle(a.pt1, a.pt_ori1, a.radius1);
+    if (a.line_type == SHAPE_TANGENT || (d2 > d1 && d2 > off)) a.pt2 = OntoCircle(a.pt2, a.pt_ori1, a.radius1);
   }
 }
 
