@@ -39,6 +39,11 @@ For every layout drawing it reads back the sheet and each placed part:
     the sheets used per raw panel match the summary and stay within the stock
     of raw_panels.csv.
 
+Shapes are compared within --tol (default 0.005: an exported arc ends 0.001
+degree short, and coordinates have four decimals); overlaps, parts outside
+their sheet and gaps are measured within --place-tol, by default the same.
+The end-to-end runs give --place-tol 0.0002, the noise of four decimals.
+
 Each finding is printed on its own line, starting with "FINDING"; notes that
 are not findings start with "note". The last line sums up (as JSON with
 --json). Exit status: 0 no finding, 1 findings, 2 the run's files are

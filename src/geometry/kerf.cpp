@@ -144,7 +144,7 @@ void TH_1Poly::InscribeArcsOnFreeSide() {
   }
 }
 
-void TH_1Poly::EdgedPolyNotched(bool bLeft, double blade_width) {
+void TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width) {
   if (!bLeft || blade_width <= Tol() || atoms.size() < 3) {
     EdgedPoly(bLeft, blade_width);
     return;
@@ -152,62 +152,30 @@ void TH_1Poly::EdgedPolyNotched(bool bLeft, double blade_width) {
   const TH_1Poly before(*this);
   EdgedPoly(bLeft, blade_width);
   const size_t n = atoms.size();
-  TH_1Poly notched;
-  notched.atoms.reserve(n + 8);
-  bool any = false;
+  bool moved = false;
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
     const TH_ATOM& ei = before.atoms[i];
     const TH_ATOM& ej = before.atoms[j];
     const double li = GetDistance(ei.pt1, ei.pt2);
     const double lj = GetDistance(ej.pt1, ej.pt2);
-    TH_ATOM cur = atoms[i];
-    // The turn at the corner between elements i and j; a turn to the right
-    // (into the material) of more than noise gets a notch.
-    double sin_turn = 0;
-    if (li > 0 && lj > 0) {
-      sin_turn = ((ei.pt2.X - ei.pt1.X) * (ej.pt2.Y - ej.pt1.Y) - (ei.pt2.Y - ei.pt1.Y) * (ej.pt2.X - ej.pt1.X)) / (li * lj);
-    }
-    const double cos_turn = li > 0 && lj > 0
-                                ? ((ei.pt2.X - ei.pt1.X) * (ej.pt2.X - ej.pt1.X) + (ei.pt2.Y - ei.pt1.Y) * (ej.pt2.Y - ej.pt1.Y)) /
-                                      (li * lj)
-                                : 1;
-    // Depth of the uncovered tip: w * (1 / cos(turn / 2) - 1).
-    const double cos_half = std::sqrt(std::fmax(0.0, (1 + cos_turn) / 2));
-    const bool tip = sin_turn < 0 && (cos_half <= 0 || 1 / cos_half - 1 > 1e-6);
-    if (!tip) {
-      notched.atoms.push_back(cur);
-      continue;
-    }
-    // The mitre X is atoms[i].pt2 == atoms[j].pt1; A lies on the offset of
-    // element i before X, B on the offset of element j after it.
-    const TH_XPOINT x = atoms[i].pt2;
-    const TH_ATOM& next = atoms[j];
-    const double back = std::fmin(blade_width, 0.5 * GetDistance(cur.pt1, x));
-    const double ahead = std::fmin(blade_width, 0.5 * GetDistance(x, next.pt2));
-    const double lx = GetDistance(cur.pt1, x);
-    const double ln = GetDistance(x, next.pt2);
-    const TH_XPOINT a = lx > 0 ? TH_XPOINT{x.X + (cur.pt1.X - x.X) * back / lx, x.Y + (cur.pt1.Y - x.Y) * back / lx} : x;
-    const TH_XPOINT b = ln > 0 ? TH_XPOINT{x.X + (next.pt2.X - x.X) * ahead / ln, x.Y + (next.pt2.Y - x.Y) * ahead / ln} : x;
-    cur.pt2 = a;
-    notched.atoms.push_back(cur);
-    TH_ATOM side(cur);
-    side.line_type = SHAPE_LINE;
-    side.radius1 = 0;
-    side.pt_ori1 = TH_XPOINT{0, 0};
-    side.pt1 = a;
-    side.pt2 = ei.pt2;  // the true corner
-    notched.atoms.push_back(side);
-    side.pt1 = ei.pt2;
-    side.pt2 = b;
-    notched.atoms.push_back(side);
-    any = true;
+    if (li <= 0 || lj <= 0) continue;
+    const TH_XPOINT di{(ei.pt2.X - ei.pt1.X) / li, (ei.pt2.Y - ei.pt1.Y) / li};
+    const TH_XPOINT dj{(ej.pt2.X - ej.pt1.X) / lj, (ej.pt2.Y - ej.pt1.Y) / lj};
+    // Only a turn to the right (into the material) leaves a tip uncovered,
+    // blade_width * (1 / cos(turn / 2) - 1) deep; noise is left alone.
+    if (di.X * dj.Y - di.Y * dj.X >= 0) continue;
+    const double cos_half = std::sqrt(std::fmax(0.0, (1 + di.X * dj.X + di.Y * dj.Y) / 2));
+    if (cos_half <= 1e-9 || 1 / cos_half - 1 <= 1e-6) continue;
+    // The bisector between the two right-hand normals, into the material.
+    const TH_XPOINT b{di.Y + dj.Y, -di.X - dj.X};
+    const double lb = std::sqrt(b.X * b.X + b.Y * b.Y);
+    const TH_XPOINT corner{ei.pt2.X + blade_width * b.X / lb, ei.pt2.Y + blade_width * b.Y / lb};
+    atoms[i].pt2 = corner;
+    atoms[j].pt1 = corner;
+    moved = true;
   }
-  if (!any) return;
-  // The element after each notch starts at its B; the first one may follow the last notch.
-  const size_t m = notched.atoms.size();
-  for (size_t k = 0; k < m; ++k) notched.atoms[k].pt1 = notched.atoms[(k + m - 1) % m].pt2;
-  atoms = std::move(notched.atoms);
+  if (!moved) return;
   double shortest = BIG_NUMBER;
   for (TH_ATOM& a : atoms) {
     a.distance = GetDistance(a.pt1, a.pt2);

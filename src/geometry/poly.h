@@ -76,14 +76,16 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // contains the true material. The element count stays the same.
   void InscribeArcsOnFreeSide();
   // EdgedPoly, and where it moves the contour into the material on its right
-  // (bLeft true: a raw panel's outline, a part's hole), a notch at every
-  // corner where that material is convex. The mitre point alone keeps the
+  // (bLeft true: a raw panel's outline, a part's hole), every corner where
+  // that material is convex put at blade_width from the true corner on its
+  // bisector instead of at the mitre point. The mitre point alone leaves the
   // material's tip uncovered: a part kept blade_width off the offset contour
-  // could still reach up to blade_width * (1 / sin(angle / 2) - 1) into the
-  // true material there. The notch runs from the offset lines just beside
-  // the mitre back to the true corner, so that every point of the material
-  // lies within blade_width of the offset material.
-  void EdgedPolyNotched(bool bLeft, double blade_width);
+  // could reach up to blade_width * (1 / sin(angle / 2) - 1) into the true
+  // material there. With the corner moved, every point of the material lies
+  // within blade_width of the offset material; the two elements at the
+  // corner tilt slightly, staying within blade_width of their true sides.
+  // The element count stays the same.
+  void EdgedPolyBevelled(bool bLeft, double blade_width);
   void TestMyself() const {}
 };
 using THP_1Poly = TH_1Poly*;

@@ -82,7 +82,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);
   k.InscribeArcsOnFreeSide();
-  k.EdgedPolyNotched(b_sheet, blade_width);
+  k.EdgedPolyBevelled(b_sheet, blade_width);
   if (k.length() > 0) AddPoly(k);
   // The other contours, oriented and offset as holes.
   while (chains.Remaining() > 0) {
@@ -90,7 +90,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
     chains.FindOneClosed(k, !b_sheet);
     if (k.length() > 0) {
       k.InscribeArcsOnFreeSide();
-      k.EdgedPolyNotched(!b_sheet, blade_width);
+      k.EdgedPolyBevelled(!b_sheet, blade_width);
       AddPoly(k);
     }
   }
