@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, run every test
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
+PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev poppler-utils \
             libgtest-dev libgmock-dev libbenchmark-dev \
             python3-ezdxf python3-shapely clang libclang-rt-14-dev
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/shell/batch.h"
+#include "app/shell/batch_report.h"
 #include "app/shell/shell.h"
 #include "base/numtext.h"
 
 #ifdef TESSOR_WITH_GUI
+#include "app/report/shell_report.h"
 int RunWindow(int argc, char** argv);  // the Qt window (src/app/gui)
 #endif
 
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
     }
   }
   InitDecimalSeparatorFromLocale();
+#ifdef TESSOR_WITH_GUI
+  SetBatchReportWriter(WriteShellCutSheets);  // -report:pdf
+#endif
 
 #ifdef TESSOR_WITH_GUI
   if (!IsYesValue(GetParaValue(args, "-hide:"))) {

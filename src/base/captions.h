@@ -22,7 +22,7 @@ struct TH_Caption_List {
   std::string CAP_RAW_PANEL_LABEL = "Label";
   std::string CAP_RAW_PANEL_QUANTITY = "Quantity";
   std::string CAP_RAW_PANEL_REST_QUANTITY = "Rest";
-  std::string CAP_RAW_PANEL_PRORITY = "Prority";
+  std::string CAP_RAW_PANEL_PRORITY = "Priority";
   std::string CAP_RAW_PANEL_COMMENT = "Comment";
   std::string CAP_RAW_PANEL_MAT_TYPE = "Material type";
   std::string CAP_RAW_PANEL_COST = "Cost";

@@ -31,7 +31,6 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
   void TestMyself() const {}
 
  private:
-  double MaxBandArea(int first) const;
   // Working storage of SortPieces, kept between strips.
   std::vector<std::pair<double, int>> sort_keys_;
   std::vector<std::pair<double, int>> sort_check_;

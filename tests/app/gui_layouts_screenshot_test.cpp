@@ -13,9 +13,7 @@
 namespace {
 
 void Save(QWidget* widget, const std::string& name) {
-  const std::filesystem::path folder(TESSOR_SCREENSHOT_DIR);
-  std::filesystem::create_directories(folder);
-  const QString path = QString::fromStdString((folder / name).string());
+  const QString path = ScreenshotPath(name);
   QVERIFY2(widget->grab().save(path), qPrintable(path));
 }
 
@@ -83,8 +81,7 @@ class GuiLayoutsScreenshotTest : public QObject {
     QTest::qWait(20);
     Save(form.get(), "12_layouts_selected.png");
     // The dotted outline enlarged, three times.
-    const QString zoom = QString::fromStdString((std::filesystem::path(TESSOR_SCREENSHOT_DIR) /
-                                                 "12_layouts_selected_zoom.png").string());
+    const QString zoom = ScreenshotPath("12_layouts_selected_zoom.png");
     QVERIFY(view->grab(QRect(first - QPoint(100, 100), QSize(200, 200)) & view->rect()).scaled(600, 600).save(zoom));
 
     // Picked up, moved, turned by five quick notches and mirrored.

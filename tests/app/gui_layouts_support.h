@@ -79,6 +79,8 @@ inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& 
   s.project.BestResult.Removeall();
   make(s.project);
   form.PaintBoxLayout->setFixedSize(872, 501);
+  // The window as large as the view needs (its tabs would scroll otherwise).
+  form.resize(1400, 820);
   s.generate_layouts();
   // A hand-made result leaves parts of the tables out; what the completion
   // says about them is not what these tests look at.

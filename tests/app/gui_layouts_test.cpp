@@ -310,7 +310,7 @@ class GuiLayoutsTest : public QObject {
       QTest::mouseClick(chooser.ButtonOK, Qt::LeftButton);
     });
     form->ButtonInsertProfile->click();
-    QCOMPARE(services.shown_dialogs.back(), std::string("FormInsertLayout"));
+    QCOMPARE(services.shown_dialogs.back(), std::string("Add profile"));
     // A: 10 wanted, 2 on the first layout (1 sheet), 1 on the second (2 sheets).
     const std::vector<std::vector<std::string>> expected{
         {"Label", "Quantity", "Rest"}, {"Part A", "10", "6"}, {"L", "4", "3"}};
@@ -356,6 +356,7 @@ class GuiLayoutsTest : public QObject {
       QTest::mouseClick(chooser.ButtonOK, Qt::LeftButton);
     });
     form->ButtonInsertLayout->click();
+    QCOMPARE(services.shown_dialogs.back(), std::string("Insert layout"));
     QCOMPARE(rest, std::vector<std::string>{"2"});  // 5 sheets, layouts of 1 and 2
     QCOMPARE(result.length(), 3);
     QCOMPARE(result[2], second);
@@ -447,6 +448,7 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(form->shell.profiles_table[0].Num, a_before - 12);
     QCOMPARE(form->shell.raw_panels_table[0].Num, sheet_before - 3);
     QCOMPARE(services.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Information);  // work done, not a warning
     QVERIFY(std::filesystem::exists(dir / "Offcuts_0_Sheet 2440.dxf"));
     for (QPushButton* b : {form->ButtonUpdateAll, form->ButtonInsertProfile, form->ButtonDeleteProfile,
                            form->ButtonAutoFill})
@@ -458,7 +460,7 @@ class GuiLayoutsTest : public QObject {
     services.file_answers.push_back(dir / "out/job");
     form->ButtonExportDXF->click();
     QCOMPARE(services.dialogs.size(), size_t{1});
-    QCOMPARE(services.dialogs[0].title, std::string("DXF"));
+    QCOMPARE(services.dialogs[0].title, std::string("Export DXF and reports"));
     QCOMPARE(services.dialogs[0].initial_dir, dir.str());
     for (const char* name : {"job_1.dxf", "job_summary.csv", "job_detail_1.csv"})
       QVERIFY2(std::filesystem::exists(dir / (std::string("out/") + name)), name);
@@ -526,12 +528,20 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(layout.profiles[2].be_overlap, 1);
     const int red = CountColour(view->Picture(), 0x0000FF);
     QVERIFY(red > 0);
-    // Three pixels wide: a horizontal edge of the first A is red three rows deep.
+    // Three pixels wide: across a horizontal edge of the first A, in one of
+    // its dashes, the red adds up to three rows (antialiased, the edge may
+    // share rows with its neighbours).
     const QPoint edge = Pixel(*form, 350, 200);
-    int rows = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-      if ((view->Picture().pixel(edge.x(), edge.y() + dy) & 0xFFFFFF) == ToQColorRgb(0x0000FF)) ++rows;
-    QCOMPARE(rows, 3);
+    double widest = 0;
+    for (int dx = -12; dx <= 12; ++dx) {
+      double red = 0;
+      for (int dy = -4; dy <= 4; ++dy) {
+        const QRgb c = view->Picture().pixel(edge.x() + dx, edge.y() + dy);
+        if (qRed(c) == 255 && qGreen(c) == qBlue(c)) red += (255 - qGreen(c)) / 255.0;
+      }
+      widest = std::max(widest, red);
+    }
+    QVERIFY2(std::fabs(widest - 3) < 0.15, qPrintable(QString::number(widest)));
 
     // A selection hides the marks.
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 1520, 620));

@@ -13,7 +13,11 @@ std::map<std::string, TSuiteFactory>& GuiSuites() {
 }
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's offscreen screen is 800 x 800 pixels unless told otherwise: the
+  // window's tests run on a 1366 x 768 screen, the smallest it must fit.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TESSOR_SOURCE_DIR "/tests/app/screens/1366x768.json");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessor Plano");
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/gui/value_editor.h"
+#include "app/gui/progress_text.h"
 #include "gui_support.h"
 
 namespace {
@@ -65,6 +66,9 @@ class GuiRunTest : public QObject {
     form->SpeedButtonStartOptimize->click();
     QVERIFY(form->RunWorking());
     QVERIFY(form->shell.b_optimizing);
+    QVERIFY(form->StatusProgress->text().startsWith("Optimizing"));
+    QVERIFY(form->StatusProgress->text().contains(" elapsed"));
+    QVERIFY(form->RunStopItem->isEnabled());
     QVERIFY(!form->SpeedButtonStartOptimizeAction->isVisible());
     QVERIFY(form->SpeedButtonStopAction->isVisible());
     QVERIFY(!form->TabSheetLayouts->isEnabled());
@@ -258,6 +262,25 @@ class GuiRunTest : public QObject {
     form.OntimerPlay();
     QCOMPARE(form.ProgressBar1->value(), 0);
     form.shell.b_optimizing = false;
+  }
+
+  // The status bar during a run: material k of n (its name), panel k of n,
+  // the time, and the best plan so far once there is one.
+  void progressText() {
+    TH_Progress p;
+    p.material_index = 1;
+    p.material_count = 2;
+    p.material = " AlMg3 2mm ";
+    p.panel_index = 2;
+    p.panel_count = 3;
+    QCOMPARE(RunProgressText(&p, 7.9, ""),
+             std::string("Optimizing: material 2 of 2 (AlMg3 2mm), panel 3 of 3 \u2013 0:07 elapsed"));
+    p.material = " ";
+    QCOMPARE(RunProgressText(&p, 3725, "3 sheets, 81.2 %"),
+             std::string("Optimizing: material 2 of 2 (no material type), panel 3 of 3 \u2013 1:02:05 elapsed; "
+                         "best so far: 3 sheets, 81.2 %"));
+    QCOMPARE(RunProgressText(nullptr, 0, ""), std::string("Optimizing \u2013 0:00 elapsed"));
+    QCOMPARE(ElapsedText(659.99), std::string("10:59"));
   }
 };
 

@@ -3,6 +3,8 @@
 // folder (tests/app/screenshots) for a person to look at.
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -12,9 +14,7 @@
 namespace {
 
 void Save(QWidget* widget, const std::string& name) {
-  const std::filesystem::path folder(TESSOR_SCREENSHOT_DIR);
-  std::filesystem::create_directories(folder);
-  const QString path = QString::fromStdString((folder / name).string());
+  const QString path = ScreenshotPath(name);
   QVERIFY2(widget->grab().save(path), qPrintable(path));
 }
 
@@ -36,6 +36,18 @@ class GuiScreenshotTest : public QObject {
     auto form = StartWindow(services, dir.str(), {"tessor", "-panel:raw_panels.csv", "-profile:profiles.csv"});
     QCOMPARE(form->Tab(true).list->count(), 3);
     QCOMPARE(form->Tab(false).list->count(), 11);
+
+    // The window fits its screen at any scaling (tests run on a 1366 x 768
+    // screen: 780 x 438 pixels to lay out in at 175 %), and so could a
+    // window made as small as it goes: the menu stays on the screen.
+    CenterOnScreen(form.get());
+    const QRect screen = form->screen()->availableGeometry();
+    QVERIFY2(screen.contains(form->frameGeometry()),
+             qPrintable(QString("%1x%2 on %3x%4").arg(form->width()).arg(form->height()).arg(screen.width()).arg(screen.height())));
+    const QSize smallest = form->minimumSizeHint();
+    QVERIFY2(smallest.width() <= 1366 / 1.75 - 16 && smallest.height() <= 768 / 1.75 - 48,
+             qPrintable(QString("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    QVERIFY(form->menuBar()->isVisible() && form->menuBar()->geometry().top() >= 0);
 
     form->ActivateTab(TShellTab::RawPanels);
     QTest::qWait(50);

@@ -54,7 +54,7 @@ class GuiStartupTest : public QObject {
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
 
-    QCOMPARE(form->windowTitle(), QString("Tessor Plano 2012"));
+    QCOMPARE(form->windowTitle(), QString("Tessor Plano " TESSOR_EXPECTED_VERSION));
     QCOMPARE(form->width(), 1082);
     QCOMPARE(form->height() - form->menuBar()->height() - form->statusBar()->height(), 646);
 
@@ -82,27 +82,29 @@ class GuiStartupTest : public QObject {
     auto* bar = form->findChild<QToolBar*>("ToolBar1");
     QVERIFY(bar != nullptr);
     QCOMPARE(bar->height(), 33);
-    QCOMPARE(form->SpeedButtonExit->toolTip(), QString("Exit"));
-    QCOMPARE(form->SpeedButtonStartOptimize->toolTip(), QString("Find a solution"));
-    QCOMPARE(form->SpeedButtonHelp->toolTip(), QString("Help Contents"));
-    QCOMPARE(form->SpeedButtonStop->toolTip(), QString("stop optimizing"));
+    QCOMPARE(form->SpeedButtonExit->toolTip(), QString("Exit (Ctrl+Q)"));
+    QCOMPARE(form->SpeedButtonStartOptimize->toolTip(), QString("Find a solution (F5)"));
+    QCOMPARE(form->SpeedButtonHelp->toolTip(), QString("Help Contents (F1)"));
+    QCOMPARE(form->SpeedButtonStop->toolTip(), QString("stop optimizing (Shift+F5)"));
     QVERIFY(form->SpeedButtonStartOptimize->isVisible());
     QVERIFY(!form->SpeedButtonStop->isVisible());
     QCOMPARE(form->ProgressBar1->value(), 0);
 
     // The field editors' rows and first values.
     TValueListEditor* raw = form->Tab(true).editor;
-    QCOMPARE(raw->Keys(), (std::vector<std::string>{"Label", "Material type", "Quantity", "Prority", "Cost",
+    // No row yet: every value empty, no placeholder that reads as data.
+    QCOMPARE(raw->Keys(), (std::vector<std::string>{"Label", "Material type", "Quantity", "Priority", "Cost",
                                                      "Comment", "Source file"}));
-    QCOMPARE(raw->Value("Label"), std::string("Raw panel name"));
-    QCOMPARE(raw->Value("Cost"), std::string("0.00"));
-    QCOMPARE(raw->PickList("Prority"), (std::vector<std::string>{"1", "2", "3"}));
+    for (const std::string& key : raw->Keys()) QCOMPARE(raw->Value(key), std::string());
+    QCOMPARE(raw->PickList("Priority"), (std::vector<std::string>{"1", "2", "3"}));
     TValueListEditor* prof = form->Tab(false).editor;
     QCOMPARE(prof->Keys(),
              (std::vector<std::string>{"Label", "Material type", "Quantity", "Mirror", "Comment", "Source file"}));
-    QCOMPARE(prof->Value("Mirror"), std::string("No"));
+    for (const std::string& key : prof->Keys()) QCOMPARE(prof->Value(key), std::string());
     QCOMPARE(prof->PickList("Mirror"), (std::vector<std::string>{"Yes", "No"}));
-    QCOMPARE(form->Tab(true).size_label->text(), QString("length x width"));
+    QCOMPARE(form->Tab(true).size_label->text(), QString());
+    QCOMPARE(form->LabelLayoutProfileName->text(), QString());
+    QCOMPARE(form->LabelLayoutMouseXY->text(), QString());
 
     // The Setting tab at its defaults.
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
@@ -275,6 +277,49 @@ class GuiStartupTest : public QObject {
             std::string::npos);
   }
 
+  // F1 opens the help; when the desktop has no program for PDF documents,
+  // or the document is missing, a message says so and where to look.
+  void helpSaysWhenItCannotBeShown() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    TScriptedServices services;
+    services.open_answer = false;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(form->HelpContentsItem->shortcut(), QKeySequence(Qt::Key_F1));
+    form->Tab(true).list->setFocus();
+    QTest::keyClick(form->Tab(true).list, Qt::Key_F1);
+    QCOMPARE(services.documents, std::vector<std::string>{dir / "zarvohelp.pdf"});
+    QCOMPARE(services.messages.size(), size_t{1});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
+    QVERIFY(services.messages.back().find("No program to show PDF documents is installed") == 0);
+    QVERIFY(services.messages.back().find(dir / "zarvohelp.pdf") != std::string::npos);
+
+    std::filesystem::remove(dir / "zarvohelp.pdf");
+    form->HelpContentsItem->trigger();
+    QCOMPARE(services.documents.size(), size_t{1});  // nothing to open
+    QVERIFY(services.messages.back().find("zarvohelp.pdf was not found in " + dir.str()) != std::string::npos);
+  }
+
+  // Every tool bar action has its key: F5 runs (here refused: no raw
+  // panels), Ctrl+Q exits; Stop is enabled only while a run works.
+  void toolBarActionsHaveKeys() {
+    TGuiTempDir dir;
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(form->RunStartItem->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(form->RunStopItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    QCOMPARE(form->FileExitItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QVERIFY(!form->RunStopItem->isEnabled());
+    form->Tab(true).list->setFocus();
+    QTest::keyClick(form->Tab(true).list, Qt::Key_F5);
+    QCOMPARE(services.messages, std::vector<std::string>{"Raw panels are empty!"});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
+    QVERIFY(!form->RunWorking());
+    QTest::keyClick(form->Tab(true).list, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!form->isVisible());
+    QVERIFY(std::filesystem::exists(dir / "default.opt"));
+  }
+
   void splashClosesOnTheThirdTick() {
     TFormStartLog splash;
     QCOMPARE(splash.size(), QSize(319, 207));
@@ -282,7 +327,7 @@ class GuiStartupTest : public QObject {
     QStringList labels;
     for (QLabel* l : splash.findChildren<QLabel*>()) labels << l->text();
     QVERIFY(labels.contains("Tessor Plano"));
-    QVERIFY(labels.contains("2012"));
+    QVERIFY(labels.contains(TESSOR_EXPECTED_VERSION));  // as tessor --version prints it
     splash.show();
     QVERIFY(splash.Timer()->isActive());
     QCOMPARE(splash.Timer()->interval(), 1000);
@@ -297,7 +342,7 @@ class GuiStartupTest : public QObject {
     QCOMPARE(about.windowTitle(), QString("About Tessor Plano"));
     QStringList texts;
     for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
-    QVERIFY(texts.contains("Tessor Plano 2012"));
+    QVERIFY(texts.contains("Tessor Plano " TESSOR_EXPECTED_VERSION));
     about.show();
     about.findChild<QPushButton*>()->click();
     QVERIFY(!about.isVisible());

@@ -29,16 +29,22 @@
 class TScriptedServices : public TGuiServices {
  public:
   std::vector<std::string> messages;
+  std::vector<TMessageKind> message_kinds;  // one per message
   std::vector<std::string> confirms;
   bool confirm_answer = false;
   std::vector<TFileDialogSpec> dialogs;
   std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
+  std::deque<std::vector<std::string>> files_answers;   // of dialogs that take several files; empty: cancelled
   std::deque<std::optional<TColor>> color_answers;
   std::vector<std::string> sounds;
   std::vector<std::string> documents;
+  bool open_answer = true;  // whether the desktop has a program for a document
   std::vector<std::string> shown_dialogs;  // window titles of the modal dialogs shown
 
-  void ShowMessage(QWidget*, const std::string& text) override { messages.push_back(text); }
+  void ShowMessage(QWidget*, const std::string& text, TMessageKind kind) override {
+    messages.push_back(text);
+    message_kinds.push_back(kind);
+  }
   bool Confirm(QWidget*, const std::string& text) override {
     confirms.push_back(text);
     return confirm_answer;
@@ -50,6 +56,19 @@ class TScriptedServices : public TGuiServices {
     file_answers.pop_front();
     return answer;
   }
+  std::vector<std::string> ChooseFiles(QWidget*, const TFileDialogSpec& request) override {
+    dialogs.push_back(request);
+    if (!files_answers.empty()) {
+      auto answer = files_answers.front();
+      files_answers.pop_front();
+      return answer;
+    }
+    // A single answer stands for a choice of one file.
+    if (file_answers.empty()) return {};
+    auto answer = file_answers.front();
+    file_answers.pop_front();
+    return answer ? std::vector<std::string>{*answer} : std::vector<std::string>{};
+  }
   std::optional<TColor> ChooseColor(QWidget*, TColor) override {
     if (color_answers.empty()) return std::nullopt;
     auto answer = color_answers.front();
@@ -57,7 +76,10 @@ class TScriptedServices : public TGuiServices {
     return answer;
   }
   void PlaySound(const std::string& path) override { sounds.push_back(path); }
-  void OpenDocument(const std::string& path) override { documents.push_back(path); }
+  bool OpenDocument(const std::string& path) override {
+    documents.push_back(path);
+    return open_answer;
+  }
   int ExecDialog(QDialog& dialog) override {
     shown_dialogs.push_back(dialog.windowTitle().toStdString());
     return QDialog::Rejected;
@@ -156,6 +178,20 @@ inline bool WaitForRunEnd(TMainForm& form, int timeout_ms = 120000) {
   }
   QTest::qWait(20);
   return true;
+}
+
+// Where a screenshot goes: the build's screenshot folder, the name marked
+// with the scaling when it is not 100 % ("01_raw_panels@2x.png").
+inline QString ScreenshotPath(const std::string& name) {
+  const std::filesystem::path folder(TESSOR_SCREENSHOT_DIR);
+  std::filesystem::create_directories(folder);
+  std::string file = name;
+  const qreal ratio = qApp->devicePixelRatio();
+  if (ratio != 1) {
+    const size_t dot = file.rfind('.');
+    file.insert(dot == std::string::npos ? file.size() : dot, "@" + QString::number(ratio).toStdString() + "x");
+  }
+  return QString::fromStdString((folder / file).string());
 }
 
 // The Qt Test suites of this executable, by name.

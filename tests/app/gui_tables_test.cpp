@@ -1,10 +1,16 @@
-// The Raw Panels and Profiles tabs: open, save, add from DXF, field editing
-// with commit on leaving the editor, delete, delete all, the preview.
+// The Raw Panels and Profiles tabs: open, save, add from DXF (several files,
+// dropped files), field editing with commit on leaving the editor, the
+// materials offered, delete, delete all, the preview, CSV lists imported
+// from the File menu, the keys of the File menu.
+#include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -183,7 +189,7 @@ class GuiTablesTest : public QObject {
 
     // A raw panel gets priority 1 and cost 0.
     AddDxf(*form, services, true, dir / "Parts/Bracket.dxf");
-    QCOMPARE(form->Tab(true).editor->Value("Prority"), std::string("1"));
+    QCOMPARE(form->Tab(true).editor->Value("Priority"), std::string("1"));
     QCOMPARE(form->Tab(true).editor->Value("Cost"), std::string("0"));
     QCOMPARE(form->shell.env_var.m_cur_raw_panel_dxf_file_dir, dir / "Parts");
   }
@@ -347,8 +353,8 @@ class GuiTablesTest : public QObject {
   }
 
   // A panel 1200 x 600 in a box 692 x 510: scale 688/1200, label
-  // "1200 X 600", the lowest edge on row 506, the leftmost on column 0, the
-  // drawing's y axis up; the engine's arc angle untouched.
+  // "1200 X 600", 688 x 344 pixels centred in the box (83 rows above and
+  // below), the drawing's y axis up; the engine's arc angle untouched.
   void previewScalesAndDrawsUpright() {
     TGuiTempDir dir;
     GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
@@ -365,31 +371,32 @@ class GuiTablesTest : public QObject {
     const QImage& image = raw.preview->Buffer();
     QCOMPARE(image.size(), QSize(692, 510));
     auto black = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0; };
-    QVERIFY(black(100, 506));   // bottom edge
-    QVERIFY(!black(100, 507));
-    QVERIFY(black(0, 300));     // left edge
-    QVERIFY(black(100, 506 - 344));  // top edge: 600 x 688 / 1200 = 344 pixels up
-    QVERIFY(black(687, 300) || black(688, 300));  // right edge: 1200 x 688 / 1200 = 688, rounding
+    auto white = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+    QVERIFY(black(100, 427) && white(100, 428));  // bottom edge, 82 rows above the box's last
+    QVERIFY(black(100, 83) && white(100, 82));    // top edge: 600 x 688 / 1200 = 344 rows up
+    QVERIFY(black(2, 300) && white(1, 300));      // left edge
+    QVERIFY(black(690, 300) && white(691, 300));  // right edge: 1200 x 688 / 1200 = 688 columns on
     QCOMPARE(MaxTangentAngle(), PI / 2);
 
     // The L's notch is at the top right, as in the drawing.
     AddDxf(*form, services, false, dir / "l.dxf");
     TTableTab& prof = form->Tab(false);
-    prof.preview->setFixedSize(404, 404);  // scale 4: 100 units on 400 pixels
+    prof.preview->setFixedSize(404, 404);  // scale 4: 100 units on 400 pixels, 2 pixels around
     form->ActivateTab(TShellTab::Profiles);
     prof.preview->repaint();
     QCOMPARE(prof.size_label->text(), QString("100 X 100"));
     const QImage& l = prof.preview->Buffer();
-    auto ink = [&](int x, int y) { return (l.pixel(x, y) & 0xFFFFFF) == 0; };
-    QVERIFY(ink(280, 400 - 160));   // the step at y = 40, x = 70
-    QVERIFY(!ink(280, 0));          // nothing at y = 100, x = 70
-    QVERIFY(ink(80, 0));            // the top of the left leg at y = 100, x = 20
-    QVERIFY(ink(280, 400));         // the bottom at y = 0
+    // Drawing point (x, y) is pixel (2 + 4x, 402 - 4y).
+    auto ink = [&](int x, int y) { return (l.pixel(2 + 4 * x, 402 - 4 * y) & 0xFFFFFF) == 0; };
+    QVERIFY(ink(70, 40));    // the step
+    QVERIFY(!ink(70, 100));  // nothing at the top right
+    QVERIFY(ink(20, 100));   // the top of the left leg
+    QVERIFY(ink(70, 0));     // the bottom
 
     // The picker's colour.
     form->ColorBoxEdgeProfile->setColor(0x0000FF);
     prof.preview->repaint();
-    QCOMPARE(prof.preview->Buffer().pixel(280, 400) & 0xFFFFFF, QColor(Qt::red).rgb() & 0xFFFFFF);
+    QCOMPARE(prof.preview->Buffer().pixel(282, 402) & 0xFFFFFF, QColor(Qt::red).rgb() & 0xFFFFFF);
   }
 
   // A row that cannot be drawn: the failed step's number in the box, no size.
@@ -427,13 +434,182 @@ class GuiTablesTest : public QObject {
     raw.list->setCurrentRow(1);
     raw.preview->repaint();
     QCOMPARE(raw.failed_step, 101);
-    QCOMPARE(raw.size_label->text(), QString("length x width"));
+    QCOMPARE(raw.size_label->text(), QString());
     // The text is written into the box: some pixels are no longer white.
     const QImage& image = raw.preview->Buffer();
     int dark = 0;
     for (int x = 100; x < std::min(image.width(), 300); ++x)
       for (int y = image.height() / 2; y < image.height() / 2 + 16; ++y) dark += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     QVERIFY(dark > 0);
+  }
+
+  // Add takes several drawings at once and adds them in the order chosen;
+  // those that cannot be read are named together in one box.
+  void addSeveralDrawingsAtOnce() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    GuiWriteFile(dir / "b.dxf", GuiLDxf());
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    TTableTab& tab = form->Tab(false);
+    services.files_answers.push_back({dir / "a.dxf", dir / "missing.dxf", dir / "b.dxf", dir / "gone.dxf"});
+    tab.add->click();
+    QVERIFY(services.dialogs.back().multiple);
+    QCOMPARE(tab.list->count(), 2);
+    QCOMPARE(tab.list->item(0)->text(), QString("a.dxf"));
+    QCOMPARE(tab.list->item(1)->text(), QString("b.dxf"));
+    QCOMPARE(tab.list->item(1)->toolTip(), QString("b.dxf"));  // a label too long for the list, in full
+    QCOMPARE(tab.list->currentRow(), 1);
+    QCOMPARE(tab.editor->Value("Label"), std::string("b.dxf"));
+    QCOMPARE(form->shell.profiles_table.length(), 2);
+    QCOMPARE(form->shell.profiles_archive.length(), 2);
+    QCOMPARE(services.messages,
+             std::vector<std::string>{"Cannot open file \"" + (dir / "missing.dxf") + "\": No such file or directory\r\n" +
+                                      "Cannot open file \"" + (dir / "gone.dxf") + "\": No such file or directory"});
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
+
+    tab.add->click();  // cancelled: nothing added, nothing said
+    QCOMPARE(tab.list->count(), 2);
+    QCOMPARE(services.messages.size(), size_t{1});
+  }
+
+  // DXF files dropped on a table tab are added to its table; a drag that
+  // holds no DXF file is refused, other files of a drop are named.
+  void dropDrawingsOnATableTab() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    GuiWriteFile(dir / "part.DXF", GuiLDxf());
+    GuiWriteFile(dir / "notes.txt", "not a drawing");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    auto drag = [](QWidget* page, const std::vector<std::string>& files, bool drop) {
+      QMimeData data;
+      QList<QUrl> urls;
+      for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+      data.setUrls(urls);
+      if (drop) {
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &event);
+        return event.isAccepted();
+      }
+      QDragEnterEvent event(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(page, &event);
+      return event.isAccepted();
+    };
+    QWidget* raw_page = form->Tab(true).page;
+    QVERIFY(raw_page->acceptDrops());
+    QVERIFY(drag(raw_page, {dir / "sheet.dxf", dir / "notes.txt"}, false));
+    QVERIFY(!drag(raw_page, {dir / "notes.txt"}, false));
+    QVERIFY(drag(raw_page, {dir / "sheet.dxf", dir / "notes.txt"}, true));
+    QCOMPARE(form->shell.raw_panels_table.length(), 1);
+    QCOMPARE(form->Tab(true).list->item(0)->text(), QString("sheet.dxf"));
+    QCOMPARE(services.messages, std::vector<std::string>{"Only DXF drawings can be added here: " + (dir / "notes.txt")});
+
+    form->ActivateTab(TShellTab::Profiles);
+    QVERIFY(drag(form->Tab(false).page, {dir / "part.DXF"}, false));  // the extension in any case
+    QVERIFY(drag(form->Tab(false).page, {dir / "part.DXF"}, true));
+    QCOMPARE(form->shell.profiles_table.length(), 1);
+    QCOMPARE(form->shell.raw_panels_table.length(), 1);
+  }
+
+  // The material type's drop-down offers the materials of both tables, each
+  // once, in order; the value stays free text.
+  void materialDropDownOffersTheTablesMaterials() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    GuiWriteFile(dir / "panels.csv", "S1, steel 3mm, 1, 1, 0, -, a.dxf\nA1, alu 2mm, 1, 1, 0, -, a.dxf\n");
+    GuiWriteFile(dir / "profiles.csv", "P1, steel 3mm, 1, 0, -, a.dxf\nP2, brass, 1, 0, -, a.dxf\nP3,  , 1, 0, -, a.dxf\n");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(),
+                            {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")});
+    const std::vector<std::string> all{"alu 2mm", "brass", "steel 3mm"};
+    QCOMPARE(form->Tab(true).editor->PickList("Material type"), all);
+    QCOMPARE(form->Tab(false).editor->PickList("Material type"), all);
+
+    form->ActivateTab(TShellTab::Profiles);
+    TValueListEditor* editor = form->Tab(false).editor;
+    auto* combo = qobject_cast<QComboBox*>(EditCell(editor, "Material type"));
+    QVERIFY(combo != nullptr);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), QString("alu 2mm"));
+    QCOMPARE(combo->currentText(), QString("steel 3mm"));  // the row's own value
+    TypeInto(editor, "Material type", "copper", true);
+    form->Tab(false).list->setFocus();  // leaving the editor commits
+    QCOMPARE(form->shell.profiles_table[0].Material_type, std::string("copper"));
+    QCOMPARE(editor->PickList("Material type"), (std::vector<std::string>{"alu 2mm", "brass", "copper", "steel 3mm"}));
+  }
+
+  // File > Import Profile List: the list's rows are added after the
+  // table's, the tab shows the first of them, and the table is saved
+  // beside the list; a list that fails to import says why.
+  void importListsFromTheFileMenu() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    GuiWriteFile(dir / "more.csv", "Bracket, steel, 4, 1, c, a.dxf\nStrap, steel, 2, 0, c, a.dxf\n");
+    GuiWriteFile(dir / "bad.csv", "Bracket, steel, many, 1, c, a.dxf\n");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    services.file_answers.push_back(dir / "a.dxf");
+    form->Tab(false).add->click();
+    QCOMPARE(form->Tab(false).list->count(), 1);
+
+    services.file_answers.push_back(dir / "more.csv");
+    form->FileImportProfilesItem->trigger();
+    const TFileDialogSpec& request = services.dialogs.back();
+    QCOMPARE(request.title, std::string("Import profile list"));
+    QCOMPARE(QtNameFilter(request.filter), std::string("CSV list(*.csv);;All files(*)"));
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetProfiles);
+    QCOMPARE(form->Tab(false).list->count(), 3);
+    QCOMPARE(form->Tab(false).list->currentRow(), 1);
+    QCOMPARE(form->Tab(false).editor->Value("Label"), std::string("Bracket"));
+    QCOMPARE(form->Tab(false).editor->Value("Mirror"), std::string("Yes"));
+    QCOMPARE(form->shell.env_var.m_cur_profiles_file, dir / "more.csv.ppd");
+    QCOMPARE(form->Tab(false).file_label->toolTip().toStdString(), dir / "more.csv.ppd");
+    QVERIFY(std::filesystem::exists(dir / "more.csv.ppd"));
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
+    QVERIFY(services.messages.back().find("2 rows imported") == 0);
+
+    services.file_answers.push_back(dir / "bad.csv");
+    form->FileImportPanelsItem->trigger();
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetRawPanels);
+    QCOMPARE(form->shell.raw_panels_table.length(), 0);
+    QVERIFY2(services.messages.back().find("bad.csv line :1") != std::string::npos, services.messages.back().c_str());
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
+
+    services.file_answers.push_back(std::nullopt);  // cancelled
+    const size_t said = services.messages.size();
+    form->FileImportPanelsItem->trigger();
+    QCOMPARE(services.messages.size(), said);
+  }
+
+  // Ctrl+S and Ctrl+O save and open the table of the tab shown; on another
+  // tab they do nothing.
+  void openAndSaveKeysWorkOnTheTableShown() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(form->FileOpenTableItem->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(form->FileSaveTableItem->shortcut(), QKeySequence(QKeySequence::Save));
+    services.file_answers.push_back(dir / "a.dxf");
+    form->Tab(false).add->click();
+    form->ActivateTab(TShellTab::Profiles);
+    form->Tab(false).list->setFocus();
+    QTest::keyClick(form->Tab(false).list, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(std::filesystem::exists(dir / "default.ppd"));
+    QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
+    const size_t asked = services.dialogs.size();
+    QTest::keyClick(form->Tab(false).list, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(services.dialogs.size(), asked + 1);
+    QCOMPARE(services.dialogs.back().title, std::string("Profiles database"));
+
+    form->ActivateTab(TShellTab::Setting);
+    form->TrackBarOptimizeSpeed->setFocus();
+    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(services.dialogs.size(), asked + 1);
+    QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
   }
 };
 

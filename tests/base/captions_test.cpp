@@ -14,7 +14,7 @@ TEST(Captions, TextsAreExact) {
       {&c.CAP_BLADE_WIDTH, "Blade width"},
       {&c.CAP_RAW_PANELS_TAB, "Raw Panels"},
       {&c.CAP_PROFILES_TAB, "Profiles"},
-      {&c.CAP_RAW_PANEL_PRORITY, "Prority"},
+      {&c.CAP_RAW_PANEL_PRORITY, "Priority"},
       {&c.CAP_RAW_PANEL_REST_QUANTITY, "Rest"},
       {&c.CAP_PROFILE_B_MIRROR, "Mirror"},
       {&c.CAP_PROFILE_MAX_QUANTITY, "Maximum quantity"},

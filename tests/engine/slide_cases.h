@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/project.h"
-#include "engine/slide_reference.h"
+#include "support/slide_reference.h"
 #include "engine_shapes.h"
 
 struct SlideCase {

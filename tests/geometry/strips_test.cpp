@@ -291,7 +291,8 @@ TEST_F(Strips, SortPiecesLeavesEqualKeysInTheExchangeOrder) {
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     const int n = round % 80;
-    // Few distinct keys give many ties; some rounds have distinct keys only.
+    // Few distinct keys give many ties; some rounds have distinct keys only,
+    // some signed zeros, some NaN (which compares with nothing).
     const bool distinct = round % 3 == 0;
     std::uniform_int_distribution<int> key(0, distinct ? 1000000 : 1 + n / 4);
     TH_Pieces p;
@@ -299,6 +300,7 @@ TEST_F(Strips, SortPiecesLeavesEqualKeysInTheExchangeOrder) {
       TH_ATOM a = Line(0, key(rng) * 0.5, 1, 0);
       a.distance = i;  // tells the pieces apart
       if (round % 7 == 0 && i % 5 == 0) a.pt1.Y = (i % 2) ? 0.0 : -0.0;
+      if (round % 11 == 0 && i % 9 == 4) a.pt1.Y = std::numeric_limits<double>::quiet_NaN();
       p.lines.AddLine(a);
     }
     TH_1Poly expect;

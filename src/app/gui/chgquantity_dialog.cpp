@@ -40,7 +40,7 @@ void TFormChgquantity::SetQuantity(int quantity) { EditQuantity->setText(QString
 void TFormChgquantity::buttonOKClick() {
   int value = 0;
   if (!TryStrToInt(EditQuantity->text().toStdString(), value) || value < 0) {
-    services_.ShowMessage(this, invalid_text_);
+    services_.ShowMessage(this, invalid_text_, TMessageKind::Warning);
     return;
   }
   quantity_ = value;

@@ -85,10 +85,11 @@ int WavDurationMs(const std::string& path) {
   return -1;
 }
 
-void TWidgetServices::ShowMessage(QWidget* parent, const std::string& text) {
+void TWidgetServices::ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) {
   // The model's texts break lines with CR LF.
   QString shown = Q(text).replace("\r\n", "\n").trimmed();
-  QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), shown, QMessageBox::Yes, parent);
+  QMessageBox box(kind == TMessageKind::Information ? QMessageBox::Information : QMessageBox::Warning,
+                  QCoreApplication::applicationName(), shown, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -98,21 +99,46 @@ bool TWidgetServices::Confirm(QWidget* parent, const std::string& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TFileDialogSpec& request) {
-  QFileDialog dialog(parent, Q(request.title), Q(request.initial_dir), Q(QtNameFilter(request.filter)));
+namespace {
+
+// The dialog of a request; `several` lets an Open dialog take several files.
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSpec& request, bool several) {
+  dialog.setWindowTitle(Q(request.title));
+  dialog.setDirectory(Q(request.initial_dir));
+  dialog.setNameFilters(Q(QtNameFilter(request.filter)).split(";;"));
   dialog.setDefaultSuffix(Q(request.default_ext));
   if (request.kind == TFileDialogSpec::SaveAs) {
-    // Accepts a new name and writes over an existing file without asking.
+    // Accepts a new name; writes over an existing file without asking
+    // unless the request wants the question.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
+  } else if (several) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
   } else {
     // A name that does not exist yet is accepted: it opens as an empty table.
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
   }
   if (!request.file_name.empty()) dialog.selectFile(Q(request.file_name));
+}
+
+}  // namespace
+
+std::optional<std::string> TWidgetServices::ChooseFile(QWidget* parent, const TFileDialogSpec& request) {
+  QFileDialog dialog(parent);
+  SetUpFileDialog(dialog, request, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
+}
+
+std::vector<std::string> TWidgetServices::ChooseFiles(QWidget* parent, const TFileDialogSpec& request) {
+  QFileDialog dialog(parent);
+  SetUpFileDialog(dialog, request, true);
+  std::vector<std::string> chosen;
+  if (dialog.exec() != QDialog::Accepted) return chosen;
+  for (const QString& file : dialog.selectedFiles()) chosen.push_back(file.toStdString());
+  return chosen;
 }
 
 std::optional<TColor> TWidgetServices::ChooseColor(QWidget* parent, TColor initial) {
@@ -159,8 +185,8 @@ void TWidgetServices::PlaySound(const std::string& path) {
 
 int TWidgetServices::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 
-void TWidgetServices::OpenDocument(const std::string& path_or_url) {
+bool TWidgetServices::OpenDocument(const std::string& path_or_url) {
   const QString text = Q(path_or_url);
   const QUrl url = text.contains("://") ? QUrl(text) : QUrl::fromLocalFile(text);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/globals.h"
 
@@ -22,24 +23,37 @@ struct TFileDialogSpec {
   std::string default_ext;
   std::string initial_dir;  // empty: the dialog's own default folder
   std::string file_name;    // the name shown at start
+  bool confirm_overwrite = false;  // SaveAs: ask before writing over a file
+  bool multiple = false;           // Open: several files may be chosen
 };
+
+// How a message box looks: a warning (something went wrong or was refused)
+// or information (what was done). Both have a single OK button.
+enum class TMessageKind { Warning, Information };
 
 class TGuiServices {
  public:
   virtual ~TGuiServices() = default;
 
-  // A warning with a single Yes button.
-  virtual void ShowMessage(QWidget* parent, const std::string& text) = 0;
+  // A message box with a single OK button.
+  virtual void ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(QWidget* parent, const std::string& text) = 0;
   // The chosen file, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) = 0;
+  // The chosen files of an Open dialog that takes several (empty when
+  // cancelled). The plain services ask for one file.
+  virtual std::vector<std::string> ChooseFiles(QWidget* parent, const TFileDialogSpec& request) {
+    std::optional<std::string> one = ChooseFile(parent, request);
+    return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+  }
   // The chosen colour, or nothing when the picker was cancelled.
   virtual std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) = 0;
   // Plays a WAV file to its end (the wait is bounded).
   virtual void PlaySound(const std::string& path) = 0;
-  // Opens a file or a web address with the desktop's default program.
-  virtual void OpenDocument(const std::string& path_or_url) = 0;
+  // Opens a file or a web address with the desktop's default program; false
+  // when the desktop has no program for it.
+  virtual bool OpenDocument(const std::string& path_or_url) = 0;
   // Shows one of the window's own modal dialogs (about box, splash) and
   // returns its result.
   virtual int ExecDialog(QDialog& dialog) = 0;
@@ -48,12 +62,13 @@ class TGuiServices {
 // The real thing: Qt message boxes and dialogs, Qt Multimedia, the desktop.
 class TWidgetServices : public TGuiServices {
  public:
-  void ShowMessage(QWidget* parent, const std::string& text) override;
+  void ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) override;
   bool Confirm(QWidget* parent, const std::string& text) override;
   std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) override;
+  std::vector<std::string> ChooseFiles(QWidget* parent, const TFileDialogSpec& request) override;
   std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) override;
   void PlaySound(const std::string& path) override;
-  void OpenDocument(const std::string& path_or_url) override;
+  bool OpenDocument(const std::string& path_or_url) override;
   int ExecDialog(QDialog& dialog) override;
 };
 

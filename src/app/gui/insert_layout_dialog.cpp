@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TFormInsertLayout::TFormInsertLayout(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("FormInsertLayout");
+  setWindowTitle("Insert layout");
   // Kept above the other windows; fixed size (no resize grip).
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
@@ -29,6 +29,7 @@ TFormInsertLayout::TFormInsertLayout(QWidget* parent) : QDialog(parent) {
   ButtonCancel = new QPushButton("Cancel", this);
   connect(ButtonOK, &QPushButton::clicked, this, &TFormInsertLayout::ButtonOKClick);
   connect(ButtonCancel, &QPushButton::clicked, this, &TFormInsertLayout::ButtonCancelClick);
+  connect(StringGridSelectLayout, &QTableWidget::cellDoubleClicked, this, &TFormInsertLayout::ButtonOKClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -47,8 +48,11 @@ void TFormInsertLayout::SetRows(const std::array<std::string, 3>& header,
       {QString::fromStdString(header[0]), QString::fromStdString(header[1]), QString::fromStdString(header[2])});
   grid->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-    for (int c = 0; c < 3; ++c)
-      grid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[static_cast<size_t>(r)][static_cast<size_t>(c)])));
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]));
+      item->setToolTip(item->text());  // a label wider than its column
+      grid->setItem(r, c, item);
+    }
   // The first row is current, as in a grid that has just been filled.
   if (!rows.empty()) grid->setCurrentCell(0, 0);
 }

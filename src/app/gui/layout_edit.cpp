@@ -61,9 +61,10 @@ bool TMainForm::PrepareManualInsert(bool b_panels) {
 // Shows the chooser; once a row is chosen the engine's preparation run
 // refreshes the project's copies of both tables. The chosen row, or -1 when
 // nothing was chosen or the preparation refused (its message shown).
-int TMainForm::ChooseAndPrepare(const std::array<std::string, 3>& header,
+int TMainForm::ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
                                 const std::vector<std::array<std::string, 3>>& rows) {
   TFormInsertLayout chooser(this);
+  chooser.setWindowTitle(QString::fromStdString(title));
   chooser.SetRows(header, rows);
   services.ExecDialog(chooser);
   const int chosen = chooser.Result();
@@ -111,7 +112,7 @@ void TMainForm::ButtonInsertProfileClick() {
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
   }
   const int chosen =
-      ChooseAndPrepare({c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, rows);
+      ChooseAndPrepare("Add profile", {c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, rows);
   if (chosen < 0) return;
   if (chosen >= shell.project.parts.length()) return;
 
@@ -167,7 +168,7 @@ void TMainForm::ButtonInsertLayoutClick() {
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
   }
   const int chosen =
-      ChooseAndPrepare({c.CAP_RAW_PANEL_LABEL, c.CAP_RAW_PANEL_QUANTITY, c.CAP_RAW_PANEL_REST_QUANTITY}, rows);
+      ChooseAndPrepare("Insert layout", {c.CAP_RAW_PANEL_LABEL, c.CAP_RAW_PANEL_QUANTITY, c.CAP_RAW_PANEL_REST_QUANTITY}, rows);
   if (chosen < 0) return;
   if (chosen >= shell.project.sheets.length()) return;
 

@@ -1,9 +1,12 @@
-// The Layouts tab's view: painting the shown layout, the ghost of a
+// The Layouts tab's view: painting the shown layout (antialiased, through
+// the view's zoom and pan, with the parts' numbers or names), the ghost of a
 // picked-up profile, and the mouse model (select, pick up, move, turn with
 // the wheel, mirror with the right button, drop).
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPainterPathStroker>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -12,46 +15,11 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/qt_canvas.h"
+#include "app/report/sheet_stats.h"
 #include "base/numtext.h"
 
 namespace {
-
-// What the view draws for a placed profile (or a layout's panel): the true
-// outline of its row in the table, else in the archive, with arcs in the
-// display's fine pieces and nothing else (no name; the hold mark at the
-// outline's own origin), and the matrix that puts it in place. When neither
-// list holds the GUID (or the row has no outline), the layout's own copy is
-// drawn, which is already in place, so painting never fails.
-struct TViewOutline {
-  TH_Profile outline;
-  TH_XFORM matrix;
-};
-
-TViewOutline ViewOutline(TH_Profiles& table, TH_Profiles& archive, const TH_Profile& placed) {
-  TViewOutline v;
-  TH_Profile* row = table.Get_with_guid(placed.GUID);
-  if (row == nullptr) row = archive.Get_with_guid(placed.GUID);
-  if (row != nullptr) {
-    v.outline.lines_set.GenRealRawProfile(true, 0, row->lines_set, false, DISPLAY_TANGENT_ANGLE);
-    v.outline.hold_origin = TH_XPOINT{0, 0};
-    v.matrix = placed.my_matrix;
-  }
-  if (row == nullptr || v.outline.lines_set.length() == 0 || v.outline.lines_set[0].length() == 0) {
-    v.outline.lines_set.Copy(placed.lines_set);
-    v.outline.hold_origin = ConvPoint(placed.my_matrix, TH_XPOINT{0, 0});
-    MatrixInit(v.matrix);
-  }
-  return v;
-}
-
-// Smallest x and y of the block to the origin, then the scale.
-TH_XFORM ViewTransform(const TH_XRect& block, double rate) {
-  TH_XFORM m;
-  MatrixInit(m);
-  MatrixMove(m, -block.Left, -block.Top);
-  MatrixScale(m, rate);
-  return m;
-}
 
 // The mirror about the vertical line x = x0.
 TH_XFORM MirrorAboutX(double x0) {
@@ -61,55 +29,97 @@ TH_XFORM MirrorAboutX(double x0) {
   return f;
 }
 
-double MirrorY(int height) { return (height - 4) / 2.0; }
+// A line of `width` pixels; the outlines are mapped to pixels before they
+// are drawn, so it keeps its width whatever the zoom, with true corners.
+QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {
+  return QPen(ToQColor(colour), width, style, Qt::SquareCap, Qt::MiterJoin);
+}
+
+Qt::PenStyle QtStyle(TPenStyle style) {
+  switch (style) {
+    case TPenStyle::psSolid: return Qt::SolidLine;
+    case TPenStyle::psDash: return Qt::DashLine;
+    case TPenStyle::psDot: return Qt::DotLine;
+    case TPenStyle::psDashDot: return Qt::DashDotLine;
+    case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
+    case TPenStyle::psClear: return Qt::NoPen;
+  }
+  return Qt::SolidLine;
+}
+
+// Draws a shape's outline through `t` (drawing units to view pixels), and
+// the small mark at the point its own origin is placed on.
+void StrokeShape(QPainter& p, const QPainterPath& stroke, const QTransform& t, const QPointF& origin_mark,
+                 const QPen& pen, bool mark) {
+  // The line's own outline filled: thin lines keep their corners whole,
+  // which a one-pixel pen does not.
+  p.fillPath(QPainterPathStroker(pen).createStroke(t.map(stroke)), pen.color());
+  if (mark) {
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(origin_mark, 2.5, 2.5);
+  }
+}
+
+const QColor kLabelColour(0x1E, 0x4E, 0x8C);
 
 }  // namespace
 
 // ---------------------------------------------------------------- painting
 
-void TMainForm::OnPaintLayout(TH_Canvas& canvas, int width, int height) {
+QTransform TMainForm::LayoutViewTransform(int height) const {
+  const TH_Env_var& v = shell.env_var;
+  const double rate = v.m_layout_max_display_rate;
+  const TH_XRect& b = v.m_layout_max_block;
+  // The fitted picture: x = (X - left) * rate, y = (height - 4) - (Y - top) * rate;
+  // then the view's zoom and pan; then the middle of the pixel.
+  const QTransform fit(rate, 0, 0, -rate, -b.Left * rate, (height - 4) + b.Top * rate);
+  return fit * PaintBoxLayout->Viewport().Transform() * QTransform::fromTranslate(0.5, 0.5);
+}
+
+void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   TH_Env_var& v = shell.env_var;
-  canvas.SetBrushColor(0xFFFFFF);
-  canvas.SetBrushStyle(TBrushStyle::bsSolid);
-  canvas.FillRect(0, 0, width, height);
+  p.fillRect(0, 0, width, height, Qt::white);
   TH_Layout* layout = v.m_cur_p_layout;
+  ShowLayoutFigures(layout);
   if (layout == nullptr) return;
 
-  // The panel, moved as its placed copy is.
-  TViewOutline panel = ViewOutline(shell.raw_panels_table, shell.raw_panels_archive, layout->container_profile);
-  panel.outline.ConvMatrix(panel.matrix);
-  const TH_XRect block = panel.outline.GetBlock();
-  const double rate = std::min((width - 6) / (block.Right - block.Left), (height - 6) / (block.Bottom - block.Top));
-  if (!(rate > 0) || !std::isfinite(rate)) {
+  const TOutlineSource panels{&shell.raw_panels_table, &shell.raw_panels_archive};
+  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const TPlacedShape panel = outlines_.Placed(panels, layout->container_profile);
+  const QRectF box = panel.place.mapRect(panel.shape.box);
+  const double rate = std::min((width - 6) / box.width(), (height - 6) / box.height());
+  if (panel.shape.Empty() || !(rate > 0) || !std::isfinite(rate)) {
     // No outline to fit (or no room): nothing is drawn, and the pointer
     // cannot be converted until a paint succeeds.
     v.m_layout_max_display_rate = -1;
     return;
   }
-  v.m_layout_max_block = block;
+  v.m_layout_max_block = TH_XRect{box.left(), box.top(), box.right(), box.bottom()};
   v.m_layout_max_display_rate = rate;
-  const TH_XFORM view = ViewTransform(block, rate);
-  const double mirror_y = MirrorY(height);
-  panel.outline.OnPaint(canvas, view, true, mirror_y, false, false, color_edge_raw_panel.load(), TPenStyle::psSolid);
+  const QTransform view = LayoutViewTransform(height);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  StrokeShape(p, panel.shape.stroke, panel.place * view, QPointF(), ViewPen(color_edge_raw_panel.load(), Qt::SolidLine),
+              false);
 
   const TColor edge = color_edge_profile.load();
   const TColor selected_edge = edge & color_edge_raw_panel.load();
   const int selected = v.m_layout_selected_profile_index;
   const bool moving = v.m_layout_on_moving_profile;
   const bool highlight = CheckBoxHighlightOverlap->isChecked() && selected < 0 && !moving;
+  auto origin_of = [&view](const TH_Profile& placed) {
+    return view.map(ToQTransform(placed.my_matrix).map(QPointF(0, 0)));
+  };
   for (int i = 0; i < layout->profiles.length(); ++i) {
     if (i == selected) continue;  // drawn last; while picked up its ghost stands for it
-    const TViewOutline o = ViewOutline(shell.profiles_table, shell.profiles_archive, layout->profiles[i]);
-    TH_XFORM t;
-    MatrixMul(view, o.matrix, t);
-    o.outline.OnPaint(canvas, t, true, mirror_y, false, true, edge, TPenStyle::psSolid);
+    const TH_Profile& placed = layout->profiles[i];
+    const TPlacedShape part = outlines_.Placed(parts, placed);
+    StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(edge, Qt::SolidLine), true);
     if (highlight) {
       if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i);
-      if (layout->profiles[i].be_overlap == 2) {
-        canvas.SetPenWidth(3);
-        o.outline.OnPaint(canvas, t, true, mirror_y, false, true, 0x0000FF, TPenStyle::psDash);
-        canvas.SetPenWidth(1);
-      }
+      if (layout->profiles[i].be_overlap == 2)
+        StrokeShape(p, part.shape.stroke, part.place * view, QPointF(), ViewPen(0x0000FF, Qt::DashLine, 3), false);
     }
   }
   // The selected profile dotted, over its neighbours: in a tight layout its
@@ -117,38 +127,115 @@ void TMainForm::OnPaintLayout(TH_Canvas& canvas, int width, int height) {
   // the dots. The gaps are white, as a dotted pen on an opaque background
   // draws them.
   if (selected >= 0 && selected < layout->profiles.length() && !moving) {
-    const TViewOutline o = ViewOutline(shell.profiles_table, shell.profiles_archive, layout->profiles[selected]);
-    TH_XFORM t;
-    MatrixMul(view, o.matrix, t);
-    o.outline.OnPaint(canvas, t, true, mirror_y, false, false, 0xFFFFFF, TPenStyle::psSolid);
-    o.outline.OnPaint(canvas, t, true, mirror_y, false, true, selected_edge, TPenStyle::psDot);
+    const TH_Profile& placed = layout->profiles[selected];
+    const TPlacedShape part = outlines_.Placed(parts, placed);
+    StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(0xFFFFFF, Qt::SolidLine), false);
+    StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(selected_edge, Qt::DotLine), true);
+  }
+  PaintLayoutLabels(p, *layout, view);
+}
+
+void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
+  const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
+  if (mode == kLabelsNone) return;
+  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const std::map<std::string, int> numbers = PartNumbers(shell.project.parts, shell.project.BestResult);
+  const TH_Env_var& v = shell.env_var;
+  // The view's scale: lengths in drawing units times this are pixels.
+  const double scale = std::sqrt(std::fabs(view.determinant()));
+  p.setPen(kLabelColour);
+  for (int i = 0; i < layout.profiles.length(); ++i) {
+    if (v.m_layout_on_moving_profile && i == v.m_layout_selected_profile_index) continue;
+    const TH_Profile& placed = layout.profiles[i];
+    const TPlacedShape part = outlines_.Placed(parts, placed);
+    const double room = part.shape.label_room * scale;  // pixels from the label point to the nearest edge
+    if (room < 4) continue;
+    QString text;
+    if (mode == kLabelsNumbers) {
+      const auto found = numbers.find(placed.GUID);
+      text = QString::number(found != numbers.end() ? found->second : 0);
+    } else {
+      text = QString::fromStdString(Trim(placed.Name));
+    }
+    QFont font = p.font();
+    font.setPixelSize(static_cast<int>(std::clamp(room * 0.9, 7.0, 22.0)));
+    const QFontMetricsF metrics(font);
+    const double fits = 2.6 * room;
+    if (mode == kLabelsNumbers && metrics.horizontalAdvance(text) > fits) continue;
+    text = metrics.elidedText(text, Qt::ElideRight, fits);
+    if (text.isEmpty() || text == QString(QChar(0x2026))) continue;
+    const QPointF at = (part.place * view).map(part.shape.label_point);
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
+    p.setFont(font);
+    p.drawText(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter, text);
   }
 }
 
-void TMainForm::paint_moving_profile(TH_Canvas& canvas, int height) {
+void TMainForm::paint_moving_profile(QPainter& p, int height) {
   const TH_Env_var& v = shell.env_var;
   if (!v.m_layout_on_moving_profile || v.m_cur_p_layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
   const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
   const TH_XPOINT mouse = v.m_layout_on_moving_mouse_pointer;
-  const TViewOutline o = ViewOutline(shell.profiles_table, shell.profiles_archive, v.m_layout_on_moving_entity);
+  const TPlacedShape part =
+      outlines_.Placed(TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, v.m_layout_on_moving_entity);
   // Placement, mirror about the pick-up point's vertical, turn about the
   // pick-up point, the pointer's move, then the view.
-  TH_XFORM m = o.matrix;
+  TH_XFORM m;
+  MatrixInit(m);
+  if (!part.own) m = v.m_layout_on_moving_entity.my_matrix;
   if (v.m_layout_mirror) MatrixMul(MirrorAboutX(pick.X), m, m);
   MatrixRotateAt(m, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
   MatrixMove(m, mouse.X - pick.X, mouse.Y - pick.Y);
-  MatrixMul(ViewTransform(v.m_layout_max_block, v.m_layout_max_display_rate), m, m);
-  o.outline.OnPaint(canvas, m, true, MirrorY(height), false, true, color_edge_profile.load(),
-                    TPenStyle::psDashDotDot);
-  canvas.SetPenStyle(TPenStyle::psSolid);
+  const QTransform view = LayoutViewTransform(height);
+  TH_XFORM origin_matrix = v.m_layout_on_moving_entity.my_matrix;
+  if (v.m_layout_mirror) MatrixMul(MirrorAboutX(pick.X), origin_matrix, origin_matrix);
+  MatrixRotateAt(origin_matrix, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
+  MatrixMove(origin_matrix, mouse.X - pick.X, mouse.Y - pick.Y);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  StrokeShape(p, part.shape.stroke, ToQTransform(m) * view, view.map(ToQTransform(origin_matrix).map(QPointF(0, 0))),
+              ViewPen(color_edge_profile.load(), QtStyle(TPenStyle::psDashDotDot)), true);
+}
+
+void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
+  if (LabelLayoutInfo == nullptr) return;
+  if (layout == nullptr) {
+    LabelLayoutInfo->clear();
+    LabelLayoutInfo->setToolTip(QString());
+    return;
+  }
+  const TSheetStats s = LayoutStats(outlines_, TOutlineSource{&shell.raw_panels_table, &shell.raw_panels_archive},
+                                    TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, *layout);
+  QString text = QString::fromStdString("Sheet " + SizeText(s.width, s.height) + "   " + IntToStr(s.parts) +
+                                        (s.parts == 1 ? " part" : " parts"));
+  if (s.sheets != 1) text += QString::fromStdString(" on each of " + IntToStr(s.sheets) + " sheets");
+  text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
+                                 PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
+                                 LengthText(s.Scrap()) + ")");
+  if (LabelLayoutInfo->text() != text) {
+    LabelLayoutInfo->setText(text);
+    LabelLayoutInfo->setToolTip(text);  // whole, when the line is cut short
+  }
 }
 
 // ---------------------------------------------------------------- mouse
 
 TH_XPOINT TMainForm::LayoutViewToReal(int X, int Y) const {
+  // Through the view's zoom and pan back to the fitted picture, then as the
+  // fitted picture maps drawing units to pixels.
   const TH_Env_var& v = shell.env_var;
-  return v.m_cur_p_layout->Screen_pt_to_real_pt(v.m_layout_max_display_rate, true, MirrorY(PaintBoxLayout->height()),
-                                                X, Y, v.m_layout_max_block.Left, v.m_layout_max_block.Top);
+  const QPointF fitted = PaintBoxLayout->Viewport().Unmap(QPointF(X, Y));
+  const double rate = v.m_layout_max_display_rate;
+  return TH_XPOINT{fitted.x() / rate + v.m_layout_max_block.Left,
+                   ((PaintBoxLayout->height() - 4) - fitted.y()) / rate + v.m_layout_max_block.Top};
+}
+
+void TMainForm::OnLayoutViewChanged() {
+  // The point under the pointer is another one now: the position label and
+  // a picked-up profile's ghost follow.
+  TH_Env_var& v = shell.env_var;
+  if (v.m_cur_p_layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
+  const TH_XPOINT pt = LayoutViewToReal(layout_last_x_, layout_last_y_);
+  if (v.m_layout_on_moving_profile) v.m_layout_on_moving_mouse_pointer = pt;
 }
 
 void TMainForm::LayoutOnMouseMove(int X, int Y) {
@@ -252,9 +339,12 @@ void TMainForm::EndLayoutPickUp() {
 // ---------------------------------------------------------------- wheel
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (TableTabDropEvent(watched, event)) return true;
+  // Ctrl+wheel zooms the view instead.
   if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && PageControl1->currentWidget() == TabSheetLayouts &&
-      shell.env_var.m_layout_on_moving_profile) {
+      shell.env_var.m_layout_on_moving_profile &&
+      !(static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
     // One step per notch (120 eighths of a degree); finer wheels add up.
     wheel_rest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
     while (wheel_rest_ >= 120) {

@@ -1,15 +1,20 @@
 // The Layouts tab's controls, the list of a run's layouts, and the fields and
 // parts grid of the layout shown. The view's painting and mouse model are in
 // layout_paint.cpp, the buttons' work in layout_edit.cpp.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/gui/layout_view.h"
@@ -35,7 +40,7 @@ void SetLabelBackground(QLabel* label, const QColor& color) {
 }  // namespace
 
 void TMainForm::BuildLayoutsTab() {
-  QWidget* page = TabSheetLayouts;
+  QWidget* page = ScrollingContent(TabSheetLayouts);
   auto* outer = new QHBoxLayout(page);
   outer->setContentsMargins(6, 6, 6, 6);
 
@@ -47,9 +52,12 @@ void TMainForm::BuildLayoutsTab() {
     return b;
   };
   ButtonExportDXF = button(left, "Export DXF and Report", "export all layouts to DXF files");
+  ButtonCutSheetReport = button(left, "Cut-Sheet Report...",
+                                "write the cut sheets of all layouts (drawing, part numbers, parts list) as PDF or SVG");
   ButtonUpdateAll = button(left, "Update All Tables", "update all tables");
   ListBoxLayouts = new QListWidget(page);
   ListBoxLayouts->setToolTip("layouts list(merged the same)");
+  ListBoxLayouts->setMinimumHeight(60);
   left->addWidget(ListBoxLayouts, 1);
   ButtonInsertLayout = button(left, "Insert layout", "add a new empty layout");
   ButtonDeleteLayout = button(left, "Delete Layout", "delete current layout");
@@ -65,14 +73,24 @@ void TMainForm::BuildLayoutsTab() {
   StringGridPartsInLayout->verticalHeader()->setDefaultSectionSize(20);
   StringGridPartsInLayout->setColumnWidth(0, 123);
   StringGridPartsInLayout->setColumnWidth(1, 64);
+  StringGridPartsInLayout->horizontalHeader()->setStretchLastSection(true);
   StringGridPartsInLayout->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGridPartsInLayout->setFixedHeight(180);
-  left->addWidget(StringGridPartsInLayout);
-  auto* left_box = new QWidget(page);
+  StringGridPartsInLayout->setTextElideMode(Qt::ElideMiddle);
+  StringGridPartsInLayout->setMinimumHeight(80);
+  StringGridPartsInLayout->setMaximumHeight(180);
+  left->addWidget(StringGridPartsInLayout, 1);
+  // The column scrolls on its own when the window is low, the view stays.
+  auto* left_scroll = new QScrollArea(page);
+  left_scroll->setFrameShape(QFrame::NoFrame);
+  left_scroll->setWidgetResizable(true);
+  left_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* left_box = new QWidget(left_scroll);
   left_box->setLayout(left);
   left->setContentsMargins(0, 0, 0, 0);
   left_box->setFixedWidth(117 + 130 + 4);
-  outer->addWidget(left_box);
+  left_scroll->setWidget(left_box);
+  left_scroll->setFixedWidth(left_box->width() + left_scroll->verticalScrollBar()->sizeHint().width());
+  outer->addWidget(left_scroll);
 
   auto* right = new QVBoxLayout;
   auto* bar = new QHBoxLayout;
@@ -84,20 +102,60 @@ void TMainForm::BuildLayoutsTab() {
   CheckBoxAutoAnchor = new QCheckBox("Auto Anchor", page);
   CheckBoxAutoAnchor->setToolTip("automatic anchor to the closest line");
   CheckBoxAutoAnchor->setChecked(true);
-  bar->addWidget(CheckBoxHighlightOverlap);
-  bar->addWidget(CheckBoxAutoAnchor);
   bar->addStretch(1);
-  LabelLayoutProfileName = new QLabel("[Profile name]", page);
-  SetLabelBackground(LabelLayoutProfileName, QColor(0xFF, 0xFB, 0xF0));  // cream
-  LabelLayoutMouseXY = new QLabel("[Mouse pointer Position]", page);
-  SetLabelBackground(LabelLayoutMouseXY, Qt::white);
-  bar->addWidget(LabelLayoutProfileName);
-  bar->addWidget(LabelLayoutMouseXY);
   right->addLayout(bar);
+
+  // The two check boxes, the selected profile's name and the pointer's
+  // position (both empty until there is one).
+  auto* readouts = new QHBoxLayout;
+  readouts->addWidget(CheckBoxHighlightOverlap);
+  readouts->addWidget(CheckBoxAutoAnchor);
+  LabelLayoutProfileName = new QLabel(page);
+  SetLabelBackground(LabelLayoutProfileName, QColor(0xFF, 0xFB, 0xF0));  // cream
+  LabelLayoutProfileName->setToolTip("the selected profile");
+  LabelLayoutMouseXY = new QLabel(page);
+  SetLabelBackground(LabelLayoutMouseXY, Qt::white);
+  LabelLayoutMouseXY->setToolTip("the pointer's position in drawing units");
+  // They share what room there is; a name too long for it is in the hint.
+  for (QLabel* readout : {LabelLayoutProfileName, LabelLayoutMouseXY}) {
+    readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readout->setMinimumWidth(0);
+    readouts->addWidget(readout, 1);
+  }
+  right->addLayout(readouts);
+
   PaintBoxLayout = new TLayoutPaintBox(page);
-  PaintBoxLayout->setToolTip("click and scroll wheel to move and rotate profile");
+  PaintBoxLayout->setToolTip("click and scroll wheel to move and rotate profile\n"
+                             "Ctrl+wheel zooms, the middle button or Space+drag pans, F fits the panel");
   PaintBoxLayout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  PaintBoxLayout->setMinimumSize(200, 120);
   right->addWidget(PaintBoxLayout, 1);
+
+  // Under the view: labels, zoom, and the figures of the shown sheet.
+  auto* view_bar = new QHBoxLayout;
+  view_bar->addWidget(new QLabel("Labels", page));
+  ComboBoxLayoutLabels = new QComboBox(page);
+  ComboBoxLayoutLabels->addItems({"None", "Part numbers", "Names"});
+  ComboBoxLayoutLabels->setCurrentIndex(kLabelsNumbers);
+  ComboBoxLayoutLabels->setToolTip("what is written on the parts (numbers as in the cut-sheet report)");
+  view_bar->addWidget(ComboBoxLayoutLabels);
+  auto view_button = [page, view_bar](const char* text, const char* hint) {
+    auto* b = new QToolButton(page);
+    b->setText(text);
+    b->setToolTip(hint);
+    view_bar->addWidget(b);
+    return b;
+  };
+  ButtonLayoutFit = view_button("Fit", "show the whole panel (F, Ctrl+0)");
+  ButtonLayoutZoomOut = view_button("\u2212", "zoom out (Ctrl+-, Ctrl+wheel)");
+  ButtonLayoutZoomIn = view_button("+", "zoom in (Ctrl++, Ctrl+wheel)");
+  LabelLayoutInfo = new QLabel(page);
+  LabelLayoutInfo->setToolTip("the shown layout: sheet size, parts on one sheet, utilisation and scrap");
+  LabelLayoutInfo->setMinimumWidth(0);
+  LabelLayoutInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  view_bar->addSpacing(8);
+  view_bar->addWidget(LabelLayoutInfo, 1);
+  right->addLayout(view_bar);
   outer->addLayout(right, 1);
 
   connect(ListBoxLayouts, &QListWidget::clicked, this, &TMainForm::OnChangeLayoutClick);
@@ -105,14 +163,32 @@ void TMainForm::BuildLayoutsTab() {
     if (list_update_ == 0) OnChangeLayoutClick();
   });
 
-  PaintBoxLayout->on_paint = [this](TH_Canvas& canvas, int width, int height) { OnPaintLayout(canvas, width, height); };
-  PaintBoxLayout->on_overlay = [this](TH_Canvas& canvas, int, int height) { paint_moving_profile(canvas, height); };
+  PaintBoxLayout->on_paint = [this](QPainter& p, int width, int height) { OnPaintLayout(p, width, height); };
+  PaintBoxLayout->on_overlay = [this](QPainter& p, int, int height) { paint_moving_profile(p, height); };
   PaintBoxLayout->on_mouse_down = [this](Qt::MouseButton b, int x, int y) { OnMouseDownLayoutPaintbox(b, x, y); };
   PaintBoxLayout->on_mouse_move = [this](int x, int y) { LayoutOnMouseMove(x, y); };
+  PaintBoxLayout->on_view_changed = [this] { OnLayoutViewChanged(); };
   // The wheel turns a picked-up profile wherever the pointer is in the window.
   qApp->installEventFilter(this);
 
+  // The view's keys work wherever the focus is on the Layouts tab.
+  auto view_action = [this](const QList<QKeySequence>& keys, const std::function<void()>& work) {
+    auto* action = new QAction(TabSheetLayouts);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    TabSheetLayouts->addAction(action);
+    connect(action, &QAction::triggered, this, work);
+  };
+  view_action({QKeySequence(Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { PaintBoxLayout->Fit(); });
+  view_action({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { PaintBoxLayout->ZoomInOut(true); });
+  view_action({QKeySequence::ZoomOut}, [this] { PaintBoxLayout->ZoomInOut(false); });
+  connect(ButtonLayoutFit, &QToolButton::clicked, PaintBoxLayout, &TLayoutPaintBox::Fit);
+  connect(ButtonLayoutZoomIn, &QToolButton::clicked, this, [this] { PaintBoxLayout->ZoomInOut(true); });
+  connect(ButtonLayoutZoomOut, &QToolButton::clicked, this, [this] { PaintBoxLayout->ZoomInOut(false); });
+  connect(ComboBoxLayoutLabels, &QComboBox::currentIndexChanged, PaintBoxLayout, &TLayoutPaintBox::Invalidate);
+
   connect(ButtonExportDXF, &QPushButton::clicked, this, &TMainForm::ButtonExportDXFClick);
+  connect(ButtonCutSheetReport, &QPushButton::clicked, this, &TMainForm::ButtonCutSheetReportClick);
   connect(ButtonUpdateAll, &QPushButton::clicked, this, &TMainForm::ButtonUpdateAllClick);
   connect(ButtonInsertLayout, &QPushButton::clicked, this, &TMainForm::ButtonInsertLayoutClick);
   connect(ButtonDeleteLayout, &QPushButton::clicked, this, &TMainForm::ButtonDeleteLayoutClick);
@@ -131,6 +207,11 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
   TValueListEditor* ed = ValueListEditorLayout;
   QTableWidget* grid = StringGridPartsInLayout;
   grid->clearContents();
+  // Another layout is shown whole; the same one after an edit keeps the zoom.
+  if (layout != fitted_layout_) {
+    fitted_layout_ = layout;
+    PaintBoxLayout->Fit();
+  }
   if (layout == nullptr) {
     for (const std::string& key : ed->Keys()) ed->SetValue(key, " ");
     grid->setRowCount(1);
@@ -150,7 +231,9 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
       if (qty <= 0) continue;
       const int r = grid->rowCount();
       grid->insertRow(r);
-      grid->setItem(r, 0, new QTableWidgetItem(Q(part.Name)));
+      auto* name = new QTableWidgetItem(Q(part.Name));
+      name->setToolTip(Q(part.Name));
+      grid->setItem(r, 0, name);
       grid->setItem(r, 1, new QTableWidgetItem(Q(IntToStr(qty))));
     }
   }

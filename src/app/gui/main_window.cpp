@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -28,6 +30,7 @@
 #include "app/gui/paint_box.h"
 #include "app/gui/splash_about.h"
 #include "app/gui/value_editor.h"
+#include "app/report/shell_report.h"
 #include "base/livecount.h"
 #include "base/numtext.h"
 
@@ -57,8 +60,26 @@ TMainForm::TMainForm(TGuiServices& gui_services, std::vector<std::string> args, 
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::OnFocusChanged);
 
   // The client area (tool bar and pages) is 1082 x 646 pixels; the menu
-  // bar and the status bar come on top of it.
-  resize(1082, 646 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  // bar and the status bar come on top of it. A smaller screen (or a large
+  // scaling) gets a window that fits it, frame included; the tabs scroll.
+  QSize size(1082, 646 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);  // the frame and title bar
+    size = size.boundedTo(room).expandedTo(minimumSizeHint());
+  }
+  resize(size);
+}
+
+QWidget* TMainForm::ScrollingContent(QWidget* page) {
+  auto* scroll = new QScrollArea(page);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  auto* box = new QVBoxLayout(page);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(scroll);
+  return content;
 }
 
 TMainForm::~TMainForm() {
@@ -76,12 +97,41 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::BuildFrame() {
-  // Menus; Undo, Cut, Copy and Paste do nothing.
+  // File: the CSV lists, the table of the tab shown, Exit.
   QMenu* file_menu = menuBar()->addMenu("&File");
+  FileImportPanelsItem = file_menu->addAction("Import &Raw Panel List (CSV)...");
+  FileImportPanelsItem->setStatusTip("Add the raw panels of a CSV list to the raw panel table");
+  FileImportProfilesItem = file_menu->addAction("Import &Profile List (CSV)...");
+  FileImportProfilesItem->setStatusTip("Add the profiles of a CSV list to the profile table");
+  file_menu->addSeparator();
+  FileOpenTableItem = file_menu->addAction("&Open Table...");
+  FileOpenTableItem->setShortcut(QKeySequence::Open);
+  FileOpenTableItem->setStatusTip("Open a table into the Raw Panels or Profiles tab");
+  FileSaveTableItem = file_menu->addAction("&Save Table");
+  FileSaveTableItem->setShortcut(QKeySequence::Save);
+  FileSaveTableItem->setStatusTip("Save the table of the Raw Panels or Profiles tab");
+  FileSaveTableAsItem = file_menu->addAction("Save Table &As...");
+  FileSaveTableAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  FileSaveTableAsItem->setStatusTip("Save the table of the Raw Panels or Profiles tab under another name");
+  file_menu->addSeparator();
   FileExitItem = file_menu->addAction("E&xit");
+  FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   FileExitItem->setStatusTip("Exit this application");
   connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+  connect(FileImportPanelsItem, &QAction::triggered, this, [this] { ImportCsvList(true); });
+  connect(FileImportProfilesItem, &QAction::triggered, this, [this] { ImportCsvList(false); });
+  // The table actions work on the table tab shown.
+  auto on_table = [this](void (TMainForm::*work)(bool)) {
+    return [this, work] {
+      QWidget* page = PageControl1->currentWidget();
+      if (page == TabSheetRawPanels || page == TabSheetProfiles) (this->*work)(page == TabSheetRawPanels);
+    };
+  };
+  connect(FileOpenTableItem, &QAction::triggered, this, on_table(&TMainForm::OpenTableButton));
+  connect(FileSaveTableItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableButton));
+  connect(FileSaveTableAsItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableAsButton));
 
+  // Edit: Undo, Cut, Copy and Paste do nothing yet.
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
   EditUndoItem = edit_menu->addAction("&Undo");
   EditUndoItem->setStatusTip("Undo the last action");
@@ -93,8 +143,23 @@ void TMainForm::BuildFrame() {
   EditPasteItem = edit_menu->addAction("&Paste");
   EditPasteItem->setStatusTip("Paste contents of clipboard");
 
+  // Run: the tool bar's run and Stop buttons with their keys.
+  QMenu* run_menu = menuBar()->addMenu("&Run");
+  RunStartItem = run_menu->addAction("&Find a Solution");
+  RunStartItem->setShortcut(QKeySequence(Qt::Key_F5));
+  RunStartItem->setStatusTip("Find a solution");
+  RunStopItem = run_menu->addAction("&Stop");
+  RunStopItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  RunStopItem->setStatusTip("stop optimizing");
+  RunStopItem->setEnabled(false);
+  connect(RunStartItem, &QAction::triggered, this, &TMainForm::OnClickStartOptimize);
+  connect(RunStopItem, &QAction::triggered, this, [this] {
+    if (RunWorking()) SpeedButtonStopClick();
+  });
+
   QMenu* help_menu = menuBar()->addMenu("&Help");
   HelpContentsItem = help_menu->addAction("&Contents");
+  HelpContentsItem->setShortcut(QKeySequence(Qt::Key_F1));
   HelpContentsItem->setStatusTip("Display the help contents screen");
   connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpContents);
   help_menu->addSeparator();
@@ -118,16 +183,18 @@ void TMainForm::BuildFrame() {
     button->setAutoRaise(true);
     return button;
   };
-  SpeedButtonExit = tool_button(TToolIcon::Exit, "Exit");
-  SpeedButtonStartOptimize = tool_button(TToolIcon::Run, "Find a solution");
-  SpeedButtonHelp = tool_button(TToolIcon::Help, "Help Contents");
-  SpeedButtonStop = tool_button(TToolIcon::Stop, "stop optimizing");
+  // The hints name the keys of the same actions in the menus.
+  SpeedButtonExit = tool_button(TToolIcon::Exit, "Exit (Ctrl+Q)");
+  SpeedButtonStartOptimize = tool_button(TToolIcon::Run, "Find a solution (F5)");
+  SpeedButtonHelp = tool_button(TToolIcon::Help, "Help Contents (F1)");
+  SpeedButtonStop = tool_button(TToolIcon::Stop, "stop optimizing (Shift+F5)");
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   ProgressBar1->setFixedHeight(17);
+  ProgressBar1->setMinimumWidth(60);
   bar->addWidget(SpeedButtonExit);
   SpeedButtonStartOptimizeAction = bar->addWidget(SpeedButtonStartOptimize);
   bar->addWidget(SpeedButtonHelp);
@@ -140,6 +207,8 @@ void TMainForm::BuildFrame() {
   connect(SpeedButtonStop, &QToolButton::clicked, this, &TMainForm::SpeedButtonStopClick);
 
   StatusProgress = new QLabel(this);
+  StatusProgress->setMinimumWidth(0);
+  StatusProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusProgress, 1);
 
   // The page control with its six tabs.
@@ -202,7 +271,7 @@ void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabTest, false);
   PageControl1->setTabVisible(kTabReports, false);
   InitAllCaptions();
-  setWindowTitle("Tessor Plano 2012");
+  setWindowTitle(QString::fromStdString(ProgramTitle()));
   ReadOptionsFile(shell.OptionsFileName());
 
   bool ok = false;
@@ -280,16 +349,64 @@ std::string TMainForm::FindBesideStart(const std::string& name) const {
 
 void TMainForm::HelpContents() {
   // The help document of the start directory, else the one shipped beside
-  // the program; when neither exists the start directory's name is opened
-  // all the same and the desktop says what it says.
-  std::string path = FindBesideStart("zarvohelp.pdf");
-  if (path.empty()) path = (fs::path(shell.env_var.m_cur_dir) / "zarvohelp.pdf").string();
-  OpenDocument(path);
+  // the program.
+  const std::string path = FindBesideStart("zarvohelp.pdf");
+  if (path.empty()) {
+    ShowMessage("The help document zarvohelp.pdf was not found in " + shell.env_var.m_cur_dir + " nor beside the program (" +
+                QCoreApplication::applicationDirPath().toStdString() + ").");
+    return;
+  }
+  OpenOrSay(path, "The help");
+}
+
+void TMainForm::OpenOrSay(const std::string& path, const std::string& what) {
+  if (services.OpenDocument(path)) return;
+  ShowInformation("No program to show " + std::string(path.size() >= 4 && path.substr(path.size() - 4) == ".svg"
+                                                          ? "SVG drawings"
+                                                          : "PDF documents") +
+                  " is installed.\r\n" + what + " is the file " + path);
 }
 
 // ---------------------------------------------------------------- TShellUi
 
-void TMainForm::ShowMessage(const std::string& text) { services.ShowMessage(this, text); }
+void TMainForm::ShowMessage(const std::string& text) {
+  // The shell's notices of work done are information; the end of a run
+  // that found layouts says what the result holds (and leaves out).
+  const bool done = text.rfind(shell.captions.MSG_OFFCUTS_EXPORT_DIR, 0) == 0 ||
+                    (completing_ && shell.project.BestResult.length() > 0);
+  Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
+}
+
+void TMainForm::ShowInformation(const std::string& text) { Say(text, TMessageKind::Information); }
+
+void TMainForm::Say(const std::string& text, TMessageKind kind) {
+  if (gathering_ > 0) {
+    gathered_.push_back(text);
+    if (kind == TMessageKind::Warning) gathered_kind_ = TMessageKind::Warning;
+    return;
+  }
+  services.ShowMessage(this, text, kind);
+}
+
+void TMainForm::GatherMessages() {
+  if (gathering_++ == 0) {
+    gathered_.clear();
+    gathered_kind_ = TMessageKind::Information;
+  }
+}
+
+void TMainForm::ShowGatheredMessages() {
+  if (gathering_ == 0 || --gathering_ > 0) return;
+  if (gathered_.empty()) return;
+  // One box for all of them, each on its own line.
+  std::string text;
+  for (const std::string& message : gathered_) {
+    if (!text.empty()) text += "\r\n";
+    text += message;
+  }
+  gathered_.clear();
+  services.ShowMessage(this, text, gathered_kind_);
+}
 
 bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this, text); }
 
@@ -310,7 +427,9 @@ void TMainForm::ListClear(TShellList list) {
 
 void TMainForm::ListAdd(TShellList list, const std::string& line) {
   ++list_update_;
-  ListOf(list)->addItem(Q(line));
+  auto* item = new QListWidgetItem(Q(line));
+  item->setToolTip(Q(line));  // a long label can be read whole
+  ListOf(list)->addItem(item);
   --list_update_;
 }
 
@@ -333,7 +452,9 @@ int TMainForm::ListSelected(TShellList list) const {
 }
 
 void TMainForm::SetFileLabel(TShellTable table, const std::string& text) {
-  Tab(table == TShellTable::RawPanels).file_label->setText(Q(text));
+  QLabel* label = Tab(table == TShellTable::RawPanels).file_label;
+  label->setText(Q(text));
+  label->setToolTip(Q(text));
 }
 
 void TMainForm::ShowTableRow(TShellTable table, int index) {
@@ -370,7 +491,11 @@ void TMainForm::FocusField(TShellField field) {
   w->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainForm::OpenDocument(const std::string& path) { services.OpenDocument(path); }
+void TMainForm::OpenDocument(const std::string& path) {
+  // The reports of an export: when the desktop cannot show them, they are
+  // where the export wrote them all the same.
+  services.OpenDocument(path);
+}
 
 void TMainForm::PlaySound(const std::string& name) {
   // A missing sound plays nothing; nothing else depends on it.
@@ -379,9 +504,12 @@ void TMainForm::PlaySound(const std::string& name) {
 }
 
 std::optional<std::string> TMainForm::ChooseExportPrefix(const std::string& initial_dir, const std::string& title) {
+  // The dialog says what it does; the files' names are made from the name given.
+  (void)title;
   TFileDialogSpec request;
   request.kind = TFileDialogSpec::SaveAs;
-  request.title = title;
+  request.title = "Export DXF and reports";
+  request.filter = "All files(*)|*";
   request.initial_dir = initial_dir;
   return services.ChooseFile(this, request);
 }

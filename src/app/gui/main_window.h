@@ -4,12 +4,16 @@
 // (src/app/shell) holds the data and the logic that needs no widgets, the
 // window mirrors its widgets to and from it.
 //
-// The code is split by concern: main_window.cpp (frame, start-up, exit,
-// the shell's interface), setting_tab.cpp, table_tabs.cpp, layouts_tab.cpp
-// (the Layouts tab's controls, list, fields and parts grid), layout_paint.cpp
-// (the layout view's painting and mouse model), layout_edit.cpp (the Layouts
-// tab's buttons), run_controller.cpp (the worker thread, timer and Stop),
-// splash_about.cpp.
+// The code is split by concern: main_window.cpp (frame, menus and keys,
+// start-up, exit, messages, the shell's interface), setting_tab.cpp,
+// table_tabs.cpp (with adding drawings, dropped ones too, and CSV lists),
+// layouts_tab.cpp (the Layouts tab's controls, list, fields and parts grid),
+// layout_paint.cpp (the layout view's painting, labels and figures, and the
+// mouse model), layout_view.cpp and layout_viewport.cpp (the view widget,
+// its zoom and pan), layout_edit.cpp (the Layouts tab's buttons),
+// cut_sheet_window.cpp (the cut-sheet report), run_controller.cpp (the
+// worker thread, timer, Stop and the progress text), splash_about.cpp. The
+// outlines, sheet figures and the report itself are in src/app/report.
 #pragma once
 
 #include <QMainWindow>
@@ -24,10 +28,13 @@
 #include <vector>
 
 #include "app/gui/gui_services.h"
+#include "app/report/outline_shape.h"
 #include "app/shell/shell.h"
 
 class QAction;
 class QCheckBox;
+class QPainter;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -93,6 +100,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   void FormExit();
   void OnActivateMyInit();
   void HelpContents();
+  // Opens a document the user asked to see; when the desktop has no program
+  // for it, says so and where the file is.
+  void OpenOrSay(const std::string& path, const std::string& what);
   void HelpAboutItemClick();
   void FileExit();
   // Where a file the window looks for lies: the start directory first, then
@@ -119,6 +129,13 @@ class TMainForm : public QMainWindow, public TShellUi {
   void OnListClick(bool b_panels);         // OnClickrawpanelslistbox / OnClicklistboxprofiles
   void OnEditorExit(bool b_panels);        // valuelisteditorrawpanelsexit / Onexitprofilevaluelisteditor
   void ListBoxProfilesTableClick();
+  // Adds one drawing to a table as Add does; false (its message shown) when
+  // it cannot be read.
+  bool AddDxfFile(bool b_panels, const std::string& path);
+  // Adds drawings to the table of the tab they were dropped on.
+  void AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths);
+  // File > Import ... List (CSV): the list's rows are added to the table.
+  void ImportCsvList(bool b_panels);
 
   // ---- the run ----
   void OnClickStartOptimize();
@@ -133,9 +150,16 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // ---- the Layouts tab's view and editing ----
   // Paints the shown layout into the view's picture.
-  void OnPaintLayout(TH_Canvas& canvas, int width, int height);
+  void OnPaintLayout(QPainter& painter, int width, int height);
   // Draws the ghost of the picked-up profile once (nothing when none is).
-  void paint_moving_profile(TH_Canvas& canvas, int height);
+  void paint_moving_profile(QPainter& painter, int height);
+  // Drawing units to view pixels, as the last paint fitted the panel and
+  // through the view's zoom and pan.
+  QTransform LayoutViewTransform(int height) const;
+  // What the labels on the parts show (ComboBoxLayoutLabels).
+  static constexpr int kLabelsNone = 0;
+  static constexpr int kLabelsNumbers = 1;
+  static constexpr int kLabelsNames = 2;
   void OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y);
   void LayoutOnMouseMove(int X, int Y);
   // One wheel step each, while a profile is picked up on the Layouts tab.
@@ -151,10 +175,22 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ButtonChangeLayoutQuantityClick();
   void ButtonUpdateAllClick();
   void ButtonExportDXFClick();
+  // Writes the cut sheets of the result as PDF or SVG (the file name's
+  // extension decides) and opens the file.
+  void ButtonCutSheetReportClick();
   // The clock of the wheel steps (tests set their own).
   std::function<std::chrono::steady_clock::time_point()> layout_clock = [] {
     return std::chrono::steady_clock::now();
   };
+
+  // ---- messages ----
+  // Information (what was done) with an OK button; ShowMessage shows
+  // warnings, and the shell's notices of work done as information.
+  void ShowInformation(const std::string& text);
+  // Between these two calls messages are kept and then shown in one box,
+  // one line each (adding several drawings at once, say).
+  void GatherMessages();
+  void ShowGatheredMessages();
 
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
@@ -186,7 +222,14 @@ class TMainForm : public QMainWindow, public TShellUi {
   QWidget* TabSheetTest = nullptr;
   QWidget* TabSheetSetting = nullptr;
 
+  QAction* FileImportPanelsItem = nullptr;
+  QAction* FileImportProfilesItem = nullptr;
+  QAction* FileOpenTableItem = nullptr;    // Ctrl+O: the table of the tab shown
+  QAction* FileSaveTableItem = nullptr;    // Ctrl+S
+  QAction* FileSaveTableAsItem = nullptr;  // Ctrl+Shift+S
   QAction* FileExitItem = nullptr;
+  QAction* RunStartItem = nullptr;  // F5, as the run button
+  QAction* RunStopItem = nullptr;   // Shift+F5, as the Stop button
   QAction* EditUndoItem = nullptr;
   QAction* EditCutItem = nullptr;
   QAction* EditCopyItem = nullptr;
@@ -236,6 +279,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // Layouts tab (its view and editing come with the layout view).
   QPushButton* ButtonExportDXF = nullptr;
+  QPushButton* ButtonCutSheetReport = nullptr;
   QPushButton* ButtonUpdateAll = nullptr;
   QListWidget* ListBoxLayouts = nullptr;
   QPushButton* ButtonInsertLayout = nullptr;
@@ -251,6 +295,11 @@ class TMainForm : public QMainWindow, public TShellUi {
   QLabel* LabelLayoutProfileName = nullptr;
   QLabel* LabelLayoutMouseXY = nullptr;
   TLayoutPaintBox* PaintBoxLayout = nullptr;
+  QComboBox* ComboBoxLayoutLabels = nullptr;  // no labels, part numbers or names on the parts
+  QToolButton* ButtonLayoutFit = nullptr;
+  QToolButton* ButtonLayoutZoomIn = nullptr;
+  QToolButton* ButtonLayoutZoomOut = nullptr;
+  QLabel* LabelLayoutInfo = nullptr;  // the shown sheet's size, parts, utilisation and scrap
 
   void TestLeakClick();
 
@@ -267,13 +316,21 @@ class TMainForm : public QMainWindow, public TShellUi {
   void BuildTableTab(TTableTab& tab);
   void BuildLayoutsTab();
   void BuildTestTab();
+  // A scroll area filling the tab page and the widget inside it that takes
+  // the tab's controls: a window smaller than the controls need scrolls
+  // them instead of growing past the screen.
+  QWidget* ScrollingContent(QWidget* page);
   void ConnectSettingHandlers();
   QWidget* TabPage(TShellTab tab) const;
   QListWidget* ListOf(TShellList list) const;
   void UpdateFields_to_listbox(bool b_panels, int index);
   void UpdateFields_to_database(bool b_panels, int index);
   void RepaintPreview(bool b_panels);
-  void PaintPreview(bool b_panels, TH_Canvas& canvas, int width, int height);
+  void PaintPreview(bool b_panels, QPainter& painter, int width, int height);
+  // The material types of both tables, for the editors' drop-downs.
+  std::vector<std::string> KnownMaterials() const;
+  // Drags and drops of files on a table tab; true when the event was one.
+  bool TableTabDropEvent(QObject* watched, QEvent* event);
   void StartWorker();
   void OnRunFinished();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
@@ -281,16 +338,24 @@ class TMainForm : public QMainWindow, public TShellUi {
   void LayoutWheelStep(bool b_down);
   // Pixel of the layout view to drawing units, as the last paint drew.
   TH_XPOINT LayoutViewToReal(int X, int Y) const;
+  void OnLayoutViewChanged();
+  void PaintLayoutLabels(QPainter& painter, const TH_Layout& layout, const QTransform& view);
+  // The figures of the shown layout under the view (blank without one).
+  void ShowLayoutFigures(const TH_Layout* layout);
   // The profile editor (b_panels false) or raw panel editor into its row;
   // false after showing the conversion error.
   bool CommitTableEditor(bool b_panels);
   bool PrepareManualInsert(bool b_panels);
-  int ChooseAndPrepare(const std::array<std::string, 3>& header, const std::vector<std::array<std::string, 3>>& rows);
+  int ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
+                       const std::vector<std::array<std::string, 3>>& rows);
   // The index in BestResult of the layout shown, -1 when none.
   int ShownLayoutIndex() const;
 
   TTableTab raw_tab_;
   TTableTab profile_tab_;
+  // The outlines the views draw, by GUID.
+  TOutlineLibrary outlines_;
+  const TH_Layout* fitted_layout_ = nullptr;  // the layout the view last fitted
   bool activated_once_ = false;
   bool exited_ = false;
   bool completing_ = false;  // the completion of a run is showing its result
@@ -299,13 +364,20 @@ class TMainForm : public QMainWindow, public TShellUi {
   int layout_last_x_ = 0;
   int layout_last_y_ = 0;
   int wheel_rest_ = 0;       // wheel angle not yet turned into steps (1/8 degree units)
+  int gathering_ = 0;        // > 0 while messages are gathered for one box
+  std::vector<std::string> gathered_;
+  TMessageKind gathered_kind_ = TMessageKind::Information;
+  void Say(const std::string& text, TMessageKind kind);
 
   // The run's worker and what it hands back.
   std::unique_ptr<QThread> worker_;
   TRunOutcome outcome_;
   std::mutex progress_mutex_;
   TH_Progress progress_;
-  bool progress_posted_ = false;
+  bool progress_posted_ = false;  // the engine has reported since the run started
+  std::chrono::steady_clock::time_point run_started_{};
+  // The best plan found so far, once the engine reports one (sheets, utilisation).
+  std::string best_so_far_;
   int posted_material_ = -1;
   int posted_panel_ = -1;
 };

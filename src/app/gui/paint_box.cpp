@@ -2,10 +2,12 @@
 #include "app/gui/paint_box.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <cmath>
 #include <exception>
 
 #include "app/gui/qt_canvas.h"
+#include "app/report/outline_shape.h"
 #include "base/numtext.h"
 #include "model/profile.h"
 
@@ -18,11 +20,18 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-  if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
+  // The buffer has the screen's own pixels (twice as many each way at 200 %).
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (buffer_.size() != pixels || buffer_.devicePixelRatio() != ratio) {
+    buffer_ = QImage(pixels, QImage::Format_RGB32);
+    buffer_.setDevicePixelRatio(ratio);
+  }
   buffer_.fill(Qt::white);
   if (on_paint) {
-    TQtCanvas canvas(buffer_, font());
-    on_paint(canvas, width(), height());
+    QPainter painter(&buffer_);
+    painter.setFont(font());
+    on_paint(painter, width(), height());
   }
   QPainter painter(this);
   painter.drawImage(0, 0, buffer_);
@@ -37,31 +46,27 @@ struct TStepFailed {
 
 }  // namespace
 
-TPreviewOutcome PaintOutlinePreview(TH_Canvas& canvas, int width, int height, TH_Profile* row, TColor color,
-                                    int first_step, const std::string& failure_text) {
+TPreviewOutcome PaintOutlinePreview(QPainter& painter, int width, int height, const TH_Profile* row, TColor color,
+                                    int first_step, const std::string& failure_text, TOutlineLibrary* library) {
   TPreviewOutcome outcome;
   int step = first_step;
   try {
     // Step 1: the box white, one pixel beyond every side.
-    canvas.SetBrushColor(0xFFFFFF);
-    canvas.SetBrushStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(-1, -1, width + 1, height + 1);
+    painter.fillRect(-1, -1, width + 2, height + 2, Qt::white);
     if (row == nullptr) return outcome;
 
-    // Step 2: the outline as the views draw it, arcs in fine pieces; the
-    // engine's own conversion angle is not touched.
+    // Step 2: the outline as the views draw it.
     ++step;
-    TH_Profile temp;
-    temp.lines_set.GenRealRawProfile(true, 0, row->lines_set, false, DISPLAY_TANGENT_ANGLE);
-    if (temp.lines_set.length() == 0 || temp.lines_set[0].length() == 0) throw TStepFailed{step};
+    const TOutlineShape shape = library != nullptr ? library->Row(*row) : ShapeOfRow(*row);
+    if (shape.Empty()) throw TStepFailed{step};
 
     // Step 3: the box of the outline and the size label.
     ++step;
-    const TH_XRect block = temp.GetBlock();
-    const double dx = block.Right - block.Left;
-    const double dy = block.Bottom - block.Top;
-    // Rounded to millionths of a drawing unit: the sums of the arc pieces
-    // leave noise in the last digits (220.000000000007) that is no size.
+    const QRectF& block = shape.box;
+    const double dx = block.width();
+    const double dy = block.height();
+    // Rounded to millionths of a drawing unit: sums of coordinates leave
+    // noise in the last digits (220.000000000007) that is no size.
     auto shown = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e12 ? std::round(v * 1e6) / 1e6 : v; };
     outcome.size_text = FloatToStr(shown(dx)) + " X " + FloatToStr(shown(dy));
 
@@ -71,16 +76,17 @@ TPreviewOutcome PaintOutlinePreview(TH_Canvas& canvas, int width, int height, TH
     if (!(dx > 0) || !(dy > 0) || !std::isfinite(scale) || !(scale > 0)) throw TStepFailed{step};
     outcome.scale = scale;
 
-    // Step 5: smallest x and y to the origin, then the scale.
+    // Step 5: centred in the box, y up, lines through the middle of pixels.
     ++step;
-    TH_XFORM xform;
-    MatrixInit(xform);
-    MatrixMove(xform, -block.Left, -block.Top);
-    MatrixScale(xform, scale);
+    const double ox = std::floor((width - dx * scale) / 2) + 0.5;
+    const double oy = std::floor((height - dy * scale) / 2) + 0.5;
+    const QTransform view(scale, 0, 0, -scale, ox - scale * block.left(), oy + scale * block.bottom());
 
-    // Step 6: drawn mirrored about y = (height - 4) / 2 so that y points up.
+    // Step 6: the outline in a one-pixel line.
     ++step;
-    temp.OnPaint(canvas, xform, true, (height - 4) / 2.0, false, false, color, TPenStyle::psSolid);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.fillPath(QPainterPathStroker(pen).createStroke(view.map(shape.stroke)), pen.color());
     outcome.drawn = true;
   } catch (const TStepFailed& failed) {
     outcome.failed_step = failed.step;
@@ -88,9 +94,11 @@ TPreviewOutcome PaintOutlinePreview(TH_Canvas& canvas, int width, int height, TH
     outcome.failed_step = step;
   }
   if (outcome.failed_step != 0) {
-    canvas.SetBrushStyle(TBrushStyle::bsClear);
-    canvas.TextOut(100, height / 2, failure_text + " " + IntToStr(outcome.failed_step));
-    canvas.SetBrushStyle(TBrushStyle::bsSolid);
+    painter.resetTransform();
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(QPoint(100, height / 2 + metrics.ascent()),
+                     QString::fromStdString(failure_text + " " + IntToStr(outcome.failed_step)));
   }
   return outcome;
 }

@@ -1,15 +1,17 @@
-// A white paint box whose contents are drawn through the core's canvas into
-// a paint buffer (a QImage) and then copied to the screen.
+// A white paint box whose contents are drawn into a paint buffer (a QImage)
+// and then copied to the screen.
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 #include <string>
 
-#include "base/canvas.h"
+#include "base/globals.h"
 
 class TH_Profile;
+class TOutlineLibrary;
 
 class TPaintBox : public QWidget {
   Q_OBJECT
@@ -17,7 +19,7 @@ class TPaintBox : public QWidget {
   explicit TPaintBox(QWidget* parent = nullptr);
 
   // Paints the box; the buffer is already white.
-  std::function<void(TH_Canvas& canvas, int width, int height)> on_paint;
+  std::function<void(QPainter& painter, int width, int height)> on_paint;
   // The image of the last paint.
   const QImage& Buffer() const { return buffer_; }
 
@@ -37,12 +39,11 @@ struct TPreviewOutcome {
 };
 
 // The preview of a table row in a box of width x height pixels: the row's
-// outline, arcs converted with the display's fine angle, scaled to fit with
-// a margin of 4 pixels, its lowest point on row height - 4 and its leftmost
-// point on column 0, the drawing's y axis pointing up. A step that fails
-// writes "DXF file cannot be displayed" and its number (first_step counts the
-// first step) into the box at x 100, half its height. `row` null: nothing is
-// drawn. The row's raw outline gets its lines' lengths written, as the
-// conversion does.
-TPreviewOutcome PaintOutlinePreview(TH_Canvas& canvas, int width, int height, TH_Profile* row, TColor color,
-                                    int first_step, const std::string& failure_text);
+// outline (true arcs, antialiased) scaled by the smaller of (width - 4) /
+// its width and (height - 4) / its height and centred in the box, the
+// drawing's y axis pointing up. A step that fails writes "DXF file cannot be
+// displayed" and its number (first_step counts the first step) into the box
+// at x 100, half its height. `row` null: nothing is drawn. `library` keeps
+// the shapes of rows by GUID (null: none kept).
+TPreviewOutcome PaintOutlinePreview(QPainter& painter, int width, int height, const TH_Profile* row, TColor color,
+                                    int first_step, const std::string& failure_text, TOutlineLibrary* library);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/gui/main_window.h"
+#include "app/gui/progress_text.h"
 #include "base/errors.h"
 #include "base/numtext.h"
 
@@ -47,14 +48,17 @@ void TMainForm::StartWorker() {
     progress_ = TH_Progress{};
     posted_material_ = -1;
     posted_panel_ = -1;
+    progress_posted_ = false;
   }
-  StatusProgress->setText("Optimizing...");
+  run_started_ = std::chrono::steady_clock::now();
+  best_so_far_.clear();
   shell.project.on_progress = [this](const TH_Progress& p) { Progress(p); };
   worker_.reset(QThread::create([this, job] { outcome_ = TShellState::ExecuteRun(shell.project, *job); }));
   worker_->setObjectName("optimizer");
   // The completion is attached before the thread can end.
   connect(worker_.get(), &QThread::finished, this, &TMainForm::OnRunFinished, Qt::QueuedConnection);
   worker_->start();
+  ShowProgressText();
 }
 
 void TMainForm::OnRunFinished() {
@@ -73,6 +77,7 @@ void TMainForm::SpeedButtonStopClick() { shell.SpeedButtonStopClick(); }
 void TMainForm::ShowRunButton(bool visible) {
   SpeedButtonStartOptimizeAction->setVisible(visible);
   SpeedButtonStopAction->setVisible(!visible);
+  RunStopItem->setEnabled(!visible);
 }
 
 void TMainForm::OntimerPlay() {
@@ -82,6 +87,7 @@ void TMainForm::OntimerPlay() {
     if (position >= 100) position = 0;
     ProgressBar1->setValue(position);
   }
+  if (worker_) ShowProgressText();  // the elapsed time moves on
 }
 
 void TMainForm::Progress(const TH_Progress& progress) {
@@ -89,6 +95,7 @@ void TMainForm::Progress(const TH_Progress& progress) {
   // when the run moves to another panel.
   std::lock_guard<std::mutex> lock(progress_mutex_);
   progress_ = progress;
+  progress_posted_ = true;
   if (progress.material_index == posted_material_ && progress.panel_index == posted_panel_) return;
   posted_material_ = progress.material_index;
   posted_panel_ = progress.panel_index;
@@ -98,12 +105,31 @@ void TMainForm::Progress(const TH_Progress& progress) {
 void TMainForm::ShowProgressText() {
   if (!worker_) return;
   TH_Progress p;
+  bool reported = false;
   {
     std::lock_guard<std::mutex> lock(progress_mutex_);
     p = progress_;
+    reported = progress_posted_;
   }
-  const std::string material = Trim(p.material).empty() ? std::string("(no material type)") : p.material;
-  StatusProgress->setText(QString::fromStdString("Material " + material + " (" + IntToStr(p.material_index + 1) +
-                                                 " of " + IntToStr(p.material_count) + "): panel " +
-                                                 IntToStr(p.panel_index + 1) + " of " + IntToStr(p.panel_count)));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started_).count();
+  StatusProgress->setText(QString::fromStdString(RunProgressText(reported ? &p : nullptr, seconds, best_so_far_)));
+}
+
+std::string ElapsedText(double seconds) {
+  const long long total = seconds > 0 ? static_cast<long long>(seconds) : 0;
+  const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
+  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  return h > 0 ? std::to_string(h) + ":" + two(m) + ":" + two(s) : std::to_string(m) + ":" + two(s);
+}
+
+std::string RunProgressText(const TH_Progress* p, double elapsed_seconds, const std::string& best_so_far) {
+  std::string text = "Optimizing";
+  if (p != nullptr) {
+    const std::string material = Trim(p->material).empty() ? std::string("no material type") : Trim(p->material);
+    text += ": material " + IntToStr(p->material_index + 1) + " of " + IntToStr(p->material_count) + " (" + material +
+            "), panel " + IntToStr(p->panel_index + 1) + " of " + IntToStr(p->panel_count);
+  }
+  text += " \u2013 " + ElapsedText(elapsed_seconds) + " elapsed";
+  if (!best_so_far.empty()) text += "; best so far: " + best_so_far;
+  return text;
 }

@@ -7,6 +7,7 @@
 
 #include "app/gui/main_window.h"
 #include "app/gui/splash_about.h"
+#include "app/report/shell_report.h"
 
 int RunWindow(int argc, char** argv) {
   // The start directory is the current directory at the moment the program
@@ -15,6 +16,7 @@ int RunWindow(int argc, char** argv) {
   std::error_code ec;
   const std::string start_dir = std::filesystem::current_path(ec).string();
 
+  DeterministicReports();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessor Plano");
   QApplication::setWindowIcon(AppIcon());

@@ -67,7 +67,7 @@ class TBladeWidthValidator : public QValidator {
 };
 
 void TMainForm::BuildSettingTab() {
-  QWidget* page = TabSheetSetting;
+  QWidget* page = ScrollingContent(TabSheetSetting);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(16, 16, 16, 16);
   auto* grid = new QGridLayout;

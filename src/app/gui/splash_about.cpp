@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/report/shell_report.h"
+
 namespace {
 
 // Nested parts on a sheet, in a w x h box: the picture of the splash and the icon.
@@ -128,7 +130,7 @@ TFormStartLog::TFormStartLog(QWidget* parent) : QDialog(parent, Qt::SplashScreen
   product->setFont(product_font);
   product->setStyleSheet("color: white;");
   product->setGeometry(16, 138, 290, 32);
-  auto* version = new QLabel("2012", this);
+  auto* version = new QLabel(QString::fromStdString(ProgramVersion()), this);
   QFont version_font("Tahoma");
   version_font.setPixelSize(19);
   version_font.setBold(true);
@@ -172,7 +174,8 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* icon = new QLabel(this);
   icon->setPixmap(AppIcon().pixmap(64, 64));
-  auto* title = new QLabel("Tessor Plano 2012", this);
+  // The version that tessor --version prints.
+  auto* title = new QLabel(QString::fromStdString(ProgramTitle()), this);
   QFont font("Tahoma");
   font.setPixelSize(16);
   font.setBold(true);

@@ -1,16 +1,21 @@
 // The Raw Panels and Profiles tabs: list, field editor, preview, and the
 // buttons Open, Save, Save As, Add (from DXF), Delete and Delete All. The two
 // tabs are twins; `b_panels` says which one.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <set>
 
 #include "app/gui/color_picker.h"
 #include "app/gui/main_window.h"
@@ -33,6 +38,21 @@ QFont PixelFont(const QFont& base, int pixels) {
 }
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+bool IsDxfName(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".dxf";
+}
+
+// The local files of a drag (URLs of other kinds are left out).
+std::vector<std::string> DraggedFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  return files;
+}
 
 // Reads the drawing into row. "" when it reads and closes; else why not,
 // naming the file. error_text is left as it was.
@@ -59,7 +79,8 @@ std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
     const std::string problem = DescribeShapeProblem(table[i].lines_set);
     QListWidgetItem* item = list->item(i);
     item->setForeground(problem.empty() ? QBrush() : QBrush(Qt::red));
-    item->setToolTip(problem.empty() ? QString() : Q(problem));
+    // The hint: the reason of a row that cannot be used, else the whole label.
+    item->setToolTip(problem.empty() ? item->text() : Q(problem));
     if (problem.empty()) continue;
     if (!text.empty()) text += "\r\n";
     text += table[i].Name + " [" + table[i].SourceFile + "]: " + problem;
@@ -71,7 +92,7 @@ std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
 
 void TMainForm::BuildTableTab(TTableTab& tab) {
   const bool b_panels = tab.b_panels;
-  QWidget* page = tab.page;
+  QWidget* page = ScrollingContent(tab.page);
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setHorizontalSpacing(6);
@@ -79,14 +100,18 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   tab.file_label = new QLabel(page);
   tab.file_label->setFont(PixelFont(page->font(), 16));
   tab.file_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  tab.size_label = new QLabel("length x width", page);
+  // A long path does not widen the window; the hint shows it whole.
+  tab.file_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  tab.file_label->setMinimumWidth(0);
+  tab.size_label = new QLabel(page);
   tab.size_label->setFont(PixelFont(page->font(), 16));
   tab.size_label->setAutoFillBackground(true);
   QPalette white = tab.size_label->palette();
   white.setColor(QPalette::Window, Qt::white);
   tab.size_label->setPalette(white);
   tab.size_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  tab.size_label->setMinimumWidth(160);
+  tab.size_label->setMinimumWidth(120);
+  tab.size_label->setToolTip("the outline's width X height in drawing units");
   grid->addWidget(tab.file_label, 0, 0, 1, 2);
   grid->addWidget(tab.size_label, 0, 2, Qt::AlignRight);
 
@@ -102,7 +127,8 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   tab.save = button("Save", b_panels ? "save raw panels table" : "save profiles table");
   tab.save_as = button("Save As", b_panels ? "save raw panels table as" : "save profiles table as");
   buttons->addSpacing(24);
-  tab.add = button("Add", b_panels ? "add a raw panel from a DXF file" : "add a profile from a DXF file");
+  tab.add = button("Add", b_panels ? "add raw panels from DXF files (or drop DXF files on this tab)"
+                                   : "add profiles from DXF files (or drop DXF files on this tab)");
   tab.del = button("Delete", b_panels ? "delete current raw panel from table" : "delete current profile record from table");
   tab.del_all = button("Delete All", b_panels ? "remove all from table" : "remove all profiles from table");
   buttons->addStretch(1);
@@ -118,6 +144,7 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   tab.editor->setFixedHeight(tab.editor->horizontalHeader()->sizeHint().height() + editor_rows * 20 + 4);
   tab.editor->setFixedWidth(117 + 130 + 4);
   tab.list->setFixedWidth(117 + 130 + 4);
+  tab.list->setMinimumHeight(60);
   column->addWidget(tab.list, 1);
   column->addWidget(tab.editor);
   grid->addLayout(column, 1, 1);
@@ -125,9 +152,14 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   tab.preview = new TPaintBox(page);
   tab.preview->setToolTip("preview");
   tab.preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  tab.preview->on_paint = [this, b_panels](TH_Canvas& canvas, int width, int height) {
-    PaintPreview(b_panels, canvas, width, height);
+  tab.preview->on_paint = [this, b_panels](QPainter& painter, int width, int height) {
+    PaintPreview(b_panels, painter, width, height);
   };
+  tab.preview->setMinimumSize(120, 120);
+
+  // DXF files dropped anywhere on the tab are added to its table.
+  tab.page->setAcceptDrops(true);
+  tab.page->installEventFilter(this);
   grid->addWidget(tab.preview, 1, 2);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(1, 1);
@@ -148,22 +180,25 @@ void TMainForm::InitAllCaptions() {
   const TH_Caption_List& c = shell.captions;
   TValueListEditor* raw = raw_tab_.editor;
   raw->setRowCount(0);
-  raw->AddRow(c.CAP_RAW_PANEL_LABEL, "Raw panel name");
-  raw->AddRow(c.CAP_RAW_PANEL_MAT_TYPE, "Raw panel type");
-  raw->AddRow(c.CAP_RAW_PANEL_QUANTITY, "0");
-  raw->AddRow(c.CAP_RAW_PANEL_PRORITY, "1", {"1", "2", "3"});
-  raw->AddRow(c.CAP_RAW_PANEL_COST, "0.00");
-  raw->AddRow(c.CAP_RAW_PANEL_COMMENT, "Comment");
-  raw->AddRow(c.CAP_RAW_PANEL_SOURCE_FILE, "DXF name");
+  // Empty until a row is shown: no value that looks like a row's.
+  raw->AddRow(c.CAP_RAW_PANEL_LABEL, "");
+  raw->AddRow(c.CAP_RAW_PANEL_MAT_TYPE, "");
+  raw->AddRow(c.CAP_RAW_PANEL_QUANTITY, "");
+  raw->AddRow(c.CAP_RAW_PANEL_PRORITY, "", {"1", "2", "3"});
+  raw->AddRow(c.CAP_RAW_PANEL_COST, "");
+  raw->AddRow(c.CAP_RAW_PANEL_COMMENT, "");
+  raw->AddRow(c.CAP_RAW_PANEL_SOURCE_FILE, "");
+  raw->SetPickListSource(c.CAP_RAW_PANEL_MAT_TYPE, [this] { return KnownMaterials(); });
 
   TValueListEditor* prof = profile_tab_.editor;
   prof->setRowCount(0);
-  prof->AddRow(c.CAP_PROFILE_LABEL, "Profile name");
-  prof->AddRow(c.CAP_PROFILE_MAT_TYPE, "Profile type");
-  prof->AddRow(c.CAP_PROFILE_QUANTITY, "0");
-  prof->AddRow(c.CAP_PROFILE_B_MIRROR, c.CAP_NO, {c.CAP_YES, c.CAP_NO});
-  prof->AddRow(c.CAP_PROFILE_COMMENT, "Comment");
-  prof->AddRow(c.CAP_PROFILE_SOURCE_FILE, "DXF name");
+  prof->AddRow(c.CAP_PROFILE_LABEL, "");
+  prof->AddRow(c.CAP_PROFILE_MAT_TYPE, "");
+  prof->AddRow(c.CAP_PROFILE_QUANTITY, "");
+  prof->AddRow(c.CAP_PROFILE_B_MIRROR, "", {c.CAP_YES, c.CAP_NO});
+  prof->AddRow(c.CAP_PROFILE_COMMENT, "");
+  prof->AddRow(c.CAP_PROFILE_SOURCE_FILE, "");
+  prof->SetPickListSource(c.CAP_PROFILE_MAT_TYPE, [this] { return KnownMaterials(); });
 
   TValueListEditor* lay = ValueListEditorLayout;
   lay->setRowCount(0);
@@ -172,6 +207,14 @@ void TMainForm::InitAllCaptions() {
   lay->AddRow(c.CAP_RAW_PANEL_USED, " ");
   lay->AddRow(c.CAP_RAW_PANEL_COST, " ");
   lay->AddRow(c.CAP_RAW_PANEL_COMMENT, " ");
+}
+
+std::vector<std::string> TMainForm::KnownMaterials() const {
+  std::set<std::string> materials;
+  for (const TH_Profiles* table : {&shell.raw_panels_table, &shell.profiles_table})
+    for (const TH_Profile& row : table->profiles)
+      if (!Trim(row.Material_type).empty()) materials.insert(Trim(row.Material_type));
+  return {materials.begin(), materials.end()};
 }
 
 // ---------------------------------------------------------------- table <-> editor
@@ -328,9 +371,17 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   request.filter = request.title + "(*.dxf)|*.dxf";
   request.default_ext = "dxf";
   request.initial_dir = folder;  // empty: the dialog's own default folder
-  const std::optional<std::string> chosen = services.ChooseFile(this, request);
-  if (!chosen) return;
-  const std::string path = *chosen;
+  request.multiple = true;
+  const std::vector<std::string> chosen = services.ChooseFiles(this, request);
+  // The drawings in the order chosen; the messages of those that cannot be
+  // read in one box.
+  GatherMessages();
+  for (const std::string& path : chosen) AddDxfFile(b_panels, path);
+  ShowGatheredMessages();
+}
+
+bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
+  std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
   folder = FolderOf(path);  // remembered whatever the outcome
 
   // A drawing that cannot be read, reads empty or does not close is refused
@@ -339,7 +390,7 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   const std::string refusal = ReadCheckedDrawing(row, b_panels, path);
   if (!refusal.empty()) {
     ShowMessage(refusal);
-    return;
+    return false;
   }
   row.SourceFile = path;
   row.Name = fs::path(path).filename().string();
@@ -363,6 +414,61 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   ListSelect(list, table.length() - 1);
   UpdateFields_to_listbox(b_panels, table.length() - 1);
   RepaintPreview(b_panels);
+  return true;
+}
+
+void TMainForm::AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths) {
+  GatherMessages();
+  for (const std::string& path : paths) {
+    if (IsDxfName(path)) AddDxfFile(b_panels, path);
+    else ShowMessage("Only DXF drawings can be added here: " + path);
+  }
+  ShowGatheredMessages();
+}
+
+bool TMainForm::TableTabDropEvent(QObject* watched, QEvent* event) {
+  for (bool b_panels : {true, false}) {
+    if (watched != Tab(b_panels).page) continue;
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      const std::vector<std::string> files = DraggedFiles(drag->mimeData());
+      if (std::any_of(files.begin(), files.end(), IsDxfName)) drag->acceptProposedAction();
+      else drag->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      drop->acceptProposedAction();
+      AddDroppedFiles(b_panels, DraggedFiles(drop->mimeData()));
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMainForm::ImportCsvList(bool b_panels) {
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::Open;
+  request.title = b_panels ? "Import raw panel list" : "Import profile list";
+  request.filter = "CSV list(*.csv)|*.csv|All files(*)|*";
+  request.default_ext = "csv";
+  request.initial_dir = shell.env_var.m_cur_dir;
+  const std::optional<std::string> chosen = services.ChooseFile(this, request);
+  if (!chosen) return;
+  // The list's rows are added after the table's; the table is then saved
+  // beside the list and becomes the table in use, as on the command line.
+  const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  const int before = table.length();
+  const bool imported = b_panels ? shell.Read_Panels_CSV_File(*chosen) : shell.Read_Profiles_CSV_File(*chosen);
+  ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+  if (table.length() > before) {
+    ListSelect(b_panels ? TShellList::RawPanels : TShellList::Profiles, before);
+    ShowTableRow(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, before);
+  }
+  if (imported)
+    ShowInformation(IntToStr(table.length() - before) + (table.length() - before == 1 ? " row" : " rows") +
+                    " imported from " + *chosen + "\r\nThe table is saved as " +
+                    (b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file));
 }
 
 void TMainForm::DeleteRowButton(bool b_panels) {
@@ -392,18 +498,18 @@ void TMainForm::DeleteAllButton(bool b_panels) {
 
 void TMainForm::RepaintPreview(bool b_panels) { Tab(b_panels).preview->update(); }
 
-void TMainForm::PaintPreview(bool b_panels, TH_Canvas& canvas, int width, int height) {
+void TMainForm::PaintPreview(bool b_panels, QPainter& painter, int width, int height) {
   TTableTab& tab = Tab(b_panels);
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const int index = tab.list->currentRow();
-  TH_Profile* row = tab.list->count() > 0 && index >= 0 && index < table.length() ? &table[index] : nullptr;
+  const TH_Profile* row = tab.list->count() > 0 && index >= 0 && index < table.length() ? &table[index] : nullptr;
   // The outline in the colour of the Setting tab's picker; steps are
   // numbered from 100 in the raw panel preview and from 1 in the profile one.
   const TColor color = b_panels ? ColorBoxEdgeRawPanel->color() : ColorBoxEdgeProfile->color();
-  const TPreviewOutcome outcome = PaintOutlinePreview(canvas, width, height, row, color, b_panels ? 100 : 1,
-                                                      shell.captions.MSG_DXF_ERROR_DISPLAY_ERROR);
+  const TPreviewOutcome outcome = PaintOutlinePreview(painter, width, height, row, color, b_panels ? 100 : 1,
+                                                      shell.captions.MSG_DXF_ERROR_DISPLAY_ERROR, &outlines_);
   tab.failed_step = outcome.failed_step;
   // Without an outline there is no size to show.
-  const QString size = outcome.size_text.empty() ? QString("length x width") : Q(outcome.size_text);
+  const QString size = Q(outcome.size_text);
   if (tab.size_label->text() != size) tab.size_label->setText(size);
 }

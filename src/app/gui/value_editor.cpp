@@ -21,7 +21,7 @@ class TValueDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = nullptr;
-    const auto& picks = owner_->pick_lists_[static_cast<size_t>(index.row())];
+    const std::vector<std::string> picks = owner_->PickListOfRow(index.row());
     if (!picks.empty()) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
@@ -92,6 +92,18 @@ void TValueListEditor::AddRow(const std::string& key, const std::string& value,
   setItem(row, 0, key_item);
   setItem(row, 1, new QTableWidgetItem(Q(value)));
   pick_lists_.push_back(pick_list);
+  pick_sources_.emplace_back();
+}
+
+std::vector<std::string> TValueListEditor::PickListOfRow(int row) const {
+  if (row < 0 || row >= static_cast<int>(pick_lists_.size())) return {};
+  const auto& source = pick_sources_[static_cast<size_t>(row)];
+  return source ? source() : pick_lists_[static_cast<size_t>(row)];
+}
+
+void TValueListEditor::SetPickListSource(const std::string& key, std::function<std::vector<std::string>()> source) {
+  const int r = RowOf(key);
+  if (r >= 0) pick_sources_[static_cast<size_t>(r)] = std::move(source);
 }
 
 int TValueListEditor::RowOf(const std::string& key) const {
@@ -119,8 +131,7 @@ std::vector<std::string> TValueListEditor::Keys() const {
 }
 
 std::vector<std::string> TValueListEditor::PickList(const std::string& key) const {
-  const int r = RowOf(key);
-  return r < 0 ? std::vector<std::string>{} : pick_lists_[static_cast<size_t>(r)];
+  return PickListOfRow(RowOf(key));
 }
 
 void TValueListEditor::CommitOpenEditor() {

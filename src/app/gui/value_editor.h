@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QTableWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ class TValueListEditor : public QTableWidget {
   void SetValue(const std::string& key, const std::string& value);
   int RowOf(const std::string& key) const;
   std::vector<std::string> Keys() const;
+  // The row's pick list: its own, or what its source offers now.
   std::vector<std::string> PickList(const std::string& key) const;
+  // A pick list made when the row's drop-down opens (the materials already
+  // in the tables, say); the row's value stays free text.
+  void SetPickListSource(const std::string& key, std::function<std::vector<std::string>()> source);
   // Writes an open cell editor's text into its row and closes it.
   void CommitOpenEditor();
   // The open cell editor, if any (for tests and focus tracking).
@@ -28,6 +33,8 @@ class TValueListEditor : public QTableWidget {
 
  private:
   friend class TValueDelegate;
+  std::vector<std::string> PickListOfRow(int row) const;
   std::vector<std::vector<std::string>> pick_lists_;
+  std::vector<std::function<std::vector<std::string>()>> pick_sources_;
   QPointer<QWidget> open_editor_;
 };

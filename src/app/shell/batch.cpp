@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 
+#include "app/shell/batch_report.h"
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
 #include "base/errors.h"
@@ -166,9 +167,10 @@ int RefuseBeforeStart(const std::vector<std::string>& args, TShellState& shell, 
   const std::vector<std::string> unknown = UnknownSwitches(args);
   if (!unknown.empty()) {
     for (const std::string& arg : unknown) err << "tessor: unknown switch \"" << arg << "\"\n";
-    err << "tessor: the switches are -panel:, -profile:, -auto:, -hide:, -export: (see tessor --help)\n";
+    err << "tessor: the switches are -panel:, -profile:, -auto:, -hide:, -export:, -report: (see tessor --help)\n";
     return EXIT_INVALID_OPTIONS;
   }
+  if (const int refused = RefuseReportSwitch(args, err); refused != 0) return refused;
   shell.ReadOptionsFile(shell.OptionsFileName());
   if (!shell.options_file_problems.empty()) {
     for (const std::string& problem : shell.options_file_problems) ui.ShowMessage(problem);
@@ -206,9 +208,14 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
     return EXIT_NO_LAYOUT;
   }
-  const TExportResult exported = shell.ButtonExportDXFClick();
-  times.exported = lap();
+  TExportResult exported = shell.ButtonExportDXFClick();
   if (exported.status != TExportResult::Exported) return EXIT_EXPORT_FAILED;
+  const std::string report_problem = WriteBatchReport(shell, exported);
+  times.exported = lap();
+  if (!report_problem.empty()) {
+    ui.ShowMessage(report_problem);
+    return EXIT_EXPORT_FAILED;
+  }
   const TShortfall shortfall = FindShortfall(shell.project.BestResult, shell.project.raw_sheets, shell.project.raw_parts);
   PrintSummary(shell, exported, shortfall, times, out);
   if (!shortfall.parts.empty()) return EXIT_PARTS_LEFT_OUT;
@@ -275,7 +282,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
 }
 
 std::string BatchHelpText() {
-  return R"(Usage: tessor -panel:LIST -profile:LIST -auto:yes -hide:yes [-export:PREFIX]
+  return R"(Usage: tessor -panel:LIST -profile:LIST -auto:yes -hide:yes [-export:PREFIX] [-report:pdf]
        tessor --help | --version
 
 Nests the parts of a profile list on the sheets of a raw panel list and
@@ -292,6 +299,9 @@ Switches (the names match in any letter case; the values keep their case):
                    ... (one per layout), PREFIX_summary.csv, PREFIX_detail_1.csv;
                    the folder must exist and be writable, which is checked
                    before the run (no prefix: _1.dxf ... in the current folder)
+  -report:pdf      also write the cut-sheet report PREFIX_report.pdf: one page
+                   per layout with the drawing, the part numbers, the parts
+                   list and the sheet's figures (-report:svg: PREFIX_report.svg)
   --help           this text
   --version        the program's version
 The first argument that is empty ends the switches; of two equal switches the

@@ -58,7 +58,7 @@ std::string GetParaValue(const std::vector<std::string>& args, const std::string
 bool IsYesValue(const std::string& value) { return AsciiLower(value) == "yes"; }
 
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
-  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:"};
+  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:", "-report:"};
   std::vector<std::string> unknown;
   for (size_t i = 1; i <= 100 && i < args.size(); ++i) {
     const std::string& arg = args[i];

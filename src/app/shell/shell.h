@@ -44,7 +44,7 @@ std::string GetParaValue(const std::vector<std::string>& args, const std::string
 // A switch value meaning yes: "yes" in any letter case.
 bool IsYesValue(const std::string& value);
 // The arguments (1 up to the first empty one) that are none of the switches
-// -panel:, -profile:, -auto:, -hide:, -export:, in command-line order.
+// -panel:, -profile:, -auto:, -hide:, -export:, -report:, in command-line order.
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args);
 // A blade width as the Setting tab and the options file hold it: a finite
 // number of 0 or more, in the user's number form.

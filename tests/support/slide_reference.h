@@ -1,7 +1,8 @@
 // The plain form of pair sliding: every step on whole copies of both layouts,
 // exactly as the algorithm reads. TH_Project::Nest2Lines_Slide gives the same
-// results, bit for bit, with much less work; this form is kept to check that
-// and to measure the difference.
+// results, bit for bit, with much less work; this form is kept, outside the
+// program, to check that (the slide tests) and to measure the difference
+// (bench_slide). Library tessor_slide_reference.
 #pragma once
 
 #include "engine/layout.h"

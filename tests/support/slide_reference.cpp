@@ -1,7 +1,10 @@
-#include "engine/slide_reference.h"
+#include "slide_reference.h"
 
 #include <utility>
 #include <vector>
+
+#include "geometry/exchange_sort.h"
+#include "geometry/strips.h"
 
 void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                                 const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest,
@@ -87,17 +90,9 @@ void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_l
       }
     }
   }
-  const size_t n = offsets.size();
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = i + 1; j < n; ++j) {
-      if (offsets[i] > offsets[j]) std::swap(offsets[i], offsets[j]);
-    }
-  }
-  size_t kept = 1;
-  for (size_t i = 1; i < n; ++i) {
-    if (!(offsets[i] - offsets[kept - 1] < tol)) offsets[kept++] = offsets[i];
-  }
-  offsets.resize(kept);
+  ExchangeSort(offsets.data(), offsets.size(), [](double a, double b) { return a < b; });
+  offsets.resize(static_cast<size_t>(
+      ThinSorted(offsets.data(), static_cast<int>(offsets.size()), offsets.data(), NotWithinTolAbove{tol})));
 
   // Every free offset, lowest first; the first gives the low result, the last the high one.
   TH_Layout low, high;

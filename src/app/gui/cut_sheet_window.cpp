@@ -1,0 +1,32 @@
+// The cut-sheet report from the Layouts tab.
+#include <QFileInfo>
+#include <filesystem>
+
+#include "app/gui/main_window.h"
+#include "app/report/shell_report.h"
+
+void TMainForm::ButtonCutSheetReportClick() {
+  if (RunWorking() || shell.project.BestResult.length() == 0) {
+    ShowInformation("There are no layouts to report yet: find a solution first.");
+    return;
+  }
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::SaveAs;
+  request.title = "Cut-sheet report";
+  request.filter = "PDF document(*.pdf)|*.pdf|SVG drawing(*.svg)|*.svg";
+  request.default_ext = "pdf";
+  request.confirm_overwrite = true;
+  const std::string& export_dir = shell.env_var.m_cur_dxf_export_dir;
+  request.initial_dir = export_dir.empty() ? shell.env_var.m_cur_dir : export_dir;
+  request.file_name = "cut_sheets.pdf";
+  const std::optional<std::string> chosen = services.ChooseFile(this, request);
+  if (!chosen) return;
+  const std::string path = *chosen;
+  const std::string title = std::filesystem::path(path).stem().string();
+  const std::string problem = WriteCutSheetReport(CutSheetJobOf(shell, title), path, ReportFormatOf(path));
+  if (!problem.empty()) {
+    ShowMessage(problem);
+    return;
+  }
+  OpenDocument(path);
+}

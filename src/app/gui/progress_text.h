@@ -1,0 +1,14 @@
+// The text of the status bar while a run works.
+#pragma once
+
+#include <string>
+
+struct TH_Progress;
+
+// "Optimizing: material 1 of 2 (S235 3mm), panel 2 of 3 - 0:07 elapsed",
+// followed by "; best so far: ..." when `best_so_far` is not empty. Without
+// a report from the engine yet (`progress` null) only the time is shown.
+std::string RunProgressText(const TH_Progress* progress, double elapsed_seconds, const std::string& best_so_far);
+
+// "0:07", "12:30", "1:02:03".
+std::string ElapsedText(double seconds);

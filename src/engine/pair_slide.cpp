@@ -1,0 +1,387 @@
+#include "engine/pair_slide.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/slide_strips.h"
+#include "geometry/exchange_sort.h"
+
+// Working storage of the slides run on one thread, kept between calls so that
+// a slide allocates nothing once the buffers have grown.
+struct SlideScratch {
+  std::vector<SlideSeg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
+  std::vector<SlideSeg> segs2;  // moving
+  TH_PiecesCutter cutter;
+  std::vector<StripPiece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
+  std::vector<int> first1, first2;
+  StripBuckets buckets1, buckets2;
+  std::vector<double> offsets;
+  std::vector<StripPiece> sort_tmp;
+  std::vector<double> merge_tmp;
+};
+
+namespace {
+
+SlideScratch& Scratch() {
+  thread_local SlideScratch s;
+  return s;
+}
+
+// Pieces of one strip bottom to top, as TH_Pieces::SortPieces and
+// OrderTiedPieces leave them.
+void SortStripPieces(StripPiece* p, int n, double tol, std::vector<StripPiece>& tmp) {
+  SortByKeyAsExchange(p, static_cast<size_t>(n), [](const StripPiece& x) { return x.yl; }, tmp);
+  OrderTiedPieces(p, static_cast<size_t>(n), tol);
+}
+
+// Everything below and above the panel is material: the panel's inside is
+// the free band between these two and the panel's own pieces.
+void AddPanelBands(std::vector<StripPiece>& out) {
+  out.push_back(StripPiece{-BIG_NUMBER, -BIG_NUMBER, false});
+  out.push_back(StripPiece{BIG_NUMBER, BIG_NUMBER, false});
+}
+
+// The widest solid part of the moving pieces b fits into the widest gap of
+// the stationary pieces a (strip x1 .. x2).
+bool WidestPartFits(const StripPiece* a, int na, const StripPiece* b, int nb, double x1, double x2, double tol) {
+  return !(MaxBandArea(a, static_cast<size_t>(na), 1, x1, x2) + tol <
+           MaxBandArea(b, static_cast<size_t>(nb), 0, x1, x2));
+}
+
+// How deep the solid parts of a strip's pieces reach along the edge, summed
+// at both borders.
+double Depth(const StripPiece* b, int nb) {
+  double depth = 0;
+  for (int k = 0; k + 1 < nb; k += 2) depth = std::max(depth, (b[k + 1].yl - b[k].yl) + (b[k + 1].yr - b[k].yr));
+  return depth;
+}
+
+}  // namespace
+
+PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
+                     const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol)
+    : layout1_(p_layout1),
+      layout2_(p_layout2),
+      container_(b_container1),
+      atom1_(p_atom1),
+      atom2_(p_atom2),
+      nest_(be_nest_in_closed),
+      tol_(tol),
+      l1_(p_atom1.distance),
+      l2_(p_atom2.distance),
+      w_(Scratch()) {}
+
+void PairSlide::Run(TH_Schemes& p_layouts_dest) {
+  if (!container_ && (atom1_.line_type == SHAPE_TANGENT_HALF || atom2_.line_type == SHAPE_TANGENT_HALF)) return;
+  MakeFrame();
+  FindHoldCircle();
+  if (!GatherMovingBorders()) return;  // nothing to move
+  GatherStationaryBorders();
+  FindStripRange();
+  if (container_ && !FitsUnderHoldCentre()) return;
+  const int deepest = BuildMovingPieces();
+  if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return;
+  if (!BuildStationaryPieces()) return;
+  CollectCandidateOffsets();
+  SortAndThinOffsets();
+  int lo = 0, hi = 0;
+  if (!FindLowAndHighFree(lo, hi)) return;
+  p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(lo)]));  // moved, not copied
+  if (hi > lo) p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(hi)]));
+}
+
+// ---- frame --------------------------------------------------------------------
+
+// The stationary layout turned so that its edge points up from p1, the moving
+// one so that its edge points down, its end laid on p1.
+void PairSlide::MakeFrame() {
+  Frame& f = frame_;
+  f.p1 = atom1_.pt1;
+  f.theta1 = GetAngleDiff(f.p1, TH_XPOINT{f.p1.X, BIG_NUMBER}, f.p1, atom1_.pt2);
+  MatrixInit(f.r1);
+  MatrixRotateAt(f.r1, f.theta1, f.p1.X, f.p1.Y);
+  const TH_XPOINT a1_start = SlideConv(f.r1, atom1_.pt1);
+
+  const TH_XPOINT q1 = atom2_.pt1;
+  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, atom2_.pt2) + PI;
+  MatrixInit(f.r2);
+  MatrixRotateAt(f.r2, theta2, q1.X, q1.Y);
+  const TH_XPOINT a2_end = SlideConv(f.r2, atom2_.pt2);
+  MatrixInit(f.lay);
+  MatrixMove(f.lay, a1_start.X - a2_end.X, a1_start.Y - a2_end.Y);
+}
+
+// The hold circle of the moving layout in the frame (gen_hold_data of its one
+// or two profiles), and how far from it a stationary profile can touch it.
+void PairSlide::FindHoldCircle() {
+  const TH_Profiles& moving = layout2_.profiles;
+  const auto centre = [&](int k) { return SlideConv(frame_.lay, SlideConv(frame_.r2, moving[k].hold_origin)); };
+  if (moving.length() == 1) {
+    hold_.origin = centre(0);
+    hold_.radius = moving[0].hold_radius;
+  } else if (moving.length() == 2) {
+    const TH_XPOINT a = centre(0);
+    const TH_XPOINT b = centre(1);
+    hold_.origin = TH_XPOINT{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    hold_.radius = moving[0].hold_radius + moving[1].hold_radius;
+  }
+  reach_ = hold_.radius + l1_ + l2_;
+}
+
+// ---- strip borders --------------------------------------------------------------
+
+// The moving layout's elements in the frame and their strip borders, sorted;
+// false when there are none.
+bool PairSlide::GatherMovingBorders() {
+  w_.segs2.clear();
+  for (const TH_Profile& p : layout2_.profiles.profiles) {
+    const TH_XPOINT h = SlideConv(frame_.lay, SlideConv(frame_.r2, p.hold_origin));
+    if (!(GetDistance(hold_.origin, h) <= BIG_NUMBER + p.hold_radius + tol_)) continue;
+    if (nest_) {
+      for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegs(w_.segs2, c, frame_.r2, frame_.lay);
+    } else if (p.lines_set.length() > 0) {
+      AddTurnedSegs(w_.segs2, p.lines_set[0], frame_.r2, frame_.lay);
+    }
+  }
+  TH_PiecesCutter& cutter = w_.cutter;
+  cutter.RemoveAll();
+  GatherStripBorders(cutter, w_.segs2, -BIG_NUMBER, BIG_NUMBER, tol_);
+  SortAppendedBorders(cutter, 0, tol_, w_.merge_tmp);
+  if (cutter.length == 0) return false;
+  xmin_ = cutter.X[0];
+  xmax_ = cutter.X[static_cast<size_t>(cutter.length) - 1];
+  return true;
+}
+
+// The stationary layout's elements in the frame (the panel's when it is an
+// obstacle, then those of the profiles whose hold circles reach the moving
+// one's), and their strip borders within the moving layout's x range, merged
+// into the moving layout's.
+void PairSlide::GatherStationaryBorders() {
+  w_.segs1.clear();
+  if (container_) {
+    for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) {
+      AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+    }
+  }
+  for (const TH_Profile& p : layout1_.profiles.profiles) {
+    const TH_XPOINT h = SlideConv(frame_.r1, p.hold_origin);
+    if (!(GetDistance(hold_.origin, h) <= reach_ + p.hold_radius + tol_)) continue;
+    if (nest_) {
+      for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+    } else if (p.lines_set.length() > 0) {
+      AddTurnedSegsNear(w_.segs1, p.lines_set[0], frame_.r1, xmin_, xmax_, tol_);
+    }
+  }
+  TH_PiecesCutter& cutter = w_.cutter;
+  const int moving_borders = cutter.length;
+  GatherStripBorders(cutter, w_.segs1, xmin_, xmax_, tol_);
+  SortAppendedBorders(cutter, moving_borders, tol_, w_.merge_tmp);
+}
+
+// The strips [jlo, jhi) that lie in the moving layout's x range: only these get pieces.
+void PairSlide::FindStripRange() {
+  const TH_PiecesCutter& cutter = w_.cutter;
+  strips_ = cutter.length > 1 ? cutter.length - 1 : 0;
+  X_ = cutter.X.data();
+  jlo_ = 0;
+  while (jlo_ < strips_ && !(X_[jlo_] >= xmin_ - tol_)) ++jlo_;
+  jhi_ = jlo_;
+  while (jhi_ < strips_ && X_[jhi_] >= xmin_ - tol_ && X_[jhi_ + 1] <= xmax_ + tol_) ++jhi_;
+}
+
+// ---- fit check ------------------------------------------------------------------
+// In every strip the widest solid part of the moving layout must fit into
+// some gap of the stationary one, or the slide ends with nothing. Which strip
+// fails first does not change the outcome, so the checks most likely to fail
+// come first: under the moving layout's hold centre before any strip is
+// bucketed, then where the moving layout is deepest before the stationary
+// pieces of all strips are built.
+
+// The check in strip j, with the moving pieces of that strip (sorted) given.
+bool PairSlide::FitsWith(int j, const StripPiece* b, int nb) const {
+  const double x1 = X_[j], x2 = X_[j + 1];
+  std::vector<StripPiece>& a = w_.pieces1;
+  a.clear();
+  AddPanelBands(a);
+  AddPiecesOfAll(a, w_.segs1, x1, x2, tol_);
+  SortStripPieces(a.data(), static_cast<int>(a.size()), tol_, w_.sort_tmp);
+  return WidestPartFits(a.data(), static_cast<int>(a.size()), b, nb, x1, x2, tol_);
+}
+
+bool PairSlide::FitsUnderHoldCentre() const {
+  if (jhi_ <= jlo_) return true;
+  const int c = std::max(jlo_, static_cast<int>(std::upper_bound(X_ + jlo_, X_ + jhi_, hold_.origin.X) - X_) - 1);
+  std::vector<StripPiece>& b = w_.pieces2;
+  b.clear();
+  AddPiecesOfAll(b, w_.segs2, X_[c], X_[c + 1], tol_);
+  SortStripPieces(b.data(), static_cast<int>(b.size()), tol_, w_.sort_tmp);
+  return FitsWith(c, b.data(), static_cast<int>(b.size()));
+}
+
+// Strip j, whose moving pieces are built.
+bool PairSlide::FitsInStrip(int j) const {
+  const int fb = w_.first2[static_cast<size_t>(j)];
+  return FitsWith(j, w_.pieces2.data() + fb, w_.first2[static_cast<size_t>(j) + 1] - fb);
+}
+
+// ---- strip pieces ---------------------------------------------------------------
+
+// The moving layout's pieces of every strip, sorted; returns the strip where
+// the moving layout is deepest along the edge (-1 when no strip has pieces).
+int PairSlide::BuildMovingPieces() {
+  const StripBuckets& bk = w_.buckets2;
+  w_.buckets2.Fill(w_.segs2, X_, jlo_, jhi_, strips_, tol_);
+  w_.pieces2.clear();
+  w_.first2.assign(1, 0);
+  int deepest = -1;
+  double deepest_depth = -1;
+  for (int j = 0; j < strips_; ++j) {
+    if (j >= jlo_ && j < jhi_) {
+      const size_t s2 = w_.pieces2.size();
+      const int f = bk.first[static_cast<size_t>(j)];
+      AddPiecesListed(w_.pieces2, w_.segs2, bk.list.data() + f, bk.first[static_cast<size_t>(j) + 1] - f, X_[j],
+                      X_[j + 1], tol_);
+      StripPiece* b = w_.pieces2.data() + s2;
+      const int nb = static_cast<int>(w_.pieces2.size() - s2);
+      SortStripPieces(b, nb, tol_, w_.sort_tmp);
+      const double depth = Depth(b, nb);
+      if (depth > deepest_depth) {
+        deepest_depth = depth;
+        deepest = j;
+      }
+    }
+    w_.first2.push_back(static_cast<int>(w_.pieces2.size()));
+  }
+  return deepest;
+}
+
+// The stationary layout's pieces of every strip, sorted, each strip's fit
+// checked as soon as it is built; false when one fails.
+bool PairSlide::BuildStationaryPieces() {
+  const StripBuckets& bk = w_.buckets1;
+  w_.buckets1.Fill(w_.segs1, X_, jlo_, jhi_, strips_, tol_);
+  w_.pieces1.clear();
+  w_.first1.assign(1, 0);
+  for (int j = 0; j < strips_; ++j) {
+    if (j >= jlo_ && j < jhi_) {
+      const size_t s1 = w_.pieces1.size();
+      if (container_) AddPanelBands(w_.pieces1);
+      const int f = bk.first[static_cast<size_t>(j)];
+      AddPiecesListed(w_.pieces1, w_.segs1, bk.list.data() + f, bk.first[static_cast<size_t>(j) + 1] - f, X_[j],
+                      X_[j + 1], tol_);
+      StripPiece* a = w_.pieces1.data() + s1;
+      const int na = static_cast<int>(w_.pieces1.size() - s1);
+      SortStripPieces(a, na, tol_, w_.sort_tmp);
+      const int fb = w_.first2[static_cast<size_t>(j)];
+      const int nb = w_.first2[static_cast<size_t>(j) + 1] - fb;
+      if (container_ && !WidestPartFits(a, na, w_.pieces2.data() + fb, nb, X_[j], X_[j + 1], tol_)) return false;
+    }
+    w_.first1.push_back(static_cast<int>(w_.pieces1.size()));
+  }
+  return true;
+}
+
+// ---- candidate offsets ----------------------------------------------------------
+
+// The two edges aligned at their lower ends and at their upper ends, then
+// every contact of a boundary of one layout with a boundary of the other at a
+// strip border where a vertex lies, within the edges' common reach.
+void PairSlide::CollectCandidateOffsets() {
+  std::vector<double>& offsets = w_.offsets;
+  offsets.assign({0, l1_ - l2_});
+  for (int j = 0; j < strips_; ++j) {
+    const StripPiece* a = w_.pieces1.data() + w_.first1[static_cast<size_t>(j)];
+    const StripPiece* b = w_.pieces2.data() + w_.first2[static_cast<size_t>(j)];
+    const int na = w_.first1[static_cast<size_t>(j) + 1] - w_.first1[static_cast<size_t>(j)];
+    const int nb = w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)];
+    for (int k = 0; k < na; ++k) {
+      for (int l = 1 - k % 2; l < nb; l += 2) {  // one bounds a solid part from below, the other from above
+        if (!(a[k].vertex || b[l].vertex)) continue;
+        const double d1 = a[k].yl - b[l].yl;
+        const double d2 = a[k].yr - b[l].yr;
+        if (d1 + tol_ < l1_ && d1 - tol_ > -l2_) offsets.push_back(d1);
+        if (d2 + tol_ < l1_ && d2 - tol_ > -l2_) offsets.push_back(d2);
+      }
+    }
+  }
+}
+
+// Ascending, as the exchange sort leaves them, and offsets within tol of the
+// last kept one dropped.
+void PairSlide::SortAndThinOffsets() {
+  std::vector<double>& offsets = w_.offsets;
+  SortValuesAsExchange(offsets.data(), offsets.size());
+  offsets.resize(static_cast<size_t>(
+      ThinSorted(offsets.data(), static_cast<int>(offsets.size()), offsets.data(), NotWithinTolAbove{tol_})));
+}
+
+// ---- free offsets ---------------------------------------------------------------
+
+// The bands of strip k cross with the moving layout raised by t.
+bool PairSlide::StripCrosses(int k, double t) const {
+  const int fa = w_.first1[static_cast<size_t>(k)], fb = w_.first2[static_cast<size_t>(k)];
+  const int na = w_.first1[static_cast<size_t>(k) + 1] - fa;
+  const int nb = w_.first2[static_cast<size_t>(k) + 1] - fb;
+  return na > 0 && nb > 0 &&
+         BandsCross(w_.pieces1.data() + fa, static_cast<size_t>(na), w_.pieces2.data() + fb, static_cast<size_t>(nb),
+                    t, tol_);
+}
+
+// No strip crosses at t. The strips are independent, so the strip that
+// crossed last is tried first.
+bool PairSlide::IsFree(double t) {
+  if (strips_ == 0) return true;
+  if (StripCrosses(hint_, t)) return false;
+  for (int k = 0; k < strips_; ++k) {
+    if (k != hint_ && StripCrosses(k, t)) {
+      hint_ = k;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lowest free offset and the highest (lo when it is the only one); the
+// offsets between are never looked at. False when none is free.
+bool PairSlide::FindLowAndHighFree(int& lo, int& hi) {
+  const std::vector<double>& offsets = w_.offsets;
+  const int count = static_cast<int>(offsets.size());
+  lo = 0;
+  while (lo < count && !IsFree(offsets[static_cast<size_t>(lo)])) ++lo;
+  if (lo == count) return false;
+  hi = count - 1;
+  while (hi > lo && !IsFree(offsets[static_cast<size_t>(hi)])) --hi;
+  return true;
+}
+
+// ---- results --------------------------------------------------------------------
+
+// Both layouts turned and laid whole, the moving one raised by t, joined, and
+// turned back, so that the stationary layout's panel and profiles return
+// exactly to their places.
+TH_Layout PairSlide::ResultAt(double t) const {
+  TH_Layout L3(layout1_);
+  L3.ConvMatrix(frame_.r1);
+  TH_Layout L4(layout2_);
+  L4.ConvMatrix(frame_.r2);
+  L4.ConvMatrix(frame_.lay);
+  TH_XFORM shift;
+  MatrixInit(shift);
+  MatrixMove(shift, 0, t);
+  L4.ConvMatrix(shift);
+  // MergeLayout, moving the profiles of the copy L4 instead of copying them again.
+  L3.profiles.profiles.reserve(L3.profiles.profiles.size() + L4.profiles.profiles.size());
+  for (TH_Profile& p : L4.profiles.profiles) {
+    L3.numbers.plus_quantity(p.GUID, 1);
+    L3.profiles.profiles.push_back(std::move(p));
+  }
+  TH_XFORM back;
+  MatrixInit(back);
+  MatrixRotateAt(back, -frame_.theta1, frame_.p1.X, frame_.p1.Y);
+  L3.ConvMatrix(back);
+  const int s = L4.profiles.length();  // moved-from profiles still count
+  L3.nest_power = s * s * (l1_ + l2_) + L3.nest_power + L4.nest_power;
+  return L3;
+}

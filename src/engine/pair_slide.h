@@ -1,0 +1,87 @@
+// Pair sliding in stages: the one geometric move of the engine
+// (TH_Project::Nest2Lines_Slide).
+//
+// The stationary layout is turned so that its edge points up from the edge's
+// start p1, the moving layout so that its edge points down, with its end laid
+// on p1 (the frame). From there the moving layout only ever shifts along the
+// edge by an offset t. Its hold circle picks the stationary profiles that can
+// touch it; the strip borders of the moving layout, and of those profiles
+// within its x range, cut the plane into strips; in every strip both layouts
+// give pieces. A fit check ends the slide when the widest solid part of the
+// moving layout fits into no gap of the stationary one. The candidate offsets
+// bring a boundary of one layout into contact with a boundary of the other at
+// a strip border where a vertex lies; the lowest and the highest offset at
+// which no strip's bands cross give the (at most two) results.
+//
+// Only the points that take part are turned while searching; the result
+// layouts are turned whole, by the same transforms, when a place is found.
+#pragma once
+
+#include "engine/layout.h"
+
+struct SlideScratch;
+struct StripPiece;
+
+class PairSlide {
+ public:
+  PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1, const TH_ATOM& p_atom1,
+            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol);
+  // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
+  void Run(TH_Schemes& p_layouts_dest);
+
+ private:
+  struct Frame {
+    TH_XPOINT p1;   // start of the stationary edge: the pivot of the stationary layout
+    double theta1;  // the stationary layout's turn about p1
+    TH_XFORM r1;    // that turn
+    TH_XFORM r2;    // the moving layout's turn about the start of its edge
+    TH_XFORM lay;   // the move that lays the moving edge's end on p1
+  };
+  struct HoldCircle {
+    TH_XPOINT origin{0, 0};
+    double radius = 0;
+  };
+
+  // Frame.
+  void MakeFrame();
+  void FindHoldCircle();
+  // Strip borders.
+  bool GatherMovingBorders();
+  void GatherStationaryBorders();
+  void FindStripRange();
+  // Fit check.
+  bool FitsWith(int j, const StripPiece* b, int nb) const;
+  bool FitsUnderHoldCentre() const;
+  bool FitsInStrip(int j) const;
+  // Strip pieces.
+  int BuildMovingPieces();
+  bool BuildStationaryPieces();
+  // Candidate offsets.
+  void CollectCandidateOffsets();
+  void SortAndThinOffsets();
+  // Free offsets.
+  bool StripCrosses(int k, double t) const;
+  bool IsFree(double t);
+  bool FindLowAndHighFree(int& lo, int& hi);
+  // Results.
+  TH_Layout ResultAt(double t) const;
+
+  const TH_Layout& layout1_;
+  const TH_Layout& layout2_;
+  const bool container_;
+  const TH_ATOM& atom1_;
+  const TH_ATOM& atom2_;
+  const bool nest_;
+  const double tol_;
+  const double l1_, l2_;  // the two edges' lengths
+  SlideScratch& w_;       // this thread's working storage
+
+  Frame frame_{};
+  HoldCircle hold_;
+  double reach_ = 0;         // hold radius of the stationary profiles that can touch the moving layout
+  double xmin_ = 0, xmax_ = 0;  // the moving layout's x range in the frame
+  const double* X_ = nullptr;   // the strip borders
+  int strips_ = 0;
+  int jlo_ = 0, jhi_ = 0;  // the strips whose pieces are built
+  int hint_ = 0;           // the strip that crossed last
+};
