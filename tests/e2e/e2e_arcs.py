@@ -55,6 +55,25 @@ def case_same_drawing_twice(folder):
     check("5 of 5 parts placed" in out, f"summary: {out!r}")
 
 
+def case_turned_over_bulges(folder):
+    """Five of a part with bulges of both signs (a concave one among them),
+    mirroring allowed, blade 0.25, its drawings of only an ENTITIES section
+    (the seed of the job fuzz target that found the fault): nothing overlaps."""
+    with open(os.path.join(ARGS.source, "fuzz", "corpus", "fuzz_job", "bulges.job"), "rb") as f:
+        sheet, part = f.read()[3:].split(b"\x1e")
+    write(folder, "sheet.dxf", sheet.decode("ascii"))
+    write(folder, "part.dxf", part.decode("ascii"))
+    write(folder, "p.csv", "Sheet, m, 1, 1, 1, -, sheet.dxf\r\n")
+    write(folder, "q.csv", "Part, m, 5, 1, -, part.dxf\r\n")
+    write(folder, "default.opt", "[OPTIONS]\r\nBLADE_WIDTH=0.25\r\n")
+    code, out, err = run(folder, "-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result")
+    check(code == batch.EXPORTED, f"exit status {code}: {err.strip()[-2000:]!r}")
+    summary, lines = batch.check_result(folder, "--panels", "p.csv", "--profiles", "q.csv", "--place-tol", batch.NOISE,
+                                        "--blade", "0.25")
+    check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
+    check(summary["parts_cut"] == 5, f"{summary['parts_cut']} of 5 cut")
+
+
 def main():
     global ARGS
     ap = argparse.ArgumentParser()
