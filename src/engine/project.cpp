@@ -57,7 +57,3 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
   return "";
 }
 
-TH_Layout& first_best_layout() {
-  static TH_Layout layout;
-  return layout;
-}

@@ -67,9 +67,7 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // every element's length and lowers the tolerance to a ten-thousandth of
   // the shortest (non-zero) length when that is smaller.
   void EdgedPoly(bool bLeft, double blade_width);
-  void TestMyself() const {}
 };
-using THP_1Poly = TH_1Poly*;
 
 // An ordered list of contours: the outline of a profile or raw panel.
 class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
@@ -99,6 +97,4 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   // for drawing. Writes the lines' lengths into the raw set. Returns "".
   std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
                                 double max_angle = MaxTangentAngle());
-  void TestMyself() const {}
 };
-using THP_1Polys = TH_1Polys*;

@@ -11,7 +11,6 @@ struct TH_XPOINT {
   double X = 0;
   double Y = 0;
 };
-using THP_XPOINT = TH_XPOINT*;
 
 // Axis-parallel box; Top is the smallest Y although Y points up.
 struct TH_XRect {
@@ -26,7 +25,6 @@ struct TH_XRect {
 struct TH_XFORM {
   double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
-using THP_XFORM = TH_XFORM*;
 
 double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
 // Squared distance at most 20 * Tol^2.
