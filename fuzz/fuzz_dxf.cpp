@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Prepare it as a run does (blade width 1) and as the views draw it.
   TH_Profile real;
-  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true);
+  double tol = Tol();
+  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, MaxTangentAngle(), tol);
+  SetTolerance(tol);
   (void)real.GetArea();
   if (real.lines_set.length() > 0) real.Gen_hold_data();
   TH_1Polys view;

@@ -48,7 +48,7 @@ std::string FormatFixedPoint(double value, int decimals);
 // DXF input: a real written with a point; blanks around it allowed.
 bool TryDxfStrToFloat(std::string_view text, double& value);
 
-// Blank trimming as the system does it everywhere (spaces and control characters).
+// Blank trimming as this program does it everywhere (spaces and control characters).
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);

@@ -41,7 +41,6 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   std::string R;
   const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
 
-  first_best_layout().RemoveAll();
   option = p_options;
   SetTolerance(DEFAULT_TOLERANCE);
 
@@ -161,7 +160,6 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     AppendEngineMessage(m);
   }
 
-  if (BestResult.length() > 0) first_best_layout() = *BestResult[0];
   const double tol = Tol();
   for (auto& layout : BestResult.schemes) OrderForCutting(*layout, tol);
   return finish();

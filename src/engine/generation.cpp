@@ -124,7 +124,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
   TH_Sort_Profile_Lines sort1;
   TH_Sort_Profile_Lines sort2;
 
-  // Part A: against the edges of the most recently placed profiles.
+  // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
   const int anchors = 2 * (option.speed + 1);
   for (int idx = c - 1; idx >= 0 && idx >= c - anchors; --idx) {
@@ -174,7 +174,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
     if (p_layouts_dest.length() == start_length) p_layout1.profiles[idx].no_found_range = scan_range2;
   }
 
-  // Part B: along the straight edges of the panel's outline.
+  // Candidates along the straight edges of the panel's outline.
   if (b_seed || p_layout1.container_profile.lines_set.length() == 0) return;
   const TH_1Poly& outline = p_layout1.container_profile.lines_set[0];
   for (int e = 0; e < outline.length(); ++e) {

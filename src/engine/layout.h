@@ -65,9 +65,7 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
                bool b_name, TColor c_line_color_raw_panel, TColor c_line_color_profile) const;
   void GenerateLayoutReport(std::vector<std::string>&) const {}
-  void TestMyself() const {}
 };
-using THP_Layout = TH_Layout*;
 
 // An ordered list of layouts. A slot owns its layout or is empty (empty slots
 // occur only inside the filter and the seed filter).
@@ -108,10 +106,8 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   void Get_used_profiles_and_panels_number(TH_numbers& p_profile_numbers, TH_numbers& p_rawpanel_numbers) const;
   void clear_empty_Layouts();
   void Filter_better_schemes(int limit_num, bool b_clean_the_same);
-  void TestMyself() const {}
 
  private:
   // Position of the first layout that is the same as p_scheme, or -1.
   int FindSame(const TH_Layout& p_scheme) const;
 };
-using THP_Schemes = TH_Schemes*;

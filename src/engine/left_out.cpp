@@ -16,15 +16,18 @@ const char* const kFitsNoPanel = "fits no raw panel of that material";
 const char* const kNoStockLeft = "has no raw panel of that material left in stock";
 
 // The outline of a table entry prepared as ImportData prepares it, with the
-// given blade width. The tolerance the preparation may lower is restored.
+// given blade width, measured at the tolerance its contours need; the run's
+// tolerance is the same afterwards.
 TH_Profile Prepared(const TH_Profile& raw, bool b_sheet, double blade_width) {
-  const double tol = Tol();
+  const double run_tol = Tol();
+  double tol = run_tol;
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
-  t.lines_set.GenRealRawProfile(b_sheet, blade_width, pool, true);
+  t.lines_set.GenRealRawProfile(b_sheet, blade_width, pool, true, MaxTangentAngle(), tol);
+  SetTolerance(tol);
   t.GetArea();
   if (t.lines_set.length() > 0) t.Gen_hold_data();
-  SetTolerance(tol);
+  SetTolerance(run_tol);
   return t;
 }
 

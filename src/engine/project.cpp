@@ -44,7 +44,11 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
     // The conversion records the element lengths in the raw set it reads;
     // it reads a scratch copy, so the caller's table stays as it is.
     TH_1Polys raw(s.lines_set);
-    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true);
+    // The run's tolerance is lowered to what the offset contours need before
+    // anything measures them.
+    double tol = Tol();
+    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true, MaxTangentAngle(), tol);
+    SetTolerance(tol);
     if (!m.empty()) {
       target.RemoveAll();
       return m + " : " + s.Name;
@@ -58,7 +62,3 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
   return "";
 }
 
-TH_Layout& first_best_layout() {
-  static TH_Layout layout;
-  return layout;
-}

@@ -21,7 +21,6 @@ struct TH_Options {
   bool be_nest_in_closed = false;
   bool stock_is_limit = false;
 };
-using THP_Options = TH_Options*;
 
 // One entry of the edge sorter: an element's position and its length.
 struct TH_Index_Dis {
@@ -159,13 +158,8 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // the material are named and taken out of p_rest_parts.
   void LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets);
 };
-using THP_Project = TH_Project*;
 
 // Appends a message of the engine to error_text, on a line of its own after
 // what the text holds already.
 void AppendEngineMessage(const std::string& message);
 
-// Receives a copy of the first layout of BestResult at the end of a full run
-// (and is refreshed by the export). Touched only by the thread that owns the
-// project at the time.
-TH_Layout& first_best_layout();

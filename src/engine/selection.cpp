@@ -60,7 +60,9 @@ bool TH_Project::LeavingOut() const {
   return b_leave_out_parts && !b_stop_optimize.load(std::memory_order_relaxed);
 }
 
-// Steps 1 to 3 of the score; the main picking multiplies by the number of profiles.
+// The score of one layout: its utilisation, divided by the panel's cost when
+// cost counts, and by 99 when its panel has no stock left and the order
+// counts. The main picking multiplies it by the number of profiles.
 double TH_Project::PickScore(TH_Layout& c, TH_Picking& w) {
   double s = c.Util;
   if (option.cost_optimize) {

@@ -37,6 +37,4 @@ class TH_ATOM : private TH_LiveCounter<LiveClass::Atom> {
                TColor c_line_color, TPenStyle line_style) const;
   void ReversePt12();
   void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
-  void TestMyself() const {}
 };
-using THP_ATOM = TH_ATOM*;

@@ -76,13 +76,28 @@ void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, doub
   }
 }
 
-void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
-  if (atoms.empty()) return;
+// The tolerance a contour needs: tol, or a ten-thousandth of its shortest
+// (non-zero) element when that is smaller. Records every element's length.
+// An element without length carries no scale; it must not bring the
+// tolerance down to zero.
+static double MeasureElements(std::vector<TH_ATOM>& atoms, double tol) {
+  double shortest = BIG_NUMBER;
+  for (TH_ATOM& a : atoms) {
+    a.distance = GetDistance(a.pt1, a.pt2);
+    if (a.distance > 0 && a.distance < shortest) shortest = a.distance;
+  }
+  return shortest / 10000 < tol ? shortest / 10000 : tol;
+}
+
+double TH_1Poly::EdgedPoly(bool bLeft, double blade_width) { return EdgedPoly(bLeft, blade_width, Tol()); }
+
+double TH_1Poly::EdgedPoly(bool bLeft, double blade_width, double tol) {
+  if (atoms.empty()) return tol;
   const size_t n = atoms.size();
-  if (blade_width > Tol()) {
+  if (blade_width > tol) {
     // Every element's offset line, computed once.
     std::vector<TH_XPOINT> q1(n), q2(n);
-    for (size_t i = 0; i < n; ++i) OffsetLine(bLeft, atoms[i].pt1, atoms[i].pt2, blade_width, q1[i], q2[i]);
+    for (size_t i = 0; i < n; ++i) OffsetLine(bLeft, atoms[i].pt1, atoms[i].pt2, blade_width, q1[i], q2[i], tol);
 
     TH_1Poly edged;
     edged.atoms.reserve(n);
@@ -92,7 +107,7 @@ void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
       e.pt1 = q1[i];
       // Mitre: the crossing of the two offset lines; consecutive collinear
       // (or opposite) elements join at the next element's offset start.
-      if (!GetLinesCross(q1[i], q2[i], q1[j], q2[j], e.pt2)) e.pt2 = q1[j];
+      if (!GetLinesCross(q1[i], q2[i], q1[j], q2[j], e.pt2, tol)) e.pt2 = q1[j];
       edged.AddLine(e);
     }
     Copy(edged);  // like any Copy, also takes the scratch contour's area and FillPoint
@@ -102,14 +117,7 @@ void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
     for (size_t j = 0; j < m; ++j) atoms[j].pt1 = atoms[(j + m - 1) % m].pt2;
   }
 
-  double shortest = BIG_NUMBER;
-  for (TH_ATOM& a : atoms) {
-    a.distance = GetDistance(a.pt1, a.pt2);
-    // An element without length carries no scale; it must not bring the
-    // tolerance down to zero.
-    if (a.distance > 0 && a.distance < shortest) shortest = a.distance;
-  }
-  if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
+  return MeasureElements(atoms, tol);
 }
 
 namespace {
@@ -144,13 +152,10 @@ void TH_1Poly::InscribeArcsOnFreeSide() {
   }
 }
 
-void TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width) {
-  if (!bLeft || blade_width <= Tol() || atoms.size() < 3) {
-    EdgedPoly(bLeft, blade_width);
-    return;
-  }
+double TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width, double tol) {
+  if (!bLeft || blade_width <= tol || atoms.size() < 3) return EdgedPoly(bLeft, blade_width, tol);
   const TH_1Poly before(*this);
-  EdgedPoly(bLeft, blade_width);
+  tol = EdgedPoly(bLeft, blade_width, tol);
   const size_t n = atoms.size();
   bool moved = false;
   for (size_t i = 0; i < n; ++i) {
@@ -175,11 +180,6 @@ void TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width) {
     atoms[j].pt1 = corner;
     moved = true;
   }
-  if (!moved) return;
-  double shortest = BIG_NUMBER;
-  for (TH_ATOM& a : atoms) {
-    a.distance = GetDistance(a.pt1, a.pt2);
-    if (a.distance > 0 && a.distance < shortest) shortest = a.distance;
-  }
-  if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
+  if (!moved) return tol;
+  return MeasureElements(atoms, tol);
 }

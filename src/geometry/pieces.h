@@ -28,7 +28,6 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
   bool IsCross(const TH_Pieces& p_pieces, double offset) const;
   double GetMaxEmptyArea() const;
   double GetMaxEntityArea() const;
-  void TestMyself() const {}
 
  private:
   // Working storage of SortPieces, kept between strips.
@@ -36,4 +35,3 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
   std::vector<std::pair<double, int>> sort_check_;
   TH_ATOM sort_hold_;
 };
-using THP_Pieces = TH_Pieces*;

@@ -20,6 +20,4 @@ class TH_PiecesCutter : private TH_LiveCounter<LiveClass::PiecesCutter> {
   void GetPiecesCutter(double min_x, double max_x, const TH_1Poly& p_1poly, bool bAppend);
   // Ascending order, then values closer than Tol to the last kept one dropped.
   void Sort();
-  void TestMyself() const {}
 };
-using THP_PiecesCutter = TH_PiecesCutter*;

@@ -63,10 +63,13 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // process-wide tolerance unless given).
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle = MaxTangentAngle());
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol);
-  // Offsets this closed contour of straight elements by blade_width, records
-  // every element's length and lowers the tolerance to a ten-thousandth of
-  // the shortest (non-zero) length when that is smaller.
-  void EdgedPoly(bool bLeft, double blade_width);
+  // Offsets this closed contour of straight elements by blade_width (nothing
+  // moves when it is within tol of zero) and records every element's length.
+  // Returns the tolerance the contour needs: tol, or a ten-thousandth of its
+  // shortest (non-zero) element when that is smaller. Without tol, the
+  // process-wide tolerance is the start; it is never changed here.
+  double EdgedPoly(bool bLeft, double blade_width, double tol);
+  double EdgedPoly(bool bLeft, double blade_width);
   // On a closed contour whose material lies on the right of travel: the
   // tangent pieces of every arc whose circle's centre lies on the left
   // (material outside the circle: an inside fillet of a part, the arcs of
@@ -85,10 +88,9 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // within blade_width of the offset material; the two elements at the
   // corner tilt slightly, staying within blade_width of their true sides.
   // The element count stays the same.
-  void EdgedPolyBevelled(bool bLeft, double blade_width);
-  void TestMyself() const {}
+  // Returns the tolerance the contour needs, as EdgedPoly does.
+  double EdgedPolyBevelled(bool bLeft, double blade_width, double tol);
 };
-using THP_1Poly = TH_1Poly*;
 
 // An ordered list of contours: the outline of a profile or raw panel.
 class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
@@ -116,8 +118,12 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   // Rebuilds this set from the raw set: closed, oriented, arc-free contours
   // offset by the blade width (b_convert_closed), or the arc-free loose pool
   // for drawing. Writes the lines' lengths into the raw set. Returns "".
+  // tol is the tolerance the offset starts from; on return it is what the
+  // offset contours need (lowered after very short elements). Without tol,
+  // the process-wide tolerance is the start and what the contours need is
+  // not kept.
   std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
                                 double max_angle = MaxTangentAngle());
-  void TestMyself() const {}
+  std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
+                                double max_angle, double& tol);
 };
-using THP_1Polys = TH_1Polys*;

@@ -49,13 +49,19 @@ void TH_1Polys::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mir
 
 std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
                                          bool b_convert_closed, double max_angle) {
+  double tol = Tol();
+  return GenRealRawProfile(b_sheet, blade_width, p_raw_polys, b_convert_closed, max_angle, tol);
+}
+
+std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
+                                         bool b_convert_closed, double max_angle, double& tol) {
   RemoveAll();
   if (p_raw_polys.polys.empty()) return "";
 
   // The loose pool: lines as they are, arcs as their tangent pieces. Only the
   // first raw contour is read. The pool is built and chained at the fixed
   // chaining tolerance: the kerf offset of the contours prepared before may
-  // have lowered the process-wide one, and a drawing must close or not
+  // have lowered the run's tolerance, and a drawing must close or not
   // whatever was prepared before it.
   TH_1Poly pool;
   TH_1Poly pieces;
@@ -82,7 +88,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);
   k.InscribeArcsOnFreeSide();
-  k.EdgedPolyBevelled(b_sheet, blade_width);
+  tol = k.EdgedPolyBevelled(b_sheet, blade_width, tol);
   if (k.length() > 0) AddPoly(k);
   // The other contours, oriented and offset as holes.
   while (chains.Remaining() > 0) {
@@ -90,7 +96,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
     chains.FindOneClosed(k, !b_sheet);
     if (k.length() > 0) {
       k.InscribeArcsOnFreeSide();
-      k.EdgedPolyBevelled(!b_sheet, blade_width);
+      tol = k.EdgedPolyBevelled(!b_sheet, blade_width, tol);
       AddPoly(k);
     }
   }

@@ -85,11 +85,16 @@ double ClampToUnit(double value) {
 
 void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1,
                 TH_XPOINT& q2) {
+  OffsetLine(bLeft, pt1, pt2, offset, q1, q2, Tol());
+}
+
+void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1,
+                TH_XPOINT& q2, double tol) {
   const double dx = pt2.X - pt1.X;
   const double dy = pt2.Y - pt1.Y;
   const double len = std::sqrt(dx * dx + dy * dy);
   // A segment without length has no side to move to.
-  if (std::fabs(offset) < Tol() || !(len > 0)) {
+  if (std::fabs(offset) < tol || !(len > 0)) {
     q1 = pt1;
     q2 = pt2;
     return;
@@ -110,9 +115,13 @@ bool IsVertical(double angle, double tol) {
 
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
                    TH_XPOINT& pt) {
-  const double tol = Tol();
-  const double A = GetLineAngle(a1, a2);
-  const double B = GetLineAngle(b1, b2);
+  return GetLinesCross(a1, a2, b1, b2, pt, Tol());
+}
+
+bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
+                   TH_XPOINT& pt, double tol) {
+  const double A = LineAngleAt(a1, a2, tol);
+  const double B = LineAngleAt(b1, b2, tol);
   const double diff = std::fabs(A - B);
   if (diff < tol) return false;
   // Opposite directions: the slope formula would divide by almost zero and

@@ -11,7 +11,6 @@ struct TH_XPOINT {
   double X = 0;
   double Y = 0;
 };
-using THP_XPOINT = TH_XPOINT*;
 
 // Axis-parallel box; Top is the smallest Y although Y points up.
 struct TH_XRect {
@@ -26,7 +25,6 @@ struct TH_XRect {
 struct TH_XFORM {
   double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
-using THP_XFORM = TH_XFORM*;
 
 double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
 // Squared distance at most 20 * Tol^2.
@@ -52,12 +50,17 @@ double GetConvRate(double dst_left, double dst_top, double dst_right, double dst
                    double src_top, double src_right, double src_bottom);
 double ClampToUnit(double value);
 // Moves the segment pt1-pt2 sideways by offset (to the right of travel when bLeft).
+// An offset within tol of zero leaves the segment where it is.
 void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2);
+void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2,
+                double tol);
 // Intersection of the infinite lines a1-a2 and b1-b2; false (pt unchanged)
 // when the directions are equal within Tol, and also when they differ by pi
 // within Tol (a line turning straight back has no usable intersection).
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
                    TH_XPOINT& pt);
+bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
+                   TH_XPOINT& pt, double tol);
 
 void MatrixInit(TH_XFORM& M);
 void MatrixMul(const TH_XFORM& left, const TH_XFORM& right, TH_XFORM& result);  // result may alias

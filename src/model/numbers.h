@@ -58,5 +58,4 @@ class TH_numbers : private TH_LiveCounter<LiveClass::Numbers> {
   int Quantity(const std::string& m_guid) const;
 
   void Dump(int, std::vector<std::string>&) const {}
-  void TestMyself() const {}
 };

@@ -76,9 +76,7 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   bool Write_to_file(TIniFile& ini, const std::string& s_prefix) const;
   // Sets the writer's layer and writes every contour.
   void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
-  void TestMyself() const {}
 };
-using THP_Profile = TH_Profile*;
 
 class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
  public:
@@ -109,6 +107,4 @@ class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
   bool ReadFromFile(const std::string& sfilename, bool b_sheet);
   // Replaces the file's sections by the table; false for an empty name.
   bool SaveToFile(const std::string& sfilename) const;
-  void TestMyself() const {}
 };
-using THP_Profiles = TH_Profiles*;

@@ -23,10 +23,6 @@ class Driver : public EngineTest {
     EngineTest::SetUp();
     options.order_optimize = true;
   }
-  void TearDown() override {
-    first_best_layout().RemoveAll();  // process-wide: leave it as found
-    EngineTest::TearDown();
-  }
   // Table entries as the loaders leave them: raw outlines, a GUID, a quantity.
   void AddSheet(const std::string& guid, const Ring& r, int num, const std::string& material = "M") {
     TH_Profile p = RawProfile(guid, {r}, material);
@@ -85,8 +81,7 @@ TEST_F(Driver, TrimmedMaterialsMatchAndOtherMaterialsReport) {
   ASSERT_EQ(project.BestResult.length(), 1);
   EXPECT_EQ(project.BestResult[0]->container_profile.GUID, "OAK");
   EXPECT_EQ(Cut()["A"], 3);
-  // The first result layout is kept aside as well.
-  EXPECT_EQ(first_best_layout().profiles.length(), 3);
+  EXPECT_EQ(project.BestResult[0]->profiles.length(), 3);
 }
 
 TEST_F(Driver, PanelsWithoutStock) {
@@ -137,7 +132,6 @@ TEST_F(Driver, AutoFillCompletesOnlyItsLayout) {
   EXPECT_EQ(filled.profiles[0].GetJiaoYanCode(), fill_before);  // the profile it held stays in place
   EXPECT_TRUE(project.BestResult[0]->compare(first_before));
   EXPECT_EQ(project.BestResult[0]->profiles[0].GetJiaoYanCode(), first_before.profiles[0].GetJiaoYanCode());
-  EXPECT_EQ(first_best_layout().profiles.length(), 0);  // emptied, not refilled by an auto fill
 }
 
 TEST_F(Driver, CuttingOrderLeftToRightThenBottomToTop) {

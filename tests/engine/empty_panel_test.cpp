@@ -40,10 +40,6 @@ class EmptyPanel : public EngineTest {
     EngineTest::SetUp();
     options.order_optimize = true;
   }
-  void TearDown() override {
-    first_best_layout().RemoveAll();
-    EngineTest::TearDown();
-  }
   void Add(TH_Profiles& list, const std::string& guid, const Ring& r, int num) {
     TH_Profile p = RawProfile(guid, {r});
     p.Num = num;

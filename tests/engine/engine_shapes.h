@@ -45,7 +45,9 @@ inline TH_Profile RawProfile(const std::string& guid, const std::vector<Ring>& r
 inline TH_Profile Prepare(const TH_Profile& raw, bool sheet) {
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
-  t.lines_set.GenRealRawProfile(sheet, 0, pool, true);
+  double tol = Tol();
+  t.lines_set.GenRealRawProfile(sheet, 0, pool, true, MaxTangentAngle(), tol);
+  SetTolerance(tol);  // as a run's preparation lowers it
   t.GetArea();
   t.Gen_hold_data();
   t.b_sheet = sheet;

@@ -50,10 +50,6 @@ std::string Describe(const std::string& message, const TH_Schemes& result) {
 
 class Golden : public EngineTest {
  protected:
-  void TearDown() override {
-    first_best_layout().RemoveAll();  // process-wide: leave it as found
-    EngineTest::TearDown();
-  }
   void Compare(const std::string& name, const std::string& actual) {
     const std::string path = kGoldenDir + "/" + name + ".txt";
     const char* update = std::getenv("TESSOR_UPDATE_GOLDEN");

@@ -25,10 +25,6 @@ class LeftOut : public EngineTest {
     EngineTest::SetUp();
     options.order_optimize = true;  // as the shell always sets it
   }
-  void TearDown() override {
-    first_best_layout().RemoveAll();
-    EngineTest::TearDown();
-  }
   void AddSheet(const std::string& label, const std::vector<Ring>& r, int num, const std::string& material = "M") {
     TH_Profile p = RawProfile(label, r, material);
     p.Num = num;

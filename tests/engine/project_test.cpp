@@ -92,9 +92,6 @@ TEST_F(Project, CopyAndRemoveAll) {
   EXPECT_EQ(q.seeds.length() + q.schemes.length() + q.BestResult.length(), 0);
   EXPECT_EQ(p.parts.length(), 1);
 
-  first_best_layout().AddProfile(p.parts[0]);
-  EXPECT_EQ(first_best_layout().profiles.length(), 1);
-  first_best_layout().RemoveAll();
 }
 
 }  // namespace

@@ -24,10 +24,6 @@ class Quantities : public EngineTest {
     EngineTest::SetUp();
     options.order_optimize = true;
   }
-  void TearDown() override {
-    first_best_layout().RemoveAll();
-    EngineTest::TearDown();
-  }
   void Add(TH_Profiles& list, const std::string& label, const Ring& r, int num) {
     TH_Profile p = RawProfile(label, {r});
     p.Num = num;

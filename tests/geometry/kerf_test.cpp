@@ -116,16 +116,13 @@ TEST_F(Kerf, ConversionUsesTheAngleItIsGivenAndReplacesTheContour) {
 
 TEST_F(Kerf, SquareGrowsOrShrinks) {
   TH_1Poly grow = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
-  grow.EdgedPoly(true, 1);
+  EXPECT_DOUBLE_EQ(grow.EdgedPoly(true, 1), 0.001);  // shortest element 12: the tolerance stays
   EXPECT_TRUE(StartsNear(grow, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
   EXPECT_PT(grow[3].pt2, -1, -1);
   for (const TH_ATOM& a : grow.atoms) EXPECT_DOUBLE_EQ(a.distance, 12);
 
-  EXPECT_DOUBLE_EQ(Tol(), 0.001);  // shortest element 12: the tolerance stays
-
   TH_1Poly shrink = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
-  shrink.EdgedPoly(false, 1);
-  EXPECT_DOUBLE_EQ(Tol(), 0.0008);  // shortest element 8
+  EXPECT_DOUBLE_EQ(shrink.EdgedPoly(false, 1), 0.0008);  // shortest element 8
   EXPECT_TRUE(StartsNear(shrink, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}));
   EXPECT_TRUE(shrink.IsClosed());
 
@@ -160,18 +157,18 @@ TEST_F(Kerf, WidthAtOrBelowToleranceOnlyMeasures) {
     SetTolerance(0.001);
     TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
     p[0].distance = 99;
-    p.EdgedPoly(true, w);
+    EXPECT_DOUBLE_EQ(p.EdgedPoly(true, w), 0.00005);  // the shortest element, 0.5, over 10000
     EXPECT_EQ(Starts(p), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}})) << w;  // exactly
     EXPECT_DOUBLE_EQ(p[0].distance, 10);
     EXPECT_DOUBLE_EQ(p[1].distance, 0.5);
-    EXPECT_DOUBLE_EQ(Tol(), 0.00005);  // the shortest element, 0.5, over 10000
+    EXPECT_DOUBLE_EQ(Tol(), 0.001);  // returned, never set
   }
 }
 
 TEST_F(Kerf, EmptyContourChangesNothing) {
   SetTolerance(0.002);
   TH_1Poly p;
-  p.EdgedPoly(true, 5);
+  EXPECT_EQ(p.EdgedPoly(true, 5), 0.002);
   EXPECT_EQ(p.length(), 0);
   EXPECT_EQ(Tol(), 0.002);
 }
@@ -180,7 +177,7 @@ TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
   // A zero-width spike up from the top side: (5,10) -> (5,15) -> (5,10).
   TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
   ASSERT_TRUE(p.IsClosewise());
-  p.EdgedPoly(true, 1);
+  const double needed = p.EdgedPoly(true, 1);
   ASSERT_EQ(p.length(), 7);
   for (const TH_ATOM& a : p.atoms) {
     for (const TH_XPOINT& q : {a.pt1, a.pt2}) {
@@ -194,7 +191,7 @@ TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
   // The up-going element ends where the down-going one's offset starts.
   EXPECT_PT(p[3].pt2, 4, 15);
   EXPECT_PT(p[4].pt1, 4, 15);
-  EXPECT_DOUBLE_EQ(Tol(), 0.0004);  // the spike's offset side, 4 long
+  EXPECT_DOUBLE_EQ(needed, 0.0004);  // the spike's offset side, 4 long
 }
 
 TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {

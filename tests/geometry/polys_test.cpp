@@ -35,7 +35,8 @@ TH_1Polys RectangleWithHole() {
 TEST_F(Polys, RawPanelWithACircularHole) {
   TH_1Polys raw = RectangleWithHole();
   TH_1Polys real;
-  EXPECT_EQ(real.GenRealRawProfile(true, 2, raw, true), "");
+  double tol = DEFAULT_TOLERANCE;
+  EXPECT_EQ(real.GenRealRawProfile(true, 2, raw, true, MaxTangentAngle(), tol), "");
   ASSERT_EQ(real.length(), 2);
 
   const TH_1Poly& outline = real[0];
@@ -63,12 +64,12 @@ TEST_F(Polys, RawPanelWithACircularHole) {
   EXPECT_DOUBLE_EQ(raw[0][0].distance, 50);
   EXPECT_DOUBLE_EQ(raw[0][2].distance, 100);
   EXPECT_EQ(raw[0][1].distance, 0);
-  // The shortest element (a half piece of the hole) has set the tolerance.
+  // The shortest element (a half piece of the hole) sets the tolerance needed.
   double shortest = BIG_NUMBER;
   for (const TH_1Poly& c : real.polys)
     for (const TH_ATOM& a : c.atoms) shortest = std::min(shortest, a.distance);
   EXPECT_LT(shortest, 10);
-  EXPECT_DOUBLE_EQ(Tol(), shortest / 10000);
+  EXPECT_DOUBLE_EQ(tol, shortest / 10000);
 }
 
 TEST_F(Polys, ProfileWithACircularHole) {
@@ -169,8 +170,13 @@ TEST_F(Polys, ShortElementsLowerTheTolerance) {
   TH_1Polys raw;
   raw.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
   TH_1Polys real;
+  double tol = DEFAULT_TOLERANCE;
+  real.GenRealRawProfile(true, 0, raw, true, MaxTangentAngle(), tol);
+  EXPECT_DOUBLE_EQ(tol, 0.00005);
+  // Returned to the caller, never set behind its back.
+  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
   real.GenRealRawProfile(true, 0, raw, true);
-  EXPECT_DOUBLE_EQ(Tol(), 0.00005);
+  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
 }
 
 // A drawing whose joints are 1e-3 apart closes at the start tolerance, and it
@@ -189,18 +195,19 @@ TEST_F(Polys, ChainingDoesNotDependOnWhatWasPreparedBefore) {
   short_elements.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
 
   for (const bool b_sheet : {true, false}) {
-    SetTolerance(DEFAULT_TOLERANCE);
+    double tol = DEFAULT_TOLERANCE;
     TH_1Polys first;
-    first.GenRealRawProfile(b_sheet, 0, short_elements, true);
-    ASSERT_LT(Tol(), DEFAULT_TOLERANCE);
-    const double lowered = Tol();
+    first.GenRealRawProfile(b_sheet, 0, short_elements, true, MaxTangentAngle(), tol);
+    ASSERT_LT(tol, DEFAULT_TOLERANCE);
+    const double lowered = tol;
     TH_1Polys real;
-    ASSERT_NO_THROW(real.GenRealRawProfile(b_sheet, 1, gapped, true));
+    ASSERT_NO_THROW(real.GenRealRawProfile(b_sheet, 1, gapped, true, MaxTangentAngle(), tol));
     EXPECT_EQ(error_text::Take(), "");
     ASSERT_EQ(real.length(), 1);
     EXPECT_EQ(real[0].length(), 4);
     EXPECT_EQ(real[0].IsClosewise(), b_sheet);
-    EXPECT_LE(Tol(), lowered);  // the offset may still lower it for the engine
+    EXPECT_LE(tol, lowered);  // the offset may still lower it for the engine
+    EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);  // carried by the caller, never set
   }
 }
 

@@ -127,7 +127,9 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
       // As a run prepares it, the strip sweep gives the very bits of the
       // plain strip-by-strip pass.
       TH_Profile run;
-      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true);
+      double tol = Tol();
+      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true, MaxTangentAngle(), tol);
+      SetTolerance(tol);
       EXPECT_EQ(run.GetArea(), PlainArea(run));
     } else {
       EXPECT_GT(m.open, 0);
@@ -192,7 +194,9 @@ TEST_F(Corpus, HandWrittenDialects) {
     TH_Profile p;
     ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file)));
     TH_Profile real;
-    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32);
+    double tol = Tol();
+    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol);
+    SetTolerance(tol);
     EXPECT_EQ(error_text::Get(), "");
     EXPECT_EQ(real.lines_set.length(), c.contours);
     EXPECT_NEAR(real.GetArea(), c.area, c.area * 1e-3);

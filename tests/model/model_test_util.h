@@ -119,7 +119,9 @@ inline Measured MeasureAsRun(const TH_Profile& raw) {
   error_text::Clear();
   TH_1Polys copy(raw.lines_set);
   TH_1Polys real;
-  real.GenRealRawProfile(false, 0, copy, true);
+  double tol = Tol();
+  real.GenRealRawProfile(false, 0, copy, true, MaxTangentAngle(), tol);
+  SetTolerance(tol);  // measured at the tolerance the contours need, as a run measures them
   const std::string messages = error_text::Take();
   for (size_t pos = messages.find("not a closed curve"); pos != std::string::npos;
        pos = messages.find("not a closed curve", pos + 1))

@@ -214,7 +214,9 @@ Prepared Prepare(const TH_Profile& raw, bool b_sheet) {
   error_text::Clear();
   TH_Profile source(raw);
   TH_Profile p;
-  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64);
+  double tol = DEFAULT_TOLERANCE;
+  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64, tol);
+  SetTolerance(tol);  // measured as a run measures it
   Prepared out{p.lines_set.length(), p.GetArea(), error_text::Get()};
   SetTolerance(DEFAULT_TOLERANCE);
   error_text::Clear();

@@ -213,7 +213,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override;
   void Progress(const TH_Progress& progress) override;
 
-  // ---- widgets (named as the system names its controls) ----
+  // ---- widgets (names kept stable: the tests find the controls by them) ----
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheetRawPanels = nullptr;
   QWidget* TabSheetProfiles = nullptr;

@@ -33,10 +33,15 @@ std::string PlainLines(const std::string& text) {
 
 // The area of a table outline as it would be cut: closed contours without
 // kerf, holes subtracted.
+// Measured at the tolerance the contours need, which the summary keeps for
+// the outlines measured after it, as a run keeps it for the profiles it
+// prepares after one.
 double NetArea(const TH_Profile& row, bool b_sheet) {
+  double tol = Tol();
   TH_Profile work(row);
   TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true);
+  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, MaxTangentAngle(), tol);
+  SetTolerance(tol);
   return work.lines_set.length() > 0 ? work.GetArea() : 0.0;
 }
 
