@@ -9,7 +9,7 @@
 // export. With TESSOR_FUZZ_STRICT=1 in the environment, every result of two
 // drawings that close and hold finite coordinates of workshop size
 // (|x| <= 1e7) must also pass that check: a failure is then a fault of the engine or the geometry.
-// Strict mode is not the default yet; docs/reliability.md says why.
+// Strict mode is for long runs; docs/reliability.md says why.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

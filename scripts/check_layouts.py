@@ -39,6 +39,11 @@ For every layout drawing it reads back the sheet and each placed part:
     the sheets used per raw panel match the summary and stay within the stock
     of raw_panels.csv.
 
+Shapes are compared within --tol (default 0.005: an exported arc ends 0.001
+degree short, and coordinates have four decimals); overlaps, parts outside
+their sheet and gaps are measured within --place-tol, by default the same.
+The end-to-end runs give --place-tol 0.0002, the noise of four decimals.
+
 Each finding is printed on its own line, starting with "FINDING"; notes that
 are not findings start with "note". The last line sums up (as JSON with
 --json). Exit status: 0 no finding, 1 findings, 2 the run's files are
@@ -691,6 +696,7 @@ class Checker:
         self.args = args
         self.folder = args.folder
         self.tol = args.tol
+        self.place_tol = args.tol if args.place_tol is None else args.place_tol
         self.findings = []
         self.notes = []
         self.min_gap = None
@@ -850,22 +856,23 @@ class Checker:
     def check_places(self, where, sheet, shapes, sheet_src):
         """Inside the sheet, apart from its holes and from each other."""
         w2 = 2 * self.blade
+        tol = self.place_tol
         usable = sheet.region
         outline = max((r.polygon for r in sheet.rings), key=lambda p: p.area)
         holes = [r.polygon for r in sheet.rings if r.polygon is not outline]
         for k, part in shapes:
             rest = part.region.difference(usable)
-            if not rest.is_empty and rest.area > self.tol * rest.length / 2:
+            if not rest.is_empty and rest.area > tol * rest.length / 2:
                 self.finding(f"{where} part {k} at {part.where()}: {rest.area:.3f} of its area lies outside "
                              f"the sheet's usable region")
             if w2 > 0:
                 for h in holes:
-                    d = part.region.distance(h.boundary) if not within(part.region, h, self.tol) else 0.0
-                    if d < w2 - self.tol:
+                    d = part.region.distance(h.boundary) if not within(part.region, h, tol) else 0.0
+                    if d < w2 - tol:
                         self.finding(f"{where} part {k} at {part.where()}: {d:.4f} from a hole of the sheet, "
                                      f"less than twice the blade width {w2:.4f}")
         boxes = [(k, p, p.region.bounds) for k, p in shapes]
-        reach = w2 + self.tol
+        reach = w2 + tol
         for i in range(len(boxes)):
             ki, pi, bi = boxes[i]
             for j in range(i + 1, len(boxes)):
@@ -876,10 +883,10 @@ class Checker:
                 self.min_gap = d if self.min_gap is None else min(self.min_gap, d)
                 inter = pi.region.intersection(pj.region)
                 overlap = inter.area if not inter.is_empty else 0.0
-                if overlap > self.tol * max(inter.length, 1e-12) / 2:
+                if overlap > tol * max(inter.length, 1e-12) / 2:
                     self.finding(f"{where}: parts {ki} and {kj} overlap by {overlap:.3f} "
                                  f"(at {pi.where()} and {pj.where()})")
-                elif w2 > 0 and d < w2 - self.tol:
+                elif w2 > 0 and d < w2 - tol:
                     self.finding(f"{where}: parts {ki} and {kj} are {d:.4f} apart, less than twice the "
                                  f"blade width {w2:.4f} (at {pi.where()} and {pj.where()})")
 
@@ -920,6 +927,10 @@ def main():
     ap.add_argument("--export", help="export prefix (default: from the one *_detail_1.csv)")
     ap.add_argument("--blade", type=float, help="blade width (default: from the summary report)")
     ap.add_argument("--tol", type=float, default=0.005, help="tolerance in drawing units (default 0.005)")
+    ap.add_argument("--place-tol", type=float, default=None,
+                    help="tolerance of the placement checks alone (overlaps, parts outside their sheet, gaps); "
+                         "default: --tol. The shape comparison keeps --tol: exported arcs end 0.001 degree "
+                         "short and coordinates have four decimals, so shapes agree only to about 0.002")
     ap.add_argument("--allow-over-stock", action="store_true", help="panels used beyond their stock are notes")
     ap.add_argument("--allow-short", action="store_true", help="wanted parts left out are notes")
     ap.add_argument("--verbose", action="store_true", help="print how each part was recognised")

@@ -10,14 +10,12 @@ parts may be turned over and come in quantities that pair them with their
 mirror images, so the result holds turned-over copies; one asymmetric part
 may not be turned over. Two materials keep their parts apart.
 
-The arcs of the parts' outlines are all convex (negative bulges come from
-outlines drawn clockwise) and the sheets' outlines are straight: the nesting
-replaces an arc by tangent pieces outside its circle, which lie inside the
-material of a concave arc of a part (or outside a rounded sheet corner), so a
-neighbour may reach up to 8 % of such an arc's radius into the true outline.
-The job keeps to the shapes that the nesting bounds safely; its holes and
-the sheet's defect have arcs of both senses, which it bounds from the safe
-side.
+Arcs bend both ways: the hook and the bracket have inside fillets (material
+outside the arc's circle), the 400 x 400 plate and the aluminium sheet have
+rounded corners, and the plate a half-round notch in its top side (a
+re-entrant arc of the sheet). The nesting bounds every arc from the side
+that keeps parts out of each other and on their sheets, so the checker must
+find nothing beyond numeric noise.
 
 Usage: make_export_job.py [OUTPUT_DIR]   (default tests/fixtures/export_job)
 The output is deterministic: running it twice gives the same bytes. The DXF
@@ -76,13 +74,15 @@ def fillet_plate():
 
 def hook():
     """Hook 110 x 90: an L whose foot ends in a full round end (an arc from
-    270 to 90 degrees, across 0) and with an R6 outer corner, drawn as loose
-    LINEs and ARCs, the round end with its extrusion pointing down; a 12 mm
-    hole as a two-bulge LWPOLYLINE drawn clockwise (bulges -1)."""
+    270 to 90 degrees, across 0), with an R6 outer corner and an R8 inside
+    fillet, drawn as loose LINEs and ARCs, the round end with its extrusion
+    pointing down; a 12 mm hole as a two-bulge LWPOLYLINE drawn clockwise
+    (bulges -1)."""
     d = StressDxf('AC1015', '\r\n', True, num_fixed6)
     d.layer('0', 7)
     loop = [(6.0, 0.0, 0.0), (95.0, 0.0, 1.0),             # the foot's lower edge, the round end
-            (95.0, 30.0, 0.0), (30.0, 30.0, 0.0), (30.0, 90.0, 0.0), (0.0, 90.0, 0.0),
+            (95.0, 30.0, 0.0), (38.0, 30.0, -math.tan(math.radians(90) / 4)),  # R8 inside fillet
+            (30.0, 38.0, 0.0), (30.0, 90.0, 0.0), (0.0, 90.0, 0.0),
             (0.0, 6.0, math.tan(math.radians(90) / 4))]        # R6 outer corner
     d.loop_as_entities('0', loop, downwards=(1,))
     d.lwpolyline('0', [(21.0, 70.0, -1.0), (9.0, 70.0, -1.0)])
@@ -115,6 +115,21 @@ def latch():
     return d
 
 
+def bracket():
+    """Bracket 120 x 100, an L with arms 35 wide: a quarter inside fillet of
+    R12 and a 5 mm corner chamfer, and a slot in its foot; one closed
+    LWPOLYLINE drawn counter-clockwise (the inside fillet a negative bulge)
+    and a slot drawn clockwise."""
+    d = StressDxf('AC1015', '\n', True, num_repr, handles=True)
+    d.layer('CUT', 7)
+    d.lwpolyline('CUT', fillet_loop([(0, 0), (120, 0), (120, 35), (35, 35), (35, 100), (0, 100)],
+                                    [0, 0, 0, 12, 0, 0]))
+    slot = slot_loop(80, 17.5, 40, 10)
+    # Drawn the other way round: the segment into point i becomes the one out of it.
+    d.lwpolyline('CUT', [(x, y, -slot[i - 1][2]) for i, (x, y, _) in reversed(list(enumerate(slot)))])
+    return d
+
+
 def washer():
     """Washer 50 mm across with a 20 mm bore: two CIRCLEs."""
     d = StressDxf('AC1015', '\n', True, num_repr)
@@ -138,16 +153,23 @@ def plate_sheet():
 
 
 def square_sheet():
+    """400 x 400 sheet with corners rounded R40 and a half-round notch of
+    radius 30 in the middle of its top side (a re-entrant arc)."""
     d = StressDxf('AC1015', '\n', True, num_repr, handles=True)
     d.layer('SHEET', 7)
-    d.lwpolyline('SHEET', [(0.0, 0.0, 0.0), (400.0, 0.0, 0.0), (400.0, 400.0, 0.0), (0.0, 400.0, 0.0)])
+    loop = fillet_loop([(0, 0), (400, 0), (400, 400), (0, 400)], [40, 40, 40, 40])
+    top = loop[5]  # the straight top side runs from loop[5] to loop[6]
+    assert top[:2] == (360.0, 400.0) and top[2] == 0.0, top
+    notch = [(230.0, 400.0, -1.0), (170.0, 400.0, 0.0)]  # clockwise half circle below the side
+    d.lwpolyline('SHEET', loop[:6] + notch + loop[6:])
     return d
 
 
 def alu_sheet():
+    """300 x 200 sheet with corners rounded R50 (the washers reach them)."""
     d = StressDxf('AC1015', '\n', True, num_repr)
     d.layer('0', 7)
-    d.lwpolyline('0', [(0.0, 0.0, 0.0), (300.0, 0.0, 0.0), (300.0, 200.0, 0.0), (0.0, 200.0, 0.0)])
+    d.lwpolyline('0', fillet_loop([(0, 0), (300, 0), (300, 200), (0, 200)], [50, 50, 50, 50]))
     return d
 
 
@@ -160,14 +182,15 @@ PARTS = [
     ('Hook', STEEL, 10, 1, 'round end across 0 degrees', 'parts/hook.dxf', hook),
     ('Cam', STEEL, 6, 1, 'five fillets', 'parts/cam.dxf', cam),
     ('Latch', STEEL, 6, 0, 'not to be turned over', 'parts/latch.dxf', latch),
+    ('Bracket', STEEL, 5, 1, 'inside fillet', 'parts/bracket.dxf', bracket),
     ('Washer', ALU, 12, 1, 'two circles', 'parts/washer.dxf', washer),
 ]
 
 # label, material, quantity, priority, cost, comment, file, builder
 PANELS = [
     ('Plate 500x300', STEEL, 2, 1, 30, 'a defect', 'sheets/plate_500x300.dxf', plate_sheet),
-    ('Plate 400x400', STEEL, 2, 1, 32, 'square', 'sheets/plate_400x400.dxf', square_sheet),
-    ('Alu 300x200', ALU, 1, 1, 12, 'square', 'sheets/alu_300x200.dxf', alu_sheet),
+    ('Plate 400x400', STEEL, 3, 1, 32, 'rounded and notched', 'sheets/plate_400x400.dxf', square_sheet),
+    ('Alu 300x200', ALU, 1, 1, 12, 'rounded', 'sheets/alu_300x200.dxf', alu_sheet),
 ]
 
 

@@ -30,8 +30,9 @@ void TH_Project::GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers
   p_numbers.RemoveAll();
   const std::string mat = Trim(m_mat_type);
   for (const TH_Profile& p : p_profiles.profiles) {
-    // A quantity below 0 wants (or holds) nothing, as 0 does.
-    p_numbers.assing_Item(p.GUID, Trim(p.Material_type) == mat && p.Num > 0 ? p.Num : 0);
+    // A quantity below 0 wants (or holds) nothing, as 0 does. Rows that
+    // share a GUID (the same drawing listed twice in one material) add up.
+    p_numbers.plus_quantity(p.GUID, Trim(p.Material_type) == mat && p.Num > 0 ? p.Num : 0);
   }
 }
 

@@ -111,3 +111,75 @@ void TH_1Poly::EdgedPoly(bool bLeft, double blade_width) {
   }
   if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
 }
+
+namespace {
+
+// c moved along its ray from the centre onto the circle.
+TH_XPOINT OntoCircle(const TH_XPOINT& c, const TH_XPOINT& centre, double radius) {
+  const double dx = c.X - centre.X, dy = c.Y - centre.Y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d <= 0) return c;
+  return TH_XPOINT{centre.X + dx * radius / d, centre.Y + dy * radius / d};
+}
+
+}  // namespace
+
+void TH_1Poly::InscribeArcsOnFreeSide() {
+  for (TH_ATOM& a : atoms) {
+    if ((a.line_type != SHAPE_TANGENT && a.line_type != SHAPE_TANGENT_HALF) || a.radius1 <= 0) continue;
+    // The centre on the left of travel: the material on the right lies outside the circle.
+    const double cross = (a.pt2.X - a.pt1.X) * (a.pt_ori1.Y - a.pt1.Y) - (a.pt2.Y - a.pt1.Y) * (a.pt_ori1.X - a.pt1.X);
+    if (cross <= 0) continue;
+    // A full piece runs between two corners; a half piece from the arc's end
+    // (on the circle, shared with the neighbour element, left as it is) to a
+    // corner, the end further from the centre. Both pieces that share a
+    // corner move it by the same computation, so the chain stays exactly closed.
+    // A half piece with both ends on the circle is already the chord of a
+    // very flat arc.
+    const double d1 = GetDistance(a.pt1, a.pt_ori1);
+    const double d2 = GetDistance(a.pt2, a.pt_ori1);
+    const double off = a.radius1 * (1 + 1e-9);
+    if (a.line_type == SHAPE_TANGENT || (d1 > d2 && d1 > off)) a.pt1 = OntoCircle(a.pt1, a.pt_ori1, a.radius1);
+    if (a.line_type == SHAPE_TANGENT || (d2 > d1 && d2 > off)) a.pt2 = OntoCircle(a.pt2, a.pt_ori1, a.radius1);
+  }
+}
+
+void TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width) {
+  if (!bLeft || blade_width <= Tol() || atoms.size() < 3) {
+    EdgedPoly(bLeft, blade_width);
+    return;
+  }
+  const TH_1Poly before(*this);
+  EdgedPoly(bLeft, blade_width);
+  const size_t n = atoms.size();
+  bool moved = false;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    const TH_ATOM& ei = before.atoms[i];
+    const TH_ATOM& ej = before.atoms[j];
+    const double li = GetDistance(ei.pt1, ei.pt2);
+    const double lj = GetDistance(ej.pt1, ej.pt2);
+    if (li <= 0 || lj <= 0) continue;
+    const TH_XPOINT di{(ei.pt2.X - ei.pt1.X) / li, (ei.pt2.Y - ei.pt1.Y) / li};
+    const TH_XPOINT dj{(ej.pt2.X - ej.pt1.X) / lj, (ej.pt2.Y - ej.pt1.Y) / lj};
+    // Only a turn to the right (into the material) leaves a tip uncovered,
+    // blade_width * (1 / cos(turn / 2) - 1) deep; noise is left alone.
+    if (di.X * dj.Y - di.Y * dj.X >= 0) continue;
+    const double cos_half = std::sqrt(std::fmax(0.0, (1 + di.X * dj.X + di.Y * dj.Y) / 2));
+    if (cos_half <= 1e-9 || 1 / cos_half - 1 <= 1e-6) continue;
+    // The bisector between the two right-hand normals, into the material.
+    const TH_XPOINT b{di.Y + dj.Y, -di.X - dj.X};
+    const double lb = std::sqrt(b.X * b.X + b.Y * b.Y);
+    const TH_XPOINT corner{ei.pt2.X + blade_width * b.X / lb, ei.pt2.Y + blade_width * b.Y / lb};
+    atoms[i].pt2 = corner;
+    atoms[j].pt1 = corner;
+    moved = true;
+  }
+  if (!moved) return;
+  double shortest = BIG_NUMBER;
+  for (TH_ATOM& a : atoms) {
+    a.distance = GetDistance(a.pt1, a.pt2);
+    if (a.distance > 0 && a.distance < shortest) shortest = a.distance;
+  }
+  if (shortest / 10000 < Tol()) SetTolerance(shortest / 10000);
+}

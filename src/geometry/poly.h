@@ -67,6 +67,25 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // every element's length and lowers the tolerance to a ten-thousandth of
   // the shortest (non-zero) length when that is smaller.
   void EdgedPoly(bool bLeft, double blade_width);
+  // On a closed contour whose material lies on the right of travel: the
+  // tangent pieces of every arc whose circle's centre lies on the left
+  // (material outside the circle: an inside fillet of a part, the arcs of
+  // its holes, a rounded corner of a raw panel) have their corners pulled
+  // onto the circle, so that they become chords. Every arc's polygon then
+  // lies on the free side of the true arc, and the material it bounds
+  // contains the true material. The element count stays the same.
+  void InscribeArcsOnFreeSide();
+  // EdgedPoly, and where it moves the contour into the material on its right
+  // (bLeft true: a raw panel's outline, a part's hole), every corner where
+  // that material is convex put at blade_width from the true corner on its
+  // bisector instead of at the mitre point. The mitre point alone leaves the
+  // material's tip uncovered: a part kept blade_width off the offset contour
+  // could reach up to blade_width * (1 / sin(angle / 2) - 1) into the true
+  // material there. With the corner moved, every point of the material lies
+  // within blade_width of the offset material; the two elements at the
+  // corner tilt slightly, staying within blade_width of their true sides.
+  // The element count stays the same.
+  void EdgedPolyBevelled(bool bLeft, double blade_width);
   void TestMyself() const {}
 };
 using THP_1Poly = TH_1Poly*;

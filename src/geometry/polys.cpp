@@ -73,18 +73,24 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
     return "";
   }
 
+  // Once a contour is chained and oriented, its material (a part's own, or
+  // what lies outside a panel and inside its defects) is on the right of
+  // travel: each arc's polygon is put on the free side of the arc, then the
+  // contour is offset away from the region it encloses.
   TH_ChainPool chains(pool, CHAIN_TOLERANCE);
   TH_1Poly k;
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);
-  k.EdgedPoly(b_sheet, blade_width);
+  k.InscribeArcsOnFreeSide();
+  k.EdgedPolyBevelled(b_sheet, blade_width);
   if (k.length() > 0) AddPoly(k);
   // The other contours, oriented and offset as holes.
   while (chains.Remaining() > 0) {
     k.RemoveAll();
     chains.FindOneClosed(k, !b_sheet);
     if (k.length() > 0) {
-      k.EdgedPoly(!b_sheet, blade_width);
+      k.InscribeArcsOnFreeSide();
+      k.EdgedPolyBevelled(!b_sheet, blade_width);
       AddPoly(k);
     }
   }

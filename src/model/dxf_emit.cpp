@@ -218,7 +218,9 @@ void DxfEmitter::Polyline(const DxfEntity& e, const DxfPlacement* where, const s
     const double x1 = sx * v.x[k], y1 = v.y[k], x2 = sx * v.x[k + 1], y2 = v.y[k + 1];
     if (std::fabs(x1 - x2) < tol && std::fabs(y1 - y2) < tol) continue;
     const double b = sx * v.bulge[k];
-    if (std::fabs(b) >= tol) {
+    // A bulge is an arc unless it leaves its chord by less than the
+    // tolerance (its sagitta is the bulge times half the chord).
+    if (std::fabs(b) * std::hypot(x2 - x1, y2 - y1) / 2 >= tol) {
       Bulge({x1, y1}, {x2, y2}, b, where, layer);
     } else {
       Line({x1, y1}, {x2, y2}, where, layer);

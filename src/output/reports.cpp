@@ -1,5 +1,6 @@
 #include "output/reports.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/numtext.h"
@@ -52,10 +53,23 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
     for (const TH_ID_QTY& entry : layout->numbers.guids_qty)
       parts_used[entry.GUID] += static_cast<long long>(entry.quanity) * sheets;
   }
-  auto used_of = [](const std::map<std::string, long long>& used, const std::string& guid) {
-    const auto it = used.find(guid);
-    return it == used.end() ? 0LL : it->second;
+  // Rows of one drawing share a GUID (the same drawing listed twice): the
+  // uses of the GUID are shared out over its rows in table order, each row
+  // up to its quantity and the last row taking what is left.
+  auto share_out = [](std::map<std::string, long long> used, const TH_Profiles& table) {
+    std::map<std::string, int> rows_left;
+    for (const TH_Profile& p : table.profiles) ++rows_left[p.GUID];
+    std::vector<long long> per_row;
+    for (const TH_Profile& p : table.profiles) {
+      long long& rest = used[p.GUID];
+      const long long take = --rows_left[p.GUID] == 0 ? rest : std::min<long long>(std::max(p.Num, 0), rest);
+      per_row.push_back(take);
+      rest -= take;
+    }
+    return per_row;
   };
+  const std::vector<long long> sheets_used_per_row = share_out(sheets_used, p_project.sheets);
+  const std::vector<long long> parts_used_per_row = share_out(parts_used, p_project.parts);
 
   p_strlist.push_back(" ");
   p_strlist.push_back(captions.CAP_SUMMARY_REPORT);
@@ -75,8 +89,9 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
                           .s(captions.CAP_RAW_PANEL_COMMENT)
                           .s(captions.CAP_RAW_PANEL_SOURCE_FILE)
                           .str());
-  for (const TH_Profile& sheet : p_project.sheets.profiles) {
-    const long long used = used_of(sheets_used, sheet.GUID);
+  for (size_t i = 0; i < p_project.sheets.profiles.size(); ++i) {
+    const TH_Profile& sheet = p_project.sheets.profiles[i];
+    const long long used = sheets_used_per_row[i];
     p_strlist.push_back(ReportLine()
                             .s(sheet.Name)
                             .s(sheet.Material_type)
@@ -104,8 +119,9 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
                           .s(captions.CAP_PROFILE_COMMENT)
                           .s(captions.CAP_PROFILE_SOURCE_FILE)
                           .str());
-  for (const TH_Profile& part : p_project.parts.profiles) {
-    const long long used = used_of(parts_used, part.GUID);
+  for (size_t i = 0; i < p_project.parts.profiles.size(); ++i) {
+    const TH_Profile& part = p_project.parts.profiles[i];
+    const long long used = parts_used_per_row[i];
     p_strlist.push_back(ReportLine()
                             .s(part.Name)
                             .s(part.Material_type)

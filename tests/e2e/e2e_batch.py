@@ -221,10 +221,20 @@ def case_summary(folder):
 
 # ---- whole runs checked by the project's own checker ----
 
+# The checker's tolerance of placements in whole runs: numeric noise only.
+# Drawings are written with four decimals: every coordinate moves by up to
+# 0.00005, so the distance between two parts' edges by up to about 0.00015,
+# and touching parts may seem to overlap, or a part to leave its sheet, by
+# slivers that thin, and by nothing more. (Shapes are compared at the
+# checker's own tolerance: an exported arc ends 0.001 degree short.)
+NOISE = "2e-4"
+
+
 def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_options=()):
     """Runs the job in folder (raw_panels.csv, profiles.csv) and checks the
-    result with scripts/check_layouts.py; every part must be cut and the
-    checker must find nothing. Returns the checker's summary."""
+    result with scripts/check_layouts.py (placements at the tolerance NOISE
+    unless the options name one); every part must be cut and the checker must find
+    nothing. Returns the checker's summary."""
     options = {}
     if speed is not None:
         options["SPEED"] = speed
@@ -237,6 +247,8 @@ def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_option
     code, out, err = run(folder, "-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes",
                          "-export:result")
     check(code == EXPORTED, f"exit status {code}: {err.strip()[-2000:]!r}")
+    if "--place-tol" not in checker_options:
+        checker_options = ("--place-tol", NOISE, *checker_options)
     summary, lines = check_result(folder, *checker_options)
     check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
     check(summary["parts_cut"] == summary["parts_wanted"],

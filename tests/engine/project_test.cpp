@@ -18,12 +18,13 @@ TEST_F(Project, GetNumbersCountsOneMaterial) {
   add("A", " Oak ", 3);
   add("B", "Pine", 4);
   add("C", "Oak", 5);
-  add("A", "Oak", 7);  // the same GUID again: the later one wins
+  add("A", "Oak", 7);  // the same drawing listed twice: both rows count
+  add("C", "Pine", 2);  // the same GUID in another material adds nothing
   TH_numbers n;
   n.assing_Item("old", 9);
   TH_Project::GetNumbers(list, n, "Oak\t");
   ASSERT_EQ(n.guids_qty.size(), 3u);
-  EXPECT_EQ(n.Quantity("A"), 7);
+  EXPECT_EQ(n.Quantity("A"), 3 + 7);
   EXPECT_EQ(n.Quantity("B"), 0);  // listed, with 0
   EXPECT_EQ(n.Quantity("C"), 5);
 }

@@ -81,8 +81,14 @@ TEST_F(Polys, ProfileWithACircularHole) {
   const TH_XRect b = real.GetBlock();
   EXPECT_NEAR(b.Left, -2, 1e-9);
   EXPECT_NEAR(b.Bottom, 52, 1e-9);
+  // A part's hole is bounded by chords (inside the circle, so that the part
+  // keeps all its material), each moved 2 away from the centre: the two half
+  // pieces span PI/8, the seven others PI/4.
   ASSERT_EQ(real[1].length(), 9);
-  for (const TH_ATOM& a : real[1].atoms) EXPECT_NEAR(LineDistance(a.pt1, a.pt2, P(50, 25)), 12, 1e-9);
+  for (int i = 0; i < 9; ++i) {
+    const double span = real[1][i].line_type == SHAPE_TANGENT_HALF ? PI / 8 : PI / 4;
+    EXPECT_NEAR(LineDistance(real[1][i].pt1, real[1][i].pt2, P(50, 25)), 10 * std::cos(span / 2) + 2, 1e-9) << i;
+  }
 }
 
 TEST_F(Polys, OpenDrawingYieldsAnEmptySet) {

@@ -153,6 +153,12 @@ TEST_F(DxfRead, BulgesArcsAndCircles) {
   ASSERT_EQ(Atoms(p).size(), 2u);
   EXPECT_EQ(Atoms(p)[0].line_type, SHAPE_LINE);
   EXPECT_EQ(Atoms(p)[1].line_type, SHAPE_LINE);
+  // What counts is how far the arc leaves its chord: a bulge of 0.0005 over a
+  // chord of 1000 is 0.25 away from it, an arc.
+  ASSERT_TRUE(Read(p, Entities({"0", "LWPOLYLINE", "10", "0", "20", "0", "42", "0.0005", "10", "1000", "20", "0"})));
+  ASSERT_EQ(Atoms(p).size(), 1u);
+  EXPECT_EQ(Atoms(p)[0].line_type, SHAPE_ARC);
+  EXPECT_NEAR(Atoms(p)[0].radius1, 500 / std::sin(2 * std::atan(0.0005)), 1e-6);
 
   ASSERT_TRUE(Read(p, Entities({"0", "ARC", "8", "A", "10", "1", "20", "2", "40", "3", "50", "0", "51", "90", "0",
                                 "CIRCLE", "10", "5", "20", "6", "40", "2"})));

@@ -234,7 +234,13 @@ void ExpectReadsBackAs(const fs::path& dxf, const TH_Profile& written) {
     const Prepared got = Prepare(back, b_sheet);
     EXPECT_EQ(got.errors, "");
     EXPECT_EQ(got.contours, want.contours);
-    EXPECT_NEAR(got.area, want.area, 1e-7 * want.area);
+    // An arc's pieces lie inside or outside its circle by the side of its
+    // contour's material. Where outlines touch (a part on the sheet's edge),
+    // which closed chain becomes the outline depends on the order of the
+    // drawing, and an arc may then be bounded from the other side: at this
+    // fine angle a difference of at most the thin band between chords and
+    // tangents (about 1e-5 of these areas per large arc).
+    EXPECT_NEAR(got.area, want.area, 5e-5 * want.area);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/numtext.h"
@@ -145,6 +146,25 @@ TEST_F(ReportFiles, LayoutOfQuantityZeroUsesNoParts) {
   EXPECT_EQ(summary[7], "Offcut, left,ST,1,-1,2,0,0.00000,250000.25000,,c:\\x\\off.dxf,");
   EXPECT_EQ(summary[11], "Bracket,ST,10,6,4,Yes,1234.56789,left side,bracket.dxf,");
   EXPECT_EQ(summary[12], "Plate, 4 holes,ST,3,2,1,No,50000.00000,,plate.dxf,");
+}
+
+// The same drawing listed twice shares one GUID: its uses are shared out over
+// the rows in table order, the last row taking any use beyond the quantities.
+TEST_F(ReportFiles, RowsOfOneDrawingShareItsUses) {
+  for (const auto& [cut, first, second] : {std::tuple{5, "3,3,0", "2,2,0"}, std::tuple{6, "3,3,0", "2,3,-1"},
+                                           std::tuple{1, "3,1,2", "2,0,2"}}) {
+    TH_Project project;
+    const TH_Profile sheet = Record("S", "Sheet", 1, 100, "", "s.dxf");
+    project.sheets.profiles.push_back(sheet);
+    project.parts.profiles.push_back(Record(kBracket, "Bracket", 3, 1, "", "bracket.dxf"));
+    project.parts.profiles.push_back(Record(kBracket, "Bracket again", 2, 1, "", "bracket.dxf"));
+    AddLayout(project, sheet, 1, {{kBracket, cut}});
+    Lines summary;
+    report_summary(project, summary);
+    ASSERT_EQ(summary.size(), 12u);
+    EXPECT_EQ(summary[10], std::string("Bracket,ST,") + first + ",Yes,1.00000,,bracket.dxf,") << cut;
+    EXPECT_EQ(summary[11], std::string("Bracket again,ST,") + second + ",Yes,1.00000,,bracket.dxf,") << cut;
+  }
 }
 
 TEST_F(ReportFiles, ResultWithoutLayoutsGivesEmptyReports) {
