@@ -21,7 +21,7 @@ void Save(QWidget* widget, const std::string& name) {
 // shown layout (-1, -1 when none does).
 QPoint InsidePixel(TMainForm& form, int k) {
   const TH_Env_var& v = form.shell.env_var;
-  TH_Layout& layout = *v.m_cur_p_layout;
+  TH_Layout& layout = *form.shell.ShownLayout();
   const TH_XRect box = layout.profiles[k].GetBlock();
   const QPoint a = Pixel(form, box.Left, box.Bottom);
   const QPoint b = Pixel(form, box.Right, box.Top);
@@ -62,14 +62,14 @@ class GuiLayoutsScreenshotTest : public QObject {
     QTest::qWait(50);
     TH_Env_var& v = form->shell.env_var;
     TLayoutPaintBox* view = form->PaintBoxLayout;
-    QVERIFY(v.m_cur_p_layout != nullptr);
-    QVERIFY(v.m_cur_p_layout->profiles.length() >= 3);
+    QVERIFY(form->shell.ShownLayout() != nullptr);
+    QVERIFY(form->shell.ShownLayout()->profiles.length() >= 3);
     QTest::mouseMove(view, QPoint(200, 150));
     QTest::qWait(20);
     Save(form.get(), "11_layouts_result.png");
 
     // The largest profile selected: dotted, its name in the label.
-    const TH_Profiles& placed = v.m_cur_p_layout->profiles;
+    const TH_Profiles& placed = form->shell.ShownLayout()->profiles;
     int largest = 0;
     for (int i = 1; i < placed.length(); ++i)
       if (placed[i].Area > placed[largest].Area) largest = i;
@@ -108,7 +108,7 @@ class GuiLayoutsScreenshotTest : public QObject {
     form->CheckBoxHighlightOverlap->setChecked(true);
     QTest::qWait(20);
     int overlapping = 0;
-    for (const TH_Profile& p : v.m_cur_p_layout->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
+    for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
     QVERIFY(overlapping >= 2);
     Save(form.get(), "14_layouts_overlaps.png");
   }

@@ -145,7 +145,7 @@ class GuiLayoutsTest : public QObject {
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 510, 360));
     QVERIFY(v.m_layout_on_moving_profile);
     QCOMPARE(v.m_layout_selected_profile_index, 0);
-    QCOMPARE(v.m_layout_on_moving_entity.GUID, v.m_cur_p_layout->profiles[0].GUID);
+    QCOMPARE(v.m_layout_on_moving_entity.GUID, form->shell.ShownLayout()->profiles[0].GUID);
     QCOMPARE(v.m_layout_on_moving_rotating_angle, 0.0);
     view->repaint();
     QCOMPARE(CountColour(view->Picture(), 0x000000), 0);  // not drawn in place
@@ -369,20 +369,20 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(form->ListBoxLayouts->count(), 3);
     QCOMPARE(form->ListBoxLayouts->item(1)->text(), QString("Sheet 2440"));
     QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
-    QCOMPARE(form->shell.env_var.m_cur_p_layout, result[1]);
+    QCOMPARE(form->shell.ShownLayout(), result[1]);
     QCOMPARE(form->ValueListEditorLayout->Value("Used"), std::string("1"));
 
     form->ButtonDeleteLayout->click();  // the new one: the old second moves up
     QCOMPARE(result.length(), 2);
     QCOMPARE(form->ListBoxLayouts->count(), 2);
     QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
-    QCOMPARE(form->shell.env_var.m_cur_p_layout, second);
+    QCOMPARE(form->shell.ShownLayout(), second);
     form->ButtonDeleteLayout->click();  // the last: the one before it is shown
     QCOMPARE(form->ListBoxLayouts->currentRow(), 0);
-    QCOMPARE(form->shell.env_var.m_cur_p_layout, result[0]);
+    QCOMPARE(form->shell.ShownLayout(), result[0]);
     form->ButtonDeleteLayout->click();  // none left
     QCOMPARE(result.length(), 0);
-    QVERIFY(form->shell.env_var.m_cur_p_layout == nullptr);
+    QVERIFY(form->shell.ShownLayout() == nullptr);
     QCOMPARE(form->ValueListEditorLayout->Value("Label"), std::string(" "));
     form->ButtonDeleteLayout->click();
     QCOMPARE(result.length(), 0);
@@ -494,7 +494,7 @@ class GuiLayoutsTest : public QObject {
     QVERIFY(result[1]->profiles.length() > 1);
     QCOMPARE(LayoutText(*result[0]), first);
     QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
-    QCOMPARE(form->shell.env_var.m_cur_p_layout, result[1]);
+    QCOMPARE(form->shell.ShownLayout(), result[1]);
     QVERIFY(!form->shell.env_var.m_layout_on_moving_profile);
 
     form->ListBoxLayouts->setCurrentRow(-1);

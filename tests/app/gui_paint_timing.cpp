@@ -33,7 +33,7 @@ class GuiPaintTiming : public QObject {
         view->repaint();
       }
       std::printf("%-28s %6.1f ms a paint (%dx%d pixels, %d parts)\n", what, timer.nsecsElapsed() / 1e6 / rounds,
-                  view->width(), view->height(), form->shell.env_var.m_cur_p_layout->profiles.length());
+                  view->width(), view->height(), form->shell.ShownLayout()->profiles.length());
     };
     time("full paint, fitted", [&] { view->Invalidate(); });
     time("pan step, fitted", [&] { view->PanBy(QPointF(1, 0)); });

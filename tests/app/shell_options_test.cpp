@@ -368,3 +368,28 @@ TEST_F(OptionsFileTest, RefusedBladeWidthSurvivesARestart) {
   EXPECT_EQ(next.setting.blade_width_text, "-0.5");
   EXPECT_EQ(next.ReadOptions(), "invalid data - blade width");
 }
+
+// A control's change: a switch that steers the engine or the display takes
+// effect at once, the speed and the texts only when a run starts; a colour
+// goes to the painting at once; unknown keys and values of another kind
+// change nothing.
+TEST_F(OptionsFileTest, ControlChangesGoWhereTheTableSays) {
+  shell.SetSetting("STOCK_IS_LIMIT", true);
+  shell.SetSetting("KEEP_DXF_LAYER", false);
+  shell.SetSetting("COLOR_FONT", TColor{0x123456});
+  shell.SetSetting("SPEED", 7);
+  shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
+  shell.SetSetting("SPEED", std::string("9"));
+  shell.SetSetting("NO_SUCH_KEY", 3);
+  EXPECT_TRUE(shell.options.stock_is_limit);
+  EXPECT_FALSE(b_keep_dxf_layer.load());
+  EXPECT_EQ(color_font.load(), 0x123456u);
+  EXPECT_EQ(shell.options.speed, 0);
+  EXPECT_EQ(shell.options.blade_width, 0);
+  EXPECT_EQ(std::get<int>(shell.SettingValue("SPEED")), 7);
+  EXPECT_EQ(std::get<std::string>(shell.SettingValue("BLADE_WIDTH")), "1.5");
+
+  EXPECT_EQ(shell.ReadOptions(), "");
+  EXPECT_EQ(shell.options.speed, 7);
+  EXPECT_EQ(shell.options.blade_width, 1.5);
+}

@@ -155,7 +155,7 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
-  EXPECT_EQ(shell.env_var.m_cur_p_layout, shell.project.BestResult[0]);
+  EXPECT_EQ(shell.ShownLayout(), shell.project.BestResult[0]);
   EXPECT_TRUE(ui.Called("LayoutEditing:on"));
   EXPECT_TRUE(ui.Called("ShowLayout:Sheet"));
   EXPECT_TRUE(ui.Called("ActivateTab:Layouts"));

@@ -80,7 +80,7 @@ QTransform TMainForm::LayoutViewTransform(int height) const {
 void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   TH_Env_var& v = shell.env_var;
   p.fillRect(0, 0, width, height, Qt::white);
-  TH_Layout* layout = v.m_cur_p_layout;
+  TH_Layout* layout = shell.ShownLayout();
   ShowLayoutFigures(layout);
   if (layout == nullptr) return;
 
@@ -173,7 +173,7 @@ void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QT
 
 void TMainForm::paint_moving_profile(QPainter& p, int height) {
   const TH_Env_var& v = shell.env_var;
-  if (!v.m_layout_on_moving_profile || v.m_cur_p_layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
+  if (!v.m_layout_on_moving_profile || shell.ShownLayout() == nullptr || !(v.m_layout_max_display_rate > 0)) return;
   const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
   const TH_XPOINT mouse = v.m_layout_on_moving_mouse_pointer;
   const TPlacedShape part =
@@ -233,14 +233,14 @@ void TMainForm::OnLayoutViewChanged() {
   // The point under the pointer is another one now: the position label and
   // a picked-up profile's ghost follow.
   TH_Env_var& v = shell.env_var;
-  if (v.m_cur_p_layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
+  if (shell.ShownLayout() == nullptr || !(v.m_layout_max_display_rate > 0)) return;
   const TH_XPOINT pt = LayoutViewToReal(layout_last_x_, layout_last_y_);
   if (v.m_layout_on_moving_profile) v.m_layout_on_moving_mouse_pointer = pt;
 }
 
 void TMainForm::LayoutOnMouseMove(int X, int Y) {
   TH_Env_var& v = shell.env_var;
-  if ((X == layout_last_x_ && Y == layout_last_y_) || v.m_cur_p_layout == nullptr) return;
+  if ((X == layout_last_x_ && Y == layout_last_y_) || shell.ShownLayout() == nullptr) return;
   if (!(v.m_layout_max_display_rate > 0)) return;  // nothing painted yet
   const TH_XPOINT pt = LayoutViewToReal(X, Y);
   LabelLayoutMouseXY->setText(QString::fromStdString(FormatFixed(pt.X, 5, 6) + " , " + FormatFixed(pt.Y, 5, 6)));
@@ -252,85 +252,33 @@ void TMainForm::LayoutOnMouseMove(int X, int Y) {
 
 void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) {
   TH_Env_var& v = shell.env_var;
-  TH_Layout* layout = v.m_cur_p_layout;
+  const TH_Layout* layout = shell.ShownLayout();
   if (layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
 
   if (button == Qt::RightButton) {
-    if (v.m_layout_on_moving_profile) {
-      v.m_layout_mirror = !v.m_layout_mirror;
-      PaintBoxLayout->UpdateOverlay();
-    }
+    if (shell.MirrorPickedUp().kind != TLayoutEdit::None) PaintBoxLayout->UpdateOverlay();
     return;
   }
 
   const TH_XPOINT pt = LayoutViewToReal(X, Y);
   if (!v.m_layout_on_moving_profile) {
     // Select, or pick up the profile that is already selected.
-    const int index = layout->Get_profile_index_of_current_point(pt);
-    LabelLayoutProfileName->setText(index >= 0 ? QString::fromStdString(layout->profiles[index].Name) : QString(" "));
-    if (index >= 0 && index == v.m_layout_selected_profile_index) {
-      v.m_layout_on_moving_profile = true;
-      v.m_layout_on_moving_pick_up_pointer = pt;
-      v.m_layout_on_moving_mouse_pointer = pt;
-      v.m_layout_on_moving_rotating_angle = 0;
-      v.m_layout_mirror = false;
-      v.m_layout_on_moving_entity = layout->profiles[index];
-      wheel_rest_ = 0;
-    } else {
-      v.m_layout_selected_profile_index = index;
-    }
+    const TLayoutEdit edit = shell.PressOnLayout(pt);
+    LabelLayoutProfileName->setText(edit.profile >= 0 ? QString::fromStdString(layout->profiles[edit.profile].Name)
+                                                      : QString(" "));
+    if (edit.kind == TLayoutEdit::PickUp) wheel_rest_ = 0;
     PaintBoxLayout->Invalidate();
     return;
   }
 
   // Drop where the button was pressed.
-  v.m_layout_on_moving_mouse_pointer = pt;
-  const int index = v.m_layout_selected_profile_index;
-  if (index >= 0 && index < layout->profiles.length()) {
-    // The placed profile leaves the layout; a failed placement puts it back
-    // at its own place in the order (which is the cutting order), so the
-    // layout is exactly as before.
-    TH_Profile set_aside(layout->profiles[index]);
-    layout->numbers.plus_quantity(set_aside.GUID, -1);
-    layout->profiles.DeleteAt(index);
-
-    TH_Profile& work = v.m_layout_on_moving_entity;
-    const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
-    TH_XFORM t;
-    MatrixInit(t);
-    if (v.m_layout_mirror) {
-      work.Reverse();  // the mirror turns the outline's direction round
-      MatrixMul(MirrorAboutX(pick.X), t, t);
-    }
-    MatrixRotateAt(t, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
-    MatrixMove(t, pt.X - pick.X, pt.Y - pick.Y);
-    work.ConvMatrix(t);
-
-    bool placed = false;
-    std::string failure;
-    try {
-      placed = shell.project.manual_nest_layouts(*layout, work, CheckBoxAutoAnchor->isChecked());
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    if (!placed) {
-      layout->profiles.profiles.insert(layout->profiles.profiles.begin() + index, std::move(set_aside));
-      layout->numbers.plus_quantity(layout->profiles[index].GUID, 1);
-    }
-    if (!failure.empty()) ShowMessage(failure);
-  }
-  v.m_layout_on_moving_profile = false;
-  v.m_layout_selected_profile_index = -1;
-  for (TH_Profile& p : layout->profiles.profiles) p.be_overlap = 0;
+  const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked());
+  if (!edit.failure.empty()) ShowMessage(edit.failure);
   PaintBoxLayout->Invalidate();
 }
 
 void TMainForm::EndLayoutPickUp() {
-  TH_Env_var& v = shell.env_var;
-  const bool had = v.m_layout_on_moving_profile || v.m_layout_selected_profile_index >= 0;
-  v.m_layout_on_moving_profile = false;
-  v.m_layout_selected_profile_index = -1;
-  if (had) {
+  if (shell.EndPickUp()) {
     LabelLayoutProfileName->setText(" ");
     PaintBoxLayout->Invalidate();
   }
@@ -372,6 +320,6 @@ void TMainForm::LayoutWheelStep(bool b_down) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.m_layout_on_moving_wheel_time);
   v.m_layout_on_moving_wheel_time = now;
   const double step = elapsed.count() <= 100 ? 2 * PI / 100 : 2 * PI / 1000;
-  v.m_layout_on_moving_rotating_angle += b_down ? step : -step;
+  shell.TurnPickedUp(b_down ? step : -step);
   PaintBoxLayout->UpdateOverlay();
 }

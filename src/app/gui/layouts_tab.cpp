@@ -243,8 +243,8 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
 void TMainForm::Update_layout() {
   const int index = ListBoxLayouts->currentRow();
   if (index >= 0 && index < shell.project.BestResult.length()) {
-    shell.env_var.m_cur_p_layout = shell.project.BestResult[index];
-    ShowLayout(shell.env_var.m_cur_p_layout);
+    shell.SetShownLayout(index);
+    ShowLayout(shell.ShownLayout());
   } else {
     ShowLayout(nullptr);
   }
@@ -257,7 +257,7 @@ void TMainForm::OnChangeLayoutClick() {
     Update_layout();
   } else if (index < 0) {
     EndLayoutPickUp();
-    shell.env_var.m_cur_p_layout = nullptr;
+    shell.SetShownLayout(-1);
     PaintBoxLayout->Invalidate();
   } else {
     PaintBoxLayout->Invalidate();

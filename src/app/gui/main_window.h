@@ -56,6 +56,7 @@ class TBladeWidthValidator;
 
 // A colour picker: a button that shows its colour and opens the colour dialog.
 class TColorPicker;
+struct TSettingBinding;
 
 // The widgets of one table tab (the two tabs are twins).
 struct TTableTab {
@@ -321,6 +322,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   // them instead of growing past the screen.
   QWidget* ScrollingContent(QWidget* page);
   void ConnectSettingHandlers();
+  std::vector<TSettingBinding> SettingBindings() const;
   QWidget* TabPage(TShellTab tab) const;
   QListWidget* ListOf(TShellList list) const;
   void UpdateFields_to_listbox(bool b_panels, int index);

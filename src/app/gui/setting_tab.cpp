@@ -1,6 +1,7 @@
 // The Setting tab: its controls, visible and hidden, and their handlers. Each
 // control writes its state into the shell's control model (and its setting)
 // at once; the options file fills the controls through that model.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -167,66 +168,57 @@ void TMainForm::BuildSettingTab() {
   SettingToControls();
 }
 
+// A control of the Setting tab and the key of the settings table it shows.
+// A radio button's partner is checked when the setting is off.
+struct TSettingBinding {
+  const char* key;
+  QWidget* control;
+  QAbstractButton* off_partner = nullptr;
+};
+
+std::vector<TSettingBinding> TMainForm::SettingBindings() const {
+  return {
+      {"SPEED", TrackBarOptimizeSpeed},
+      {"ROLLING_MODE", RadioButtonRolling, RadioButtonNormal},
+      {"COST_MODE", CheckBoxCostOptimize},
+      {"ORDER_MODE", CheckBoxOrderOptimize},
+      {"BLADE_WIDTH", ButtonedEditBladeWidth},
+      {"COLOR_FONT", ColorBoxFont},
+      {"COLOR_FILL_PROFILE", ColorBoxFillProfile},
+      {"COLOR_FILL_RAWPANEL", ColorBoxFillRawPanel},
+      {"COLOR_EDGE_PROFILE", ColorBoxEdgeProfile},
+      {"COLOR_EDGE_RAWPANEL", ColorBoxEdgeRawPanel},
+      {"FONT_SIZE_DISPLAY", EditFontSizeDisplay},
+      {"FONT_SIZE_PRINT", EditFontSizePrint},
+      {"FONT_SIZE_DXF", LabeledEditDxfFontSize},
+      {"KEEP_DXF_LAYER", CheckBoxKeepLayer},
+      {"IGNORE_BLOCKS_SECTIONS", CheckBoxIgnoreBlock},
+      {"USE_INNER", CheckBoxNestInClosed},
+      {"FILL_PROFILE", CheckBoxFillProfile},
+      {"STOCK_IS_LIMIT", CheckBoxStockIsLimit},
+  };
+}
+
 void TMainForm::ConnectSettingHandlers() {
-  TSettingControls& s = shell.setting;
-  connect(TrackBarOptimizeSpeed, &QSlider::valueChanged, this, [&s](int v) { s.speed_position = v; });
-  // CheckBoxNestInClosedClick
-  connect(CheckBoxNestInClosed, &QCheckBox::toggled, this, [this](bool on) {
-    shell.setting.nest_in_closed_checked = on;
-    shell.options.be_nest_in_closed = on;
-  });
-  connect(CheckBoxStockIsLimit, &QCheckBox::toggled, this, [this](bool on) {
-    shell.setting.stock_is_limit_checked = on;
-    shell.options.stock_is_limit = on;
-  });
-  connect(ButtonedEditBladeWidth, &QLineEdit::textChanged, this,
-          [&s](const QString& t) { s.blade_width_text = t.toStdString(); });
-  connect(LabeledEditDxfFontSize, &QLineEdit::textChanged, this,
-          [&s](const QString& t) { s.dxf_font_size_text = t.toStdString(); });
-  connect(EditFontSizeDisplay, &QLineEdit::textChanged, this,
-          [&s](const QString& t) { s.display_font_size_text = t.toStdString(); });
-  connect(EditFontSizePrint, &QLineEdit::textChanged, this,
-          [&s](const QString& t) { s.print_font_size_text = t.toStdString(); });
-  // CheckBoxIgnoreBlockClick, CheckBoxKeepLayerClick, CheckBoxFillProfileClick
-  connect(CheckBoxIgnoreBlock, &QCheckBox::toggled, this, [&s](bool on) {
-    s.ignore_blocks_checked = on;
-    b_ignore_blocks_sections = on;
-  });
-  connect(CheckBoxKeepLayer, &QCheckBox::toggled, this, [&s](bool on) {
-    s.keep_dxf_layer_checked = on;
-    b_keep_dxf_layer = on;
-  });
-  connect(CheckBoxFillProfile, &QCheckBox::toggled, this, [this](bool on) {
-    shell.setting.fill_profile_checked = on;
-    shell.b_fill_profile = on;
-  });
-  connect(RadioButtonRolling, &QRadioButton::toggled, this, [&s](bool on) { s.rolling_selected = on; });
-  connect(CheckBoxCostOptimize, &QCheckBox::toggled, this, [&s](bool on) { s.cost_optimize_checked = on; });
-  connect(CheckBoxOrderOptimize, &QCheckBox::toggled, this, [&s](bool on) { s.order_optimize_checked = on; });
-  // OnChangeColorBoxEdgeProfile, OnChangeColorBoxEdgeRawPanel: the previews
-  // draw in the pickers' colours.
-  connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this](TColor c) {
-    shell.setting.color_edge_profile = c;
-    color_edge_profile = c;
+  for (const TSettingBinding& b : SettingBindings()) {
+    const std::string key = b.key;
+    // A colour picker is a button too: it is asked first.
+    if (auto* picker = qobject_cast<TColorPicker*>(b.control))
+      connect(picker, &TColorPicker::colorChanged, this, [this, key](TColor c) { shell.SetSetting(key, c); });
+    else if (auto* slider = qobject_cast<QSlider*>(b.control))
+      connect(slider, &QSlider::valueChanged, this, [this, key](int v) { shell.SetSetting(key, v); });
+    else if (auto* button = qobject_cast<QAbstractButton*>(b.control))
+      connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { shell.SetSetting(key, on); });
+    else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
+      connect(edit, &QLineEdit::textChanged, this,
+              [this, key](const QString& t) { shell.SetSetting(key, t.toStdString()); });
+  }
+  // The previews draw in the edge colours.
+  connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this] {
     if (profile_tab_.preview != nullptr) profile_tab_.preview->update();
   });
-  connect(ColorBoxEdgeRawPanel, &TColorPicker::colorChanged, this, [this](TColor c) {
-    shell.setting.color_edge_raw_panel = c;
-    color_edge_raw_panel = c;
+  connect(ColorBoxEdgeRawPanel, &TColorPicker::colorChanged, this, [this] {
     if (raw_tab_.preview != nullptr) raw_tab_.preview->update();
-  });
-  // OnChangeColorBoxProfile, OnChangeColorBoxFillRawPanel, OnChangeColorBoxFont
-  connect(ColorBoxFillProfile, &TColorPicker::colorChanged, this, [&s](TColor c) {
-    s.color_fill_profile = c;
-    color_fill_profile = c;
-  });
-  connect(ColorBoxFillRawPanel, &TColorPicker::colorChanged, this, [&s](TColor c) {
-    s.color_fill_raw_panel = c;
-    color_fill_raw_panel = c;
-  });
-  connect(ColorBoxFont, &TColorPicker::colorChanged, this, [&s](TColor c) {
-    s.color_font = c;
-    color_font = c;
   });
 }
 
@@ -234,24 +226,22 @@ void TMainForm::SettingToControls() {
   // Copies first: setting a control runs its handler, which writes into the
   // model that is being read.
   const TSettingControls s = shell.setting;
-  TrackBarOptimizeSpeed->setValue(s.speed_position);
-  (s.rolling_selected ? RadioButtonRolling : RadioButtonNormal)->setChecked(true);
-  CheckBoxCostOptimize->setChecked(s.cost_optimize_checked);
-  CheckBoxOrderOptimize->setChecked(s.order_optimize_checked);
-  ButtonedEditBladeWidth->setText(Q(s.blade_width_text));
-  blade_width_validator_->Reset(Q(s.blade_width_text));
-  LabeledEditDxfFontSize->setText(Q(s.dxf_font_size_text));
-  EditFontSizeDisplay->setText(Q(s.display_font_size_text));
-  EditFontSizePrint->setText(Q(s.print_font_size_text));
-  ColorBoxFont->setColor(s.color_font);
-  ColorBoxFillProfile->setColor(s.color_fill_profile);
-  ColorBoxFillRawPanel->setColor(s.color_fill_raw_panel);
-  ColorBoxEdgeProfile->setColor(s.color_edge_profile);
-  ColorBoxEdgeRawPanel->setColor(s.color_edge_raw_panel);
-  CheckBoxNestInClosed->setChecked(s.nest_in_closed_checked);
-  CheckBoxStockIsLimit->setChecked(s.stock_is_limit_checked);
-  CheckBoxKeepLayer->setChecked(s.keep_dxf_layer_checked);
-  CheckBoxIgnoreBlock->setChecked(s.ignore_blocks_checked);
-  CheckBoxFillProfile->setChecked(s.fill_profile_checked);
+  std::vector<std::pair<TSettingBinding, TSettingValue>> values;
+  for (const TSettingBinding& b : SettingBindings()) values.emplace_back(b, shell.SettingValue(b.key));
+  for (const auto& [b, value] : values) {
+    if (auto* picker = qobject_cast<TColorPicker*>(b.control)) {
+      picker->setColor(std::get<TColor>(value));
+    } else if (auto* slider = qobject_cast<QSlider*>(b.control)) {
+      slider->setValue(std::get<int>(value));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(b.control)) {
+      const bool on = std::get<bool>(value);
+      if (b.off_partner != nullptr && !on) b.off_partner->setChecked(true);
+      else button->setChecked(on);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
+      const QString text = Q(std::get<std::string>(value));
+      edit->setText(text);
+      if (edit == ButtonedEditBladeWidth) blade_width_validator_->Reset(text);
+    }
+  }
   shell.setting = s;
 }

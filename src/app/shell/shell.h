@@ -6,12 +6,15 @@
 // its widgets to and from this state; batch mode drives it directly.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/shell/layout_edit.h"
+#include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
 #include "base/captions.h"
 #include "base/globals.h"
@@ -25,7 +28,7 @@ struct TH_Env_var {
   std::string m_cur_raw_panel_dxf_file_dir; // last folder of an added raw panel; offcut folder
   std::string m_cur_profile_dxf_file_dir;   // last folder of an added profile
   std::string m_cur_dxf_export_dir;         // folder of the last layout export
-  TH_Layout* m_cur_p_layout = nullptr;      // layout shown on the Layouts tab (inside BestResult)
+  int m_cur_layout = -1;                    // index in BestResult of the layout on the Layouts tab; -1: none
   TH_XRect m_layout_max_block;
   double m_layout_max_display_rate = -1.0;
   int m_layout_selected_profile_index = -1;
@@ -53,8 +56,10 @@ bool TryBladeWidth(const std::string& text, double& width);
 // into it; else the message, which names the first file and the folder.
 std::string ExportFolderProblem(const std::string& prefix);
 
-// The controls of the Setting tab, hidden ones included. The options file
-// fills them; a run reads them (ReadOptions); the window mirrors its widgets.
+// The controls of the Setting tab, hidden ones included: the slots of the
+// settings table (settings_table.h). The options file fills them; a run reads
+// them (ReadOptions); the window mirrors its widgets through SettingValue and
+// SetSetting.
 struct TSettingControls {
   int speed_position = 0;              // TrackBarOptimizeSpeed, 0 (Fastest) to 10 (Slowest)
   bool rolling_selected = false;       // radio "Rolling"; "Normal" is selected when false
@@ -147,6 +152,11 @@ class TShellState {
   void WriteOptionsFile(const std::string& s_filename);
   // The Setting tab's values into the options: "" when valid, else the message.
   std::string ReadOptions();
+  // The value a key's control holds, and a control's change: the value into
+  // its slot and, for switches and colours, at once where it goes. Unknown
+  // keys and values of another kind are ignored.
+  TSettingValue SettingValue(std::string_view key);
+  void SetSetting(std::string_view key, const TSettingValue& value);
   // Start-up after the options file: the command line (CSV imports, flags)
   // and the two tables. False when a CSV list failed to import (start-up
   // stops there: no table is loaded).
@@ -190,6 +200,44 @@ class TShellState {
   // message names every such file ("" when all close). A part that does not
   // close is the engine's to name and leave out.
   std::string CheckOutlinesClose() const;
+
+  // ---- the Layouts tab's edits (layout_edit.cpp) ----
+  // The layout shown, null when none is.
+  TH_Layout* ShownLayout();
+  const TH_Layout* ShownLayout() const;
+  // Shows the layout at `index` (-1 or out of range: none).
+  void SetShownLayout(int index);
+  // A left press on the shown layout when nothing is picked up: selects the
+  // part under the point, or picks it up when it is the selected one.
+  TLayoutEdit PressOnLayout(const TH_XPOINT& pt);
+  TLayoutEdit TurnPickedUp(double angle);
+  TLayoutEdit MirrorPickedUp();
+  // Places the picked-up part where the pointer is; a placement that fails
+  // leaves the layout exactly as it was.
+  TLayoutEdit DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor);
+  // Ends a pick-up and the selection; true when there was one.
+  bool EndPickUp();
+  TLayoutEdit DeleteSelectedProfile();
+  // The chooser's rows of Add Profile and Insert layout: label, quantity,
+  // and what is left once the result's layouts have taken their share.
+  std::vector<std::array<std::string, 3>> ProfileChooserRows() const;
+  std::vector<std::array<std::string, 3>> RawPanelChooserRows() const;
+  // The checks before a chooser opens: the table is not empty and the
+  // settings are valid (else the message is shown, false); the project takes
+  // the blade width of the settings.
+  bool CheckManualInsert(bool b_panels);
+  // The engine's preparation run that refreshes the project's copies of both
+  // tables; "" or the refusal's text.
+  std::string PrepareManualInsert();
+  // The part of row `part` to the shown layout's lower right corner.
+  TLayoutEdit InsertProfile(int part);
+  // An empty layout on one sheet of the panel of row `sheet`, before `at`
+  // (out of range: first).
+  TLayoutEdit InsertLayout(int at, int sheet);
+  TLayoutEdit DeleteLayout(int index);
+  TLayoutEdit SetLayoutQuantity(int index, int quantity);
+  // The layout Auto Fill fills; false (and none) when out of range.
+  bool SetAutoFillLayout(int index);
 
   // ---- export ----
   TExportResult ButtonExportDXFClick();

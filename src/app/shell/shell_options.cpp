@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/settings_table.h"
 #include "app/shell/shell.h"
 #include "base/inifile.h"
 #include "base/numtext.h"
@@ -9,11 +10,6 @@
 namespace {
 
 const std::string kSection = "OPTIONS";
-
-// Keys whose value steers a run: a value that does not convert would run
-// the job with the key's default instead of the user's setting.
-const char* const kRunIntegerKeys[] = {"SPEED",    "ROLLING_MODE",   "COST_MODE",      "ORDER_MODE",
-                                       "USE_INNER", "STOCK_IS_LIMIT", "KEEP_DXF_LAYER", "IGNORE_BLOCKS_SECTIONS"};
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -43,35 +39,70 @@ std::vector<std::string> FileProblems(const TIniFile& ini) {
 // refuse.
 std::vector<std::string> ValueProblems(const TIniFile& ini, const TH_Caption_List& captions) {
   std::vector<std::pair<int, std::string>> found;  // line, message
-  auto add = [&](const std::string& key, const std::string& value, const std::string& head, const char* why) {
-    const int line = ini.LineOf(kSection, key);
-    found.emplace_back(line, head + key + "=" + value + " (line " + IntToStr(line) + " of " +
-                                 Quoted(ini.FileName()) + ") " + why);
-  };
-  for (const char* key : kRunIntegerKeys) {
-    if (!ini.ValueExists(kSection, key)) continue;
-    const std::string value = ini.ReadString(kSection, key, "");
-    int number = 0;
-    if (!TryStrToInt(value, number)) add(key, value, "", "is not a whole number");
-  }
-  if (ini.ValueExists(kSection, "BLADE_WIDTH")) {
-    const std::string value = ini.ReadString(kSection, "BLADE_WIDTH", "");
-    const std::string why = "is not a number of 0 or more (decimal separator '" +
-                            std::string(1, DecimalSeparator()) + "')";
-    double width = 0;
-    if (!TryBladeWidth(value, width))
-      add("BLADE_WIDTH", value, captions.MSG_ERROR_BLADE_WIDTH_FORMAT + ": ", why.c_str());
-  }
-  if (ini.ValueExists(kSection, "FONT_SIZE_DXF")) {
-    const std::string value = ini.ReadString(kSection, "FONT_SIZE_DXF", "");
-    int size = 0;
-    if (!TryStrToInt(value, size) || size <= 0)
-      add("FONT_SIZE_DXF", value, captions.MSG_ERROR_DXF_FONT_SIZE_FORMAT + ": ", "is not a whole number above 0");
+  for (const TSettingRow& row : SettingRows()) {
+    if (row.check.accepts == nullptr || !ini.ValueExists(kSection, row.key)) continue;
+    const std::string value = ini.ReadString(kSection, row.key, "");
+    if (row.check.accepts(value)) continue;
+    const int line = ini.LineOf(kSection, row.key);
+    const std::string head = row.check.head != nullptr ? captions.*row.check.head + ": " : std::string();
+    found.emplace_back(line, head + row.key + "=" + value + " (line " + IntToStr(line) + " of " +
+                                 Quoted(ini.FileName()) + ") " + row.check.why());
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> problems;
   for (auto& entry : found) problems.push_back(std::move(entry.second));
   return problems;
+}
+
+// One key into its slot and its use. A number that does not convert reads
+// as 0 for its use, but the field shows the text the file holds: the run is
+// refused until it is corrected, and the file is never given a value the
+// user did not write.
+void ReadSetting(const TIniFile& ini, const TSettingRow& row, TShellState& shell) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, TIntSetting>) {
+          const int value = ini.ReadInteger(kSection, row.key, v.def);
+          v.slot(shell) = std::clamp(value, v.lo, v.hi);
+          if (v.use != nullptr) v.use(shell, value);
+        } else if constexpr (std::is_same_v<T, TBoolSetting>) {
+          const bool value = ini.ReadBool(kSection, row.key, v.def);
+          v.slot(shell) = value;
+          if (v.use != nullptr) v.use(shell, value);
+        } else if constexpr (std::is_same_v<T, TTextSetting>) {
+          const std::string text = ini.ReadString(kSection, row.key, v.def);
+          double number = 0;
+          const bool converts = v.is_number && TryStrToFloat(text, number);
+          v.slot(shell) = converts ? FloatToStr(number) : text;
+          if (v.use != nullptr) v.use(shell, converts ? number : 0);
+        } else {
+          // A colour defaults to its current value.
+          std::atomic<TColor>& global = v.global();
+          global = static_cast<TColor>(ini.ReadInteger(kSection, row.key, static_cast<int>(global.load())));
+          v.slot(shell) = global;
+        }
+      },
+      row.value);
+}
+
+void WriteSetting(TIniFile& ini, const TSettingRow& row, TShellState& shell) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, TIntSetting>) {
+          ini.WriteInteger(kSection, row.key, v.slot(shell));
+        } else if constexpr (std::is_same_v<T, TBoolSetting>) {
+          ini.WriteBool(kSection, row.key, v.slot(shell));
+        } else if constexpr (std::is_same_v<T, TTextSetting>) {
+          const std::string& text = v.slot(shell);
+          double number = 0;
+          ini.WriteString(kSection, row.key, v.is_number && TryStrToFloat(text, number) ? FloatToStr(number) : text);
+        } else {
+          ini.WriteInteger(kSection, row.key, static_cast<int>(v.slot(shell)));
+        }
+      },
+      row.value);
 }
 
 }  // namespace
@@ -88,114 +119,25 @@ void TShellState::ReadOptionsFile(const std::string& s_filename) {
   options_file_problems = FileProblems(ini);
   for (std::string& problem : ValueProblems(ini, captions)) options_file_problems.push_back(std::move(problem));
 
-  // Each key sets its state, then its control; a check box's click handler
-  // writes the same value into its setting again.
-  options.speed = ini.ReadInteger(kSection, "SPEED", 0);
-  setting.speed_position = std::clamp(options.speed, 0, 10);
-
-  options.rolling_sheet = ini.ReadBool(kSection, "ROLLING_MODE", false);
-  setting.rolling_selected = options.rolling_sheet;
-
-  options.cost_optimize = ini.ReadBool(kSection, "COST_MODE", false);
-  setting.cost_optimize_checked = options.cost_optimize;
-
-  options.order_optimize = ini.ReadBool(kSection, "ORDER_MODE", true);
-  setting.order_optimize_checked = options.order_optimize;
-
-  // A width that does not convert reads as 0 for the options, but the field
-  // shows the text the file holds: the run is refused until it is corrected,
-  // and the file is never given a width the user did not write.
-  const std::string width_text = ini.ReadString(kSection, "BLADE_WIDTH", "0");
-  double width = 0;
-  if (TryStrToFloat(width_text, width)) {
-    options.blade_width = width;
-    setting.blade_width_text = FloatToStr(width);
-  } else {
-    options.blade_width = 0;
-    setting.blade_width_text = width_text;
-  }
-
-  env_var.m_cur_raw_panels_file = ini.ReadString(kSection, "RAW_PANELS_FILENAME", "");
-  env_var.m_cur_profiles_file = ini.ReadString(kSection, "PROFILES_FILENAME", "");
-
-  // Colours default to their current values.
-  auto read_color = [&](const char* key, std::atomic<TColor>& value, TColor& picker) {
-    value = static_cast<TColor>(ini.ReadInteger(kSection, key, static_cast<int>(value.load())));
-    picker = value;
-  };
-  read_color("COLOR_FONT", color_font, setting.color_font);
-  read_color("COLOR_FILL_PROFILE", color_fill_profile, setting.color_fill_profile);
-  read_color("COLOR_FILL_RAWPANEL", color_fill_raw_panel, setting.color_fill_raw_panel);
-  read_color("COLOR_EDGE_PROFILE", color_edge_profile, setting.color_edge_profile);
-  read_color("COLOR_EDGE_RAWPANEL", color_edge_raw_panel, setting.color_edge_raw_panel);
-
-  setting.display_font_size_text = ini.ReadString(kSection, "FONT_SIZE_DISPLAY", "8");
-  setting.print_font_size_text = ini.ReadString(kSection, "FONT_SIZE_PRINT", "8");
-  // Only the field: dxf_font_size is taken from it when a run starts.
-  setting.dxf_font_size_text = ini.ReadString(kSection, "FONT_SIZE_DXF", "8");
-
-  env_var.m_cur_dxf_export_dir = ini.ReadString(kSection, "DXF_EXPORT_DIR", "");
-  env_var.m_cur_raw_panel_dxf_file_dir = ini.ReadString(kSection, "RAW_PANEL_DXF_DIR", "");
-  env_var.m_cur_profile_dxf_file_dir = ini.ReadString(kSection, "PROFILE_DXF_DIR", "");
-
-  b_keep_dxf_layer = ini.ReadBool(kSection, "KEEP_DXF_LAYER", true);
-  setting.keep_dxf_layer_checked = b_keep_dxf_layer;
-
-  b_ignore_blocks_sections = ini.ReadBool(kSection, "IGNORE_BLOCKS_SECTIONS", true);
-  setting.ignore_blocks_checked = b_ignore_blocks_sections;
-
-  options.be_nest_in_closed = ini.ReadBool(kSection, "USE_INNER", false);
-  setting.nest_in_closed_checked = options.be_nest_in_closed;
-
-  b_fill_profile = ini.ReadBool(kSection, "FILL_PROFILE", false);
-  setting.fill_profile_checked = b_fill_profile;
-
-  options.stock_is_limit = ini.ReadBool(kSection, "STOCK_IS_LIMIT", false);
-  setting.stock_is_limit_checked = options.stock_is_limit;
-
-  update_url = ini.ReadString(kSection, "UPDATE_URL", "");
+  for (const TSettingRow& row : SettingRows()) ReadSetting(ini, row, *this);
 }
 
 void TShellState::WriteOptionsFile(const std::string& s_filename) {
   TIniFile ini(s_filename);
-  ini.WriteInteger(kSection, "SPEED", setting.speed_position);
-  ini.WriteBool(kSection, "ROLLING_MODE", options.rolling_sheet);
-  ini.WriteBool(kSection, "COST_MODE", options.cost_optimize);
-  ini.WriteBool(kSection, "ORDER_MODE", options.order_optimize);
-  // The field's width in the general form; a text that is no number goes
-  // back as the user left it, never replaced by another width.
-  double width = 0;
-  ini.WriteString(kSection, "BLADE_WIDTH",
-                  TryStrToFloat(setting.blade_width_text, width) ? FloatToStr(width) : setting.blade_width_text);
-  ini.WriteString(kSection, "RAW_PANELS_FILENAME", env_var.m_cur_raw_panels_file);
-  ini.WriteString(kSection, "PROFILES_FILENAME", env_var.m_cur_profiles_file);
-  ini.WriteInteger(kSection, "COLOR_FONT", static_cast<int>(setting.color_font));
-  ini.WriteInteger(kSection, "COLOR_FILL_PROFILE", static_cast<int>(setting.color_fill_profile));
-  ini.WriteInteger(kSection, "COLOR_FILL_RAWPANEL", static_cast<int>(setting.color_fill_raw_panel));
-  ini.WriteInteger(kSection, "COLOR_EDGE_PROFILE", static_cast<int>(setting.color_edge_profile));
-  ini.WriteInteger(kSection, "COLOR_EDGE_RAWPANEL", static_cast<int>(setting.color_edge_raw_panel));
-  ini.WriteString(kSection, "FONT_SIZE_DISPLAY", setting.display_font_size_text);
-  ini.WriteString(kSection, "FONT_SIZE_PRINT", setting.print_font_size_text);
-  ini.WriteString(kSection, "FONT_SIZE_DXF", setting.dxf_font_size_text);
-  ini.WriteString(kSection, "DXF_EXPORT_DIR", env_var.m_cur_dxf_export_dir);
-  ini.WriteString(kSection, "RAW_PANEL_DXF_DIR", env_var.m_cur_raw_panel_dxf_file_dir);
-  ini.WriteString(kSection, "PROFILE_DXF_DIR", env_var.m_cur_profile_dxf_file_dir);
-  ini.WriteBool(kSection, "KEEP_DXF_LAYER", setting.keep_dxf_layer_checked);
-  ini.WriteBool(kSection, "IGNORE_BLOCKS_SECTIONS", setting.ignore_blocks_checked);
-  ini.WriteBool(kSection, "USE_INNER", setting.nest_in_closed_checked);
-  ini.WriteBool(kSection, "FILL_PROFILE", setting.fill_profile_checked);
-  ini.WriteBool(kSection, "STOCK_IS_LIMIT", setting.stock_is_limit_checked);
-  ini.WriteString(kSection, "UPDATE_URL", update_url);
+  for (const TSettingRow& row : SettingRows()) WriteSetting(ini, row, *this);
   ini.UpdateFile();
 }
 
 std::string TShellState::ReadOptions() {
   std::string result;
-  options.speed = setting.speed_position;
-  options.rolling_sheet = setting.rolling_selected;
-  options.cost_optimize = setting.cost_optimize_checked;
-  options.order_optimize = true;
-  options.stock_is_limit = setting.stock_is_limit_checked;
+  // The switches a run steers by go to the options again; a run always orders.
+  for (const TSettingRow& row : SettingRows()) {
+    if ((row.use_at & kUseAtRun) == 0) continue;
+    if (const auto* v = std::get_if<TIntSetting>(&row.value)) v->use(*this, v->slot(*this));
+    if (const auto* v = std::get_if<TBoolSetting>(&row.value)) v->use(*this, v->slot(*this));
+  }
+  // A run always orders, and the options file remembers it.
+  options.order_optimize = setting.order_optimize_checked = true;
 
   // A width that does not convert leaves the old one; a negative one is kept
   // (and refused again at the next start).
@@ -217,4 +159,40 @@ std::string TShellState::ReadOptions() {
     result = captions.MSG_ERROR_DXF_FONT_SIZE_FORMAT;
   }
   return result;
+}
+
+TSettingValue TShellState::SettingValue(std::string_view key) {
+  const TSettingRow* row = FindSettingRow(key);
+  if (row == nullptr) return {};
+  return std::visit([&](const auto& v) -> TSettingValue { return v.slot(*this); }, row->value);
+}
+
+// A control's change: its slot, and its use at once where the row says so
+// (a colour always). Texts typed into a field are taken when a run starts.
+void TShellState::SetSetting(std::string_view key, const TSettingValue& value) {
+  const TSettingRow* row = FindSettingRow(key);
+  if (row == nullptr) return;
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, TIntSetting>) {
+          if (const int* number = std::get_if<int>(&value)) {
+            v.slot(*this) = *number;
+            if (row->use_at & kUseOnChange) v.use(*this, *number);
+          }
+        } else if constexpr (std::is_same_v<T, TBoolSetting>) {
+          if (const bool* flag = std::get_if<bool>(&value)) {
+            v.slot(*this) = *flag;
+            if (row->use_at & kUseOnChange) v.use(*this, *flag);
+          }
+        } else if constexpr (std::is_same_v<T, TTextSetting>) {
+          if (const std::string* text = std::get_if<std::string>(&value)) v.slot(*this) = *text;
+        } else {
+          if (const TColor* colour = std::get_if<TColor>(&value)) {
+            v.slot(*this) = *colour;
+            v.global() = *colour;
+          }
+        }
+      },
+      row->value);
 }

@@ -12,7 +12,7 @@ TRunStart TShellState::OnClickStartOptimize() {
   project.BestResult.Removeall();
   project.removeall();
   ui.ListClear(TShellList::Layouts);
-  env_var.m_cur_p_layout = nullptr;
+  env_var.m_cur_layout = -1;
   ui.ShowLayout(nullptr);
   return OnClickStartOptimize_fulloptimize();
 }
@@ -61,7 +61,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   project.option.rolling_sheet = options.rolling_sheet;
   project.option.blade_width = options.blade_width;
   project.option.stock_is_limit = options.stock_is_limit;
-  env_var.m_cur_p_layout = nullptr;
+  env_var.m_cur_layout = -1;
   ui.EnableLayoutsTab(false);
   b_optimizing = true;
   return TRunStart::Started;
@@ -120,13 +120,13 @@ void TShellState::generate_layouts() {
   ui.ListClear(TShellList::Layouts);
   for (int i = 0; i < project.BestResult.length(); ++i)
     ui.ListAdd(TShellList::Layouts, project.BestResult[i]->container_profile.Name);
-  env_var.m_cur_p_layout = project.BestResult[0];
+  SetShownLayout(0);
   const int selected = env_var.m_index_auto_fill >= 0 ? env_var.m_index_auto_fill : 0;
   ui.ListSelect(TShellList::Layouts, selected);
   ui.EnableLayoutEditing(true);
   // The selected layout is shown (an Auto Fill keeps its line selected).
-  if (selected < project.BestResult.length()) env_var.m_cur_p_layout = project.BestResult[selected];
-  ui.ShowLayout(env_var.m_cur_p_layout);
+  if (selected < project.BestResult.length()) SetShownLayout(selected);
+  ui.ShowLayout(ShownLayout());
   ui.ActivateTab(TShellTab::Layouts);
   b_layouts_ready = true;
 }

@@ -1,0 +1,251 @@
+// The Layouts tab's edits on the result: selecting, picking up, turning,
+// mirroring and dropping a part, adding and deleting parts and layouts, a
+// layout's sheet count, and the preparation of Add Profile, Insert layout
+// and Auto Fill. The window only calls these and shows what changed.
+#include <exception>
+
+#include "app/shell/shell.h"
+#include "base/numtext.h"
+
+namespace {
+
+// The mirror about the vertical line x = x0.
+TH_XFORM MirrorAboutX(double x0) {
+  TH_XFORM f;
+  f.M[0][0] = -1;
+  f.M[0][2] = 2 * x0;
+  return f;
+}
+
+// Every placed part is tested for overlap again at the next paint.
+void ResetOverlap(TH_Layout& layout) {
+  for (TH_Profile& p : layout.profiles.profiles) p.be_overlap = 0;
+}
+
+TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
+  TLayoutEdit edit;
+  edit.kind = kind;
+  edit.layout = layout;
+  edit.profile = profile;
+  return edit;
+}
+
+}  // namespace
+
+TH_Layout* TShellState::ShownLayout() {
+  const int i = env_var.m_cur_layout;
+  return i >= 0 && i < project.BestResult.length() ? project.BestResult[i] : nullptr;
+}
+
+const TH_Layout* TShellState::ShownLayout() const {
+  const int i = env_var.m_cur_layout;
+  return i >= 0 && i < project.BestResult.length() ? project.BestResult[i] : nullptr;
+}
+
+void TShellState::SetShownLayout(int index) {
+  env_var.m_cur_layout = index >= 0 && index < project.BestResult.length() ? index : -1;
+}
+
+TLayoutEdit TShellState::PressOnLayout(const TH_XPOINT& pt) {
+  TH_Env_var& v = env_var;
+  TH_Layout* layout = ShownLayout();
+  if (layout == nullptr || v.m_layout_on_moving_profile) return {};
+  const int index = layout->Get_profile_index_of_current_point(pt);
+  if (index < 0 || index != v.m_layout_selected_profile_index) {
+    v.m_layout_selected_profile_index = index;
+    return Edit(TLayoutEdit::Select, v.m_cur_layout, index);
+  }
+  v.m_layout_on_moving_profile = true;
+  v.m_layout_on_moving_pick_up_pointer = pt;
+  v.m_layout_on_moving_mouse_pointer = pt;
+  v.m_layout_on_moving_rotating_angle = 0;
+  v.m_layout_mirror = false;
+  v.m_layout_on_moving_entity = layout->profiles[index];
+  return Edit(TLayoutEdit::PickUp, v.m_cur_layout, index);
+}
+
+TLayoutEdit TShellState::TurnPickedUp(double angle) {
+  if (!env_var.m_layout_on_moving_profile) return {};
+  env_var.m_layout_on_moving_rotating_angle += angle;
+  TLayoutEdit edit = Edit(TLayoutEdit::Turn, env_var.m_cur_layout, env_var.m_layout_selected_profile_index);
+  edit.angle = angle;
+  return edit;
+}
+
+TLayoutEdit TShellState::MirrorPickedUp() {
+  if (!env_var.m_layout_on_moving_profile) return {};
+  env_var.m_layout_mirror = !env_var.m_layout_mirror;
+  return Edit(TLayoutEdit::Mirror, env_var.m_cur_layout, env_var.m_layout_selected_profile_index);
+}
+
+TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
+  TH_Env_var& v = env_var;
+  TH_Layout* layout = ShownLayout();
+  if (layout == nullptr || !v.m_layout_on_moving_profile) return {};
+  v.m_layout_on_moving_mouse_pointer = pt;
+  TLayoutEdit edit;
+  const int index = v.m_layout_selected_profile_index;
+  if (index >= 0 && index < layout->profiles.length()) {
+    // The placed part leaves the layout; a failed placement puts it back at
+    // its own place in the order (which is the cutting order), so the
+    // layout is exactly as before.
+    TH_Profile set_aside(layout->profiles[index]);
+    layout->numbers.plus_quantity(set_aside.GUID, -1);
+    layout->profiles.DeleteAt(index);
+
+    TH_Profile& work = v.m_layout_on_moving_entity;
+    const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
+    TH_XFORM t;
+    MatrixInit(t);
+    if (v.m_layout_mirror) {
+      work.Reverse();  // the mirror turns the outline's direction round
+      MatrixMul(MirrorAboutX(pick.X), t, t);
+    }
+    MatrixRotateAt(t, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
+    MatrixMove(t, pt.X - pick.X, pt.Y - pick.Y);
+    work.ConvMatrix(t);
+
+    bool placed = false;
+    try {
+      placed = project.manual_nest_layouts(*layout, work, b_auto_anchor);
+    } catch (const std::exception& e) {
+      edit.failure = e.what();
+    }
+    if (!placed) {
+      layout->profiles.profiles.insert(layout->profiles.profiles.begin() + index, std::move(set_aside));
+      layout->numbers.plus_quantity(layout->profiles[index].GUID, 1);
+    }
+    edit.kind = placed ? TLayoutEdit::Drop : TLayoutEdit::DropRefused;
+    edit.layout = v.m_cur_layout;
+    edit.profile = index;
+  }
+  v.m_layout_on_moving_profile = false;
+  v.m_layout_selected_profile_index = -1;
+  ResetOverlap(*layout);
+  return edit;
+}
+
+bool TShellState::EndPickUp() {
+  TH_Env_var& v = env_var;
+  const bool had = v.m_layout_on_moving_profile || v.m_layout_selected_profile_index >= 0;
+  v.m_layout_on_moving_profile = false;
+  v.m_layout_selected_profile_index = -1;
+  return had;
+}
+
+TLayoutEdit TShellState::DeleteSelectedProfile() {
+  TH_Env_var& v = env_var;
+  TH_Layout* layout = ShownLayout();
+  if (layout == nullptr || v.m_layout_on_moving_profile) return {};
+  const int index = v.m_layout_selected_profile_index;
+  if (index < 0 || index >= layout->profiles.length()) return {};
+  layout->numbers.plus_quantity(layout->profiles[index].GUID, -1);
+  layout->profiles.DeleteAt(index);
+  v.m_layout_selected_profile_index = -1;
+  ResetOverlap(*layout);
+  return Edit(TLayoutEdit::DeleteProfile, v.m_cur_layout, index);
+}
+
+std::vector<std::array<std::string, 3>> TShellState::ProfileChooserRows() const {
+  std::vector<std::array<std::string, 3>> rows;
+  for (const TH_Profile& row : profiles_table.profiles) {
+    long long rest = row.Num;
+    for (int i = 0; i < project.BestResult.length(); ++i) {
+      const TH_Layout& l = *project.BestResult[i];
+      rest -= static_cast<long long>(l.numbers.Quantity(row.GUID)) * l.container_profile.Num;
+    }
+    rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
+  }
+  return rows;
+}
+
+std::vector<std::array<std::string, 3>> TShellState::RawPanelChooserRows() const {
+  std::vector<std::array<std::string, 3>> rows;
+  for (const TH_Profile& row : raw_panels_table.profiles) {
+    long long rest = row.Num;
+    for (int i = 0; i < project.BestResult.length(); ++i) {
+      const TH_Layout& l = *project.BestResult[i];
+      if (l.container_profile.GUID == row.GUID) rest -= l.container_profile.Num;
+    }
+    rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
+  }
+  return rows;
+}
+
+bool TShellState::CheckManualInsert(bool b_panels) {
+  if ((b_panels ? raw_panels_table : profiles_table).length() == 0) {
+    ui.ShowMessage(b_panels ? captions.MSG_RAW_PANELS_IS_EMPTY : captions.MSG_PROFILE_IS_EMPTY);
+    ui.ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+    return false;
+  }
+  const std::string refusal = ReadOptions();
+  if (!refusal.empty()) {
+    ui.ShowMessage(refusal);
+    return false;
+  }
+  project.option.blade_width = options.blade_width;
+  return true;
+}
+
+std::string TShellState::PrepareManualInsert() {
+  error_text::Clear();
+  try {
+    return project.GetSolution(-1, true, raw_panels_table, profiles_table, options);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+TLayoutEdit TShellState::InsertProfile(int part) {
+  TH_Layout* layout = ShownLayout();
+  if (layout == nullptr || part < 0 || part >= project.parts.length()) return {};
+  // The part goes to the panel's lower right corner, as the view shows it.
+  TH_Profile placed(project.parts[part]);
+  const TH_XRect pb = placed.GetBlock();
+  const TH_XRect cb = layout->container_profile.GetBlock();
+  TH_XFORM move;
+  MatrixInit(move);
+  MatrixMove(move, cb.Right - pb.Right, cb.Top - pb.Top);
+  placed.ConvMatrix(move);
+  layout->AddProfile(placed);
+  ResetOverlap(*layout);
+  return Edit(TLayoutEdit::InsertProfile, env_var.m_cur_layout, layout->profiles.length() - 1);
+}
+
+TLayoutEdit TShellState::InsertLayout(int at, int sheet) {
+  if (sheet < 0 || sheet >= project.sheets.length()) return {};
+  TH_Layout fresh;
+  fresh.container_profile = project.sheets[sheet];
+  fresh.container_profile.Num = 1;
+  TH_Schemes& result = project.BestResult;
+  if (at < 0 || at > result.length()) at = 0;
+  result.Insert_Scheme_At(at, fresh);
+  env_var.m_cur_layout = at;
+  return Edit(TLayoutEdit::InsertLayout, at);
+}
+
+TLayoutEdit TShellState::DeleteLayout(int index) {
+  TH_Schemes& result = project.BestResult;
+  if (index < 0 || index >= result.length()) return {};
+  EndPickUp();
+  result.Delete_scheme_at(index);
+  // The layout that moved up into its place, else the last one, else none.
+  env_var.m_cur_layout = index < result.length() ? index : result.length() - 1;
+  return Edit(TLayoutEdit::DeleteLayout, index);
+}
+
+TLayoutEdit TShellState::SetLayoutQuantity(int index, int quantity) {
+  if (index < 0 || index >= project.BestResult.length()) return {};
+  TH_Profile& sheet = project.BestResult[index]->container_profile;
+  TLayoutEdit edit = Edit(TLayoutEdit::LayoutQuantity, index);
+  edit.before = sheet.Num;
+  edit.after = quantity;
+  sheet.Num = quantity;
+  return edit;
+}
+
+bool TShellState::SetAutoFillLayout(int index) {
+  const bool valid = index >= 0 && index < project.BestResult.length();
+  env_var.m_index_auto_fill = valid ? index : -1;
+  return valid;
+}

@@ -1,0 +1,109 @@
+// The rows of the settings table.
+#include "app/shell/settings_table.h"
+
+#include <algorithm>
+
+#include "app/shell/shell.h"
+#include "base/numtext.h"
+
+namespace {
+
+bool IsWholeNumber(const std::string& value) {
+  int number = 0;
+  return TryStrToInt(value, number);
+}
+
+bool IsFontSize(const std::string& value) {
+  int size = 0;
+  return TryStrToInt(value, size) && size > 0;
+}
+
+bool IsBladeWidth(const std::string& value) {
+  double width = 0;
+  return TryBladeWidth(value, width);
+}
+
+std::string NotWhole() { return "is not a whole number"; }
+std::string NotFontSize() { return "is not a whole number above 0"; }
+std::string NotBladeWidth() {
+  return "is not a number of 0 or more (decimal separator '" + std::string(1, DecimalSeparator()) + "')";
+}
+
+// A whole number a run steers by: a value that does not convert would run
+// the job with the key's default instead of the user's setting.
+constexpr TSettingCheck kRunNumber{IsWholeNumber, nullptr, NotWhole};
+
+using S = TShellState;
+
+const TSettingRow kRows[] = {
+    {"SPEED",
+     TIntSetting{[](S& s) -> int& { return s.setting.speed_position; }, 0, 0, 10,
+                 [](S& s, int v) { s.options.speed = v; }},
+     kUseAtRun, kRunNumber},
+    {"ROLLING_MODE",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.rolling_selected; }, false,
+                  [](S& s, bool v) { s.options.rolling_sheet = v; }},
+     kUseAtRun, kRunNumber},
+    {"COST_MODE",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.cost_optimize_checked; }, false,
+                  [](S& s, bool v) { s.options.cost_optimize = v; }},
+     kUseAtRun, kRunNumber},
+    // Hidden; a run always orders (ReadOptions).
+    {"ORDER_MODE",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.order_optimize_checked; }, true,
+                  [](S& s, bool v) { s.options.order_optimize = v; }},
+     kUseAtFileOnly, kRunNumber},
+    {"BLADE_WIDTH",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.blade_width_text; }, "0", true,
+                  [](S& s, double v) { s.options.blade_width = v; }},
+     kUseAtRun, {IsBladeWidth, &TH_Caption_List::MSG_ERROR_BLADE_WIDTH_FORMAT, NotBladeWidth}},
+    {"RAW_PANELS_FILENAME", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_raw_panels_file; }, ""}},
+    {"PROFILES_FILENAME", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_profiles_file; }, ""}},
+    {"COLOR_FONT", TColorSetting{[](S& s) -> TColor& { return s.setting.color_font; },
+                                 []() -> std::atomic<TColor>& { return color_font; }}},
+    {"COLOR_FILL_PROFILE", TColorSetting{[](S& s) -> TColor& { return s.setting.color_fill_profile; },
+                                         []() -> std::atomic<TColor>& { return color_fill_profile; }}},
+    {"COLOR_FILL_RAWPANEL", TColorSetting{[](S& s) -> TColor& { return s.setting.color_fill_raw_panel; },
+                                          []() -> std::atomic<TColor>& { return color_fill_raw_panel; }}},
+    {"COLOR_EDGE_PROFILE", TColorSetting{[](S& s) -> TColor& { return s.setting.color_edge_profile; },
+                                         []() -> std::atomic<TColor>& { return color_edge_profile; }}},
+    {"COLOR_EDGE_RAWPANEL", TColorSetting{[](S& s) -> TColor& { return s.setting.color_edge_raw_panel; },
+                                          []() -> std::atomic<TColor>& { return color_edge_raw_panel; }}},
+    {"FONT_SIZE_DISPLAY", TTextSetting{[](S& s) -> std::string& { return s.setting.display_font_size_text; }, "8"}},
+    {"FONT_SIZE_PRINT", TTextSetting{[](S& s) -> std::string& { return s.setting.print_font_size_text; }, "8"}},
+    // Only the field: dxf_font_size is taken from it when a run starts.
+    {"FONT_SIZE_DXF", TTextSetting{[](S& s) -> std::string& { return s.setting.dxf_font_size_text; }, "8"},
+     kUseAtRun, {IsFontSize, &TH_Caption_List::MSG_ERROR_DXF_FONT_SIZE_FORMAT, NotFontSize}},
+    {"DXF_EXPORT_DIR", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_dxf_export_dir; }, ""}},
+    {"RAW_PANEL_DXF_DIR",
+     TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_raw_panel_dxf_file_dir; }, ""}},
+    {"PROFILE_DXF_DIR", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_profile_dxf_file_dir; }, ""}},
+    {"KEEP_DXF_LAYER",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.keep_dxf_layer_checked; }, true,
+                  [](S&, bool v) { b_keep_dxf_layer = v; }},
+     kUseOnChange, kRunNumber},
+    {"IGNORE_BLOCKS_SECTIONS",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.ignore_blocks_checked; }, true,
+                  [](S&, bool v) { b_ignore_blocks_sections = v; }},
+     kUseOnChange, kRunNumber},
+    {"USE_INNER",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.nest_in_closed_checked; }, false,
+                  [](S& s, bool v) { s.options.be_nest_in_closed = v; }},
+     kUseOnChange, kRunNumber},
+    {"FILL_PROFILE", TBoolSetting{[](S& s) -> bool& { return s.setting.fill_profile_checked; }, false,
+                                  [](S& s, bool v) { s.b_fill_profile = v; }}},
+    {"STOCK_IS_LIMIT",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.stock_is_limit_checked; }, false,
+                  [](S& s, bool v) { s.options.stock_is_limit = v; }},
+     kUseOnChange | kUseAtRun, kRunNumber},
+    {"UPDATE_URL", TTextSetting{[](S& s) -> std::string& { return s.update_url; }, ""}},
+};
+
+}  // namespace
+
+std::span<const TSettingRow> SettingRows() { return kRows; }
+
+const TSettingRow* FindSettingRow(std::string_view key) {
+  const auto it = std::find_if(std::begin(kRows), std::end(kRows), [&](const TSettingRow& row) { return key == row.key; });
+  return it == std::end(kRows) ? nullptr : &*it;
+}
