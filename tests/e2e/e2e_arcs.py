@@ -8,15 +8,15 @@ tolerance of numeric noise that e2e_batch.py's whole runs use.
 
 Each CASE is one CTest test. Exit status: 0 passed, 1 failed.
 """
-import argparse
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_batch as batch  # noqa: E402
 from e2e_batch import check, checked_run, copy_job, rect_dxf, run, write  # noqa: E402
+from e2e_support import run_cases  # noqa: E402
 
+ARGS = None
 
 
 def export_job(folder):
@@ -75,26 +75,7 @@ def case_turned_over_bulges(folder):
 
 
 def main():
-    global ARGS
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tessor", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("case")
-    ARGS = ap.parse_args()
-    ARGS.tessor = os.path.abspath(ARGS.tessor)
-    batch.ARGS = ARGS
-    fn = globals().get("case_" + ARGS.case)
-    if fn is None:
-        print(f"no case {ARGS.case}")
-        return 1
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-arcs-") as folder:
-        try:
-            fn(folder)
-        except batch.Failure as e:
-            print(f"FAILED {ARGS.case}: {e}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+    return run_cases(globals(), "tessor-e2e-arcs-", on_args=lambda args: setattr(batch, "ARGS", args))
 
 
 if __name__ == "__main__":

@@ -13,28 +13,19 @@ its listed part, lies inside its sheet and keeps the blade spacing, and the
 counts agree with the reports and the lists. Everything comes from SOURCE.
 Exit status: 0 passed, 1 failed.
 """
-import argparse
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from e2e_support import NO_DISPLAY_ENV, check, run_cases  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, USAGE, IMPORT_FAILED, INVALID_OPTIONS, NOTHING_TO_RUN, NO_LAYOUT, EXPORT_FAILED = 0, 2, 3, 4, 5, 6, 7
 
 ARGS = None
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def rect_dxf(w, h, closed=True):
@@ -65,9 +56,6 @@ def files_in(folder):
 
 
 # The runs see no display, so that a run that would open the window refuses
-# instead of opening one (or waiting for a window nobody closes).
-NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-
 
 def run(folder, *args):
     p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
@@ -412,25 +400,7 @@ def case_checker_catches(folder):
 
 
 def main():
-    global ARGS
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tessor", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("case")
-    ARGS = ap.parse_args()
-    ARGS.tessor = os.path.abspath(ARGS.tessor)
-    fn = globals().get("case_" + ARGS.case)
-    if fn is None:
-        print(f"no case {ARGS.case}")
-        return 2
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-") as folder:
-        try:
-            fn(folder)
-        except Failure as f:
-            print(f"FAILED {ARGS.case}: {f}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+    return run_cases(globals(), "tessor-e2e-")
 
 
 if __name__ == "__main__":

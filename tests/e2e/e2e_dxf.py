@@ -7,26 +7,17 @@ used are refused with their file and cause, and nothing is exported.
 
 Each CASE is one CTest test. Exit status: 0 passed, 1 failed.
 """
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from e2e_support import NO_DISPLAY_ENV, check, run_cases  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED = 0, 3
 
 ARGS = None
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def write(folder, name, text, binary=False):
@@ -52,7 +43,6 @@ def rect_dxf(w, h, units=None):
     return header + "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
 
 
-NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
 
 
@@ -172,25 +162,7 @@ def case_open_drawing_says_where(folder):
 
 
 def main():
-    global ARGS
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tessor", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("case")
-    ARGS = ap.parse_args()
-    ARGS.tessor = os.path.abspath(ARGS.tessor)
-    fn = globals().get("case_" + ARGS.case)
-    if fn is None:
-        print(f"no case {ARGS.case}")
-        return 2
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-dxf-") as folder:
-        try:
-            fn(folder)
-        except Failure as f:
-            print(f"FAILED {ARGS.case}: {f}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+    return run_cases(globals(), "tessor-e2e-dxf-")
 
 
 if __name__ == "__main__":

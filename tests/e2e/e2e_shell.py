@@ -10,28 +10,19 @@ leaves wanted parts out, or uses raw panels beyond their stock, must export
 what it found, name them in its summary and end with its own status.
 Exit status: 0 passed, 1 failed.
 """
-import argparse
 import os
 import shutil
 import stat
 import subprocess
 import sys
-import tempfile
+
+from e2e_support import NO_DISPLAY_ENV, Failure, check, run_cases  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED, INVALID_OPTIONS, EXPORT_FAILED = 0, 3, 4, 7
 PARTS_LEFT_OUT, BEYOND_STOCK = 8, 9
 
 ARGS = None
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def rect_dxf(w, h, closed=True):
@@ -69,9 +60,6 @@ def files_in(folder):
             found.add(os.path.relpath(os.path.join(root, n), folder))
     return found
 
-
-# No display: a run that would open the window refuses instead.
-NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
 def run(folder, *args):
@@ -348,30 +336,15 @@ def case_stock_is_limit(folder):
     check(code == 0, f"checker: {report}")
 
 
+def make_writable(folder):
+    """Folders a case made read-only are opened again so that they can be removed."""
+    for root, dirs, _ in os.walk(folder):
+        for d in dirs:
+            os.chmod(os.path.join(root, d), 0o755)
+
+
 def main():
-    global ARGS
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tessor", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("case")
-    ARGS = ap.parse_args()
-    ARGS.tessor = os.path.abspath(ARGS.tessor)
-    fn = globals().get("case_" + ARGS.case)
-    if fn is None:
-        print(f"no case {ARGS.case}")
-        return 2
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-shell-") as folder:
-        try:
-            fn(folder)
-        except Failure as f:
-            print(f"FAILED {ARGS.case}: {f}")
-            return 1
-        finally:
-            for root, dirs, _ in os.walk(folder):
-                for d in dirs:
-                    os.chmod(os.path.join(root, d), 0o755)
-    print(f"passed {ARGS.case}")
-    return 0
+    return run_cases(globals(), "tessor-e2e-shell-", cleanup=make_writable)
 
 
 if __name__ == "__main__":

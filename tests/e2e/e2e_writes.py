@@ -8,7 +8,6 @@ Each CASE is one CTest test. Exit status: 0 passed, 1 failed, 77 skipped
 (the case needs something this machine does not allow, such as mounting a
 small file system).
 """
-import argparse
 import os
 import random
 import re
@@ -16,29 +15,16 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases  # noqa: E402
+
 EXPORTED, IMPORT_FAILED, EXPORT_FAILED = 0, 3, 7
-SKIPPED = 77
 ARGS = None
 
 # What a write may leave behind when the process is killed before it could
 # remove it: the hidden temporary twin of a file.
 TEMP_NAME = re.compile(r"^\..+\.tmp-\d+-\d+$")
-
-
-class Failure(Exception):
-    pass
-
-
-class Skip(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def rect_dxf(w, h):
@@ -68,7 +54,6 @@ def snapshot(folder):
     return found
 
 
-NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
 
 
@@ -304,27 +289,7 @@ def case_export_blocked(folder):
 
 
 def main():
-    global ARGS
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tessor", required=True)
-    ap.add_argument("case")
-    ARGS = ap.parse_args()
-    ARGS.tessor = os.path.abspath(ARGS.tessor)
-    fn = globals().get("case_" + ARGS.case)
-    if fn is None:
-        print(f"no case {ARGS.case}")
-        return 2
-    with tempfile.TemporaryDirectory(prefix="tessor-e2e-writes-") as folder:
-        try:
-            fn(folder)
-        except Skip as s:
-            print(f"skipped {ARGS.case}: {s}")
-            return SKIPPED
-        except Failure as f:
-            print(f"FAILED {ARGS.case}: {f}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+    return run_cases(globals(), "tessor-e2e-writes-", with_source=False)
 
 
 if __name__ == "__main__":

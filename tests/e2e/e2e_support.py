@@ -1,0 +1,63 @@
+"""What every end-to-end script shares: failures and skips, the environment
+without a display, and the runner of one case in a temporary folder.
+
+A script defines its cases as functions case_NAME(folder) and ends with
+    sys.exit(run_cases(globals(), "tessor-e2e-TOPIC-"))
+"""
+import argparse
+import os
+import tempfile
+
+SKIPPED = 77  # the exit status CTest takes as skipped (SKIP_RETURN_CODE)
+
+
+class Failure(Exception):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# No display: a batch run must not need one.
+NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+
+def run_cases(module_globals, prefix, with_source=True, on_args=None, cleanup=None):
+    """Reads --tessor PROGRAM [--source SOURCE] CASE into the module's ARGS and
+    runs case_CASE in a fresh temporary folder. Exit status: 0 passed, 1
+    failed, 2 no such case, SKIPPED skipped. cleanup(folder) runs before the
+    folder is removed, whatever the outcome."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tessor", required=True)
+    if with_source:
+        ap.add_argument("--source", required=True)
+    ap.add_argument("case")
+    args = ap.parse_args()
+    args.tessor = os.path.abspath(args.tessor)
+    module_globals["ARGS"] = args
+    if on_args is not None:
+        on_args(args)
+    fn = module_globals.get("case_" + args.case)
+    if fn is None:
+        print(f"no case {args.case}")
+        return 2
+    with tempfile.TemporaryDirectory(prefix=prefix) as folder:
+        try:
+            fn(folder)
+        except Skip as s:
+            print(f"skipped {args.case}: {s}")
+            return SKIPPED
+        except Failure as f:
+            print(f"FAILED {args.case}: {f}")
+            return 1
+        finally:
+            if cleanup is not None:
+                cleanup(folder)
+    print(f"passed {args.case}")
+    return 0
