@@ -20,7 +20,7 @@ import shutil
 import subprocess
 import sys
 
-from e2e_support import NO_DISPLAY_ENV, check, run_cases  # noqa: E402
+from e2e_support import check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, USAGE, IMPORT_FAILED, INVALID_OPTIONS, NOTHING_TO_RUN, NO_LAYOUT, EXPORT_FAILED = 0, 2, 3, 4, 5, 6, 7
@@ -37,30 +37,6 @@ def rect_dxf(w, h, closed=True):
         (x1, y1), (x2, y2) = pts[k], pts[(k + 1) % 4]
         body += f"0\nLINE\n8\n0\n10\n{x1}\n20\n{y1}\n11\n{x2}\n21\n{y2}\n"
     return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
-
-
-def write(folder, name, text):
-    path = os.path.join(folder, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="") as f:
-        f.write(text)
-    return path
-
-
-def files_in(folder):
-    found = set()
-    for root, _, names in os.walk(folder):
-        for n in names:
-            found.add(os.path.relpath(os.path.join(root, n), folder))
-    return found
-
-
-# The runs see no display, so that a run that would open the window refuses
-
-def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
-    return p.returncode, p.stdout, p.stderr
 
 
 def small_job(folder, panel_line=None, profile_line=None, options=None):

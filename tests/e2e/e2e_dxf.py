@@ -9,30 +9,14 @@ Each CASE is one CTest test. Exit status: 0 passed, 1 failed.
 """
 import os
 import shutil
-import subprocess
 import sys
 
-from e2e_support import NO_DISPLAY_ENV, check, run_cases  # noqa: E402
+from e2e_support import check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED = 0, 3
 
 ARGS = None
-
-
-def write(folder, name, text, binary=False):
-    path = os.path.join(folder, name)
-    with open(path, "wb" if binary else "w", **({} if binary else {"newline": ""})) as f:
-        f.write(text)
-    return path
-
-
-def files_in(folder):
-    found = set()
-    for root, _, names in os.walk(folder):
-        for n in names:
-            found.add(os.path.relpath(os.path.join(root, n), folder))
-    return found
 
 
 def rect_dxf(w, h, units=None):
@@ -44,12 +28,6 @@ def rect_dxf(w, h, units=None):
 
 
 BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
-
-
-def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
-    return p.returncode, p.stdout, p.stderr
 
 
 def job(folder, parts, sheet="sheet.dxf"):
@@ -116,7 +94,7 @@ def case_empty_drawing(folder):
 
 
 def case_binary_drawing(folder):
-    write(folder, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00\x01SECTION", binary=True)
+    write(folder, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00\x01SECTION")
     job(folder, [("Binary", "binary.dxf", 1)])
     expect_refusal(folder, 'DXF file "binary.dxf": binary DXF is not supported (save it as text DXF)')
 

@@ -16,7 +16,7 @@ import stat
 import subprocess
 import sys
 
-from e2e_support import NO_DISPLAY_ENV, Failure, check, run_cases  # noqa: E402
+from e2e_support import Failure, check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED, INVALID_OPTIONS, EXPORT_FAILED = 0, 3, 4, 7
@@ -35,14 +35,6 @@ def rect_dxf(w, h, closed=True):
     return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
 
 
-def write(folder, name, text, binary=False):
-    path = os.path.join(folder, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb" if binary else "w", **({} if binary else {"newline": ""})) as f:
-        f.write(text)
-    return path
-
-
 def snapshot(path):
     """What a file holds: its bytes, or its size and time when it cannot be read."""
     try:
@@ -51,21 +43,6 @@ def snapshot(path):
     except PermissionError:
         st = os.stat(path)
         return (st.st_size, st.st_mtime_ns)
-
-
-def files_in(folder):
-    found = set()
-    for root, _, names in os.walk(folder):
-        for n in names:
-            found.add(os.path.relpath(os.path.join(root, n), folder))
-    return found
-
-
-
-def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
-    return p.returncode, p.stdout, p.stderr
 
 
 def small_job(folder, panels=None, profiles=None, options=None):
@@ -139,7 +116,7 @@ def case_options_file_damaged(folder):
              ("bad setting", b"[OPTIONS]\r\nSPEED=fast\r\n", "SPEED=fast (line 2 of"),
              ("bad font size", b"[OPTIONS]\r\nFONT_SIZE_DXF=0\r\n", "invalid data - font size")]
     for label, text, message in cases:
-        write(folder, "default.opt", text, binary=True)
+        write(folder, "default.opt", text)
         try:
             expect_refusal(folder, INVALID_OPTIONS, message)
         except Failure as f:
@@ -218,7 +195,7 @@ def case_read_only_folder(folder):
 
 def case_byte_order_mark(folder):
     small_job(folder)
-    write(folder, "p.csv", b"\xef\xbb\xbfSheet, m, 2, 1, 1, -, sheet.dxf\r\n", binary=True)
+    write(folder, "p.csv", b"\xef\xbb\xbfSheet, m, 2, 1, 1, -, sheet.dxf\r\n")
     expect_run(folder, EXPORTED)
     check("\nSheet,m,2," in read_text(folder, "result_summary.csv"), "the first label kept its byte-order mark")
 

@@ -6,9 +6,12 @@ A script defines its cases as functions case_NAME(folder) and ends with
 """
 import argparse
 import os
+import subprocess
 import tempfile
 
 SKIPPED = 77  # the exit status CTest takes as skipped (SKIP_RETURN_CODE)
+
+ARGS = None  # the command line of the case being run (set by run_cases)
 
 
 class Failure(Exception):
@@ -28,6 +31,33 @@ def check(condition, message):
 NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
+def write(folder, name, text):
+    """Writes text as it is (no newline translation), or bytes; makes the
+    folders on the way."""
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    binary = isinstance(text, bytes)
+    with open(path, "wb" if binary else "w", **({} if binary else {"newline": ""})) as f:
+        f.write(text)
+    return path
+
+
+def files_in(folder):
+    """Every file below the folder, as a path relative to it."""
+    found = set()
+    for root, _, names in os.walk(folder):
+        for n in names:
+            found.add(os.path.relpath(os.path.join(root, n), folder))
+    return found
+
+
+def run(folder, *args):
+    """The program run in the folder without a display: status, stdout, stderr."""
+    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+                       env=NO_DISPLAY_ENV)
+    return p.returncode, p.stdout, p.stderr
+
+
 def run_cases(module_globals, prefix, with_source=True, on_args=None, cleanup=None):
     """Reads --tessor PROGRAM [--source SOURCE] CASE into the module's ARGS and
     runs case_CASE in a fresh temporary folder. Exit status: 0 passed, 1
@@ -40,6 +70,8 @@ def run_cases(module_globals, prefix, with_source=True, on_args=None, cleanup=No
     ap.add_argument("case")
     args = ap.parse_args()
     args.tessor = os.path.abspath(args.tessor)
+    global ARGS
+    ARGS = args
     module_globals["ARGS"] = args
     if on_args is not None:
         on_args(args)

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases  # noqa: E402
+from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, run  # noqa: E402
 
 EXPORTED, IMPORT_FAILED, EXPORT_FAILED = 0, 3, 7
 ARGS = None
@@ -36,13 +36,6 @@ def rect_dxf(w, h):
     return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
 
 
-def write(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "w" if isinstance(text, str) else "wb", **({"newline": ""} if isinstance(text, str) else {})) as f:
-        f.write(text)
-    return path
-
-
 def snapshot(folder):
     """Every file of the folder (not below it) with its bytes."""
     found = {}
@@ -55,12 +48,6 @@ def snapshot(folder):
 
 
 BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
-
-
-def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
-    return p.returncode, p.stdout, p.stderr
 
 
 def job(folder, parts, sheet_qty=4, comment="-"):
