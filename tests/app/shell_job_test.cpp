@@ -167,6 +167,11 @@ TEST_F(ShellJobTest, BadFilesChangeNothing) {
     EXPECT_FALSE(OpenJob(shell, missing, error));
     EXPECT_EQ(error, "The job file '" + missing + "' cannot be opened: it cannot be read");
   }
+  // Nor is a job opened while a run works on the project.
+  shell.b_optimizing = true;
+  EXPECT_FALSE(OpenJob(shell, dir / "good.tpj", error));
+  EXPECT_NE(error.find("a run is working"), std::string::npos) << error;
+  shell.b_optimizing = false;
   EXPECT_EQ(JobText(shell), state);
 }
 

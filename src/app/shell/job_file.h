@@ -23,6 +23,6 @@ bool SaveJob(const TShellState& shell, const std::string& path, std::string& err
 // Reads the job at `path` into the shell: both tables and their archives,
 // the settings and the result (the first layout shown, nothing picked up).
 // False with `error` naming the file and what is wrong (for a file of a
-// newer version, which version) when it cannot be taken; the shell is then
-// left exactly as it was.
+// newer version, which version) when it cannot be taken, or while a run
+// works; the shell is then left exactly as it was.
 bool OpenJob(TShellState& shell, const std::string& path, std::string& error);
