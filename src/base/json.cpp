@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 TJson TJson::Bool(bool value) {
   TJson j;
@@ -240,13 +241,14 @@ class TJsonReader {
       ++pos_;
       return true;
     }
+    std::unordered_set<std::string> keys;  // a set: objects of many keys stay fast to check
     for (;;) {
       SkipBlanks();
       if (AtEnd()) return Fail("the data ends inside an object");
       if (text_[pos_] != '"') return Fail("a key in double quotes expected");
       std::string key;
       if (!StringValue(key)) return false;
-      if (value.Find(key) != nullptr) return Fail("the key \"" + key + "\" appears twice");
+      if (!keys.insert(key).second) return Fail("the key \"" + key + "\" appears twice");
       SkipBlanks();
       if (AtEnd() || text_[pos_] != ':') return Fail("':' expected after a key");
       ++pos_;
