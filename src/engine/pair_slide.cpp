@@ -73,22 +73,47 @@ PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, boo
       w_(Scratch()) {}
 
 void PairSlide::Run(TH_Schemes& p_layouts_dest) {
-  if (!container_ && (atom1_.line_type == SHAPE_TANGENT_HALF || atom2_.line_type == SHAPE_TANGENT_HALF)) return;
+  double t[2];
+  const int n = Find(t);
+  for (int i = 0; i < n; ++i) p_layouts_dest.AddScheme(ResultAt(t[i]));  // moved, not copied
+}
+
+int PairSlide::Find(double offsets[2]) { return Begin() ? Search(offsets) : 0; }
+
+bool PairSlide::Begin() {
+  if (!container_ && (atom1_.line_type == SHAPE_TANGENT_HALF || atom2_.line_type == SHAPE_TANGENT_HALF)) return false;
   MakeFrame();
   FindHoldCircle();
-  if (!GatherMovingBorders()) return;  // nothing to move
+  return true;
+}
+
+bool PairSlide::Near(const TH_Profile& p) const {
+  const TH_XPOINT h = SlideConv(frame_.r1, p.hold_origin);
+  return GetDistance(hold_.origin, h) <= reach_ + p.hold_radius + tol_;
+}
+
+int PairSlide::Search(double offsets[2]) {
+  if (!GatherMovingBorders()) return 0;  // nothing to move
   GatherStationaryBorders();
   FindStripRange();
-  if (container_ && !FitsUnderHoldCentre()) return;
+  if (container_ && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
-  if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return;
-  if (!BuildStationaryPieces()) return;
+  if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
+  if (!BuildStationaryPieces()) return 0;
   CollectCandidateOffsets();
   SortAndThinOffsets();
   int lo = 0, hi = 0;
-  if (!FindLowAndHighFree(lo, hi)) return;
-  p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(lo)]));  // moved, not copied
-  if (hi > lo) p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(hi)]));
+  if (!FindLowAndHighFree(lo, hi)) return 0;
+  offsets[0] = w_.offsets[static_cast<size_t>(lo)];
+  if (hi == lo) return 1;
+  offsets[1] = w_.offsets[static_cast<size_t>(hi)];
+  return 2;
+}
+
+void PairSlide::AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest) {
+  if (count <= 0) return;
+  MakeFrame();
+  for (int i = 0; i < count; ++i) p_layouts_dest.AddScheme(ResultAt(offsets[i]));
 }
 
 // ---- frame --------------------------------------------------------------------
@@ -166,8 +191,7 @@ void PairSlide::GatherStationaryBorders() {
     }
   }
   for (const TH_Profile& p : layout1_.profiles.profiles) {
-    const TH_XPOINT h = SlideConv(frame_.r1, p.hold_origin);
-    if (!(GetDistance(hold_.origin, h) <= reach_ + p.hold_radius + tol_)) continue;
+    if (!Near(p)) continue;
     if (nest_) {
       for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
     } else if (p.lines_set.length() > 0) {

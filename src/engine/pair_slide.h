@@ -28,6 +28,18 @@ class PairSlide {
             const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol);
   // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
   void Run(TH_Schemes& p_layouts_dest);
+  // The search alone: the offsets of the results (lowest free first), their
+  // number (0, 1 or 2) returned.
+  int Find(double offsets[2]);
+  // Find in two steps, for callers that look at the frame in between: false
+  // when the two edges are never slid; then whether a stationary profile can
+  // touch the moving layout (only those are looked at); then the search.
+  bool Begin();
+  bool Near(const TH_Profile& p) const;
+  int Search(double offsets[2]);
+  // The results at offsets found by an earlier Find of the same two layouts
+  // and edges, added as Run adds them.
+  void AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest);
 
  private:
   struct Frame {
