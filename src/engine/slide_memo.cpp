@@ -3,7 +3,6 @@
 #include <bit>
 #include <string>
 
-#include "engine/pair_slide.h"
 
 namespace {
 
@@ -165,6 +164,16 @@ TSlideSession::TSlideSession(const TH_Layout& layout1, const std::vector<TSlideK
   seed_keys_ = seed_keys;
   have_profile_key_.assign(layout1.profiles.profiles.size(), 0);
   profile_keys_.resize(layout1.profiles.profiles.size());
+  turns_.resize(static_cast<size_t>(seeds));
+}
+
+SlideMovingTurn& TSlideSession::TurnOf(int seed, const TH_ATOM* e2) {
+  auto& of = turns_[static_cast<size_t>(seed)];
+  for (auto& t : of) {
+    if (t.first == e2) return *t.second;
+  }
+  of.emplace_back(e2, std::make_unique<SlideMovingTurn>());
+  return *of.back().second;
 }
 
 const TSlideKey& TSlideSession::ProfileKey(const TH_Layout& layout1, int k) {
@@ -228,6 +237,7 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
   }
   ++memo_->slides_made;
   TSlideMemo::Found f;
+  slide.UseMovingTurn(&TurnOf(seed, &e2));
   f.count = slide.Search(f.offsets);
   memo_->Keep(key, f);
   slide.AddResults(f.offsets, f.count, dest);

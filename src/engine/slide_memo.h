@@ -20,9 +20,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/layout.h"
+#include "engine/pair_slide.h"
 
 struct TSlideKey {
   std::uint64_t a = 0, b = 0;
@@ -96,10 +99,14 @@ class TSlideSession {
 
  private:
   const TSlideKey& ProfileKey(const TH_Layout& layout1, int k);
+  SlideMovingTurn& TurnOf(int seed, const TH_ATOM* e2);
   TSlideMemo* memo_ = nullptr;
   const std::vector<TSlideKey>* seed_keys_ = nullptr;
   bool have_panel_key_ = false;
   TSlideKey panel_key_;
   std::vector<char> have_profile_key_;
   std::vector<TSlideKey> profile_keys_;
+  // The moving layouts turned for their edges, per seed: kept for the
+  // stationary edges after the first.
+  std::vector<std::vector<std::pair<const TH_ATOM*, std::unique_ptr<SlideMovingTurn>>>> turns_;
 };
