@@ -1,5 +1,7 @@
 // The tessor executable: batch mode from the command line; the desktop
-// window when the build has one.
+// window when the build has one. The window and the cut-sheet report live in
+// the window module (window_module.h), loaded only when they are needed, so
+// the executable itself links no Qt.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,8 +16,7 @@
 #include "base/numtext.h"
 
 #ifdef TESSOR_WITH_GUI
-#include "app/report/shell_report.h"
-int RunWindow(int argc, char** argv);  // the Qt window (src/app/gui)
+#include "app/window_loader.h"
 #endif
 
 #ifdef TESSOR_WITH_GUI
@@ -28,6 +29,32 @@ bool HasDisplay() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// -report:pdf and -report:svg: the module is loaded when batch mode checks
+// the switch, before anything is read, and only then.
+void InstallReportWriter() {
+  SetBatchReportCheck([] {
+    std::string error;
+    LoadWindowModule(error);
+    return error;
+  });
+  SetBatchReportWriter([](const TShellState& shell, const std::string& path, const std::string& format) {
+    std::string error;
+    const TWindowModule* module = LoadWindowModule(error);
+    return module ? module->write_cut_sheets(shell, path, format) : error;
+  });
+}
+
+int OpenWindow(int argc, char** argv) {
+  std::string error;
+  const TWindowModule* module = LoadWindowModule(error);
+  if (module == nullptr) {
+    std::cerr << "tessor: cannot open the window: " << error
+              << "; add -hide:yes to run the job without a window (see tessor --help)\n";
+    return EXIT_USAGE;
+  }
+  return module->run_window(argc, argv);
 }
 }  // namespace
 #endif
@@ -46,7 +73,7 @@ int main(int argc, char** argv) {
   }
   InitDecimalSeparatorFromLocale();
 #ifdef TESSOR_WITH_GUI
-  SetBatchReportWriter(WriteShellCutSheets);  // -report:pdf
+  InstallReportWriter();
 #endif
 
 #ifdef TESSOR_WITH_GUI
@@ -57,7 +84,7 @@ int main(int argc, char** argv) {
                    "(see tessor --help)\n";
       return EXIT_USAGE;
     }
-    return RunWindow(argc, argv);
+    return OpenWindow(argc, argv);
   }
 #endif
   std::error_code ec;

@@ -7,6 +7,7 @@
 
 #include "engine/project.h"
 #include "engine/search_util.h"
+#include "engine/slide_memo.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void AddSingleSeed(TH_Schemes& seeds, const TH_Layout& seed) {
 
 void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
   p_seeds.Removeall();
+  TSlideMemo::OfThisThread().Clear();  // a new run
   TH_Schemes pairs;
   // Pairs of a one-profile seed with itself: the most compact one, if compact enough.
   auto add_pairs = [&](TH_Layout& single) {
@@ -122,7 +124,18 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
   }
 
   TH_Sort_Profile_Lines sort1;
-  TH_Sort_Profile_Lines sort2;
+  // The edge order of every moving profile, sorted once per call: it depends
+  // only on the profile's outline.
+  std::vector<std::vector<TH_Sort_Profile_Lines>> orders2(static_cast<size_t>(p_layout2s.length()));
+  auto order2 = [&](int l2, int p2, const TH_1Poly& K2) -> const TH_Sort_Profile_Lines& {
+    std::vector<TH_Sort_Profile_Lines>& of = orders2[static_cast<size_t>(l2)];
+    if (of.empty()) of.resize(static_cast<size_t>(p_layout2s[l2]->profiles.length()));
+    TH_Sort_Profile_Lines& o = of[static_cast<size_t>(p2)];
+    if (o.Len_Line_Dis_array == 0 && K2.length() > 0) o.sort(K2);
+    return o;
+  };
+  // The slides go through the memo of this generation's seeds (never while the seeds themselves are made).
+  TSlideSession memo(p_layout1, b_seed ? nullptr : TSlideSeedScope::KeysOf(p_layout2s), p_layout2s.length());
 
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
@@ -151,10 +164,10 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
               if (same_kind && ki != 0) continue;
               if (P2.lines_set.length() == 0) continue;
               const TH_1Poly& K2 = P2.lines_set[0];
-              sort2.sort(K2);
+              const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
-                Nest2Lines_Slide(p_layout1, L2, !b_seed, e1, e2, p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, Tol(), p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -187,10 +200,10 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
         const TH_Profile& P2 = L2.profiles[p2];
         if (P2.lines_set.length() == 0) continue;
         const TH_1Poly& K2 = P2.lines_set[0];
-        sort2.sort(K2);
+        const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
-          Nest2Lines_Slide(p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
-                           p_layouts_dest);
+          memo.Slide(l2, p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
+                     option.be_nest_in_closed, Tol(), p_layouts_dest);
           if (full()) return;
         }
       }
@@ -201,6 +214,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
 void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
                                  TH_Schemes& p_schemes) {
   if (!p_rest_parts_number.not_all_is_negative() || p_seeds.length() == 0) return;
+  const TSlideSeedScope memo_scope(p_seeds);
 
   TH_Schemes G;
   G.AddNewScheme(p_layout);

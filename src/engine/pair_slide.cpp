@@ -1,6 +1,7 @@
 #include "engine/pair_slide.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -73,22 +74,47 @@ PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, boo
       w_(Scratch()) {}
 
 void PairSlide::Run(TH_Schemes& p_layouts_dest) {
-  if (!container_ && (atom1_.line_type == SHAPE_TANGENT_HALF || atom2_.line_type == SHAPE_TANGENT_HALF)) return;
+  double t[2];
+  const int n = Find(t);
+  for (int i = 0; i < n; ++i) p_layouts_dest.AddScheme(ResultAt(t[i]));  // moved, not copied
+}
+
+int PairSlide::Find(double offsets[2]) { return Begin() ? Search(offsets) : 0; }
+
+bool PairSlide::Begin() {
+  if (!container_ && (atom1_.line_type == SHAPE_TANGENT_HALF || atom2_.line_type == SHAPE_TANGENT_HALF)) return false;
   MakeFrame();
   FindHoldCircle();
-  if (!GatherMovingBorders()) return;  // nothing to move
+  return true;
+}
+
+bool PairSlide::Near(const TH_Profile& p) const {
+  const TH_XPOINT h = SlideConv(frame_.r1, p.hold_origin);
+  return GetDistance(hold_.origin, h) <= reach_ + p.hold_radius + tol_;
+}
+
+int PairSlide::Search(double offsets[2]) {
+  if (!GatherMovingBorders()) return 0;  // nothing to move
   GatherStationaryBorders();
   FindStripRange();
-  if (container_ && !FitsUnderHoldCentre()) return;
+  if (container_ && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
-  if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return;
-  if (!BuildStationaryPieces()) return;
+  if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
+  if (!BuildStationaryPieces()) return 0;
   CollectCandidateOffsets();
   SortAndThinOffsets();
   int lo = 0, hi = 0;
-  if (!FindLowAndHighFree(lo, hi)) return;
-  p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(lo)]));  // moved, not copied
-  if (hi > lo) p_layouts_dest.AddScheme(ResultAt(w_.offsets[static_cast<size_t>(hi)]));
+  if (!FindLowAndHighFree(lo, hi)) return 0;
+  offsets[0] = w_.offsets[static_cast<size_t>(lo)];
+  if (hi == lo) return 1;
+  offsets[1] = w_.offsets[static_cast<size_t>(hi)];
+  return 2;
+}
+
+void PairSlide::AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest) {
+  if (count <= 0) return;
+  MakeFrame();
+  for (int i = 0; i < count; ++i) p_layouts_dest.AddScheme(ResultAt(offsets[i]));
 }
 
 // ---- frame --------------------------------------------------------------------
@@ -134,6 +160,10 @@ void PairSlide::FindHoldCircle() {
 // The moving layout's elements in the frame and their strip borders, sorted;
 // false when there are none.
 bool PairSlide::GatherMovingBorders() {
+  if (turn_ != nullptr) {
+    if (!turn_->built) BuildMovingTurn();
+    if (GatherMovingBordersTurned()) return w_.cutter.length > 0 && SetMovingRange();
+  }
   w_.segs2.clear();
   for (const TH_Profile& p : layout2_.profiles.profiles) {
     const TH_XPOINT h = SlideConv(frame_.lay, SlideConv(frame_.r2, p.hold_origin));
@@ -149,8 +179,77 @@ bool PairSlide::GatherMovingBorders() {
   GatherStripBorders(cutter, w_.segs2, -BIG_NUMBER, BIG_NUMBER, tol_);
   SortAppendedBorders(cutter, 0, tol_, w_.merge_tmp);
   if (cutter.length == 0) return false;
+  return SetMovingRange();
+}
+
+bool PairSlide::SetMovingRange() {
+  const TH_PiecesCutter& cutter = w_.cutter;
   xmin_ = cutter.X[0];
   xmax_ = cutter.X[static_cast<size_t>(cutter.length) - 1];
+  return true;
+}
+
+// The moving layout turned by r2 alone: what GatherMovingBorders lays on the edge.
+void PairSlide::BuildMovingTurn() {
+  SlideMovingTurn& t = *turn_;
+  t.built = true;
+  t.hold.clear();
+  t.segs.clear();
+  const auto turn = [&](const TH_1Poly& c) {
+    for (const TH_ATOM& a : c.atoms) {
+      const TH_XPOINT p = SlideConv(frame_.r2, a.pt1);
+      const TH_XPOINT q = SlideConv(frame_.r2, a.pt2);
+      t.segs.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
+    }
+  };
+  for (const TH_Profile& p : layout2_.profiles.profiles) {
+    t.hold.push_back(SlideConv(frame_.r2, p.hold_origin));
+    if (nest_) {
+      for (const TH_1Poly& c : p.lines_set.polys) turn(c);
+    } else if (p.lines_set.length() > 0) {
+      turn(p.lines_set[0]);
+    }
+  }
+  t.ends.clear();
+  t.sorted_usable = true;
+  for (const SlideSeg& e : t.segs) {
+    t.ends.push_back(TH_XPOINT{e.x1, e.y1});
+    t.ends.push_back(TH_XPOINT{e.x2, e.y2});
+    t.sorted_usable = t.sorted_usable && std::isfinite(e.x1) && std::isfinite(e.x2) && std::isfinite(e.y1) &&
+                      std::isfinite(e.y2);
+  }
+  std::sort(t.ends.begin(), t.ends.end(), [](const TH_XPOINT& a, const TH_XPOINT& b) { return a.X < b.X; });
+}
+
+// GatherMovingBorders from the kept turn: the same elements and borders,
+// without sorting them again. False (nothing done) where the kept order
+// might not be the order a sort of the laid values gives: a profile out of
+// the hold test, a lay that is not a plain shift, a value that is not
+// finite, or a zero (whose two signs a sort may leave either way).
+bool PairSlide::GatherMovingBordersTurned() {
+  const SlideMovingTurn& t = *turn_;
+  const TH_XFORM& lay = frame_.lay;
+  if (!t.sorted_usable || lay.M[0][0] != 1 || lay.M[0][1] != 0 || !std::isfinite(lay.M[0][2])) return false;
+  const TH_Profiles& moving = layout2_.profiles;
+  if (static_cast<int>(t.hold.size()) != moving.length()) return false;
+  for (int k = 0; k < moving.length(); ++k) {
+    const TH_XPOINT h = SlideConv(lay, t.hold[static_cast<size_t>(k)]);
+    if (!(GetDistance(hold_.origin, h) <= BIG_NUMBER + moving[k].hold_radius + tol_)) return false;
+  }
+  TH_PiecesCutter& cutter = w_.cutter;
+  cutter.RemoveAll();
+  for (const TH_XPOINT& e : t.ends) {
+    const double x = lay.M[0][0] * e.X + lay.M[0][1] * e.Y + lay.M[0][2];
+    if (x == 0 || !std::isfinite(x)) return false;
+    if (IsStripBorder(x, -BIG_NUMBER, BIG_NUMBER, tol_)) cutter.Append(x);
+  }
+  w_.segs2.clear();
+  for (const SlideSeg& e : t.segs) {
+    const TH_XPOINT p = SlideConv(lay, TH_XPOINT{e.x1, e.y1});
+    const TH_XPOINT q = SlideConv(lay, TH_XPOINT{e.x2, e.y2});
+    w_.segs2.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
+  }
+  if (cutter.length > 0) cutter.length = ThinSorted(cutter.X.data(), cutter.length, cutter.X.data(), AtLeastTolAbove{tol_});
   return true;
 }
 
@@ -166,8 +265,7 @@ void PairSlide::GatherStationaryBorders() {
     }
   }
   for (const TH_Profile& p : layout1_.profiles.profiles) {
-    const TH_XPOINT h = SlideConv(frame_.r1, p.hold_origin);
-    if (!(GetDistance(hold_.origin, h) <= reach_ + p.hold_radius + tol_)) continue;
+    if (!Near(p)) continue;
     if (nest_) {
       for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
     } else if (p.lines_set.length() > 0) {

@@ -17,10 +17,27 @@
 // layouts are turned whole, by the same transforms, when a place is found.
 #pragma once
 
+#include <vector>
+
 #include "engine/layout.h"
 
+#include "engine/slide_strips.h"
+
 struct SlideScratch;
-struct StripPiece;
+
+// The moving layout turned for its edge, before it is laid on a stationary
+// edge: the same for every stationary edge it is slid along, so a caller that
+// slides one moving edge along several stationary ones keeps it (one per
+// moving layout and edge) and hands it to each slide, which fills it at the
+// first use. Laying it on the edge is a shift, which keeps the order of the
+// element ends' x, so their sort is kept as well.
+struct SlideMovingTurn {
+  bool built = false;
+  bool sorted_usable = false;       // every end's x finite
+  std::vector<TH_XPOINT> hold;      // per profile, its hold centre
+  std::vector<SlideSeg> segs;
+  std::vector<TH_XPOINT> ends;      // every element end, ascending x
+};
 
 class PairSlide {
  public:
@@ -28,6 +45,20 @@ class PairSlide {
             const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol);
   // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
   void Run(TH_Schemes& p_layouts_dest);
+  // The search alone: the offsets of the results (lowest free first), their
+  // number (0, 1 or 2) returned.
+  int Find(double offsets[2]);
+  // Find in two steps, for callers that look at the frame in between: false
+  // when the two edges are never slid; then whether a stationary profile can
+  // touch the moving layout (only those are looked at); then the search.
+  bool Begin();
+  bool Near(const TH_Profile& p) const;
+  int Search(double offsets[2]);
+  // The turned moving layout kept for this moving layout and edge (filled at the first search).
+  void UseMovingTurn(SlideMovingTurn* turn) { turn_ = turn; }
+  // The results at offsets found by an earlier Find of the same two layouts
+  // and edges, added as Run adds them.
+  void AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest);
 
  private:
   struct Frame {
@@ -47,6 +78,9 @@ class PairSlide {
   void FindHoldCircle();
   // Strip borders.
   bool GatherMovingBorders();
+  bool GatherMovingBordersTurned();
+  bool SetMovingRange();
+  void BuildMovingTurn();
   void GatherStationaryBorders();
   void FindStripRange();
   // Fit check.
@@ -84,4 +118,5 @@ class PairSlide {
   int strips_ = 0;
   int jlo_ = 0, jhi_ = 0;  // the strips whose pieces are built
   int hint_ = 0;           // the strip that crossed last
+  SlideMovingTurn* turn_ = nullptr;
 };

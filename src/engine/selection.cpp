@@ -126,9 +126,15 @@ void TH_Project::GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates) {
     if (w.rest_parts.Quantity(p.GUID) > 0) materials.insert(Trim(p.Material_type));
   }
   p_candidates.Removeall();
-  for (const TH_Profile& p : sheets.profiles) {
+  for (int k = 0; k < sheets.length(); ++k) {
+    const TH_Profile& p = sheets[k];
     if (!materials.count(Trim(p.Material_type))) continue;
     if (!(w.rest_sheets.find_node(p.GUID).quanity > 0 || BeyondStock())) continue;
+    // The progress display moves from panel to panel in every round as well.
+    run_progress.panel_index = k;
+    run_progress.generation = 0;
+    run_progress.candidates = p_candidates.length();
+    ReportProgress();
     TH_Layout W;
     W.container_profile = p;
     GenerateSchemes(W, w.rest_parts, seeds, p_candidates);

@@ -7,7 +7,10 @@ executable on the example job in a temporary folder, without a display.
 -report:pdf writes PREFIX_report.pdf beside the export (one page per layout,
 read back with poppler's pdfinfo and pdftotext, skipped with a message when
 they are missing), -report:svg PREFIX_report.svg; a value that is neither is
-refused before anything is written. Exit status: 0 passed (or skipped), 1 failed.
+refused before anything is written. The report and the window live in the
+window module beside the executable, which links no Qt itself; without the
+module, batch runs without a report still work and the report and the
+window are refused with a message. Exit status: 0 passed (or skipped), 1 failed.
 """
 import argparse
 import os
@@ -17,7 +20,8 @@ import subprocess
 import sys
 import tempfile
 
-EXPORTED, INVALID_OPTIONS = 0, 4
+EXPORTED, USAGE, INVALID_OPTIONS = 0, 2, 4
+MODULE = "libtessor_window.so"
 
 ARGS = None
 
@@ -39,9 +43,9 @@ def check(condition, message):
 NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
-def run(folder, *args):
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
+def run(folder, *args, program=None, env=None):
+    p = subprocess.run([program or ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+                       env=env or NO_DISPLAY_ENV)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -131,7 +135,53 @@ def case_bad_value(folder):
     check(not os.path.exists(os.path.join(folder, "default.opt")), "default.opt written")
 
 
-CASES = {"pdf": case_pdf, "svg": case_svg, "bad_value": case_bad_value}
+def needed_libraries(path):
+    """The shared libraries an ELF file names (readelf of binutils)."""
+    if shutil.which("readelf") is None:
+        raise Skipped("readelf (binutils) is not installed")
+    out = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
+
+
+def case_no_qt(folder):
+    """The executable links no Qt; the module beside it holds the window and the report."""
+    needed = needed_libraries(ARGS.tessor)
+    check(needed, "no libraries named at all: not a dynamic executable?")
+    check(not [n for n in needed if "Qt" in n], f"tessor links Qt: {needed}")
+    module = os.path.join(os.path.dirname(os.path.abspath(ARGS.tessor)), MODULE)
+    check(os.path.isfile(module), f"no {MODULE} beside the executable")
+    check([n for n in needed_libraries(module) if n.startswith("libQt6Widgets")], "the module does not link Qt Widgets")
+
+
+def case_module_missing(folder):
+    """The executable alone: batch runs work, the report and the window say what is missing."""
+    alone = os.path.join(folder, "bin")
+    os.mkdir(alone)
+    program = os.path.join(alone, "tessor")
+    shutil.copy2(ARGS.tessor, program)
+    job = os.path.join(folder, "job")
+    args = example_job(job)
+
+    status, out, err = run(job, *args, program=program)
+    check(status == EXPORTED, f"batch run without the module: status {status}\n{err}")
+    check(layouts_of(job), "batch run without the module exported no layout")
+    for name in os.listdir(job):
+        if name.startswith("job"):
+            os.remove(os.path.join(job, name))
+
+    status, out, err = run(job, *args, "-report:pdf", program=program)
+    check(status == USAGE, f"report without the module: status {status}\n{err}")
+    check("cut-sheet report" in err and MODULE in err and "missing" in err, "message:\n" + err)
+    check(not layouts_of(job), "files exported although the report was refused first")
+
+    env = dict(NO_DISPLAY_ENV, QT_QPA_PLATFORM="offscreen")
+    status, out, err = run(job, program=program, env=env)
+    check(status == USAGE, f"window without the module: status {status}\n{err}")
+    check("cannot open the window" in err and MODULE in err and "-hide:yes" in err, "message:\n" + err)
+
+
+CASES = {"pdf": case_pdf, "svg": case_svg, "bad_value": case_bad_value, "no_qt": case_no_qt,
+         "module_missing": case_module_missing}
 
 
 def main():

@@ -13,40 +13,12 @@
 #include <vector>
 
 #include "engine_test_util.h"
+#include "result_text.h"
 #include "support/bench_instance.h"
 
 namespace {
 
 const std::string kGoldenDir = std::string(TESSOR_FIXTURE_DIR) + "/engine/golden";
-
-// A double as its exact bit pattern, then readable.
-std::string Bits(double v) {
-  const std::uint64_t u = std::bit_cast<std::uint64_t>(v);
-  static const char* const hex = "0123456789abcdef";
-  std::string s(16, '0');
-  for (int i = 0; i < 16; ++i) s[static_cast<size_t>(i)] = hex[(u >> (60 - 4 * i)) & 0xF];
-  return s + "(" + FloatToStr(v) + ")";
-}
-
-std::string Describe(const std::string& message, const TH_Schemes& result) {
-  std::string out = "message: " + message + "\n";
-  for (int i = 0; i < result.length(); ++i) {
-    const TH_Layout& l = *result[i];
-    out += "layout " + IntToStr(i) + " panel " + l.container_profile.GUID + " num " +
-           IntToStr(l.container_profile.Num) + " util " + Bits(l.Util) + " nest_power " + Bits(l.nest_power) +
-           " cost " + Bits(l.container_profile.cost) + "\n  ledger";
-    for (const TH_ID_QTY& e : l.numbers.guids_qty) out += " " + e.GUID + ":" + IntToStr(e.quanity);
-    out += "\n";
-    for (const TH_Profile& p : l.profiles.profiles) {
-      out += "  profile " + p.GUID + " nfr " + IntToStr(p.no_found_range) + " area " + Bits(p.Area) + " m";
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 3; ++c) out += " " + Bits(p.my_matrix.M[r][c]);
-      }
-      out += "\n";
-    }
-  }
-  return out;
-}
 
 class Golden : public EngineTest {
  protected:
@@ -123,13 +95,13 @@ TEST_F(Golden, MixedRuns) {
     o.blade_width = r.blade;
     error_text::Clear();
     const std::string message = project.GetSolution(-1, false, sheets, parts, o);
-    std::string all = Describe(message, project.BestResult);
+    std::string all = DescribeResult(message, project.BestResult);
 
     // Then complete the first layout again after raising what is wanted.
     parts[1].Num += 3;
     error_text::Clear();
     const std::string filled = project.GetSolution(0, false, sheets, parts, o);
-    all += "auto fill\n" + Describe(filled, project.BestResult);
+    all += "auto fill\n" + DescribeResult(filled, project.BestResult);
     Compare(r.name, all);
   }
 }
@@ -157,7 +129,7 @@ TEST_F(Golden, BenchmarkInstances) {
     o.order_optimize = true;
     error_text::Clear();
     const std::string message = project.GetSolution(-1, false, sheets, parts, o);
-    Compare(name, Describe(message, project.BestResult));
+    Compare(name, DescribeResult(message, project.BestResult));
   }
 }
 

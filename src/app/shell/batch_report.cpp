@@ -14,6 +14,11 @@ TBatchReportWriter& Writer() {
   return writer;
 }
 
+TBatchReportCheck& Check() {
+  static TBatchReportCheck check;
+  return check;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -38,6 +43,8 @@ TReportRequest ReportRequestOf(const std::vector<std::string>& args) {
 
 void SetBatchReportWriter(TBatchReportWriter writer) { Writer() = std::move(writer); }
 
+void SetBatchReportCheck(TBatchReportCheck check) { Check() = std::move(check); }
+
 int RefuseReportSwitch(const std::vector<std::string>& args, std::ostream& err) {
   const TReportRequest request = ReportRequestOf(args);
   if (!request.wanted) return 0;
@@ -48,6 +55,12 @@ int RefuseReportSwitch(const std::vector<std::string>& args, std::ostream& err) 
   if (!Writer()) {
     err << "tessor: this build cannot write the cut-sheet report (it was built without Qt)\n";
     return EXIT_USAGE;
+  }
+  if (Check()) {
+    if (const std::string why = Check()(); !why.empty()) {
+      err << "tessor: cannot write the cut-sheet report: " << why << "\n";
+      return EXIT_USAGE;
+    }
   }
   return 0;
 }

@@ -26,9 +26,15 @@ TReportRequest ReportRequestOf(const std::vector<std::string>& args);
 using TBatchReportWriter =
     std::function<std::string(const TShellState& shell, const std::string& path, const std::string& format)>;
 void SetBatchReportWriter(TBatchReportWriter writer);
+// Whether the installed writer can work ("" when it can, else why not),
+// asked before anything is read and only when the report is asked for: the
+// program's writer lives in a module that is loaded then.
+using TBatchReportCheck = std::function<std::string()>;
+void SetBatchReportCheck(TBatchReportCheck check);
 
 // Before anything is read: a -report: value that is neither pdf nor svg
-// (status 4), or a build that cannot write the report (status 2). 0 when
+// (status 4), or a build or installation that cannot write the report
+// (status 2). 0 when
 // the switch can be served; the message goes to `err`.
 int RefuseReportSwitch(const std::vector<std::string>& args, std::ostream& err);
 

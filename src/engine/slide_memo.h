@@ -1,0 +1,112 @@
+// What the pair slides of the scheme generation found, kept so that the same
+// slide is not made twice in a run.
+//
+// A pair slide is a function of the two edges, the moving layout, the panel's
+// outline and those stationary profiles whose hold circles reach the moving
+// one (with the panel flag, the closed-nesting flag and the tolerance). The
+// generation makes the same slide many times over: the newest profile of a
+// layout is an anchor again in the next generation, when a profile placed
+// out of reach has changed nothing around it; a widened scan range repeats
+// the edges of the narrow one; the selection's fallback searches the panels
+// again after every round of picks. The memo keeps, per slide, the offsets
+// it found (or that it found none); a repeated slide builds its result
+// layouts from the live layouts at those offsets, by the same transforms.
+// The results are those of the plain slides, bit for bit.
+//
+// Slides are keyed by a 128-bit digest of everything the slide reads. Each
+// thread has its own memo (no locking); it is emptied when it is full and at
+// the start of every run.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/layout.h"
+#include "engine/pair_slide.h"
+
+struct TSlideKey {
+  std::uint64_t a = 0, b = 0;
+  bool operator==(const TSlideKey&) const = default;
+};
+
+// The digest of a seed: per profile its GUID, search memo
+// (no_found_range), hold circle and outline, and its panel's outline.
+TSlideKey LayoutSlideKey(const TH_Layout& layout);
+
+class TSlideMemo {
+ public:
+  // What one slide found: the number of results and their offsets.
+  struct Found {
+    int count = 0;
+    double offsets[2] = {0, 0};
+  };
+
+  // The memo of the calling thread.
+  static TSlideMemo& OfThisThread();
+  // On by default; off, every slide is made (for comparisons in tests and benchmarks).
+  static void SetEnabled(bool enabled);
+  static bool Enabled();
+
+  void Clear();
+  // The slide of `key` when it was kept, else nullptr.
+  const Found* Lookup(const TSlideKey& key) const;
+  // Keeps a slide; the memo is emptied first when it is full.
+  void Keep(const TSlideKey& key, const Found& found);
+
+  // Statistics of the thread's memo (for measurements).
+  long long slides_made = 0, slides_replayed = 0;
+
+ private:
+  struct Slot {
+    std::uint64_t a = 0, b = 0;  // both 0: empty
+    int found = -1;              // index in found_, or -1 for a slide without results
+  };
+  size_t SlotOf(const TSlideKey& key) const;
+  void Grow();
+  std::vector<Slot> slots_;  // open addressing, a power of two
+  size_t used_ = 0;
+  std::vector<Found> found_;
+};
+
+// The seed keys of one generation: set by TH_Project::GenerateSchemes for its
+// seed list while it runs on this thread.
+class TSlideSeedScope {
+ public:
+  TSlideSeedScope(const TH_Schemes& seeds);
+  ~TSlideSeedScope();
+  TSlideSeedScope(const TSlideSeedScope&) = delete;
+  TSlideSeedScope& operator=(const TSlideSeedScope&) = delete;
+  // The keys of `seeds` when a scope of this very list is open on this thread, else nullptr.
+  static const std::vector<TSlideKey>* KeysOf(const TH_Schemes& seeds);
+
+ private:
+  const TH_Schemes* list_;
+  std::vector<TSlideKey> keys_;
+  const TSlideSeedScope* outer_;
+};
+
+// The slides of one NestLayouts call on a layout, through the memo.
+class TSlideSession {
+ public:
+  // Inactive (every slide made for real) when `seed_keys` is null.
+  TSlideSession(const TH_Layout& layout1, const std::vector<TSlideKey>* seed_keys, int seeds);
+  // The slide of `layout2` (the seed at `seed`) along e2 against e1 of `layout1`.
+  void Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container, const TH_ATOM& e1,
+             const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest);
+
+ private:
+  const TSlideKey& ProfileKey(const TH_Layout& layout1, int k);
+  SlideMovingTurn& TurnOf(int seed, const TH_ATOM* e2);
+  TSlideMemo* memo_ = nullptr;
+  const std::vector<TSlideKey>* seed_keys_ = nullptr;
+  bool have_panel_key_ = false;
+  TSlideKey panel_key_;
+  std::vector<char> have_profile_key_;
+  std::vector<TSlideKey> profile_keys_;
+  // The moving layouts turned for their edges, per seed: kept for the
+  // stationary edges after the first.
+  std::vector<std::vector<std::pair<const TH_ATOM*, std::unique_ptr<SlideMovingTurn>>>> turns_;
+};
