@@ -88,6 +88,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
   const int units = option.search_units > 0 ? std::min(option.search_units, kMaxUnits) : kMaxUnits;
   const TH_numbers target = PlacedParts(plan, P_t);
   TH_PlanFigures best = MeasurePlan(plan, S_t);
+  const TH_Schemes method_plan(plan);
 
   TUnitPool pool;
   const int threads = ThreadCount(option.threads, units);
@@ -101,7 +102,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
         if (pool.stop.load() || pool.next >= units) return;
         unit = pool.next++;
       }
-      TH_UnitResult r = RunImproveUnit(*this, unit, t, S_t, target, &pool.stop);
+      TH_UnitResult r = RunImproveUnit(*this, unit, t, S_t, target, method_plan, &pool.stop);
       {
         std::lock_guard lock(pool.mx);
         pool.done.emplace(unit, std::move(r));
@@ -145,7 +146,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
     if (r.complete && BetterPlan(figures, best, option.cost_optimize)) {
       best = figures;
       plan = std::move(r.plan);
-      m = MessageOfPlan(m, r.text);
+      m = MessageOfPlan(m, figures.beyond_stock > 0 ? ModelCaptions().MSG_DEFICIT_RAW_PANELS : "");
       best_at = seconds_since_start();
       idle = 0;
       ReportImprovement(plan, best);

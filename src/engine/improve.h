@@ -50,7 +50,10 @@ struct TH_UnitResult {
 
 class TH_Project;
 // Runs work unit `unit` on material t against the stock S_t for the parts
-// P_t, on its own copy of the base project's prepared lists. Safe to run on
-// several threads at once while the base project is left alone.
+// P_t, on its own copy of the base project's prepared lists: unit 0 starts
+// from the method's plan, every other from the method run again with the
+// unit's settings; then the least-filled sheet is emptied into the others
+// while that succeeds. Safe to run on several threads at once while the
+// base project and the method's plan are left alone.
 TH_UnitResult RunImproveUnit(const TH_Project& base, int unit, const std::string& t, const TH_numbers& S_t,
-                             const TH_numbers& P_t, const std::atomic<bool>* stop);
+                             const TH_numbers& P_t, const TH_Schemes& method_plan, const std::atomic<bool>* stop);
