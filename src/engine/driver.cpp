@@ -151,6 +151,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   run_start = std::chrono::steady_clock::now();
   search_outcome = TH_SearchOutcome{};
+  bool stopped_without_plan = false;
   for (size_t mi = 0; mi < materials.size(); ++mi) {
     const std::string& t = materials[mi];
     TH_numbers S_t;
@@ -185,8 +186,14 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     }
     if (!auto_fill && option.search_seconds > 0) ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
     BestResult.AppendSchemes(plan);
+    if (plan.length() == 0 && Stopping()) {
+      // What the selection says of a search cut short is not the point.
+      stopped_without_plan = true;
+      continue;
+    }
     AppendEngineMessage(m);
   }
+  if (stopped_without_plan) AppendEngineMessage("Stopped before a complete plan was found");
   AppendEngineMessage(SearchOutcomeText());
 
   const double tol = Tol();
