@@ -114,6 +114,7 @@ struct TH_ImproveUnit {
   }
 
   static constexpr double kBigShares[] = {0.6, 0.75, 0.5, 0.85};
+  static constexpr int kFillSpeed = 3;
 
   // The largest parts, which make up `share` of the wanted area, are nested
   // first; the rest fill their sheets' free areas, and what still is left
@@ -181,7 +182,12 @@ struct TH_ImproveUnit {
     // nothing about the parts wanted now.
     for (TH_Profile& p : W.profiles.profiles) p.no_found_range = 0;
     TH_Schemes grown;
+    // Few parts go onto a sheet already filled: the search can afford to
+    // anchor at more of its placed profiles than the method does.
+    const int speed = w.option.speed;
+    w.option.speed = std::max(speed, kFillSpeed);
     w.GenerateSchemes(W, rest, w.seeds, grown);
+    w.option.speed = speed;
     grown.Filter_better_schemes(1000, true);
     grown.clear_empty_Layouts();
     if (grown.length() == 0 || grown[0]->profiles.length() <= W.profiles.length()) return false;
