@@ -2,7 +2,7 @@
 # Runs one benchmark instance through the batch mode and checks the result
 # with the project's own checker.
 #
-#   bench/run_instance.sh PROGRAM INSTANCE_DIR [BLADE_WIDTH] [SPEED]
+#   bench/run_instance.sh PROGRAM INSTANCE_DIR [BLADE_WIDTH] [SPEED] [SEARCH_SECONDS]
 #
 # INSTANCE_DIR holds raw_panels.csv, profiles.csv and the DXF files they name
 # (for example bench/instances/jakobs1). It is copied to a fresh temporary
@@ -10,6 +10,8 @@
 # with the speed, the blade width and KEEP_DXF_LAYER=0, and the program runs
 # there as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
+# (with -time:SEARCH_SECONDS added when that is given). The program's peak
+# resident memory goes into the summary as peak_kib when /usr/bin/time exists.
 # scripts/check_layouts.py then checks the drawings and reports. The last line
 # printed is the checker's JSON summary with the instance, the program's exit
 # status, its wall time and the folder added; the folder is kept for a look
@@ -20,6 +22,7 @@ program=${1:?program}
 instance=${2:?instance folder}
 blade=${3:-0}
 speed=${4:-0}
+search=${5:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 case $program in /*) ;; *) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
 name=$(basename "$instance")
@@ -29,8 +32,17 @@ chmod -R u+w "$work"
 cd "$work" || exit 3
 printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed" "$blade" > default.opt
 start=$(date +%s.%N)
-"$program" -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result >program.out 2>program.err
-status=$?
+args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
+[ -n "$search" ] && args+=("-time:$search")
+peak=null
+if [ -x /usr/bin/time ]; then
+  /usr/bin/time -o time.out -f %M "$program" "${args[@]}" >program.out 2>program.err
+  status=$?
+  peak=$(tail -n 1 time.out)
+else
+  "$program" "${args[@]}" >program.out 2>program.err
+  status=$?
+fi
 end=$(date +%s.%N)
 wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
 if [ ! -e result_detail_1.csv ]; then
@@ -44,5 +56,5 @@ out=$(/usr/bin/python3 "$here/scripts/check_layouts.py" --json ${CHECK_OPTIONS:-
 check=$?
 echo "$out" | sed '$d'
 last=$(echo "$out" | tail -n 1)
-echo "${last%\}}, \"instance\": \"$name\", \"exit\": $status, \"wall_s\": $wall, \"folder\": \"$work\"}"
+echo "${last%\}}, \"instance\": \"$name\", \"exit\": $status, \"wall_s\": $wall, \"peak_kib\": $peak, \"folder\": \"$work\"}"
 exit $check

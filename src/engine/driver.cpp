@@ -1,6 +1,7 @@
 // The solution driver: preparation of the two tables, the run material by
 // material and panel by panel, auto fill of one result layout, the cutting
 // order inside each result layout, and the progress report.
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -34,6 +35,53 @@ void TH_Project::ReportGeneration(int generation) {
   if (!on_progress) return;
   run_progress.generation = generation;
   on_progress(run_progress);
+}
+
+bool TH_Project::AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t) {
+  const std::string trimmed = Trim(t);
+  for (int k = 0; k < sheets.length(); ++k) {
+    const TH_Profile& panel = sheets[k];
+    if (panel.GUID != fill_guid) continue;
+    if (Trim(panel.Material_type) != trimmed) continue;
+    if (panel.Num <= 0 && !option.order_optimize) continue;
+    schemes.Removeall();
+    run_progress.panel_index = k;
+    run_progress.generation = 0;
+    ReportProgress();
+    TH_Layout W = *BestResult[n_auto_fill];
+    GenerateSchemes(W, P_t, seeds, schemes);
+    schemes.Filter_better_schemes(1000, true);
+    schemes.clear_empty_Layouts();
+    if (schemes.length() > 0) *BestResult[n_auto_fill] = *schemes[0];
+    return true;
+  }
+  return false;
+}
+
+std::string TH_Project::NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan) {
+  TH_Schemes A;
+  const std::string trimmed = Trim(t);
+  for (int k = 0; k < sheets.length(); ++k) {
+    const TH_Profile& panel = sheets[k];
+    if (Trim(panel.Material_type) != trimmed) continue;
+    if (panel.Num <= 0 && !option.order_optimize) continue;
+    // A panel out of stock cannot be used at all when the stock is a limit.
+    if (option.stock_is_limit && S_t.Quantity(panel.GUID) < 1) continue;
+    TH_Layout W;
+    W.container_profile = panel;
+    schemes.Removeall();
+    run_progress.panel_index = k;
+    run_progress.generation = 0;
+    ReportProgress();
+    GenerateSchemes(W, P_t, seeds, schemes);
+    schemes.Filter_better_schemes(1, true);
+    A.AppendSchemes(schemes);
+    run_progress.candidates = A.length();
+    ReportProgress();
+  }
+  schemes = A;
+  schemes.clear_empty_Layouts();
+  return PickUpBestResult(S_t, P_t, schemes, plan);
 }
 
 std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets,
@@ -101,7 +149,9 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   run_progress.material_count = static_cast<int>(materials.size());
   run_progress.panel_count = sheets.length();
 
-  TH_Schemes A;
+  run_start = std::chrono::steady_clock::now();
+  search_outcome = TH_SearchOutcome{};
+  bool stopped_without_plan = false;
   for (size_t mi = 0; mi < materials.size(); ++mi) {
     const std::string& t = materials[mi];
     TH_numbers S_t;
@@ -120,45 +170,31 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     // and nothing in the search changes them: the list of the first material
     // serves every later one as it is.
     if (mi == 0) GenerateSeed(seeds);
-    A.Removeall();
 
     run_progress.material_index = static_cast<int>(mi);
     run_progress.material = t;
     run_progress.candidates = 0;
-    const std::string trimmed = Trim(t);
-    for (int k = 0; k < sheets.length(); ++k) {
-      const TH_Profile& panel = sheets[k];
-      if (auto_fill && panel.GUID != fill_guid) continue;
-      if (Trim(panel.Material_type) != trimmed) continue;
-      TH_Layout W;
-      W.container_profile = panel;
-      if (panel.Num <= 0 && !option.order_optimize) continue;
-      // A panel out of stock cannot be used at all when the stock is a limit
-      // (the layout an auto fill completes has its panel already).
-      if (option.stock_is_limit && !auto_fill && S_t.Quantity(panel.GUID) < 1) continue;
+    TH_Schemes plan;
+    if (auto_fill) {
+      // Only the panel of the layout to complete is searched; the materials
+      // before its own pass to the selection without candidates.
+      if (AutoFill(t, fill_guid, n_auto_fill, P_t)) return finish();
       schemes.Removeall();
-      run_progress.panel_index = k;
-      run_progress.generation = 0;
-      ReportProgress();
-      if (auto_fill) {
-        W = *BestResult[n_auto_fill];
-        GenerateSchemes(W, P_t, seeds, schemes);
-        schemes.Filter_better_schemes(1000, true);
-        schemes.clear_empty_Layouts();
-        if (schemes.length() > 0) *BestResult[n_auto_fill] = *schemes[0];
-        return finish();
-      }
-      GenerateSchemes(W, P_t, seeds, schemes);
-      schemes.Filter_better_schemes(1, true);
-      A.AppendSchemes(schemes);
-      run_progress.candidates = A.length();
-      ReportProgress();
+      m = PickUpBestResult(S_t, P_t, schemes, plan);
+    } else {
+      m = NestMaterial(t, S_t, P_t, plan);
     }
-    schemes = A;
-    schemes.clear_empty_Layouts();
-    m = PickUpBestResult(S_t, P_t, schemes, BestResult);
+    if (!auto_fill && option.search_seconds > 0) ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    BestResult.AppendSchemes(plan);
+    if (plan.length() == 0 && Stopping()) {
+      // What the selection says of a search cut short is not the point.
+      stopped_without_plan = true;
+      continue;
+    }
     AppendEngineMessage(m);
   }
+  if (stopped_without_plan) AppendEngineMessage("Stopped before a complete plan was found");
+  AppendEngineMessage(SearchOutcomeText());
 
   const double tol = Tol();
   for (auto& layout : BestResult.schemes) OrderForCutting(*layout, tol);

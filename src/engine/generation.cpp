@@ -230,7 +230,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
     N.Removeall();
     G.Filter_better_schemes(limit, false);
     for (int i = 0; i < G.length(); ++i) {
-      if (b_stop_optimize.load(std::memory_order_relaxed)) {
+      if (Stopping()) {
         p_schemes.Removeall();
         return;
       }

@@ -6,6 +6,8 @@
 // placement).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,16 @@ struct TH_Options {
   double blade_width = 0;
   bool be_nest_in_closed = false;
   bool stock_is_limit = false;
+  // Seconds the whole run may take to improve on the method's plan (0: the
+  // method alone).
+  double search_seconds = 0;
+  // Threads of the improvement phase: 0 follows the machine.
+  int threads = 0;
+  // Work units of the improvement phase at most (0: the full list).
+  int search_units = 0;
 };
+
+struct TH_PlanFigures;
 
 // One entry of the edge sorter: an element's position and its length.
 struct TH_Index_Dis {
@@ -52,6 +63,18 @@ struct TH_Progress {
   int panel_count = 0;
   int generation = 0;
   int candidates = 0;       // candidate layouts collected so far for this material
+  // While the improvement phase works: the best plan so far, all materials
+  // done so far included.
+  bool improving = false;
+  int best_sheets = 0;
+  double best_utilisation = 0;  // 0 to 1
+};
+
+// How the improvement phase of a run ended.
+struct TH_SearchOutcome {
+  bool time_reached = false;  // the search time cut the phase short
+  bool stopped = false;       // a stop request ended it
+  double best_found_at = 0;   // seconds from the start of the run to the best plan kept
 };
 
 class TH_Project : private TH_LiveCounter<LiveClass::Project> {
@@ -102,6 +125,9 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
                         const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest);
   bool manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock);
 
+  // How the last run's improvement phase ended.
+  const TH_SearchOutcome& SearchOutcome() const { return search_outcome; }
+
   void Test_Nest2Lines() {}
   void Test_NestLayouts() {}
 
@@ -109,6 +135,33 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // Parts that cannot be cut are named and left out (off while an auto fill
   // passes the materials before the one of its layout).
   bool b_leave_out_parts = true;
+  // A second stop request, set by the improvement phase for the copies its
+  // work units run on.
+  const std::atomic<bool>* unit_stop = nullptr;
+  std::chrono::steady_clock::time_point run_start{};
+  TH_SearchOutcome search_outcome;
+
+  bool Stopping() const {
+    return b_stop_optimize.load(std::memory_order_relaxed) ||
+           (unit_stop && unit_stop->load(std::memory_order_relaxed));
+  }
+  // The driver's steps (driver.cpp): the completion of the layout of an
+  // auto fill (false when the material has not its panel), and the method
+  // on one material: candidates on every usable panel, then the selection
+  // into plan.
+  bool AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t);
+  std::string NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan);
+  // The improvement phase on one material (improve.cpp): replaces plan and
+  // its message m by a better plan when one is found within this material's
+  // share of the search time; materials_left counts this one.
+  void ImproveMaterial(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, TH_Schemes& plan,
+                       std::string& m, size_t materials_left);
+  // Reports the best plan so far while the phase works.
+  void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);
+  // One work unit of the phase on a fresh copy of this project's prepared state.
+  friend struct TH_ImproveUnit;
+  // The line the run's messages get when the phase was cut short (empty otherwise).
+  std::string SearchOutcomeText() const;
 
   void ReportProgress();
   void ReportGeneration(int generation);

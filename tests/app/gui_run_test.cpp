@@ -280,6 +280,12 @@ class GuiRunTest : public QObject {
              std::string("Optimizing: material 2 of 2 (no material type), panel 3 of 3 \u2013 1:02:05 elapsed; "
                          "best so far: 3 sheets, 81.2 %"));
     QCOMPARE(RunProgressText(nullptr, 0, ""), std::string("Optimizing \u2013 0:00 elapsed"));
+    p.improving = true;
+    p.best_sheets = 4;
+    p.best_utilisation = 0.7489;
+    QCOMPARE(RunProgressText(&p, 12, ""),
+             std::string("Optimizing: material 2 of 2 (no material type), panel 3 of 3, best: 4 sheets, 74.9 % "
+                         "\u2013 0:12 elapsed"));
     QCOMPARE(ElapsedText(659.99), std::string("10:59"));
   }
 };

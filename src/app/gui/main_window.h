@@ -44,6 +44,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QThread;
@@ -252,6 +253,8 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // Setting tab.
   QSlider* TrackBarOptimizeSpeed = nullptr;
+  QSpinBox* SpinBoxSearchSeconds = nullptr;
+  QSpinBox* SpinBoxThreads = nullptr;
   QCheckBox* CheckBoxNestInClosed = nullptr;
   QCheckBox* CheckBoxStockIsLimit = nullptr;
   QLineEdit* ButtonedEditBladeWidth = nullptr;

@@ -6,6 +6,8 @@
 struct TH_Progress;
 
 // "Optimizing: material 1 of 2 (S235 3mm), panel 2 of 3 - 0:07 elapsed",
+// with ", best: 4 sheets, 74.9 %" after the panel while the search improves
+// on the method's plan,
 // followed by "; best so far: ..." when `best_so_far` is not empty. Without
 // a report from the engine yet (`progress` null) only the time is shown.
 std::string RunProgressText(const TH_Progress* progress, double elapsed_seconds, const std::string& best_so_far);

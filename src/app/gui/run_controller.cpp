@@ -128,6 +128,9 @@ std::string RunProgressText(const TH_Progress* p, double elapsed_seconds, const 
     const std::string material = Trim(p->material).empty() ? std::string("no material type") : Trim(p->material);
     text += ": material " + IntToStr(p->material_index + 1) + " of " + IntToStr(p->material_count) + " (" + material +
             "), panel " + IntToStr(p->panel_index + 1) + " of " + IntToStr(p->panel_count);
+    if (p->improving)
+      text += ", best: " + IntToStr(p->best_sheets) + (p->best_sheets == 1 ? " sheet, " : " sheets, ") +
+              FormatFixed(100 * p->best_utilisation, 1) + " %";
   }
   text += " \u2013 " + ElapsedText(elapsed_seconds) + " elapsed";
   if (!best_so_far.empty()) text += "; best so far: " + best_so_far;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -93,6 +94,23 @@ void TMainForm::BuildSettingTab() {
   speed_row->addWidget(new QLabel("Slowest", page));
   speed_row->addStretch(1);
   grid->addLayout(speed_row, row++, 1);
+
+  // The improvement phase: how long to search beyond the method, on how many threads.
+  grid->addWidget(new QLabel("Search time (s)", page), row, 0);
+  auto* search_row = new QHBoxLayout;
+  SpinBoxSearchSeconds = new QSpinBox(page);
+  SpinBoxSearchSeconds->setRange(0, 86400);
+  SpinBoxSearchSeconds->setToolTip("seconds a run may search for a plan with fewer sheets; 0: the method alone");
+  search_row->addWidget(SpinBoxSearchSeconds);
+  search_row->addSpacing(16);
+  search_row->addWidget(new QLabel("Threads", page));
+  SpinBoxThreads = new QSpinBox(page);
+  SpinBoxThreads->setRange(0, 64);
+  SpinBoxThreads->setSpecialValueText("auto");
+  SpinBoxThreads->setToolTip("threads of the search; auto follows the machine");
+  search_row->addWidget(SpinBoxThreads);
+  search_row->addStretch(1);
+  grid->addLayout(search_row, row++, 1);
 
   CheckBoxNestInClosed = new QCheckBox("use inner", page);
   grid->addWidget(CheckBoxNestInClosed, row++, 1);
@@ -179,6 +197,8 @@ struct TSettingBinding {
 std::vector<TSettingBinding> TMainForm::SettingBindings() const {
   return {
       {"SPEED", TrackBarOptimizeSpeed},
+      {"SEARCH_SECONDS", SpinBoxSearchSeconds},
+      {"THREADS", SpinBoxThreads},
       {"ROLLING_MODE", RadioButtonRolling, RadioButtonNormal},
       {"COST_MODE", CheckBoxCostOptimize},
       {"ORDER_MODE", CheckBoxOrderOptimize},
@@ -207,6 +227,8 @@ void TMainForm::ConnectSettingHandlers() {
       connect(picker, &TColorPicker::colorChanged, this, [this, key](TColor c) { shell.SetSetting(key, c); });
     else if (auto* slider = qobject_cast<QSlider*>(b.control))
       connect(slider, &QSlider::valueChanged, this, [this, key](int v) { shell.SetSetting(key, v); });
+    else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
+      connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { shell.SetSetting(key, v); });
     else if (auto* button = qobject_cast<QAbstractButton*>(b.control))
       connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { shell.SetSetting(key, on); });
     else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
@@ -233,6 +255,8 @@ void TMainForm::SettingToControls() {
       picker->setColor(std::get<TColor>(value));
     } else if (auto* slider = qobject_cast<QSlider*>(b.control)) {
       slider->setValue(std::get<int>(value));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(b.control)) {
+      spin->setValue(std::get<int>(value));
     } else if (auto* button = qobject_cast<QAbstractButton*>(b.control)) {
       const bool on = std::get<bool>(value);
       if (b.off_partner != nullptr && !on) b.off_partner->setChecked(true);

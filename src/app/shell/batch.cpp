@@ -107,6 +107,16 @@ void TBatchUi::EndProgress() {
 
 namespace {
 
+// A -time: switch is given (with or without a value), up to the first empty argument.
+bool HasTimeSwitch(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size() && !args[i].empty(); ++i) {
+    std::string head = args[i].substr(0, 6);
+    for (char& c : head) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (head == "-time:") return true;
+  }
+  return false;
+}
+
 // Everything that would keep the run from being right is refused before
 // anything is read or written: a switch the program does not know (a
 // misspelt list switch would run stale tables), and an options file that
@@ -115,7 +125,13 @@ int RefuseBeforeStart(const std::vector<std::string>& args, TShellState& shell, 
   const std::vector<std::string> unknown = UnknownSwitches(args);
   if (!unknown.empty()) {
     for (const std::string& arg : unknown) err << "tessor: unknown switch \"" << arg << "\"\n";
-    err << "tessor: the switches are -panel:, -profile:, -auto:, -hide:, -export:, -report: (see tessor --help)\n";
+    err << "tessor: the switches are -panel:, -profile:, -auto:, -hide:, -export:, -report:, -time: (see tessor --help)\n";
+    return EXIT_INVALID_OPTIONS;
+  }
+  const std::string time = GetParaValue(args, "-time:");
+  double seconds = 0;
+  if (HasTimeSwitch(args) && !TrySearchSeconds(time, seconds)) {
+    err << "tessor: -time:" << time << " is not a number of seconds of 0 or more\n";
     return EXIT_INVALID_OPTIONS;
   }
   if (const int refused = RefuseReportSwitch(args, err); refused != 0) return refused;
@@ -229,7 +245,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
 }
 
 std::string BatchHelpText() {
-  return R"(Usage: tessor -panel:LIST -profile:LIST -auto:yes -hide:yes [-export:PREFIX] [-report:pdf]
+  return R"(Usage: tessor -panel:LIST -profile:LIST -auto:yes -hide:yes [-export:PREFIX] [-report:pdf] [-time:SECONDS]
        tessor --help | --version
 
 Nests the parts of a profile list on the sheets of a raw panel list and
@@ -249,6 +265,12 @@ Switches (the names match in any letter case; the values keep their case):
   -report:pdf      also write the cut-sheet report PREFIX_report.pdf: one page
                    per layout with the drawing, the part numbers, the parts
                    list and the sheet's figures (-report:svg: PREFIX_report.svg)
+  -time:SECONDS    search for better plans until the run has taken SECONDS
+                   (a number of 0 or more, decimals allowed; overrides
+                   SEARCH_SECONDS of default.opt for this run; 0: the method
+                   alone). The best plan found is kept, never one with more
+                   sheets than the method alone; when the time cuts the
+                   search short, standard error says so
   --help           this text
   --version        the program's version
 The first argument that is empty ends the switches; of two equal switches the
@@ -268,7 +290,9 @@ A relative DXF path is looked for beside its list first, then in the current
 folder.
 
 Settings come from default.opt in the current folder (blade width, speed,
-DXF font size, ...), which the program writes back when it ends. A damaged
+DXF font size, SEARCH_SECONDS, THREADS, ...), which the program writes back
+when it ends. THREADS=1 keeps the search on one thread (0, the default,
+follows the machine). A damaged
 default.opt, or a value in it that does not convert, is refused (status 4)
 and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
 limit") never uses a raw panel beyond its stock; parts that then fit nowhere
@@ -288,7 +312,8 @@ Exit status:
      close
   4  an unknown switch, or default.opt cannot be read, is damaged, or holds an
      invalid value (blade width not a number of 0 or more, DXF font size not a
-     positive integer, a setting that is not a whole number)
+     positive integer, a setting that is not a whole number), or a -time:
+     value that is not a number of 0 or more
   5  nothing to run: an empty table, or -hide:yes without -auto:yes
   6  the run found no layout
   7  the result could not be written (for example the export folder is

@@ -58,7 +58,7 @@ std::string GetParaValue(const std::vector<std::string>& args, const std::string
 bool IsYesValue(const std::string& value) { return AsciiLower(value) == "yes"; }
 
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
-  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:", "-report:"};
+  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:", "-report:", "-time:"};
   std::vector<std::string> unknown;
   for (size_t i = 1; i <= 100 && i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -69,6 +69,13 @@ std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
     if (!matched) unknown.push_back(arg);
   }
   return unknown;
+}
+
+bool TrySearchSeconds(const std::string& text, double& seconds) {
+  double value = 0;
+  if (!TryStrToFloat(text, value) || !(value >= 0) || value > 1e9) return false;
+  seconds = value;
+  return true;
 }
 
 std::string ExportFolderProblem(const std::string& prefix) {
@@ -115,7 +122,7 @@ bool TShellState::FormCreate() {
     if (!unknown.empty()) {
       std::string text = "Unknown switch";
       for (const std::string& arg : unknown) text += " \"" + arg + "\"";
-      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:)" + waits);
+      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:, -report:, -time:)" + waits);
     }
     if (!unknown.empty() || !options_file_problems.empty()) b_auto_run = false;
   }

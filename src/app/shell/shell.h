@@ -50,6 +50,9 @@ bool IsYesValue(const std::string& value);
 // The arguments (1 up to the first empty one) that are none of the switches
 // -panel:, -profile:, -auto:, -hide:, -export:, -report:, in command-line order.
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args);
+// The value of -time: as seconds: a finite number of 0 or more, in the
+// user's number form or with a point.
+bool TrySearchSeconds(const std::string& text, double& seconds);
 // A blade width as the Setting tab and the options file hold it: a finite
 // number of 0 or more, in the user's number form.
 bool TryBladeWidth(const std::string& text, double& width);
@@ -63,6 +66,8 @@ std::string ExportFolderProblem(const std::string& prefix);
 // SetSetting.
 struct TSettingControls {
   int speed_position = 0;              // TrackBarOptimizeSpeed, 0 (Fastest) to 10 (Slowest)
+  int search_seconds = 0;              // "Search time (s)": 0 is the method alone
+  int threads = 0;                     // "Threads": 0 follows the machine
   bool rolling_selected = false;       // radio "Rolling"; "Normal" is selected when false
   bool cost_optimize_checked = false;  // "Cost Optimize"
   bool order_optimize_checked = true;  // "Order Optimize"

@@ -136,6 +136,10 @@ std::string TShellState::ReadOptions() {
     if (const auto* v = std::get_if<TIntSetting>(&row.value)) v->use(*this, v->slot(*this));
     if (const auto* v = std::get_if<TBoolSetting>(&row.value)) v->use(*this, v->slot(*this));
   }
+  // -time: overrides the search time of the options file for this run
+  // (batch mode refuses a bad value before it starts).
+  double seconds = 0;
+  if (TrySearchSeconds(GetParaValue("-time:"), seconds)) options.search_seconds = seconds;
   // A run always orders, and the options file remembers it.
   options.order_optimize = setting.order_optimize_checked = true;
 

@@ -1,0 +1,59 @@
+// The improvement phase after the method's plan: work units that run the
+// method again with other seed orders and speeds, and the order by which a
+// plan counts as better than another.
+#pragma once
+
+#include <cstdint>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/layout.h"
+
+// What decides between two complete plans of one material.
+struct TH_PlanFigures {
+  int sheets = 0;         // panels cut, repeated layouts counted
+  int beyond_stock = 0;   // panels cut beyond their stock
+  double cost = 0;        // the panels' cost, repeated layouts counted
+  double utilisation = 0; // placed area over the area of the panels cut
+};
+
+TH_PlanFigures MeasurePlan(const TH_Schemes& plan, const TH_numbers& stock);
+
+// a is better than b: fewer panels beyond stock, then (with cost
+// optimisation) a lower cost or else fewer panels, then a higher
+// utilisation. Differences within rounding count as equal.
+bool BetterPlan(const TH_PlanFigures& a, const TH_PlanFigures& b, bool cost_optimize);
+
+// How one work unit changes the method: its speed and the order of the seeds
+// (each seed's area scaled by a factor drawn from [1 - spread, 1 + spread]
+// by a generator seeded from the unit's number, then sorted largest first).
+struct TH_UnitSettings {
+  int speed = 0;
+  std::uint32_t order_seed = 0;
+  double spread = 0;
+};
+
+TH_UnitSettings UnitSettings(int unit, int method_speed);
+
+// Reorders the seeds as the settings say and renumbers them; areas holds
+// the seeds' areas in list order.
+void ReorderSeeds(TH_Schemes& seeds, const std::vector<double>& areas, const TH_UnitSettings& settings);
+
+// The result of one work unit.
+struct TH_UnitResult {
+  bool complete = false;  // the unit placed every part the method placed
+  bool stopped = false;   // a stop request reached the unit: its result is not used
+  TH_Schemes plan;
+  std::string text;       // the selection's message
+};
+
+class TH_Project;
+// Runs work unit `unit` on material t against the stock S_t for the parts
+// P_t, on its own copy of the base project's prepared lists: unit 0 starts
+// from the method's plan, every other from the method run again with the
+// unit's settings; then the least-filled sheet is emptied into the others
+// while that succeeds. Safe to run on several threads at once while the
+// base project and the method's plan are left alone.
+TH_UnitResult RunImproveUnit(const TH_Project& base, int unit, const std::string& t, const TH_numbers& S_t,
+                             const TH_numbers& P_t, const TH_Schemes& method_plan, const std::atomic<bool>* stop);

@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""End-to-end tests of the search time (-time:SECONDS) in batch mode.
+
+    e2e_improve.py --tessor PROGRAM --source SOURCE CASE
+
+A run with a search time must give no more sheets than the method alone and
+pass SOURCE/scripts/check_layouts.py; -time:0 is the method alone, file for
+file; a bad value is refused with status 4 before anything is written.
+Exit status: 0 passed, 1 failed.
+"""
+import os
+import sys
+
+from e2e_support import check, files_in, run, run_cases  # noqa: E402
+import e2e_batch  # noqa: E402
+
+INVALID_OPTIONS = 4
+BATCH = ["-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes", "-export:result"]
+
+
+def instance(folder, name, sub):
+    return e2e_batch.copy_job(os.path.join(e2e_batch.ARGS.source, "bench", "instances", name),
+                              os.path.join(folder, sub))
+
+
+def result_files(folder):
+    out = {}
+    for name in sorted(files_in(folder)):
+        if name.startswith("result") and not name.endswith(".csv"):
+            with open(os.path.join(folder, name), "rb") as f:
+                out[name] = f.read()
+    return out
+
+
+def case_time_no_worse(folder):
+    """trousers: a short search time gives fewer sheets than the method alone,
+    every part cut, and the checker finds nothing; -time:0 writes the same
+    drawings as no switch."""
+    alone = instance(folder, "trousers", "alone")
+    code, out, err = run(alone, *BATCH)
+    check(code == 0, f"exit status {code}: {err[-2000:]!r}")
+    method, _ = e2e_batch.check_result(alone, "--place-tol", e2e_batch.NOISE)
+
+    zero = instance(folder, "trousers", "zero")
+    code, _, err = run(zero, *BATCH, "-time:0")
+    check(code == 0, f"-time:0 exit status {code}: {err[-2000:]!r}")
+    check(result_files(zero) == result_files(alone), "-time:0 wrote other drawings than the method alone")
+
+    searched = instance(folder, "trousers", "searched")
+    code, out, err = run(searched, *BATCH, "-time:3")
+    check(code == 0, f"-time:3 exit status {code}: {err[-2000:]!r}")
+    summary, lines = e2e_batch.check_result(searched, "--place-tol", e2e_batch.NOISE)
+    check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
+    check(summary["parts_cut"] == summary["parts_wanted"], f"{summary['parts_cut']} of {summary['parts_wanted']} cut")
+    check(summary["sheets"] <= method["sheets"], f"{summary['sheets']} sheets, the method alone {method['sheets']}")
+    check("Search time reached: the best plan found in" in err, f"the cut search is not named: {err[-500:]!r}")
+
+
+def case_time_bad_value(folder):
+    """A -time: value that is not a number of 0 or more: status 4, the value
+    named, nothing written."""
+    job = instance(folder, "jakobs1", "job")
+    for value in ("abc", "-1", "", "1,5x", "nan"):
+        before = files_in(job)
+        code, _, err = run(job, *BATCH, "-time:" + value)
+        check(code == INVALID_OPTIONS, f"-time:{value}: exit status {code}, expected 4; {err.strip()!r}")
+        check(f"-time:{value} is not a number of seconds" in err, f"-time:{value} not named: {err.strip()!r}")
+        check(files_in(job) == before, f"-time:{value} wrote files: {sorted(files_in(job) - before)}")
+
+
+def main():
+    def on_args(args):
+        e2e_batch.ARGS = args
+
+    return run_cases(globals(), "tessor-e2e-improve-", on_args=on_args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
