@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool ok = false;
   try {
-    ok = p.ReadDXFFile(true, InputFile());
+    ok = p.ReadDXFFile(true, InputFile(), TDxfReadSettings{}, TestLog());
   } catch (const EConvertError&) {
     Check(unchanged());
     return 0;
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Prepare it as a run does (blade width 1) and as the views draw it.
   TH_Profile real;
   double tol = Tol();
-  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, MaxTangentAngle(), tol);
+  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, MaxTangentAngle(), tol, TestLog());
   SetTolerance(tol);
-  (void)real.GetArea();
+  (void)real.GetArea(Tol());
   if (real.lines_set.length() > 0) real.Gen_hold_data();
   TH_1Polys view;
-  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE);
+  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
   return 0;
 }

@@ -38,7 +38,7 @@ bool Closes(const TH_Profile& p, bool b_sheet) {
   error_text::Clear();
   TH_1Polys raw(p.lines_set);
   TH_1Polys real;
-  real.GenRealRawProfile(b_sheet, 0, raw, true);
+  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
   const bool closes = real.length() > 0 && error_text::Get().empty();
   error_text::Clear();
   SetTolerance(DEFAULT_TOLERANCE);
@@ -61,7 +61,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string())) return false;
+    if (!row.ReadDXFFile(b_sheet, file.string(), TDxfReadSettings{}, TestLog())) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }

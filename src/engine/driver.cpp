@@ -42,7 +42,8 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
 
   option = p_options;
-  SetTolerance(DEFAULT_TOLERANCE);
+  context.tolerance = DEFAULT_TOLERANCE;
+  Log().Clear();
 
   for (TH_Profile& p : p_raw_sheets.profiles) {
     p.b_sheet = true;
@@ -57,7 +58,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   auto finish = [&] {
     b_leave_out_parts = true;
-    return R + error_text::Get();
+    return R + Log().Text();
   };
 
   if (p_raw_sheets.length() == 0) {
@@ -157,10 +158,9 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     schemes = A;
     schemes.clear_empty_Layouts();
     m = PickUpBestResult(S_t, P_t, schemes, BestResult);
-    AppendEngineMessage(m);
+    Log().AppendLine(m);
   }
 
-  const double tol = Tol();
-  for (auto& layout : BestResult.schemes) OrderForCutting(*layout, tol);
+  for (auto& layout : BestResult.schemes) OrderForCutting(*layout, context.tolerance);
   return finish();
 }

@@ -58,7 +58,7 @@ void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
 
   for (auto& seed : p_seeds.schemes) {
     double a = 0;
-    for (TH_Profile& p : seed->profiles.profiles) a += p.GetArea();
+    for (TH_Profile& p : seed->profiles.profiles) a += p.GetArea(context.tolerance);
     seed->area = a;
   }
   const int n = p_seeds.length();
@@ -216,7 +216,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
     N.Removeall();
     G.Filter_better_schemes(limit, false);
     for (int i = 0; i < G.length(); ++i) {
-      if (b_stop_optimize.load(std::memory_order_relaxed)) {
+      if (context.StopRequested()) {
         p_schemes.Removeall();
         return;
       }

@@ -57,7 +57,7 @@ bool HasNegative(const TH_numbers& n) {
 }  // namespace
 
 bool TH_Project::LeavingOut() const {
-  return b_leave_out_parts && !b_stop_optimize.load(std::memory_order_relaxed);
+  return b_leave_out_parts && !context.StopRequested();
 }
 
 // The score of one layout: its utilisation, divided by the panel's cost when

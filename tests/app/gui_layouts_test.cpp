@@ -269,7 +269,7 @@ class GuiLayoutsTest : public QObject {
     const TH_XRect box = docked.GetBlock();
     QVERIFY2(std::fabs(box.Left - 100) < 1e-6, qPrintable(QString::number(box.Left)));
     QVERIFY2(std::fabs(box.Top - 50) < 1e-6, qPrintable(QString::number(box.Top)));
-    QVERIFY(!layout.is_overlap(2));
+    QVERIFY(!layout.is_overlap(2, Tol()));
 
     // Without anchoring the profile stays where it is dropped.
     form->CheckBoxAutoAnchor->setChecked(false);

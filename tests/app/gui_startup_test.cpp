@@ -147,7 +147,7 @@ class GuiStartupTest : public QObject {
     GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf"));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
     row.Name = "Sheet A";
     row.Material_type = "steel";
     table.Add(row);

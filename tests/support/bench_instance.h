@@ -64,7 +64,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
       p.comment = f[4];
     }
     const std::string file = f.back();
-    if (!p.ReadDXFFile(true, dir + "/" + file)) {
+    if (!p.ReadDXFFile(true, dir + "/" + file, test_context::DxfRead(), TestLog())) {
       error = "cannot read " + file;
       return false;
     }

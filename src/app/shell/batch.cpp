@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // CR LF line breaks of the model's texts become plain line breaks; the
-// leading break of error_text goes.
+// leading break of a message log goes.
 std::string PlainLines(const std::string& text) {
   std::string result;
   result.reserve(text.size());
@@ -33,16 +33,14 @@ std::string PlainLines(const std::string& text) {
 
 // The area of a table outline as it would be cut: closed contours without
 // kerf, holes subtracted.
-// Measured at the tolerance the contours need, which the summary keeps for
-// the outlines measured after it, as a run keeps it for the profiles it
-// prepares after one.
-double NetArea(const TH_Profile& row, bool b_sheet) {
-  double tol = Tol();
+// Measured at the tolerance the contours need; tol carries it to the
+// outlines measured after it, as a run carries it to the profiles it
+// prepares after one. Open chains are the run's news, not the summary's.
+double NetArea(const TH_Profile& row, bool b_sheet, double& tol) {
   TH_Profile work(row);
   TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, MaxTangentAngle(), tol);
-  SetTolerance(tol);
-  return work.lines_set.length() > 0 ? work.GetArea() : 0.0;
+  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
+  return work.lines_set.length() > 0 ? work.GetArea(tol) : 0.0;
 }
 
 std::string Percent(double part, double whole) {
@@ -68,7 +66,7 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, const TShor
   std::vector<std::string> order;
   std::map<std::string, Material> materials;
   std::map<std::string, double> sheet_areas, part_areas;
-  const std::string error_before = error_text::Get();
+  double tol = project.context.tolerance;
 
   int layouts = project.BestResult.length();
   int sheets = 0;
@@ -82,13 +80,13 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, const TShor
     const std::string& guid = layout.container_profile.GUID;
     if (!sheet_areas.count(guid)) {
       const TH_Profile* raw = project.raw_sheets.Get_with_guid(guid);
-      sheet_areas[guid] = raw ? NetArea(*raw, true) : 0.0;
+      sheet_areas[guid] = raw ? NetArea(*raw, true, tol) : 0.0;
     }
     double parts_area = 0;
     for (const TH_Profile& placed_part : layout.profiles.profiles) {
       if (!part_areas.count(placed_part.GUID)) {
         const TH_Profile* raw = project.raw_parts.Get_with_guid(placed_part.GUID);
-        part_areas[placed_part.GUID] = raw ? NetArea(*raw, false) : 0.0;
+        part_areas[placed_part.GUID] = raw ? NetArea(*raw, false, tol) : 0.0;
       }
       parts_area += part_areas[placed_part.GUID];
     }
@@ -100,9 +98,6 @@ void PrintSummary(TShellState& shell, const TExportResult& exported, const TShor
   }
   long long wanted = 0;
   for (const TH_Profile& p : project.raw_parts.profiles) wanted += p.Num;
-  // The areas above are for this summary only; their messages are not the run's.
-  error_text::Clear();
-  error_text::AppendRaw(error_before);
 
   out << "Result: " << layouts << (layouts == 1 ? " layout" : " layouts") << " on " << sheets
       << (sheets == 1 ? " sheet" : " sheets") << ", " << placed << " of " << wanted << " parts placed\n";
