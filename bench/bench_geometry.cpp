@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "support/test_context.h"
 #include "geometry/pieces.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"

@@ -15,6 +15,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void BM_ReadDxfLines(benchmark::State& state) {
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size(file));
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, TDxfReadSettings{}, TestLog()));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     benchmark::DoNotOptimize(p.lines_set.length());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -123,7 +124,7 @@ void ReadSplines(benchmark::State& state, const std::string& file) {
   int elements = 0;
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, TDxfReadSettings{}, TestLog()));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     elements = p.lines_set.length() > 0 ? p.lines_set[0].length() : 0;
   }
   state.SetBytesProcessed(state.iterations() * bytes);

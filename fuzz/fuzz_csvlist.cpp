@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/test_context.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

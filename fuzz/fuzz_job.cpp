@@ -22,6 +22,7 @@
 #include "output/export.h"
 #include "output/export_check.h"
 #include "output/reports.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string(), TDxfReadSettings{}, TestLog())) return false;
+    if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }
@@ -82,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   SetDecimalSeparator('.');
   error_text::Clear();
-  b_stop_optimize = false;
 
   TH_Options options;
   options.speed = 0;

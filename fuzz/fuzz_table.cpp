@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/test_context.h"
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"

@@ -14,6 +14,7 @@
 #include "engine/layout.h"
 #include "model/profile.h"
 #include "polygon_check.h"
+#include "test_context.h"
 
 namespace bench_instance {
 
