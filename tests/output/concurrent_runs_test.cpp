@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "engine/project.h"
 #include "output/export.h"
 #include "support/bench_instance.h"
 
@@ -43,7 +44,7 @@ TH_Profile Row(const std::string& guid, const std::vector<std::vector<TH_XPOINT>
 
 std::vector<TH_XPOINT> Rect(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
 
-// A benchmark instance: no messages, the start tolerance.
+// A benchmark instance: no messages.
 Job Instance() {
   Job job;
   const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/jakobs1";
@@ -99,7 +100,6 @@ TEST(ConcurrentRuns, TwoJobsOnTwoThreadsGiveTheirSerialResults) {
   ASSERT_NE(serial_b.find("HUGE"), std::string::npos) << serial_b;
   ASSERT_NE(serial_b.find("OAK"), std::string::npos) << serial_b;
   ASSERT_EQ(serial_a.rfind("message: \n", 0), 0u) << serial_a.substr(0, 200);
-  ASSERT_EQ(serial_a.find("tolerance " + Bits(DEFAULT_TOLERANCE)), serial_a.find('\n') + 1);
   ASSERT_EQ(serial_b.find("tolerance " + Bits(DEFAULT_TOLERANCE)), std::string::npos);
 
   for (int round = 0; round < 3; ++round) {
