@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "support/test_context.h"
 #include "geometry/pieces.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
@@ -34,7 +35,7 @@ void BM_FindOneClosed(benchmark::State& state) {
     pool.Copy(start);
     TH_1Poly k;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(pool.FindOneClosed(k, true));
+    benchmark::DoNotOptimize(pool.FindOneClosed(k, true, Tol(), TestLog()));
   }
   state.SetComplexityN(state.range(0));
 }
@@ -59,17 +60,17 @@ TH_1Polys Parts() {
 void BM_StripLoop(benchmark::State& state) {
   const TH_1Polys set = Parts();
   TH_PiecesCutter cutter;
-  for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true);
-  cutter.Sort();
+  for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, Tol());
+  cutter.Sort(Tol());
   TH_Pieces layout, part;
   long strips = 0;
   for (auto _ : state) {
     for (int k = 0; k + 1 < cutter.length; ++k) {
-      layout.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, -1);
+      layout.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, -1, Tol());
       layout.SortPieces();
-      part.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, 0);
+      part.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, 0, Tol());
       part.SortPieces();
-      benchmark::DoNotOptimize(layout.IsCross(part, 30));
+      benchmark::DoNotOptimize(layout.IsCross(part, 30, Tol()));
       ++strips;
     }
   }
@@ -82,8 +83,8 @@ void BM_CutterGatherSort(benchmark::State& state) {
   TH_PiecesCutter cutter;
   for (auto _ : state) {
     cutter.RemoveAll();
-    for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true);
-    cutter.Sort();
+    for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, Tol());
+    cutter.Sort(Tol());
     benchmark::DoNotOptimize(cutter.length);
   }
 }

@@ -15,6 +15,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void BM_ReadDxfLines(benchmark::State& state) {
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size(file));
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     benchmark::DoNotOptimize(p.lines_set.length());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -123,7 +124,7 @@ void ReadSplines(benchmark::State& state, const std::string& file) {
   int elements = 0;
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     elements = p.lines_set.length() > 0 ? p.lines_set[0].length() : 0;
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -168,7 +169,7 @@ TH_Profile Gear(int n) {
 
 void BM_AreaPart(benchmark::State& state) {
   TH_Profile p = Gear(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea());
+  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(Tol()));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AreaPart)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
@@ -202,7 +203,7 @@ TH_Profile PanelWithHoles(int g) {
 void BM_AreaPanelWithHoles(benchmark::State& state) {
   const int g = static_cast<int>(state.range(0));
   TH_Profile p = PanelWithHoles(g);
-  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea());
+  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(Tol()));
   state.counters["elements"] = 4 + 20 * g * g;
   state.SetComplexityN(4 + 20 * g * g);
 }

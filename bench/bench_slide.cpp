@@ -31,7 +31,7 @@ void Run(benchmark::State& state, const std::vector<Slide>& slides) {
     for (const Slide& s : slides) {
       dest.Removeall();
       if (reference) {
-        Nest2Lines_Slide_Reference(*s.fixed, *s.moving, s.container, s.e1, s.e2, dest, false);
+        Nest2Lines_Slide_Reference(*s.fixed, *s.moving, s.container, s.e1, s.e2, dest, false, DEFAULT_TOLERANCE);
       } else {
         project.Nest2Lines_Slide(*s.fixed, *s.moving, s.container, s.e1, s.e2, dest);
       }

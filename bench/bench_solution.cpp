@@ -26,6 +26,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "engine/project.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -100,7 +101,6 @@ void RunInstance(benchmark::State& state, const std::string& name, int speed) {
       return;
     }
     error_text::Clear();
-    b_stop_optimize.store(false);
     TH_Project project;
     TH_Options options;
     options.speed = speed;

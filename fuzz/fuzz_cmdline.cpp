@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteText(fuzz::WorkFolder() / "default.opt", "[OPTIONS]\r\nSPEED=0\r\n");
   SetDecimalSeparator('.');
   error_text::Clear();
-  b_stop_optimize = false;
   const fuzz::InWorkFolder in_folder;
   const int status = RunBatch(args, fuzz::WorkFolder().string(), fuzz::Nowhere(), fuzz::Nowhere(), false);
   fuzz::Check(status >= 0 && status <= 9);

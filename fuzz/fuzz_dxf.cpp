@@ -14,6 +14,7 @@
 #include "base/errors.h"
 #include "base/globals.h"
 #include "model/profile.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetTolerance(DEFAULT_TOLERANCE);
   error_text::Clear();
   // The last byte decides whether BLOCKS sections are read, so both ways get fuzzed.
-  b_ignore_blocks_sections.store(size == 0 || (data[size - 1] & 1) == 0);
+  test_context::DxfRead().ignore_blocks_sections = size == 0 || (data[size - 1] & 1) == 0;
 
   TH_Profile p;
   p.lines_set.AddPoly(TH_1Poly());
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool ok = false;
   try {
-    ok = p.ReadDXFFile(true, InputFile());
+    ok = p.ReadDXFFile(true, InputFile(), test_context::DxfRead(), TestLog());
   } catch (const EConvertError&) {
     Check(unchanged());
     return 0;
@@ -68,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Prepare it as a run does (blade width 1) and as the views draw it.
   TH_Profile real;
   double tol = Tol();
-  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, MaxTangentAngle(), tol);
+  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
   SetTolerance(tol);
-  (void)real.GetArea();
+  (void)real.GetArea(Tol());
   if (real.lines_set.length() > 0) real.Gen_hold_data();
   TH_1Polys view;
-  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE);
+  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "output/export.h"
 #include "output/export_check.h"
 #include "output/reports.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool Closes(const TH_Profile& p, bool b_sheet) {
   error_text::Clear();
   TH_1Polys raw(p.lines_set);
   TH_1Polys real;
-  real.GenRealRawProfile(b_sheet, 0, raw, true);
+  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
   const bool closes = real.length() > 0 && error_text::Get().empty();
   error_text::Clear();
   SetTolerance(DEFAULT_TOLERANCE);
@@ -61,7 +62,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string())) return false;
+    if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }
@@ -82,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   SetDecimalSeparator('.');
   error_text::Clear();
-  b_stop_optimize = false;
 
   TH_Options options;
   options.speed = 0;

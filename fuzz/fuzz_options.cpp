@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "support/test_context.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/test_context.h"
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TH_Profiles table;
   // A table holding a quantity below 0 or beyond a count is refused whole.
-  if (!table.ReadFromFile(input, false)) {
+  if (!table.ReadFromFile(input, false, TestLog())) {
     Check(table.length() == 0 && !error_text::Get().empty());
     return 0;
   }
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(table.SaveToFile(first));
 
   TH_Profiles back;
-  Check(back.ReadFromFile(first, false));
+  Check(back.ReadFromFile(first, false, TestLog()));
   Check(back.length() == table.length());
   for (int i = 0; i < table.length(); ++i) {
     Check(back[i].Num == table[i].Num);
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(back.SaveToFile(second));
   TH_Profiles again;
-  Check(again.ReadFromFile(second, false));
+  Check(again.ReadFromFile(second, false, TestLog()));
   Check(again.length() == back.length());
   for (int i = 0; i < back.length(); ++i) {
     Check(Elements(again[i]) == Elements(back[i]));

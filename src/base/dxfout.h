@@ -1,6 +1,8 @@
 // Text DXF drawing built in memory, one list entry per line; the caller saves it.
 #pragma once
 
+#include "base/globals.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ class TDXFOut {
   std::string LayerName;
   std::vector<std::string> StringList;
   bool bExportLine = false;
+  // Elements keep their own layer (else they go on the layer their writer names).
+  bool bKeepElementLayers = true;
+  // Arcs whose ends coincide within this tolerance are written as circles.
+  double Tolerance = DEFAULT_TOLERANCE;
 
   std::string FToA(double F) const;
   double ToX(double X) const;

@@ -90,7 +90,8 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
 
   option = p_options;
-  SetTolerance(DEFAULT_TOLERANCE);
+  context.tolerance = DEFAULT_TOLERANCE;
+  Log().Clear();
 
   for (TH_Profile& p : p_raw_sheets.profiles) {
     p.b_sheet = true;
@@ -105,7 +106,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   auto finish = [&] {
     b_leave_out_parts = true;
-    return R + error_text::Get();
+    return R + Log().Text();
   };
 
   if (p_raw_sheets.length() == 0) {
@@ -191,12 +192,11 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
       stopped_without_plan = true;
       continue;
     }
-    AppendEngineMessage(m);
+    Log().AppendLine(m);
   }
-  if (stopped_without_plan) AppendEngineMessage("Stopped before a complete plan was found");
-  AppendEngineMessage(SearchOutcomeText());
+  if (stopped_without_plan) Log().AppendLine("Stopped before a complete plan was found");
+  Log().AppendLine(SearchOutcomeText());
 
-  const double tol = Tol();
-  for (auto& layout : BestResult.schemes) OrderForCutting(*layout, tol);
+  for (auto& layout : BestResult.schemes) OrderForCutting(*layout, context.tolerance);
   return finish();
 }

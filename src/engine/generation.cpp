@@ -60,7 +60,7 @@ void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
 
   for (auto& seed : p_seeds.schemes) {
     double a = 0;
-    for (TH_Profile& p : seed->profiles.profiles) a += p.GetArea();
+    for (TH_Profile& p : seed->profiles.profiles) a += p.GetArea(context.tolerance);
     seed->area = a;
   }
   const int n = p_seeds.length();
@@ -167,7 +167,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
               const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
-                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, Tol(), p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -203,7 +203,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
         const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
           memo.Slide(l2, p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
-                     option.be_nest_in_closed, Tol(), p_layouts_dest);
+                     option.be_nest_in_closed, context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }

@@ -120,7 +120,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
     {
       std::unique_lock lock(pool.mx);
       for (;;) {
-        if (b_stop_optimize.load()) {
+        if (context.StopRequested()) {
           search_outcome.stopped = true;
           break;
         }

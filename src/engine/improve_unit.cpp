@@ -95,6 +95,10 @@ struct TH_ImproveUnit {
     w.sheets = base.sheets;
     // A unit names nothing: the parts the method left out are not asked for.
     w.b_leave_out_parts = false;
+    // The unit works at the run's tolerance and stops with it, but logs to
+    // its own messages, which nobody reads.
+    w.context.tolerance = base.context.tolerance;
+    w.context.stop = base.context.stop;
     w.unit_stop = stop;
   }
 

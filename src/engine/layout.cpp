@@ -146,14 +146,13 @@ bool TH_Layout::compare(const TH_Layout& p_layout, double* other_code_sum) const
 
 void TH_Layout::GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& m_hold_origin, double m_hold_redius,
                                    bool b_Include_Container, TH_PiecesCutter& p_pieces_cutter, bool bReset,
-                                   bool b_include_in_closed) {
-  const double tol = Tol();
+                                   bool b_include_in_closed, double tol) {
   if (bReset) p_pieces_cutter.RemoveAll();
-  if (b_Include_Container) container_profile.GetProfilePiecesCutter(min_x, max_x, p_pieces_cutter, false, -1);
+  if (b_Include_Container) container_profile.GetProfilePiecesCutter(min_x, max_x, p_pieces_cutter, false, -1, tol);
   for (TH_Profile& p : profiles.profiles) {
     if (GetDistance(m_hold_origin, p.hold_origin) <= m_hold_redius + p.hold_radius + tol) {
       p.b_ignore = false;
-      p.GetProfilePiecesCutter(min_x, max_x, p_pieces_cutter, false, b_include_in_closed ? -1 : 0);
+      p.GetProfilePiecesCutter(min_x, max_x, p_pieces_cutter, false, b_include_in_closed ? -1 : 0, tol);
     } else {
       p.b_ignore = true;
     }
@@ -161,7 +160,7 @@ void TH_Layout::GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& 
 }
 
 void TH_Layout::GetAllPieces(const TH_XPOINT& /*m_hold_origin*/, double /*m_hold_redius*/, bool b_seed, double x1,
-                             double x2, TH_Pieces& p_pieces, bool b_nest_in_closed) const {
+                             double x2, TH_Pieces& p_pieces, bool b_nest_in_closed, double tol) const {
   p_pieces.RemoveAll();
   p_pieces.X1 = x1;
   p_pieces.X2 = x2;
@@ -178,28 +177,28 @@ void TH_Layout::GetAllPieces(const TH_XPOINT& /*m_hold_origin*/, double /*m_hold
     high.pt1.Y = BIG_NUMBER;
     high.pt2.Y = BIG_NUMBER;
     p_pieces.lines.AddLine(high);
-    p_pieces.GenPolysPieces(container_profile.lines_set, x1, x2, true, -1);
+    p_pieces.GenPolysPieces(container_profile.lines_set, x1, x2, true, -1, tol);
   }
   for (const TH_Profile& p : profiles.profiles) {
     if (p.b_ignore) continue;
-    p_pieces.GenPolysPieces(p.lines_set, x1, x2, true, b_nest_in_closed ? -1 : 0);
+    p_pieces.GenPolysPieces(p.lines_set, x1, x2, true, b_nest_in_closed ? -1 : 0, tol);
   }
   p_pieces.X1 = x1;
   p_pieces.X2 = x2;
   p_pieces.SortPieces();
-  p_pieces.OrderTiedPieces();
+  p_pieces.OrderTiedPieces(tol);
 }
 
-bool TH_Layout::is_overlap(int index) {
+bool TH_Layout::is_overlap(int index, double tol) {
   TH_Layout rest(*this);
   rest.profiles.DeleteAt(index);
   const TH_Profile single(profiles[index]);
   const TH_XPOINT origin{0, 0};
 
   TH_PiecesCutter cutter;
-  rest.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, true, cutter, true, true);
-  single.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, false, -1);
-  cutter.Sort();
+  rest.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, true, cutter, true, true, tol);
+  single.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, false, -1, tol);
+  cutter.Sort(tol);
 
   bool overlap = false;
   TH_Pieces rest_pieces;
@@ -207,23 +206,23 @@ bool TH_Layout::is_overlap(int index) {
   for (int i = 0; i + 1 < cutter.length && !overlap; ++i) {
     const double x1 = cutter.X[static_cast<size_t>(i)];
     const double x2 = cutter.X[static_cast<size_t>(i) + 1];
-    rest.GetAllPieces(origin, BIG_NUMBER, false, x1, x2, rest_pieces, true);
-    own_pieces.GenPolysPieces(single.lines_set, x1, x2, false, -1);
+    rest.GetAllPieces(origin, BIG_NUMBER, false, x1, x2, rest_pieces, true, tol);
+    own_pieces.GenPolysPieces(single.lines_set, x1, x2, false, -1, tol);
     // The band walk needs both sets in ascending order; the profile's own
     // pieces come in contour order and are sorted here.
     own_pieces.SortPieces();
-    own_pieces.OrderTiedPieces();
-    overlap = rest_pieces.IsCross(own_pieces, 0);
+    own_pieces.OrderTiedPieces(tol);
+    overlap = rest_pieces.IsCross(own_pieces, 0, tol);
   }
   profiles[index].be_overlap = overlap ? 2 : 1;
   return overlap;
 }
 
-int TH_Layout::Get_profile_index_of_current_point(const TH_XPOINT& pt) {
+int TH_Layout::Get_profile_index_of_current_point(const TH_XPOINT& pt, double tol) {
   if (profiles.length() == 0) return -1;
   TH_PiecesCutter cutter;
-  GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, TH_XPOINT{0, 0}, BIG_NUMBER, false, cutter, true, true);
-  cutter.Sort();
+  GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, TH_XPOINT{0, 0}, BIG_NUMBER, false, cutter, true, true, tol);
+  cutter.Sort(tol);
   int strip = -1;
   for (int i = 0; i + 1 < cutter.length; ++i) {
     if (cutter.X[static_cast<size_t>(i)] < pt.X && pt.X < cutter.X[static_cast<size_t>(i) + 1]) {
@@ -235,7 +234,7 @@ int TH_Layout::Get_profile_index_of_current_point(const TH_XPOINT& pt) {
   const double x2 = cutter.X[static_cast<size_t>(strip) + 1];
   TH_Pieces pieces;
   for (int k = 0; k < profiles.length(); ++k) {
-    pieces.GenPolysPieces(profiles[k].lines_set, pt.X, x2, false, -1);
+    pieces.GenPolysPieces(profiles[k].lines_set, pt.X, x2, false, -1, tol);
     pieces.SortPieces();
     const std::vector<TH_ATOM>& lines = pieces.lines.atoms;
     for (size_t j = 0; j + 1 < lines.size(); j += 2) {
@@ -271,8 +270,7 @@ double TH_Layout::gen_hold_data(TH_XPOINT& p_origin) const {
   return 0;
 }
 
-int TH_Layout::Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1) {
-  const double tol = Tol();
+int TH_Layout::Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1, double tol) {
   const TH_ATOM& a = p_atom1;
   const TH_ATOM& b = p_atom2;
   // Both end points of a on the line of b.
@@ -306,7 +304,7 @@ int TH_Layout::Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1P
     } else if (in_a) {
       w.pt2 = t.pt;
       if (std::fabs(GetDistance(w.pt1, w.pt2) - len_a) < tol) return -1;  // b covers nothing of a
-      if (!IsSamePoint(w.pt1, w.pt2)) {
+      if (!IsSamePoint(w.pt1, w.pt2, tol)) {
         p_poly1.AddLine(w);
         ++count;
       }

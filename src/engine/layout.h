@@ -49,18 +49,19 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   // Sum of the placed profiles' check codes, in their order.
   double CheckCodeSum() const;
   // Gathers strip borders around a hold circle; sets every placed profile's b_ignore.
+  // tol is the tolerance of the run the layout belongs to, here and below.
   void GetAllPiecesCutter(double min_x, double max_x, const TH_XPOINT& m_hold_origin, double m_hold_redius,
                           bool b_Include_Container, TH_PiecesCutter& p_pieces_cutter, bool bReset,
-                          bool b_include_in_closed);
+                          bool b_include_in_closed, double tol);
   // The bands of strip x1..x2 that are not free (the profiles chosen by b_ignore).
   void GetAllPieces(const TH_XPOINT& m_hold_origin, double m_hold_redius, bool b_seed, double x1, double x2,
-                    TH_Pieces& p_pieces, bool b_nest_in_closed) const;
-  bool is_overlap(int index);
-  int Get_profile_index_of_current_point(const TH_XPOINT& pt);
+                    TH_Pieces& p_pieces, bool b_nest_in_closed, double tol) const;
+  bool is_overlap(int index, double tol);
+  int Get_profile_index_of_current_point(const TH_XPOINT& pt, double tol);
   TH_XPOINT Screen_pt_to_real_pt(double conv_rate, bool b_mirror, double mirror_y, int display_x, int display_y,
                                  double display_start_pt_x, double display_start_pt_y) const;
   double gen_hold_data(TH_XPOINT& p_origin) const;
-  static int Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1);
+  static int Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1, double tol);
   void Dump(int intend, std::vector<std::string>& p_dumpstr) const;
   void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
                bool b_name, TColor c_line_color_raw_panel, TColor c_line_color_profile) const;

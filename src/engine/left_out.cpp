@@ -16,31 +16,20 @@ const char* const kFitsNoPanel = "fits no raw panel of that material";
 const char* const kNoStockLeft = "has no raw panel of that material left in stock";
 
 // The outline of a table entry prepared as ImportData prepares it, with the
-// given blade width, measured at the tolerance its contours need; the run's
-// tolerance is the same afterwards.
-TH_Profile Prepared(const TH_Profile& raw, bool b_sheet, double blade_width) {
-  const double run_tol = Tol();
+// given blade width, measured at the tolerance its contours need (the run's
+// tolerance, lowered where they need less); the run's own tolerance stays.
+// Open chains are noted in messages, as the run's preparation notes them.
+TH_Profile Prepared(const TH_Profile& raw, bool b_sheet, double blade_width, double run_tol, TMessages* messages) {
   double tol = run_tol;
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
-  t.lines_set.GenRealRawProfile(b_sheet, blade_width, pool, true, MaxTangentAngle(), tol);
-  SetTolerance(tol);
-  t.GetArea();
+  t.lines_set.GenRealRawProfile(b_sheet, blade_width, pool, true, ENGINE_TANGENT_ANGLE, tol, messages);
+  t.GetArea(tol);
   if (t.lines_set.length() > 0) t.Gen_hold_data();
-  SetTolerance(run_tol);
   return t;
 }
 
 }  // namespace
-
-void AppendEngineMessage(const std::string& message) {
-  if (message.empty()) return;
-  if (error_text::Get().empty()) {
-    error_text::AppendRaw(message);
-  } else {
-    error_text::Append(message);
-  }
-}
 
 std::string TH_Project::LeftOutText(const TH_Profile& p_part, const std::string& cause) {
   return "Part '" + p_part.Name + "' (" + Trim(p_part.Material_type) + ") " + cause + ": left out";
@@ -73,10 +62,11 @@ bool TH_Project::FitsAlone(const TH_Profile& p_part, const TH_Profile& p_panel) 
 bool TH_Project::FitsWithoutBlade(const TH_Profile& p_part) {
   const TH_Profile* raw = raw_parts.Get_with_guid(p_part.GUID);
   if (!raw) return false;
-  const TH_Profile part = Prepared(*raw, false, 0);
+  const TH_Profile part = Prepared(*raw, false, 0, context.tolerance, &Log());
   const std::string material = Trim(p_part.Material_type);
   for (const TH_Profile& s : raw_sheets.profiles) {
-    if (Trim(s.Material_type) == material && FitsAlone(part, Prepared(s, true, 0))) return true;
+    if (Trim(s.Material_type) != material) continue;
+    if (FitsAlone(part, Prepared(s, true, 0, context.tolerance, &Log()))) return true;
   }
   return false;
 }
@@ -120,10 +110,10 @@ std::vector<std::string> TH_Project::LeaveOutBeforeTheRun(const std::vector<std:
     if (problem.empty() && p.lines_set.length() == 0) problem = kDoesNotClose;
     if (!problem.empty()) {
       if (raw != nullptr && !raw->SourceFile.empty()) problem += " [" + raw->SourceFile + "]";
-      AppendEngineMessage(LeftOutText(p, problem));
+      Log().AppendLine(LeftOutText(p, problem));
       excluded.push_back(p.GUID);
     } else if (std::find(materials.begin(), materials.end(), p.Material_type) == materials.end()) {
-      AppendEngineMessage(LeftOutText(p, kNoPanelOfMaterial));
+      Log().AppendLine(LeftOutText(p, kNoPanelOfMaterial));
     }
   }
   return excluded;
@@ -138,7 +128,7 @@ void TH_Project::LeaveOutByArea(const std::string& material, TH_numbers& p_rest_
   }
   for (const TH_Profile& p : parts.profiles) {
     if (p_rest_parts.Quantity(p.GUID) <= 0 || Trim(p.Material_type) != trimmed || p.Area <= largest) continue;
-    AppendEngineMessage(LeftOutText(p, WhyLeftOut(p, p_rest_sheets, true)));
+    Log().AppendLine(LeftOutText(p, WhyLeftOut(p, p_rest_sheets, true)));
     p_rest_parts.assing_Item(p.GUID, 0);
   }
 }

@@ -48,7 +48,7 @@ bool TH_Project::manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_pr
       for (const TH_1Poly* c : others) {
         for (const TH_ATOM& b : c->atoms) {
           // The two edges run in opposite directions within 10 degrees.
-          const double theta = GetAngleDiff(a.pt1, a.pt2, b.pt1, b.pt2);
+          const double theta = GetAngleDiff(a.pt1, a.pt2, b.pt1, b.pt2, context.tolerance);
           if (std::fabs(theta - PI) > PI / 18) continue;
           // The mean distance of b's end points from the line of a.
           const double w = (GetTriangleArea(a.pt1, a.pt2, b.pt1) + GetTriangleArea(a.pt1, a.pt2, b.pt2)) / len_a;

@@ -124,13 +124,13 @@ void PairSlide::AddResults(const double* offsets, int count, TH_Schemes& p_layou
 void PairSlide::MakeFrame() {
   Frame& f = frame_;
   f.p1 = atom1_.pt1;
-  f.theta1 = GetAngleDiff(f.p1, TH_XPOINT{f.p1.X, BIG_NUMBER}, f.p1, atom1_.pt2);
+  f.theta1 = GetAngleDiff(f.p1, TH_XPOINT{f.p1.X, BIG_NUMBER}, f.p1, atom1_.pt2, tol_);
   MatrixInit(f.r1);
   MatrixRotateAt(f.r1, f.theta1, f.p1.X, f.p1.Y);
   const TH_XPOINT a1_start = SlideConv(f.r1, atom1_.pt1);
 
   const TH_XPOINT q1 = atom2_.pt1;
-  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, atom2_.pt2) + PI;
+  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, atom2_.pt2, tol_) + PI;
   MatrixInit(f.r2);
   MatrixRotateAt(f.r2, theta2, q1.X, q1.Y);
   const TH_XPOINT a2_end = SlideConv(f.r2, atom2_.pt2);

@@ -126,7 +126,7 @@ void TH_Project::NestAlongPanelFurther(const TH_Layout& p_layout1, TH_Schemes& p
                                        TH_numbers& p_rest_numbers) {
   if (p_layout1.container_profile.lines_set.length() == 0) return;
   const TH_1Poly& outline = p_layout1.container_profile.lines_set[0];
-  const double tol = Tol();
+  const double tol = context.tolerance;
   const double room = p_layout1.container_profile.Area;
 
   // The moving layouts that are wanted and not larger than the panel, with their edges.

@@ -46,14 +46,13 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
     TH_1Polys raw(s.lines_set);
     // The run's tolerance is lowered to what the offset contours need before
     // anything measures them.
-    double tol = Tol();
-    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true, MaxTangentAngle(), tol);
-    SetTolerance(tol);
+    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true,
+                                                        ENGINE_TANGENT_ANGLE, context.tolerance, &Log());
     if (!m.empty()) {
       target.RemoveAll();
       return m + " : " + s.Name;
     }
-    t.GetArea();
+    t.GetArea(context.tolerance);
     // An outline that does not close leaves no contour: such a profile keeps
     // the unset hold circle, which never comes near anything.
     if (t.lines_set.length() > 0) t.Gen_hold_data();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_context.h"
 #include "engine/layout.h"
 
 struct TH_Options {
@@ -92,6 +93,13 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   std::function<void(const TH_Progress&)> on_progress;
   // The state of the running search as the callback receives it.
   TH_Progress run_progress;
+  // The run's tolerance, stop request and message log. GetSolution sets the
+  // tolerance to DEFAULT_TOLERANCE and lowers it while it prepares the
+  // tables; whoever may stop the run points `stop` at its request.
+  TRunContext context;
+  // The run's messages when the context names no other log.
+  TMessages messages;
+  TMessages& Log() { return context.messages ? *context.messages : messages; }
 
   void removeall();
   void copy(const TH_Project& p_project);
@@ -142,7 +150,7 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   TH_SearchOutcome search_outcome;
 
   bool Stopping() const {
-    return b_stop_optimize.load(std::memory_order_relaxed) ||
+    return context.StopRequested() ||
            (unit_stop && unit_stop->load(std::memory_order_relaxed));
   }
   // The driver's steps (driver.cpp): the completion of the layout of an
@@ -212,7 +220,4 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void LeaveOutByArea(const std::string& material, TH_numbers& p_rest_parts, const TH_numbers& p_rest_sheets);
 };
 
-// Appends a message of the engine to error_text, on a line of its own after
-// what the text holds already.
-void AppendEngineMessage(const std::string& message);
 

@@ -31,21 +31,19 @@ std::vector<TResultRow> RowsOf(const TH_Profiles& table) {
 // kerf, holes subtracted. Measured at the tolerance the contours need,
 // which is kept for the outlines measured after it, as a run keeps it for
 // the profiles it prepares after one.
-double NetArea(const TH_Profile& row, bool b_sheet) {
-  double tol = Tol();
+double NetArea(const TH_Profile& row, bool b_sheet, double& tol) {
   TH_Profile work(row);
   TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, MaxTangentAngle(), tol);
-  SetTolerance(tol);
-  return work.lines_set.length() > 0 ? work.GetArea() : 0.0;
+  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
+  return work.lines_set.length() > 0 ? work.GetArea(tol) : 0.0;
 }
 
 double CachedArea(std::map<std::string, double>& cache, const TH_Profiles& table, const std::string& guid,
-                  bool b_sheet) {
+                  bool b_sheet, double& tol) {
   auto found = cache.find(guid);
   if (found != cache.end()) return found->second;
   const TH_Profile* raw = table.Get_with_guid(guid);
-  const double area = raw ? NetArea(*raw, b_sheet) : 0.0;
+  const double area = raw ? NetArea(*raw, b_sheet, tol) : 0.0;
   cache.emplace(guid, area);
   return area;
 }
@@ -106,6 +104,7 @@ TRunResult MakeRunResult(const TH_Project& project) {
 
 void AdoptPreparedTables(TRunResult& result, const TH_Project& project) {
   result.options = project.option;
+  result.tolerance = project.context.tolerance;
   result.raw_sheets = project.raw_sheets;
   result.raw_parts = project.raw_parts;
   result.sheets = RowsOf(project.sheets);
@@ -115,8 +114,10 @@ void AdoptPreparedTables(TRunResult& result, const TH_Project& project) {
 }
 
 void RefreshFigures(TRunResult& result) {
-  const double tol_before = Tol();
-  const std::string messages_before = error_text::Get();
+  // The areas are measured for the figures only: their messages are not the
+  // run's, and the tolerance they need is carried from outline to outline
+  // here only, starting from the run's.
+  double tol = result.tolerance;
 
   result.materials.clear();
   result.sheets_used = 0;
@@ -126,10 +127,10 @@ void RefreshFigures(TRunResult& result) {
     const TH_Layout& layout = *slot;
     const int qty = layout.container_profile.Num;
     TMaterialFigures& m = FiguresOf(result.materials, layout.container_profile.Material_type);
-    const double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true);
+    const double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true, tol);
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles)
-      parts_area += CachedArea(result.part_net_area, result.raw_parts, placed.GUID, false);
+      parts_area += CachedArea(result.part_net_area, result.raw_parts, placed.GUID, false, tol);
     m.sheets += qty;
     m.sheet_area += qty * sheet_area;
     m.parts_area += qty * parts_area;
@@ -147,11 +148,6 @@ void RefreshFigures(TRunResult& result) {
   for (const TPanelOveruse& p : result.shortfall.panels)
     if (TMaterialFigures* m = FiguresOfTrimmed(result.materials, p.material)) m->beyond_stock += p.shortfall();
 
-  // The areas are measured for the figures only: their messages are not the
-  // run's, and the tolerance they need is not the next run's.
-  SetTolerance(tol_before);
-  error_text::Clear();
-  error_text::AppendRaw(messages_before);
 }
 
 TShortfall FindShortfall(const TH_Schemes& result, const TH_Profiles& panels, const TH_Profiles& parts) {

@@ -68,6 +68,9 @@ struct TRunResult {
   TH_Schemes layouts;    // a layout's count is its container's Num
   std::string messages;  // the run's text (the engine's refusals and notes)
   TH_Options options;    // as the run used them (the blade width in the reports)
+  // The tolerance the run's outlines were prepared at: the export writes and
+  // the figures measure at it.
+  double tolerance = DEFAULT_TOLERANCE;
   // The tables' rows as the run read them: the true outlines that the
   // export and the offcuts draw, found by GUID.
   TH_Profiles raw_sheets;

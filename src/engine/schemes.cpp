@@ -12,8 +12,6 @@ int Saturated(long long v) {
   return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-const char* const MSG_SCHEMES_NO_MEMORY = "[TH_Schemes.AddNewScheme] can NOT allow memory";
-
 // Placed area per bounding-box area, per placed profile.
 double PackingDensity(const TH_Layout& l) {
   double a = 0;
@@ -48,11 +46,7 @@ TH_Schemes& TH_Schemes::operator=(const TH_Schemes& other) {
 void TH_Schemes::Removeall() { schemes.clear(); }
 
 void TH_Schemes::AddNewScheme(const TH_Layout& p_scheme) {
-  try {
-    schemes.push_back(std::make_unique<TH_Layout>(p_scheme));
-  } catch (const std::bad_alloc&) {
-    error_text::Append(MSG_SCHEMES_NO_MEMORY);
-  }
+  schemes.push_back(std::make_unique<TH_Layout>(p_scheme));
 }
 
 int TH_Schemes::FindSame(const TH_Layout& p_scheme) const {
@@ -76,11 +70,7 @@ void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
   p_scheme.container_profile.b_ignore = false;
   for (TH_Profile& p : p_scheme.profiles.profiles) p.b_ignore = false;
   p_scheme.numbers = TH_numbers(p_scheme.numbers);  // a copy puts the ledger in order
-  try {
-    schemes.push_back(std::make_unique<TH_Layout>(std::move(p_scheme)));
-  } catch (const std::bad_alloc&) {
-    error_text::Append(MSG_SCHEMES_NO_MEMORY);
-  }
+  schemes.push_back(std::make_unique<TH_Layout>(std::move(p_scheme)));
 }
 
 void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) { AddPickupSolution(p_scheme, 1); }
@@ -90,7 +80,6 @@ void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
   if (i < 0) {
     i = length();
     AddNewScheme(p_scheme);
-    if (length() == i) return;  // the allocation failed
     --times;
   }
   schemes[static_cast<size_t>(i)]->container_profile.Num += times;
@@ -98,11 +87,7 @@ void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
 
 void TH_Schemes::Insert_Scheme_At(int m_index, const TH_Layout& p_scheme) {
   if (m_index < 0 || m_index > length()) return;
-  try {
-    schemes.insert(schemes.begin() + m_index, std::make_unique<TH_Layout>(p_scheme));
-  } catch (const std::bad_alloc&) {
-    error_text::Append(MSG_SCHEMES_NO_MEMORY);
-  }
+  schemes.insert(schemes.begin() + m_index, std::make_unique<TH_Layout>(p_scheme));
 }
 
 void TH_Schemes::Delete_scheme_at(int m_index) {

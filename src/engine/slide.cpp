@@ -15,6 +15,6 @@ void TH_Sort_Profile_Lines::sort(const TH_1Poly& p_1poly) {
 
 void TH_Project::Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                                   const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest) {
-  PairSlide(p_layout1, p_layout2, b_container1, p_atom1, p_atom2, option.be_nest_in_closed, Tol())
+  PairSlide(p_layout1, p_layout2, b_container1, p_atom1, p_atom2, option.be_nest_in_closed, context.tolerance)
       .Run(p_layouts_dest);
 }

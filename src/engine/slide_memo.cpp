@@ -56,9 +56,11 @@ struct Digest {
   TSlideKey Key() const { return TSlideKey{a, b}; }
 };
 
-// At most 2^21 slots of 24 bytes (48 MiB), filled to a half at most.
+// At most 2^19 slots of 24 bytes (12 MiB), filled to a half at most: each
+// thread that searches has its own memo (the improvement phase runs one per
+// core), and the whole process stays well below 100 MiB.
 constexpr size_t MIN_SLOTS = size_t{1} << 12;
-constexpr size_t MAX_SLOTS = size_t{1} << 21;
+constexpr size_t MAX_SLOTS = size_t{1} << 19;
 
 void AddAtom(Digest& d, const TH_ATOM& e) {
   d.Add(static_cast<std::uint64_t>(e.line_type));

@@ -40,7 +40,7 @@ void SortAppendedBorders(TH_PiecesCutter& cutter, int sorted, double tol, std::v
   const int n = cutter.length;
   if (n <= 0) return;
   if (!ValuesSortPlainly(x, static_cast<size_t>(n))) {
-    cutter.Sort();
+    cutter.Sort(tol);
     return;
   }
   // A closed contour gives every corner twice in a row (the end of one

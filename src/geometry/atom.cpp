@@ -71,13 +71,13 @@ void TH_ATOM::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirro
 }
 
 void TH_ATOM::Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const {
-  p_dxfout.SetLayer(b_keep_dxf_layer.load(std::memory_order_relaxed) ? layer : s_layer);
+  p_dxfout.SetLayer(p_dxfout.bKeepElementLayers ? layer : s_layer);
   if (line_type == SHAPE_LINE) {
     p_dxfout.Line(pt1.X, pt1.Y, 0, pt2.X, pt2.Y, 0);
   } else if (line_type == SHAPE_ARC) {
     // An arc whose ends coincide is a whole circle; one with distinct ends
     // stays an arc, however small its sweep.
-    if (IsSamePoint(pt1, pt2)) {
+    if (IsSamePoint(pt1, pt2, p_dxfout.Tolerance)) {
       p_dxfout.Circle(pt_ori1.X, pt_ori1.Y, 0, radius1);
       return;
     }

@@ -20,14 +20,8 @@ bool CellLess(const TH_ChainPool::CellEntry& l, const TH_ChainPool::CellEntry& r
 }
 }  // namespace
 
-TH_ChainPool::TH_ChainPool(TH_1Poly& pool) : atoms_(pool.atoms) {
-  removed_.assign(atoms_.size(), 0);
-  remaining_ = static_cast<int>(atoms_.size());
-  Build();
-}
-
-TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol, bool quiet)
-    : atoms_(pool.atoms), fixed_tol_(tol), quiet_(quiet) {
+TH_ChainPool::TH_ChainPool(TH_1Poly& pool, double tol, TMessages* messages)
+    : atoms_(pool.atoms), tol_(tol), messages_(messages) {
   removed_.assign(atoms_.size(), 0);
   remaining_ = static_cast<int>(atoms_.size());
   Build();
@@ -50,8 +44,7 @@ void TH_ChainPool::Build() {
       max_abs = std::max(max_abs, std::max(std::fabs(p->X), std::fabs(p->Y)));
     }
   }
-  built_tol_ = TolNow();
-  const double reach = std::sqrt(20.0) * built_tol_;
+  const double reach = std::sqrt(20.0) * tol_;
   cell_ = std::max(2 * reach, max_abs / 1099511627776.0 /* 2^40 */);
   if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
 
@@ -96,7 +89,7 @@ int TH_ChainPool::FindTouching(const TH_XPOINT& cur) const {
   std::int64_t cx, cy;
   if (!CellOf(cur, cx, cy)) return -1;
   int best = -1;
-  const double tol = TolNow();
+  const double tol = tol_;
   for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
     auto it = std::lower_bound(cells_.begin(), cells_.end(), CellEntry{x, cy - 1, -1}, CellLess);
     for (; it != cells_.end() && it->cx == x && it->cy <= cy + 1; ++it) {
@@ -115,10 +108,8 @@ void TH_ChainPool::Take(int index) {
 }
 
 bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
-  // A lowered tolerance only narrows the search, so the cells stay wide enough;
-  // a raised one needs wider cells.
-  const double tol = TolNow();
-  if (compacted_ || tol > built_tol_) Build();
+  const double tol = tol_;
+  if (compacted_) Build();
   p_1poly.RemoveAll();
   for (;;) {
     if (remaining_ == 0) return false;
@@ -136,7 +127,7 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
         removed_[i] = 1;
       }
       remaining_ = 0;
-      if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+      if (messages_) messages_->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
       return false;
     }
     const int start_pos = left_[left_next_].pos;
@@ -168,7 +159,7 @@ bool TH_ChainPool::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
       return true;
     }
     NoteOpen(p_1poly.atoms.empty() ? cur : p_1poly.atoms.front().pt1);
-    if (!quiet_) error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+    if (messages_) messages_->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     p_1poly.RemoveAll();
   }
 }

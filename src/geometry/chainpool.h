@@ -14,9 +14,7 @@
 // contour set builder takes every closed contour out of one pool); each call
 // gives the same result as TH_1Poly::FindOneClosed on the compacted pool.
 // Coincidence, closure and orientation are tested with the tolerance given
-// at construction, or, without one, with the tolerance of the moment, as
-// FindOneClosed does (the index is then built again when the tolerance has
-// risen since).
+// at construction.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +24,9 @@
 
 class TH_ChainPool {
  public:
-  explicit TH_ChainPool(TH_1Poly& pool);
-  // Chains at the fixed tolerance tol, whatever the process-wide one is.
-  // A quiet pool counts the open chains it drops instead of reporting each
-  // in error_text.
-  TH_ChainPool(TH_1Poly& pool, double tol, bool quiet = false);
+  // Chains at the tolerance tol. Each open chain dropped is reported in
+  // messages; with nullptr the pool only counts them.
+  TH_ChainPool(TH_1Poly& pool, double tol, TMessages* messages);
 
   // Number of elements not yet taken out.
   int Remaining() const { return remaining_; }
@@ -55,7 +51,6 @@ class TH_ChainPool {
 
  private:
   void Build();
-  double TolNow() const { return fixed_tol_ > 0 ? fixed_tol_ : Tol(); }
   bool CellOf(const TH_XPOINT& pt, std::int64_t& cx, std::int64_t& cy) const;
   // Smallest index of an element left in the pool with pt1 or pt2 coinciding with cur, or -1.
   int FindTouching(const TH_XPOINT& cur) const;
@@ -66,9 +61,8 @@ class TH_ChainPool {
   std::vector<std::uint8_t> removed_;
   int remaining_ = 0;
   double cell_ = 1;
-  double built_tol_ = 0;
-  double fixed_tol_ = 0;  // 0: the tolerance of the moment
-  bool quiet_ = false;
+  double tol_ = 0;
+  TMessages* messages_ = nullptr;
   int open_chains_ = 0;
   TH_XPOINT first_open_;
   std::vector<CellEntry> cells_;  // sorted by (cx, cy, index)

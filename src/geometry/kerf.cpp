@@ -4,10 +4,6 @@
 
 #include "geometry/poly.h"
 
-void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle) {
-  ConvertArcToTangent(p_atom, max_angle, Tol());
-}
-
 void TH_1Poly::ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol) {
   TH_ATOM arc(p_atom);  // p_atom may be an element of this contour
   // A clockwise arc is followed backwards; the chaining turns pieces as needed.
@@ -88,8 +84,6 @@ static double MeasureElements(std::vector<TH_ATOM>& atoms, double tol) {
   }
   return shortest / 10000 < tol ? shortest / 10000 : tol;
 }
-
-double TH_1Poly::EdgedPoly(bool bLeft, double blade_width) { return EdgedPoly(bLeft, blade_width, Tol()); }
 
 double TH_1Poly::EdgedPoly(bool bLeft, double blade_width, double tol) {
   if (atoms.empty()) return tol;

@@ -7,12 +7,11 @@
 
 void TH_Pieces::RemoveAll() { lines.RemoveAll(); }
 
-void TH_Pieces::GenPieces(const TH_1Poly& p_1poly, double x1, double x2, bool b_append) {
+void TH_Pieces::GenPieces(const TH_1Poly& p_1poly, double x1, double x2, bool b_append, double tol) {
   if (!b_append) RemoveAll();
   b_rotate = false;
   X1 = x1;
   X2 = x2;
-  const double tol = Tol();
   for (const TH_ATOM& e : p_1poly.atoms) {
     const TH_XPOINT& p1 = e.pt1;
     const TH_XPOINT& p2 = e.pt2;
@@ -26,12 +25,13 @@ void TH_Pieces::GenPieces(const TH_1Poly& p_1poly, double x1, double x2, bool b_
   }
 }
 
-void TH_Pieces::GenPolysPieces(const TH_1Polys& p_polys, double x1, double x2, bool b_append, int index_get) {
+void TH_Pieces::GenPolysPieces(const TH_1Polys& p_polys, double x1, double x2, bool b_append, int index_get,
+                               double tol) {
   if (!b_append) RemoveAll();
   if (index_get == -1) {
-    for (const TH_1Poly& p : p_polys.polys) GenPieces(p, x1, x2, true);
+    for (const TH_1Poly& p : p_polys.polys) GenPieces(p, x1, x2, true, tol);
   } else if (index_get >= 0 && index_get < p_polys.length()) {
-    GenPieces(p_polys[index_get], x1, x2, true);
+    GenPieces(p_polys[index_get], x1, x2, true, tol);
   }
 }
 
@@ -66,13 +66,13 @@ void TH_Pieces::SortPieces() {
   }
 }
 
-void TH_Pieces::OrderTiedPieces() { ::OrderTiedPieces(lines.atoms.data(), lines.atoms.size(), Tol()); }
+void TH_Pieces::OrderTiedPieces(double tol) { ::OrderTiedPieces(lines.atoms.data(), lines.atoms.size(), tol); }
 
-bool TH_Pieces::IsCross(const TH_Pieces& p_pieces, double offset) const {
+bool TH_Pieces::IsCross(const TH_Pieces& p_pieces, double offset, double tol) const {
   const std::vector<TH_ATOM>& a = lines.atoms;
   const std::vector<TH_ATOM>& b = p_pieces.lines.atoms;
   if (a.empty() || b.empty()) return false;
-  return BandsCross(a.data(), a.size(), b.data(), b.size(), offset, Tol());
+  return BandsCross(a.data(), a.size(), b.data(), b.size(), offset, tol);
 }
 
 double TH_Pieces::GetMaxEmptyArea() const { return MaxBandArea(lines.atoms.data(), lines.atoms.size(), 1, X1, X2); }

@@ -12,9 +12,9 @@ void TH_PiecesCutter::Append(double value) {
   ++length;
 }
 
-void TH_PiecesCutter::GetPiecesCutter(double min_x, double max_x, const TH_1Poly& p_1poly, bool bAppend) {
+void TH_PiecesCutter::GetPiecesCutter(double min_x, double max_x, const TH_1Poly& p_1poly, bool bAppend,
+                                      double tol) {
   if (!bAppend) RemoveAll();
-  const double tol = Tol();
   const size_t need = static_cast<size_t>(length) + 2 * p_1poly.atoms.size();
   if (need > X.size()) X.resize(std::max(need, 2 * X.size()));
   double* out = X.data() + length;
@@ -25,8 +25,8 @@ void TH_PiecesCutter::GetPiecesCutter(double min_x, double max_x, const TH_1Poly
   length = static_cast<int>(out - X.data());
 }
 
-void TH_PiecesCutter::Sort() {
+void TH_PiecesCutter::Sort(double tol) {
   if (length <= 0) return;
   SortValuesAsExchange(X.data(), static_cast<size_t>(length));
-  length = ThinSorted(X.data(), length, X.data(), AtLeastTolAbove{Tol()});
+  length = ThinSorted(X.data(), length, X.data(), AtLeastTolAbove{tol});
 }

@@ -16,8 +16,8 @@ class TH_PiecesCutter : private TH_LiveCounter<LiveClass::PiecesCutter> {
 
   void RemoveAll() { length = 0; }
   void Append(double value);
-  // Appends pt1.X and pt2.X of every element that lie in (min_x - Tol, max_x - Tol).
-  void GetPiecesCutter(double min_x, double max_x, const TH_1Poly& p_1poly, bool bAppend);
-  // Ascending order, then values closer than Tol to the last kept one dropped.
-  void Sort();
+  // Appends pt1.X and pt2.X of every element that lie in (min_x - tol, max_x - tol).
+  void GetPiecesCutter(double min_x, double max_x, const TH_1Poly& p_1poly, bool bAppend, double tol);
+  // Ascending order, then values closer than tol to the last kept one dropped.
+  void Sort(double tol);
 };

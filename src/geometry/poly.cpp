@@ -13,11 +13,7 @@ void TH_1Poly::RemoveAll() {
 }
 
 void TH_1Poly::AddLine(const TH_ATOM& new_line) {
-  try {
-    atoms.push_back(new_line);  // strong guarantee: unchanged when it throws
-  } catch (const std::bad_alloc&) {
-    error_text::Append(ModelCaptions().MSG_CANT_NEW_MEMORY);
-  }
+  atoms.push_back(new_line);
 }
 
 void TH_1Poly::DeleteAt(int index) { atoms.erase(atoms.begin() + index); }
@@ -109,8 +105,6 @@ TH_XRect TH_1Poly::GetBlock() const {
   return r;
 }
 
-bool TH_1Poly::IsClosed() const { return IsClosed(Tol()); }
-
 bool TH_1Poly::IsClosed(double tol) const {
   const size_t n = atoms.size();
   for (size_t i = 0; i < n; ++i) {
@@ -119,13 +113,10 @@ bool TH_1Poly::IsClosed(double tol) const {
   return true;
 }
 
-bool TH_1Poly::IsClosewise() const { return IsClosewise(Tol()); }
-
 bool TH_1Poly::IsClosewise(double tol) const {
   if (atoms.empty()) return true;
   if (!IsClosed(tol)) {
-    error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
-    throw ERangeError("");
+    throw ERangeError(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
   }
   // The leftmost end point; the first point met wins ties.
   TH_XPOINT v = atoms[0].pt1;
@@ -161,10 +152,6 @@ bool TH_1Poly::IsClosewise(double tol) const {
   return a > PI;
 }
 
-void TH_1Poly::ConvertToClosewise() { ConvertToClosewise(Tol()); }
-
-void TH_1Poly::ConvertToAntiClosewise() { ConvertToAntiClosewise(Tol()); }
-
 void TH_1Poly::ConvertToClosewise(double tol) {
   if (!IsClosewise(tol)) Reverse();
 }
@@ -185,8 +172,8 @@ void TH_1Poly::Reverse() {
   if (n % 2 == 1) atoms[static_cast<size_t>(n / 2)].ReversePt12();
 }
 
-bool TH_1Poly::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise) {
-  TH_ChainPool pool(*this);
+bool TH_1Poly::FindOneClosed(TH_1Poly& p_1poly, bool bclosewise, double tol, TMessages* messages) {
+  TH_ChainPool pool(*this, tol, messages);
   const bool found = pool.FindOneClosed(p_1poly, bclosewise);
   pool.Compact();
   return found;

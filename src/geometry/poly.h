@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_context.h"
 #include "geometry/atom.h"
 
 // An ordered list of elements: a closed contour, a loose pool of elements
@@ -20,8 +21,6 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   const TH_ATOM& operator[](int i) const { return atoms[static_cast<size_t>(i)]; }
 
   void RemoveAll();
-  // Appends a copy; when no storage can be had, appends MSG_CANT_NEW_MEMORY
-  // to error_text and leaves the contour unchanged.
   void AddLine(const TH_ATOM& new_line);
   void DeleteAt(int index);
   void AppendPoly(const TH_1Poly& p_1poly);
@@ -31,25 +30,20 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   void add_bugle_arc(const std::string& s_layer, double x1, double y1, double x2, double y2, double bugle);
 
   TH_XRect GetBlock() const;
-  bool IsClosed() const;
+  bool IsClosed(double tol) const;
   // Orientation of a closed contour: true for counter-clockwise with Y up
   // (and for an empty contour or a single element closed on itself). On an
-  // open contour: appends MSG_DXF_ERROR_NO_CLOSED to error_text and throws
-  // ERangeError with an empty message.
-  bool IsClosewise() const;
-  void ConvertToClosewise();
-  void ConvertToAntiClosewise();
-  // The same tests with the tolerance given instead of the process-wide one.
-  bool IsClosed(double tol) const;
+  // open contour: throws ERangeError with MSG_DXF_ERROR_NO_CLOSED.
   bool IsClosewise(double tol) const;
   void ConvertToClosewise(double tol);
   void ConvertToAntiClosewise(double tol);
   void Reverse();
-  // Takes one closed contour out of this pool into p_1poly (see chainpool.h).
-  // Open chains met on the way are dropped with one MSG_DXF_ERROR_NO_CLOSED
-  // line each; false once the pool is used up. A pool left with no straight
-  // element (nothing to start from) is dropped whole with one message.
-  bool FindOneClosed(TH_1Poly& p_1poly, bool bclosewise);
+  // Takes one closed contour out of this pool into p_1poly (see chainpool.h),
+  // chaining at tol. Open chains met on the way are dropped with one
+  // MSG_DXF_ERROR_NO_CLOSED line each in messages (none when it is nullptr);
+  // false once the pool is used up. A pool left with no straight element
+  // (nothing to start from) is dropped whole with one message.
+  bool FindOneClosed(TH_1Poly& p_1poly, bool bclosewise, double tol, TMessages* messages);
   double GetJiaoYanCode() const;
   void ConvMatrix(const TH_XFORM& p_matrix);
   void MirrorY(double mirror_y);
@@ -59,17 +53,13 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
 
   // Replaces this contour by the tangent chain of the arc; max_angle is the
   // largest angle one piece may span (the engine's PI/2, the views' PI/32).
-  // tol decides when an arc whose ends coincide is a full circle (the
-  // process-wide tolerance unless given).
-  void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle = MaxTangentAngle());
+  // tol decides when an arc whose ends coincide is a full circle.
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol);
   // Offsets this closed contour of straight elements by blade_width (nothing
   // moves when it is within tol of zero) and records every element's length.
   // Returns the tolerance the contour needs: tol, or a ten-thousandth of its
-  // shortest (non-zero) element when that is smaller. Without tol, the
-  // process-wide tolerance is the start; it is never changed here.
+  // shortest (non-zero) element when that is smaller.
   double EdgedPoly(bool bLeft, double blade_width, double tol);
-  double EdgedPoly(bool bLeft, double blade_width);
   // On a closed contour whose material lies on the right of travel: the
   // tangent pieces of every arc whose circle's centre lies on the left
   // (material outside the circle: an inside fillet of a part, the arcs of
@@ -103,8 +93,7 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   const TH_1Poly& operator[](int i) const { return polys[static_cast<size_t>(i)]; }
 
   void RemoveAll();
-  // Appends a deep copy; when no storage can be had, appends
-  // "TH_1Polys.AddPoly can NOT allow memory" to error_text instead.
+  // Appends a deep copy.
   void AddPoly(const TH_1Poly& p_poly);
   void Copy(const TH_1Polys& p_Polys);
   // Box of the first contour only; (999999999, 999999999, -999999999, -999999999) when empty.
@@ -119,11 +108,8 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   // offset by the blade width (b_convert_closed), or the arc-free loose pool
   // for drawing. Writes the lines' lengths into the raw set. Returns "".
   // tol is the tolerance the offset starts from; on return it is what the
-  // offset contours need (lowered after very short elements). Without tol,
-  // the process-wide tolerance is the start and what the contours need is
-  // not kept.
+  // offset contours need (lowered after very short elements). Open chains
+  // are noted in messages (none when it is nullptr).
   std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
-                                double max_angle = MaxTangentAngle());
-  std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
-                                double max_angle, double& tol);
+                                double max_angle, double& tol, TMessages* messages);
 };

@@ -6,11 +6,7 @@
 void TH_1Polys::RemoveAll() { polys.clear(); }
 
 void TH_1Polys::AddPoly(const TH_1Poly& p_poly) {
-  try {
-    polys.push_back(p_poly);  // strong guarantee: unchanged when it throws
-  } catch (const std::bad_alloc&) {
-    error_text::Append("TH_1Polys.AddPoly can NOT allow memory");
-  }
+  polys.push_back(p_poly);
 }
 
 void TH_1Polys::Copy(const TH_1Polys& p_Polys) {
@@ -48,13 +44,8 @@ void TH_1Polys::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mir
 }
 
 std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
-                                         bool b_convert_closed, double max_angle) {
-  double tol = Tol();
-  return GenRealRawProfile(b_sheet, blade_width, p_raw_polys, b_convert_closed, max_angle, tol);
-}
-
-std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
-                                         bool b_convert_closed, double max_angle, double& tol) {
+                                         bool b_convert_closed, double max_angle, double& tol,
+                                         TMessages* messages) {
   RemoveAll();
   if (p_raw_polys.polys.empty()) return "";
 
@@ -83,7 +74,7 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
   // what lies outside a panel and inside its defects) is on the right of
   // travel: each arc's polygon is put on the free side of the arc, then the
   // contour is offset away from the region it encloses.
-  TH_ChainPool chains(pool, CHAIN_TOLERANCE);
+  TH_ChainPool chains(pool, CHAIN_TOLERANCE, messages);
   TH_1Poly k;
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);

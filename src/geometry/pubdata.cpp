@@ -24,22 +24,14 @@ inline double LineAngleAt(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, doub
 }
 }  // namespace
 
-bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2) { return IsSamePoint(pt1, pt2, Tol()); }
-
 bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol) {
   const double dx = pt1.X - pt2.X;
   const double dy = pt1.Y - pt2.Y;
   return dx * dx + dy * dy <= 20 * tol * tol;
 }
 
-double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to) { return LineAngleAt(pt_from, pt_to, Tol()); }
-
 double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol) {
   return LineAngleAt(pt_from, pt_to, tol);
-}
-
-double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2) {
-  return GetAngleDiff(a1, a2, b1, b2, Tol());
 }
 
 double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2, double tol) {
@@ -84,11 +76,6 @@ double ClampToUnit(double value) {
 }
 
 void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1,
-                TH_XPOINT& q2) {
-  OffsetLine(bLeft, pt1, pt2, offset, q1, q2, Tol());
-}
-
-void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1,
                 TH_XPOINT& q2, double tol) {
   const double dx = pt2.X - pt1.X;
   const double dy = pt2.Y - pt1.Y;
@@ -112,11 +99,6 @@ bool IsVertical(double angle, double tol) {
   return d < tol || std::fabs(d - TWO_PI) < tol;
 }
 }  // namespace
-
-bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
-                   TH_XPOINT& pt) {
-  return GetLinesCross(a1, a2, b1, b2, pt, Tol());
-}
 
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
                    TH_XPOINT& pt, double tol) {

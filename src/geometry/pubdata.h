@@ -1,6 +1,6 @@
 // Points, boxes, affine transforms and the geometric routines. Every routine
-// is a pure function of its arguments and of the process-wide tolerance,
-// except the matrix builders, which update the matrix they are given.
+// is a pure function of its arguments (the tolerance among them), except the
+// matrix builders, which update the matrix they are given.
 #pragma once
 
 #include "base/globals.h"
@@ -27,16 +27,11 @@ struct TH_XFORM {
 };
 
 double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
-// Squared distance at most 20 * Tol^2.
-bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
-// Direction of pt_from -> pt_to in [0, 2 pi).
-double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to);
-// Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).
-double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2);
-// The same three with the tolerance given instead of the process-wide one
-// (chaining works at a fixed tolerance, whatever the kerf offset has set).
+// Squared distance at most 20 * tol^2.
 bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol);
+// Direction of pt_from -> pt_to in [0, 2 pi).
 double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol);
+// Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).
 double GetAngleDiff(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2, double tol);
 // Heron's formula. Rounding can make the product under the root slightly
 // negative for (nearly) collinear points; the area is then 0, never NaN.
@@ -51,14 +46,11 @@ double GetConvRate(double dst_left, double dst_top, double dst_right, double dst
 double ClampToUnit(double value);
 // Moves the segment pt1-pt2 sideways by offset (to the right of travel when bLeft).
 // An offset within tol of zero leaves the segment where it is.
-void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2);
 void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double offset, TH_XPOINT& q1, TH_XPOINT& q2,
                 double tol);
 // Intersection of the infinite lines a1-a2 and b1-b2; false (pt unchanged)
-// when the directions are equal within Tol, and also when they differ by pi
-// within Tol (a line turning straight back has no usable intersection).
-bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
-                   TH_XPOINT& pt);
+// when the directions are equal within tol, and also when they differ by pi
+// within tol (a line turning straight back has no usable intersection).
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
                    TH_XPOINT& pt, double tol);
 

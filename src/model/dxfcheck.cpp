@@ -115,7 +115,7 @@ std::string Describe(const TH_1Polys& raw, bool b_separate_outlines) {
     }
   }
   if (pool.length() == 0) return "no usable geometry";
-  TH_ChainPool chains(pool, CHAIN_TOLERANCE, true);
+  TH_ChainPool chains(pool, CHAIN_TOLERANCE, nullptr);
   // The outline is the closed chain through the leftmost point; every other
   // contour is cut as a hole, so it must lie within the outline.
   TH_1Poly outline;

@@ -10,7 +10,7 @@
 // elements chain into closed contours (as a run prepares them), else
 // "no usable geometry" or "does not close: 3 open ends, the first at
 // (120.5, 33.0)". An open end is a point where an odd number of element ends
-// meet. Leaves error_text and the process-wide tolerance alone.
+// meet.
 std::string DescribeOutlineProblem(const TH_1Polys& raw);
 
 // Why a drawing cannot be cut as one part or one raw panel: what

@@ -244,13 +244,17 @@ std::string WithoutBom(std::string data) {
 
 }  // namespace
 
-bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
+bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, const TDxfReadSettings& settings,
+                             TMessages* messages) {
+  auto note = [messages](const std::string& message) {
+    if (messages) messages->Append(message);
+  };
   if (Trim(sfilename).empty()) {
-    error_text::Append("TH_Profile.ReadDXFFile filename is empty");
+    note("TH_Profile.ReadDXFFile filename is empty");
     return false;
   }
   const DxfSource source(sfilename, WithoutBom(ReadWholeFile(sfilename)));
-  const bool b_take_blocks = !b_ignore_blocks_sections.load(std::memory_order_relaxed);
+  const bool b_take_blocks = !settings.ignore_blocks_sections;
   try {
     CheckStart(source);
     const DrawingLayout layout = Scan(source, b_take_blocks);
@@ -259,9 +263,9 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename) {
     lines_set = std::move(result);
     return true;
   } catch (const DxfFailure& failure) {
-    error_text::Append(failure.what());
+    note(failure.what());
   } catch (const std::bad_alloc&) {
-    error_text::Append(source.Where(0) + ": " + ModelCaptions().MSG_CANT_NEW_MEMORY);
+    note(source.Where(0) + ": " + ModelCaptions().MSG_CANT_NEW_MEMORY);
   }
   return false;
 }

@@ -47,16 +47,15 @@ TH_XPOINT MapPoint(const TH_XFORM& xform, bool b_mirror, double mirror_y, const 
 // number of pieces instead of strips times elements.
 class StripSweep {
  public:
-  explicit StripSweep(const TH_1Polys& polys) {
+  StripSweep(const TH_1Polys& polys, double tol) : tol_(tol) {
     TH_PiecesCutter cutter;
-    for (const TH_1Poly& p : polys.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true);
-    cutter.Sort();
+    for (const TH_1Poly& p : polys.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, tol);
+    cutter.Sort(tol);
     x_.assign(cutter.X.begin(), cutter.X.begin() + cutter.length);
     const int strips = Strips();
     if (strips <= 0) return;
 
     starting_.assign(static_cast<size_t>(strips), {});
-    const double tol = Tol();
     for (const TH_1Poly& p : polys.polys) {
       for (const TH_ATOM& a : p.atoms) {
         // Enters x1..x2 when x1 < max(pt.X - Tol) and min(pt.X + Tol) < x2
@@ -108,13 +107,14 @@ class StripSweep {
       sub[k].pt1 = e.pt1;
       sub[k].pt2 = e.pt2;
     }
-    pieces_.GenPieces(subset_, X(i), X(i + 1), false);
+    pieces_.GenPieces(subset_, X(i), X(i + 1), false, tol_);
     pieces_.SortPieces();
-    pieces_.OrderTiedPieces();
+    pieces_.OrderTiedPieces(tol_);
     return pieces_.lines.atoms;
   }
 
  private:
+  double tol_;
   static double MaxOf(double a, double b) {
     if (!(a == a)) return b;
     if (!(b == b)) return a;
@@ -208,8 +208,8 @@ void TH_Profile::RemoveAll() {
   // and b_ignore are left as they are.
 }
 
-double TH_Profile::GetArea() {
-  StripSweep sweep(lines_set);
+double TH_Profile::GetArea(double tol) {
+  StripSweep sweep(lines_set, tol);
   double sum = 0;
   for (int i = 0; i < sweep.Strips(); ++i) {
     const double x1 = sweep.X(i);
@@ -292,12 +292,12 @@ void TH_Profile::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mi
 }
 
 void TH_Profile::Fill_with_color(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
-                                 TColor c_edge_color, TColor c_fill_color) const {
+                                 TColor c_edge_color, TColor c_fill_color, double tol) const {
   // The middle of the largest band (doubled trapezoid area; the first of equal ones wins).
   double best = 0;
   TH_XPOINT inside{0, 0};
   bool found = false;
-  StripSweep sweep(lines_set);
+  StripSweep sweep(lines_set, tol);
   for (int i = 0; i < sweep.Strips(); ++i) {
     const double x1 = sweep.X(i);
     const double x2 = sweep.X(i + 1);
@@ -341,12 +341,12 @@ void TH_Profile::Dump(int intend, std::vector<std::string>& lines) const {
 }
 
 void TH_Profile::GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCutter& p_pieces_cutter, bool bReset,
-                                        int index_get) const {
+                                        int index_get, double tol) const {
   if (bReset) p_pieces_cutter.RemoveAll();
   if (index_get == -1) {
-    for (const TH_1Poly& p : lines_set.polys) p_pieces_cutter.GetPiecesCutter(min_x, max_x, p, true);
+    for (const TH_1Poly& p : lines_set.polys) p_pieces_cutter.GetPiecesCutter(min_x, max_x, p, true, tol);
   } else if (index_get >= 0 && index_get < lines_set.length()) {
-    p_pieces_cutter.GetPiecesCutter(min_x, max_x, lines_set[index_get], true);
+    p_pieces_cutter.GetPiecesCutter(min_x, max_x, lines_set[index_get], true, tol);
   }
 }
 
@@ -365,11 +365,7 @@ TH_Profiles& TH_Profiles::operator=(const TH_Profiles& source) {
 }
 
 void TH_Profiles::Add(const TH_Profile& profile) {
-  try {
-    profiles.push_back(profile);  // a fresh copy; the list is unchanged when it throws
-  } catch (const std::bad_alloc&) {
-    error_text::Append(ModelCaptions().MSG_CANT_NEW_MEMORY);
-  }
+  profiles.push_back(profile);  // a fresh copy
 }
 
 void TH_Profiles::DeleteAt(int index) {
@@ -377,9 +373,9 @@ void TH_Profiles::DeleteAt(int index) {
   profiles.erase(profiles.begin() + index);
 }
 
-double TH_Profiles::GetArea() {
+double TH_Profiles::GetArea(double tol) {
   double sum = 0;
-  for (TH_Profile& p : profiles) sum += p.GetArea();
+  for (TH_Profile& p : profiles) sum += p.GetArea(tol);
   return sum;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/canvas.h"
+#include "base/drawing_settings.h"
 #include "base/livecount.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
@@ -47,8 +48,9 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
 
   void Copy(const TH_Profile& source) { *this = source; }
   void RemoveAll();
-  // Even-odd area over the vertical strips of all contours; stored in Area.
-  double GetArea();
+  // Even-odd area over the vertical strips of all contours (borders closer
+  // than tol merged); stored in Area.
+  double GetArea(double tol);
   TH_XRect GetBlock() const;
   double GetJiaoYanCode() const;
   void Gen_GUID();
@@ -62,15 +64,16 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
                bool b_name, TColor c_line_color, TPenStyle line_style) const;
   void Fill_with_color(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
-                       TColor c_edge_color, TColor c_fill_color) const;
+                       TColor c_edge_color, TColor c_fill_color, double tol) const;
   void Dump(int intend, std::vector<std::string>& lines) const;
   void GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCutter& p_pieces_cutter, bool bReset,
-                              int index_get) const;
+                              int index_get, double tol) const;
 
-  // DXF import. False with a message in error_text on a format error;
-  // throws EInOutError (file cannot be read) or EConvertError (group 70 not
-  // an integer), the message naming the file (and line).
-  bool ReadDXFFile(bool b_sheet, const std::string& sfilename);
+  // DXF import. False on a format error, with the message in messages (when
+  // given); throws EInOutError (file cannot be read) or EConvertError (group
+  // 70 not an integer), the message naming the file (and line).
+  bool ReadDXFFile(bool b_sheet, const std::string& sfilename, const TDxfReadSettings& settings = {},
+                   TMessages* messages = nullptr);
   // Table files (INI sections "PROFILE<n>").
   bool Read_from_file(TIniFile& ini, const std::string& s_prefix);
   bool Write_to_file(TIniFile& ini, const std::string& s_prefix) const;
@@ -99,12 +102,14 @@ class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
   void Add(const TH_Profile& profile);
   void DeleteAt(int index);  // ignores invalid indexes
   void Copy(const TH_Profiles& source) { *this = source; }
-  double GetArea();
+  double GetArea(double tol);
   TH_Profile* Get_with_guid(const std::string& m_guid);
   const TH_Profile* Get_with_guid(const std::string& m_guid) const;
   void Dump(int, std::vector<std::string>&) const {}
-  // Appends the entries of a table file; false (message in error_text) only for an empty name.
-  bool ReadFromFile(const std::string& sfilename, bool b_sheet);
+  // Appends the entries of a table file; false when the name is empty, the
+  // file cannot be read or a quantity cannot be taken (the reason in
+  // messages, when given).
+  bool ReadFromFile(const std::string& sfilename, bool b_sheet, TMessages* messages = nullptr);
   // Replaces the file's sections by the table; false for an empty name.
-  bool SaveToFile(const std::string& sfilename) const;
+  bool SaveToFile(const std::string& sfilename, TMessages* messages = nullptr) const;
 };

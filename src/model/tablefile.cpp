@@ -120,9 +120,9 @@ bool TH_Profile::Read_from_file(TIniFile& ini, const std::string& s_prefix) {
   return true;
 }
 
-bool TH_Profiles::SaveToFile(const std::string& sfilename) const {
+bool TH_Profiles::SaveToFile(const std::string& sfilename, TMessages* messages) const {
   if (Trim(sfilename).empty()) {
-    error_text::Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
+    if (messages) messages->Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
     return false;
   }
   TIniFile ini(sfilename);
@@ -132,14 +132,17 @@ bool TH_Profiles::SaveToFile(const std::string& sfilename) const {
   return true;
 }
 
-bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/) {
+bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/, TMessages* messages) {
+  auto note = [messages](const std::string& message) {
+    if (messages) messages->Append(message);
+  };
   if (Trim(sfilename).empty()) {
-    error_text::Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
+    note(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
     return false;
   }
   TIniFile ini(sfilename);
   if (ini.ReadStatus() == TIniReadStatus::Unreadable) {
-    error_text::Append("Cannot read file \"" + sfilename + "\": " + ini.ReadError());
+    note("Cannot read file \"" + sfilename + "\": " + ini.ReadError());
     return false;
   }
   // The entries are added only when the whole file could be taken.
@@ -150,7 +153,7 @@ bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/) {
     if (!ini.SectionExists(section)) break;
     const std::string problem = QuantityProblem(ini, section);
     if (!problem.empty()) {
-      error_text::Append(problem);
+      note(problem);
       return false;
     }
     working.RemoveAll();

@@ -11,14 +11,14 @@ namespace {
 
 // A copy of the table profile with the placed copy's GUID, moved by the placed
 // copy's my_matrix. When the table lacks it, the placed copy itself (already
-// in place) stands in and the miss is noted in error_text.
-TH_Profile TrueOutline(const TH_Profile& placed, const TH_Profiles& table) {
+// in place) stands in and the miss is noted in messages.
+TH_Profile TrueOutline(const TH_Profile& placed, const TH_Profiles& table, TMessages* messages) {
   if (const TH_Profile* source = table.Get_with_guid(placed.GUID)) {
     TH_Profile result(*source);
     result.ConvMatrix(placed.my_matrix);
     return result;
   }
-  error_text::Append("profile not found in the table [" + placed.GUID + "], its placed outline is used");
+  if (messages) messages->Append("profile not found in the table [" + placed.GUID + "], its placed outline is used");
   return placed;
 }
 
@@ -29,9 +29,11 @@ std::string PartLayerName(int index) {
 }
 
 std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, const TH_Profiles& p_raw_sheets,
-                          const TH_Profiles& p_raw_parts) {
+                          const TH_Profiles& p_raw_parts, const TLayoutWriting& writing) {
   const TH_XRect R = p_layout.container_profile.GetBlock();
-  TDXFOut dxf(0, 0, 0, 0, R.Left, R.Top, R.Right, R.Bottom, dxf_font_size.load(std::memory_order_relaxed), 4);
+  TDXFOut dxf(0, 0, 0, 0, R.Left, R.Top, R.Right, R.Bottom, writing.dxf.font_size, 4);
+  dxf.bKeepElementLayers = writing.dxf.keep_dxf_layer;
+  dxf.Tolerance = writing.tolerance;
   dxf.Header();
 
   // Moves the lower left corner of the sheet's box to the origin.
@@ -42,7 +44,7 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   // The sheet is drawn only with the true outlines; an offcut drawing holds
   // the offcut alone.
   if (b_export_profile) {
-    TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets);
+    TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
     sheet.ConvMatrix(M);
     sheet.Write_DXF(dxf, ModelCaptions().CAP_RAW_PANELS_TAB);
   }
@@ -50,7 +52,7 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   for (int i = 0; i < p_layout.profiles.length(); ++i) {
     const TH_Profile& placed = p_layout.profiles[i];
     if (b_export_profile) {
-      TH_Profile part = TrueOutline(placed, p_raw_parts);
+      TH_Profile part = TrueOutline(placed, p_raw_parts, writing.messages);
       part.ConvMatrix(M);
       part.Write_DXF(dxf, PartLayerName(i));
     } else {
@@ -63,19 +65,20 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
 }
 
 void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
-               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts) {
-  SafeWriteFile(sfilename, LayoutDXFText(p_layout, b_export_profile, p_raw_sheets, p_raw_parts));
+               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts, const TLayoutWriting& writing) {
+  SafeWriteFile(sfilename, LayoutDXFText(p_layout, b_export_profile, p_raw_sheets, p_raw_parts, writing));
 }
 
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
-                      const TH_Profiles& p_raw_parts) {
+                      const TH_Profiles& p_raw_parts, const TLayoutWriting& writing) {
   TH_Layout work(p_layout);
-  work.container_profile = TrueOutline(p_layout.container_profile, p_raw_sheets);
-  for (int i = 0; i < work.profiles.length(); ++i) work.profiles[i] = TrueOutline(p_layout.profiles[i], p_raw_parts);
-  Convert_layout_to_profile(work, p_profiles);
+  work.container_profile = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
+  for (int i = 0; i < work.profiles.length(); ++i)
+    work.profiles[i] = TrueOutline(p_layout.profiles[i], p_raw_parts, writing.messages);
+  Convert_layout_to_profile(work, p_profiles, writing.tolerance);
 }
 
-void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles) {
+void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles, double tol) {
   TH_Profile result(p_layout.container_profile);
   result.lines_set.RemoveAll();
 
@@ -108,7 +111,7 @@ void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profile
           for (size_t k = 0; k < n; ++k) {
             if (k == i) continue;
             if (piece.line_type != A[k]->line_type) continue;
-            if (TH_Layout::Xor_2_lines(piece, *A[k], P) >= 0) {
+            if (TH_Layout::Xor_2_lines(piece, *A[k], P, tol) >= 0) {
               removed.resize(static_cast<size_t>(P.length()), false);
               removed[j] = true;
               restart = true;

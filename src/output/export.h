@@ -6,7 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "base/drawing_settings.h"
+#include "base/run_context.h"
 #include "engine/layout.h"
+
+// What writing a layout's drawing or offcut takes besides the layout: the
+// DXF writer's settings, the tolerance of the run that made the layout, and
+// where a part missing from its table is noted (nowhere when nullptr).
+struct TLayoutWriting {
+  TDxfWriteSettings dxf;
+  double tolerance = DEFAULT_TOLERANCE;
+  TMessages* messages = nullptr;
+};
 
 // Writes the layout as one DXF drawing to sfilename (replaced whole, never
 // left cut: SafeWriteFile; CR LF lines).
@@ -16,26 +27,27 @@
 // p_raw_sheets / p_raw_parts by GUID and moved by the placed copy's my_matrix;
 // without it only the placed parts are written, as they are, unmoved.
 // A GUID missing from its table falls back to the placed copy (moved like the
-// table outline would be) and appends a message to error_text.
+// table outline would be) and notes a message in writing.messages.
 // Throws EInOutError (naming the file) when the file cannot be written.
 void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::string& sfilename,
-               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts);
+               const TH_Profiles& p_raw_sheets, const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});
 // The drawing ExportDXF writes, as text.
 std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, const TH_Profiles& p_raw_sheets,
-                          const TH_Profiles& p_raw_parts);
+                          const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});
 
 // Appends to p_profiles one profile describing the layout's offcut, in the
 // layout's own coordinates: the true sheet and part outlines (from the tables
 // by GUID, moved by each placed copy's my_matrix; the placed copy when a GUID
 // is missing) passed through Convert_layout_to_profile.
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
-                      const TH_Profiles& p_raw_parts);
+                      const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});
 
 // Appends to p_profiles a copy of the container (table fields, GUID, Name)
 // whose only contour holds the container's elements and the outlines of the
 // placed parts, with the stretches where straight lines lie on each other
 // removed from both. Arcs pass through unchanged.
-void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles);
+// Lines lie on each other within tol.
+void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles, double tol = DEFAULT_TOLERANCE);
 
 // The layer of placed part i (0-based) in a layout drawing: "Profiles_<i+1>_<i>".
 std::string PartLayerName(int index);

@@ -43,8 +43,10 @@ void Widen(TH_XRect& r, double x, double y) {
 // sweep passes count, not the whole circle: a rounded corner on the sheet's
 // edge lies inside the sheet though its circle does not.
 void WidenByArc(TH_XRect& r, const TH_ATOM& a) {
-  const double from = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt2 : a.pt1);
-  const double to = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt1 : a.pt2);
+  // The box is checked with a margin of 0.01 drawing units; the default
+  // tolerance is fine enough for the ends' angles.
+  const double from = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt2 : a.pt1, DEFAULT_TOLERANCE);
+  const double to = GetLineAngle(a.pt_ori1, a.clockwise ? a.pt1 : a.pt2, DEFAULT_TOLERANCE);
   double sweep = std::fmod(to - from + 4 * PI, 2 * PI);
   if (sweep <= 1e-12) sweep = 2 * PI;
   auto widen_at = [&](double angle) {

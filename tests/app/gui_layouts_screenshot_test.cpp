@@ -35,7 +35,7 @@ QPoint InsidePixel(TMainForm& form, int k) {
         const QPoint p = mid + QPoint(dx, dy);
         const TH_XPOINT pt = layout.Screen_pt_to_real_pt(v.m_layout_max_display_rate, true, mirror_y, p.x(), p.y(),
                                                          v.m_layout_max_block.Left, v.m_layout_max_block.Top);
-        if (layout.Get_profile_index_of_current_point(pt) == k) return p;
+        if (layout.Get_profile_index_of_current_point(pt, Tol()) == k) return p;
       }
   return QPoint(-1, -1);
 }

@@ -84,8 +84,8 @@ class GuiLayoutsTest : public QObject {
     TGuiTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
-    color_edge_raw_panel = 0x00FF00;
-    color_edge_profile = 0xFF0000;
+    form->shell.display.color_edge_raw_panel = 0x00FF00;
+    form->shell.display.color_edge_profile = 0xFF0000;
     LoadResult(*form, TwoLayouts);
     const TH_Env_var& v = form->shell.env_var;
     QCOMPARE(form->PaintBoxLayout->size(), QSize(872, 501));
@@ -119,8 +119,8 @@ class GuiLayoutsTest : public QObject {
     TGuiTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
-    color_edge_raw_panel = 0x00FF00;
-    color_edge_profile = 0xFF0000;
+    form->shell.display.color_edge_raw_panel = 0x00FF00;
+    form->shell.display.color_edge_profile = 0xFF0000;
     LoadResult(*form, TwoLayouts);
     TH_Env_var& v = form->shell.env_var;
     TLayoutPaintBox* view = form->PaintBoxLayout;
@@ -269,7 +269,7 @@ class GuiLayoutsTest : public QObject {
     const TH_XRect box = docked.GetBlock();
     QVERIFY2(std::fabs(box.Left - 100) < 1e-6, qPrintable(QString::number(box.Left)));
     QVERIFY2(std::fabs(box.Top - 50) < 1e-6, qPrintable(QString::number(box.Top)));
-    QVERIFY(!layout.is_overlap(2));
+    QVERIFY(!layout.is_overlap(2, Tol()));
 
     // Without anchoring the profile stays where it is dropped.
     form->CheckBoxAutoAnchor->setChecked(false);
@@ -455,7 +455,7 @@ class GuiLayoutsTest : public QObject {
       QVERIFY(!b->isEnabled());
     QVERIFY(form->ButtonExportDXF->isEnabled());
 
-    b_keep_dxf_layer = false;  // the layers of the layout drawing, not those read
+    form->shell.dxf_write.keep_dxf_layer = false;  // the layers of the layout drawing, not those read
     std::filesystem::create_directories(dir / "out");
     services.file_answers.push_back(dir / "out/job");
     form->ButtonExportDXF->click();

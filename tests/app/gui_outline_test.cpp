@@ -126,7 +126,7 @@ class GuiOutlineTest : public QObject {
       TGuiTempDir dir;
       GuiWriteFile(dir / "part.dxf", c.dxf);
       TH_Profile row;
-      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf"), c.name);
+      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", test_context::DxfRead(), TestLog()), c.name);
       const TOutlineShape shape = ShapeOfRow(row);
       QVERIFY2(!shape.Empty() && !shape.area.isEmpty(), c.name);
       QVERIFY2(std::fabs(shape.box.left() - c.left) < 1e-6 && std::fabs(shape.box.top() - c.bottom) < 1e-6, c.name);
@@ -146,7 +146,7 @@ class GuiOutlineTest : public QObject {
     TGuiTempDir dir;
     GuiWriteFile(dir / "notched.dxf", NotchedSquare());
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf"));
+    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", test_context::DxfRead(), TestLog()));
     row.GUID = "notched";
     TH_Profiles table;
     table.Add(row);
@@ -197,7 +197,7 @@ class GuiOutlineTest : public QObject {
     TGuiTempDir dir;
     GuiWriteFile(dir / "ring.dxf", Dxf(Circle(0, 0, 10) + Circle(0, 0, 4)));
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf"));
+    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", test_context::DxfRead(), TestLog()));
     const TOutlineShape shape = ShapeOfRow(row);
     const double from_centre = std::hypot(shape.label_point.x(), shape.label_point.y());
     QVERIFY2(std::fabs(from_centre - 7) < 0.2, qPrintable(QString::number(from_centre)));

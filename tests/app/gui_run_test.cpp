@@ -199,7 +199,7 @@ class GuiRunTest : public QObject {
     QTest::qWait(300);
     QVERIFY(form->RunWorking());  // the slow search takes far longer than this
     form->SpeedButtonStop->click();
-    QVERIFY(b_stop_optimize.load());
+    QVERIFY(form->shell.stop_request);
     QVERIFY(RunButtonShown(*form));
     QVERIFY(!form->TabSheetLayouts->isEnabled());  // Stopping: the tab waits for the end
     if (form->RunWorking()) {
@@ -207,7 +207,7 @@ class GuiRunTest : public QObject {
       QVERIFY(form->shell.b_optimizing);
     }
     QVERIFY(WaitForRunEnd(*form, 60000));
-    QVERIFY(!b_stop_optimize.load());
+    QVERIFY(!form->shell.stop_request);
     QVERIFY(RunButtonShown(*form));
     QVERIFY(form->TabSheetLayouts->isEnabled());
     QCOMPARE(form->ProgressBar1->value(), 0);

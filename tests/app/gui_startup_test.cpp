@@ -147,7 +147,7 @@ class GuiStartupTest : public QObject {
     GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf"));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
     row.Name = "Sheet A";
     row.Material_type = "steel";
     table.Add(row);
@@ -168,11 +168,11 @@ class GuiStartupTest : public QObject {
     QVERIFY(form->CheckBoxCostOptimize->isChecked());
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("2.5"));
     QCOMPARE(form->ColorBoxEdgeProfile->color(), 255u);
-    QCOMPARE(color_edge_profile.load(), 255u);
+    QCOMPARE(form->shell.display.color_edge_profile, 255u);
     QCOMPARE(form->ColorBoxFillProfile->color(), 65280u);
     QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("12"));
     QVERIFY(!form->CheckBoxKeepLayer->isChecked());
-    QVERIFY(!b_keep_dxf_layer.load());
+    QVERIFY(!form->shell.dxf_write.keep_dxf_layer);
     QVERIFY(form->CheckBoxNestInClosed->isChecked());
     QVERIFY(form->shell.options.be_nest_in_closed);
     QVERIFY(form->CheckBoxFillProfile->isChecked());
@@ -195,7 +195,7 @@ class GuiStartupTest : public QObject {
     QVERIFY(!form->shell.options.stock_is_limit);
     services.color_answers.push_back(0x00FF00);
     form->ColorBoxEdgeRawPanel->click();
-    QCOMPARE(color_edge_raw_panel.load(), 0x00FF00u);
+    QCOMPARE(form->shell.display.color_edge_raw_panel, 0x00FF00u);
     form->LabeledEditDxfFontSize->setText("10");
     form->close();
     const std::string written = GuiReadFile(dir / "default.opt");

@@ -23,6 +23,7 @@
 #include "app/gui/gui_services.h"
 #include "app/gui/main_window.h"
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "base/numtext.h"
 
 // Answers from a script; records every question.
@@ -139,19 +140,10 @@ inline std::string GuiLDxf() {
          line(40, 40, 40, 100) + line(40, 100, 0, 100) + line(0, 100, 0, 0) + "0\nENDSEC\n0\nEOF\n";
 }
 
-// The process-wide settings back at their start values.
+// The number form and the test log back at their start values.
 inline void GuiResetGlobals() {
-  color_font = 0;
-  color_fill_profile = 0x808080;
-  color_fill_raw_panel = 0xFFFFFF;
-  color_edge_profile = 0;
-  color_edge_raw_panel = 0;
-  dxf_font_size = 8;
-  b_keep_dxf_layer = true;
-  b_ignore_blocks_sections = true;
-  b_stop_optimize = false;
   SetDecimalSeparator('.');
-  error_text::Clear();
+  test_context::Reset();
 }
 
 // A window started in `dir` with the command line `args` (the program's

@@ -75,7 +75,7 @@ class GuiTablesTest : public QObject {
     GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
     TH_Profiles stock;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf"));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
     row.Name = "P1";
     row.Num = 2;
     stock.Add(row);
@@ -123,7 +123,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(form->shell.env_var.m_cur_raw_panels_file, dir / "copy.rpd");
     QCOMPARE(tab.file_label->text().toStdString(), dir / "copy.rpd");
     TH_Profiles back;
-    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true));
+    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true, TestLog()));
     QCOMPARE(back.length(), 2);
 
     // Save writes to the current file without a dialog.
@@ -132,7 +132,7 @@ class GuiTablesTest : public QObject {
     tab.save->click();
     QCOMPARE(services.dialogs.size(), dialogs);
     back.RemoveAll();
-    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true));
+    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true, TestLog()));
     QCOMPARE(back.length(), 1);
     QCOMPARE(back[0].Name, std::string("P2"));
 
@@ -223,10 +223,10 @@ class GuiTablesTest : public QObject {
     // A table holding an open outline (written by an older version, say).
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf"));
+    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf", test_context::DxfRead(), TestLog()));
     row.Name = "Good";
     table.Add(row);
-    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf"));
+    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf", test_context::DxfRead(), TestLog()));
     row.Name = "Open";
     row.SourceFile = dir / "open.dxf";
     table.Add(row);
@@ -376,7 +376,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(black(100, 83) && white(100, 82));    // top edge: 600 x 688 / 1200 = 344 rows up
     QVERIFY(black(2, 300) && white(1, 300));      // left edge
     QVERIFY(black(690, 300) && white(691, 300));  // right edge: 1200 x 688 / 1200 = 688 columns on
-    QCOMPARE(MaxTangentAngle(), PI / 2);
+    QCOMPARE(ENGINE_TANGENT_ANGLE, PI / 2);
 
     // The L's notch is at the top right, as in the drawing.
     AddDxf(*form, services, false, dir / "l.dxf");
@@ -407,7 +407,7 @@ class GuiTablesTest : public QObject {
     auto form = StartWindow(services, dir.str());
     // Add refuses such a drawing; a table can still hold one.
     TH_Profile line;
-    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf"));
+    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf", test_context::DxfRead(), TestLog()));
     line.Name = "line";
     form->shell.profiles_table.Add(line);
     form->ListAdd(TShellList::Profiles, "line");

@@ -64,13 +64,13 @@ TEST_F(OptionsFileTest, RoundTripKeepsEverySetting) {
   EXPECT_EQ(shell.options.blade_width, -0.5);
   EXPECT_EQ(shell.setting.blade_width_text, "-0.5");
   EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "/data/Lists/P.csv.rpd");
-  EXPECT_EQ(color_font.load(), 0xFFu);  // "0x" marks hexadecimal
+  EXPECT_EQ(shell.display.color_font, 0xFFu);  // "0x" marks hexadecimal
   EXPECT_EQ(shell.setting.color_edge_profile, 16711680u);
-  EXPECT_EQ(color_edge_raw_panel.load(), 123u);
+  EXPECT_EQ(shell.display.color_edge_raw_panel, 123u);
   EXPECT_EQ(shell.setting.dxf_font_size_text, "abc");  // a text field keeps its text
-  EXPECT_EQ(dxf_font_size.load(), 8);                  // taken from the field only when a run starts
-  EXPECT_FALSE(b_keep_dxf_layer.load());
-  EXPECT_FALSE(b_ignore_blocks_sections.load());
+  EXPECT_EQ(shell.dxf_write.font_size, 8);                  // taken from the field only when a run starts
+  EXPECT_FALSE(shell.dxf_write.keep_dxf_layer);
+  EXPECT_FALSE(shell.dxf_read.ignore_blocks_sections);
   EXPECT_TRUE(shell.options.be_nest_in_closed);
   EXPECT_TRUE(shell.b_fill_profile);
   EXPECT_EQ(shell.env_var.m_cur_profile_dxf_file_dir, "/pp");
@@ -108,7 +108,7 @@ TEST_F(OptionsFileTest, RoundTripKeepsEverySetting) {
 // the blade width field keeps the text as found, so that it is never
 // replaced by a width the user did not give.
 TEST_F(OptionsFileTest, UnconvertibleValuesAreNamedAndReadAsDefaults) {
-  color_fill_profile = 4242;  // the "current value" of a colour
+  shell.display.color_fill_profile = 4242;  // the "current value" of a colour
   WriteFile(dir / "default.opt",
             "[OPTIONS]\r\nSPEED=fast\r\nORDER_MODE=yes\r\nBLADE_WIDTH=wide\r\nCOLOR_FILL_PROFILE=grey\r\n"
             "KEEP_DXF_LAYER=\r\n");
@@ -118,7 +118,7 @@ TEST_F(OptionsFileTest, UnconvertibleValuesAreNamedAndReadAsDefaults) {
   EXPECT_EQ(shell.options.blade_width, 0);
   EXPECT_EQ(shell.setting.blade_width_text, "wide");
   EXPECT_EQ(shell.setting.color_fill_profile, 4242u);
-  EXPECT_TRUE(b_keep_dxf_layer.load());
+  EXPECT_TRUE(shell.dxf_write.keep_dxf_layer);
   const std::string file = "\"" + (dir / "default.opt") + "\"";
   EXPECT_EQ(shell.options_file_problems,
             (std::vector<std::string>{
@@ -314,7 +314,7 @@ struct OptionsCase {
   std::string font;
   std::string message;         // "" when accepted
   double width_after;          // options.blade_width afterwards (was 7)
-  int font_after;              // dxf_font_size afterwards (was 8)
+  int font_after;              // shell.dxf_write.font_size afterwards (was 8)
   std::vector<std::string> ui; // tab and focus calls
 };
 
@@ -335,12 +335,12 @@ TEST_F(OptionsFileTest, ReadOptionsAcceptsAndRefuses) {
   for (const auto& c : cases) {
     ui.calls.clear();
     shell.options.blade_width = 7;
-    dxf_font_size = 8;
+    shell.dxf_write.font_size = 8;
     shell.setting.blade_width_text = c.blade;
     shell.setting.dxf_font_size_text = c.font;
     EXPECT_EQ(shell.ReadOptions(), c.message) << c.blade << " / " << c.font;
     EXPECT_EQ(shell.options.blade_width, c.width_after) << c.blade;
-    EXPECT_EQ(dxf_font_size.load(), c.font_after) << c.font;
+    EXPECT_EQ(shell.dxf_write.font_size, c.font_after) << c.font;
     EXPECT_EQ(ui.calls, c.ui) << c.blade << " / " << c.font;
   }
 }
@@ -382,8 +382,8 @@ TEST_F(OptionsFileTest, ControlChangesGoWhereTheTableSays) {
   shell.SetSetting("SPEED", std::string("9"));
   shell.SetSetting("NO_SUCH_KEY", 3);
   EXPECT_TRUE(shell.options.stock_is_limit);
-  EXPECT_FALSE(b_keep_dxf_layer.load());
-  EXPECT_EQ(color_font.load(), 0x123456u);
+  EXPECT_FALSE(shell.dxf_write.keep_dxf_layer);
+  EXPECT_EQ(shell.display.color_font, 0x123456u);
   EXPECT_EQ(shell.options.speed, 0);
   EXPECT_EQ(shell.options.blade_width, 0);
   EXPECT_EQ(std::get<int>(shell.SettingValue("SPEED")), 7);

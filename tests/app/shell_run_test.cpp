@@ -14,7 +14,7 @@ namespace {
 TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
                    int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
   p.Name = name;
   p.Material_type = mat;
   p.Num = num;
@@ -127,13 +127,13 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
 
   // Stop shows the run button again while the run ends; a click on it starts nothing.
   shell.SpeedButtonStopClick();
-  EXPECT_TRUE(b_stop_optimize.load());
+  EXPECT_TRUE(shell.stop_request);
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::AlreadyRunning);
   EXPECT_TRUE(shell.b_optimizing);
 
   shell.ThreadDone(TRunOutcome{true, "", ""});
   EXPECT_FALSE(shell.b_optimizing);
-  EXPECT_FALSE(b_stop_optimize.load());
+  EXPECT_FALSE(shell.stop_request);
 }
 
 TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {

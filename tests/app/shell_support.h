@@ -14,6 +14,7 @@
 
 #include "app/shell/shell.h"
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "base/numtext.h"
 
 inline const char* Name(TShellTab t) {
@@ -145,19 +146,10 @@ inline std::string OpenDxf() {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The process-wide settings back at their start values.
+// The number form and the test log back at their start values.
 inline void ResetGlobals() {
-  color_font = 0;
-  color_fill_profile = 0x808080;
-  color_fill_raw_panel = 0xFFFFFF;
-  color_edge_profile = 0;
-  color_edge_raw_panel = 0;
-  dxf_font_size = 8;
-  b_keep_dxf_layer = true;
-  b_ignore_blocks_sections = true;
-  b_stop_optimize = false;
   SetDecimalSeparator('.');
-  error_text::Clear();
+  test_context::Reset();
 }
 
 // A shell in a temporary start folder with a recording interface.

@@ -169,7 +169,7 @@ TEST_F(CsvImportTest, ImportAppendsToTheTable) {
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(first));
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(second));
   TH_Profiles saved;
-  ASSERT_TRUE(saved.ReadFromFile(second + ".ppd", false));
+  ASSERT_TRUE(saved.ReadFromFile(second + ".ppd", false, TestLog()));
   ASSERT_EQ(saved.length(), 2);
   EXPECT_EQ(saved[0].Name, "A");
   EXPECT_EQ(saved[1].Name, "B");

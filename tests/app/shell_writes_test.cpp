@@ -16,7 +16,7 @@ namespace {
 
 TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
   p.Name = name;
   p.Material_type = "steel";
   p.Num = num;

@@ -47,18 +47,19 @@ class Driver : public EngineTest {
 };
 
 TEST_F(Driver, EmptyTablesAndPreparationOnly) {
-  error_text::Append("earlier");
-  EXPECT_EQ(Run(), "Raw panels database is empty\r\nearlier");
+  // A run's text holds its own messages only, none from before it.
+  project.messages.Append("earlier");
+  EXPECT_EQ(Run(), "Raw panels database is empty");
   AddSheet("P", Rect(0, 0, 4, 4), 1);
-  EXPECT_EQ(Run(), "Porfiles database is empty\r\nearlier");
+  EXPECT_EQ(Run(), "Porfiles database is empty");
   EXPECT_EQ(project.sheets.length(), 1);  // the panels were prepared before the parts were looked at
 
   AddPart("A", Rect(0, 0, 1, 1), 2);
-  SetTolerance(0.5);
-  EXPECT_EQ(project.GetSolution(-1, true, sheets, parts, options), "\r\nearlier");
+  project.context.tolerance = 0.5;
+  EXPECT_EQ(project.GetSolution(-1, true, sheets, parts, options), "");
   // Reset at the start; the kerf offset may lower it after short elements
   // (to a ten-thousandth of the shortest).
-  EXPECT_EQ(Tol(), 0.0001);
+  EXPECT_EQ(project.context.tolerance, 0.0001);
   ASSERT_EQ(project.parts.length(), 1);
   EXPECT_DOUBLE_EQ(project.parts[0].Area, 1.0);
   EXPECT_DOUBLE_EQ(project.parts[0].hold_radius, std::sqrt(2.0) / 2);
@@ -149,7 +150,7 @@ TEST_F(Driver, CuttingOrderLeftToRightThenBottomToTop) {
   old.container_profile.Num = 1;
   project.BestResult.AddNewScheme(old);
   EXPECT_EQ(Run(), ModelCaptions().MSG_NOT_ENOUGH_PROFILES);
-  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
+  EXPECT_EQ(project.context.tolerance, DEFAULT_TOLERANCE);
   ASSERT_EQ(project.BestResult.length(), 1);
   const TH_Profiles& p = project.BestResult[0]->profiles;
   ASSERT_EQ(p.length(), 4);
@@ -171,8 +172,9 @@ TEST_F(Driver, StopRequestKeepsWhatFinishedPanelsProduced) {
   EXPECT_EQ(project.BestResult[0]->container_profile.Num, 2);
 
   project.BestResult.Removeall();
+  project.context.stop = &test_context::Stop();
   project.on_progress = [](const TH_Progress& p) {
-    if (p.panel_index == 1) b_stop_optimize.store(true);
+    if (p.panel_index == 1) test_context::Stop().store(true);
   };
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(project.BestResult.length(), 1);

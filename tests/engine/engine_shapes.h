@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "engine/layout.h"
 
 using Ring = std::vector<TH_XPOINT>;
@@ -46,9 +47,9 @@ inline TH_Profile Prepare(const TH_Profile& raw, bool sheet) {
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
   double tol = Tol();
-  t.lines_set.GenRealRawProfile(sheet, 0, pool, true, MaxTangentAngle(), tol);
+  t.lines_set.GenRealRawProfile(sheet, 0, pool, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
   SetTolerance(tol);  // as a run's preparation lowers it
-  t.GetArea();
+  t.GetArea(tol);
   t.Gen_hold_data();
   t.b_sheet = sheet;
   return t;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "base/numtext.h"
 #include "engine/layout.h"
 #include "engine/project.h"
@@ -22,10 +23,8 @@ class EngineTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    SetTolerance(DEFAULT_TOLERANCE);
+    test_context::Reset();
     SetDecimalSeparator('.');
-    b_stop_optimize.store(false);
-    error_text::Clear();
   }
 };
 

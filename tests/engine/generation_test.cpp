@@ -309,7 +309,8 @@ TEST_F(Growth, StopRequestLeavesTheListEmpty) {
   TH_numbers wanted = Wanted({{"S", 4}});
   TH_Schemes out;
   out.AddNewScheme(panel);
-  b_stop_optimize.store(true);
+  project.context.stop = &test_context::Stop();
+  test_context::Stop().store(true);
   project.GenerateSchemes(panel, wanted, project.seeds, out);
   EXPECT_EQ(out.length(), 0);
 }

@@ -1,6 +1,7 @@
 // The improvement phase: plans compared by the selection's order, the same
 // plan whatever the thread count, never a worse plan than the method's, and
 // the time limit and a stop request keep the best complete plan.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -114,21 +115,23 @@ TEST_F(Improve, TimeLimitKeepsTheBestPlanAndSaysSo) {
 // any plan exists says so once.
 TEST_F(Improve, StopKeepsTheBestCompletePlan) {
   {
+    std::atomic<bool> stop{false};
     TH_Project project;
-    project.on_progress = [](const TH_Progress& p) {
-      if (p.improving) b_stop_optimize.store(true);
+    project.context.stop = &stop;
+    project.on_progress = [&stop](const TH_Progress& p) {
+      if (p.improving) stop.store(true);
     };
     const Run stopped = Solve("jakobs1", Options(1000, 0, 2), project);
-    b_stop_optimize.store(false);
     const Run method = Solve("jakobs1", Options(0, 0, 1));
     EXPECT_EQ(stopped.plan, method.plan);
     EXPECT_NE(stopped.message.find("Search stopped: the best plan found in"), std::string::npos) << stopped.message;
   }
   {
+    std::atomic<bool> stop{false};
     TH_Project project;
-    project.on_progress = [](const TH_Progress&) { b_stop_optimize.store(true); };
+    project.context.stop = &stop;
+    project.on_progress = [&stop](const TH_Progress&) { stop.store(true); };
     const Run stopped = Solve("jakobs1", Options(1000, 0, 2), project);
-    b_stop_optimize.store(false);
     EXPECT_EQ(stopped.plan, "");
     EXPECT_EQ(stopped.message, "Stopped before a complete plan was found");
   }

@@ -36,13 +36,15 @@ TH_Project TwoMaterials() {
 }
 
 TEST_F(RunResultTest, FiguresPerMaterial) {
-  const TH_Project project = TwoMaterials();
-  SetTolerance(0.0005);
-  error_text::AppendRaw("before");
+  TH_Project project = TwoMaterials();
+  project.context.tolerance = 0.0005;
+  project.Log().AppendRaw("before");
   const TRunResult r = MakeRunResult(project);
-  // Measuring the outlines leaves the tolerance and the messages alone.
-  EXPECT_EQ(Tol(), 0.0005);
-  EXPECT_EQ(error_text::Get(), "before");
+  // The result keeps the run's tolerance; measuring the outlines leaves the
+  // run's tolerance and its messages alone.
+  EXPECT_EQ(r.tolerance, 0.0005);
+  EXPECT_EQ(project.context.tolerance, 0.0005);
+  EXPECT_EQ(project.Log().Text(), "before");
 
   ASSERT_EQ(r.layouts.length(), 2);
   EXPECT_EQ(r.options.blade_width, 2);

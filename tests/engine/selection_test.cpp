@@ -239,7 +239,8 @@ TEST_F(Fallback, StopRequestEndsWithoutASolution) {
 
   result.Removeall();
   candidates = again;
-  b_stop_optimize.store(true);
+  project.context.stop = &test_context::Stop();
+  test_context::Stop().store(true);
   EXPECT_EQ(project.PickUpBestResult(stock, wanted, candidates, result), ModelCaptions().MSG_CANT_GET_SOLUTION);
   EXPECT_EQ(result.length(), 0);
 }

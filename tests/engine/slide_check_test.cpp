@@ -26,6 +26,7 @@ TEST_F(SlideCheck, ResultsAreFreeOfOverlapAndTheEdgesMeet) {
   for (const SlideCase& c : MakeSlideCases(env_seed ? std::strtoull(env_seed, nullptr, 10) : 1, 300)) {
     SCOPED_TRACE(c.name);
     project.option.be_nest_in_closed = c.nest;
+    project.context.tolerance = Tol();  // the tolerance the cases were prepared at
     TH_Schemes dest;
     project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, dest);
 
@@ -73,12 +74,13 @@ TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
   int results = 0;
   for (const SlideCase& c : MakeSlideCases(2, 300)) {
     project.option.be_nest_in_closed = c.nest;
+    project.context.tolerance = Tol();  // the tolerance the cases were prepared at
     TH_Schemes fast, plain;
     // Both add to lists that already hold a layout, as the search does.
     fast.AddNewScheme(c.fixed);
     plain.AddNewScheme(c.fixed);
     project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, fast);
-    Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest);
+    Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest, Tol());
     ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name;
     results += plain.length() - 1;
   }

@@ -10,13 +10,7 @@
 
 namespace {
 
-class Atom : public GeoTest {
- protected:
-  void TearDown() override {
-    b_keep_dxf_layer = true;
-    GeoTest::TearDown();
-  }
-};
+class Atom : public GeoTest {};
 
 TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
   TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
@@ -197,9 +191,9 @@ TEST_F(Atom, WriteDxfOfArcsKeepsTheirExactSweep) {
       {Arc(2000, 0, 2000 * std::cos(0.0004), 2000 * std::sin(0.0004), 0, 0, 2000, false),
        {"40", "2000.000", "50", "0.000", "51", "0.023"}},
   };
-  b_keep_dxf_layer = false;
   for (size_t i = 0; i < cases.size(); ++i) {
     TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
+    out.bKeepElementLayers = false;
     cases[i].arc.Write_DXF(out, "x");
     EXPECT_TRUE(Has(out.StringList, cases[i].written)) << "case " << i;
     EXPECT_EQ(std::count(out.StringList.begin(), out.StringList.end(), "0"), 1) << "case " << i;
@@ -207,8 +201,8 @@ TEST_F(Atom, WriteDxfOfArcsKeepsTheirExactSweep) {
 }
 
 TEST_F(Atom, WriteDxfOfPiecesOnlySetsTheLayer) {
-  b_keep_dxf_layer = false;
   TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
+  out.bKeepElementLayers = false;
   TH_ATOM t = Line(0, 0, 1, 0, SHAPE_TANGENT);
   t.layer = "ARCS";
   t.Write_DXF(out, "NEST");

@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "geometry/poly.h"
 
 // Every geometry test starts and ends with the start tolerance and an empty
 // error text, so a test that lowers the tolerance cannot leak it.
 class GeoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetTolerance(DEFAULT_TOLERANCE);
-    error_text::Clear();
-  }
-  void TearDown() override {
-    SetTolerance(DEFAULT_TOLERANCE);
-    error_text::Clear();
-  }
+  void SetUp() override { test_context::Reset(); }
+  void TearDown() override { test_context::Reset(); }
 };
 
 inline TH_XPOINT P(double x, double y) { return TH_XPOINT{x, y}; }

@@ -66,19 +66,19 @@ TEST_F(Poly, BulgeArcs) {
 
 TEST_F(Poly, SquareOrientationAndReverse) {
   TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
-  EXPECT_TRUE(sq.IsClosed());
-  EXPECT_TRUE(sq.IsClosewise());
+  EXPECT_TRUE(sq.IsClosed(Tol()));
+  EXPECT_TRUE(sq.IsClosewise(Tol()));
   sq.Reverse();
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
   EXPECT_PT(sq[0].pt2, 0, 1);
-  EXPECT_TRUE(sq.IsClosed());
-  EXPECT_FALSE(sq.IsClosewise());
-  sq.ConvertToClosewise();
+  EXPECT_TRUE(sq.IsClosed(Tol()));
+  EXPECT_FALSE(sq.IsClosewise(Tol()));
+  sq.ConvertToClosewise(Tol());
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-  sq.ConvertToClosewise();  // already closewise: unchanged
+  sq.ConvertToClosewise(Tol());  // already closewise: unchanged
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-  sq.ConvertToAntiClosewise();
-  EXPECT_FALSE(sq.IsClosewise());
+  sq.ConvertToAntiClosewise(Tol());
+  EXPECT_FALSE(sq.IsClosewise(Tol()));
 }
 
 TEST_F(Poly, OrientationTable) {
@@ -98,19 +98,19 @@ TEST_F(Poly, OrientationTable) {
       {"concave reversed", Polygon({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
   };
   for (Case& c : cases) {
-    ASSERT_TRUE(c.poly.IsClosed()) << c.name;
-    EXPECT_EQ(c.poly.IsClosewise(), c.closewise) << c.name;
+    ASSERT_TRUE(c.poly.IsClosed(Tol())) << c.name;
+    EXPECT_EQ(c.poly.IsClosewise(Tol()), c.closewise) << c.name;
   }
 }
 
 TEST_F(Poly, ClosureIsTestedWithinTheTolerance) {
   TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   sq[3].pt2 = P(0.004, 0);  // within sqrt(20) Tol of (0,0)
-  EXPECT_TRUE(sq.IsClosed());
+  EXPECT_TRUE(sq.IsClosed(Tol()));
   sq[3].pt2 = P(0.0045, 0);
-  EXPECT_FALSE(sq.IsClosed());
-  EXPECT_TRUE(TH_1Poly().IsClosed());
-  EXPECT_TRUE(TH_1Poly().IsClosewise());
+  EXPECT_FALSE(sq.IsClosed(Tol()));
+  EXPECT_TRUE(TH_1Poly().IsClosed(Tol()));
+  EXPECT_TRUE(TH_1Poly().IsClosewise(Tol()));
 }
 
 TEST_F(Poly, OrientationOfAnOpenContourRaisesARangeError) {
@@ -118,23 +118,22 @@ TEST_F(Poly, OrientationOfAnOpenContourRaisesARangeError) {
   open.AddDirectLine("", 0, 0, 1, 0);
   open.AddDirectLine("", 1, 0, 1, 1);
   try {
-    (void)open.IsClosewise();
+    (void)open.IsClosewise(Tol());
     FAIL() << "no exception";
   } catch (const ERangeError& e) {
-    EXPECT_STREQ(e.what(), "");
+    EXPECT_STREQ(e.what(), "DXF file is not a closed curve");
   }
-  EXPECT_EQ(error_text::Get(), "\r\nDXF file is not a closed curve");
   EXPECT_EQ(open.length(), 2);
-  EXPECT_THROW(open.ConvertToClosewise(), ERangeError);
+  EXPECT_THROW(open.ConvertToClosewise(Tol()), ERangeError);
   EXPECT_PT(open[0].pt1, 0, 0);
 }
 
 TEST_F(Poly, OrientationOfASingleClosedElementIsClosewise) {
   TH_1Poly dot;
   dot.AddDirectLine("", 3, 3, 3, 3);
-  ASSERT_TRUE(dot.IsClosed());
-  EXPECT_TRUE(dot.IsClosewise());
-  dot.ConvertToClosewise();
+  ASSERT_TRUE(dot.IsClosed(Tol()));
+  EXPECT_TRUE(dot.IsClosewise(Tol()));
+  dot.ConvertToClosewise(Tol());
   EXPECT_PT(dot[0].pt1, 3, 3);
 }
 
@@ -174,8 +173,8 @@ TEST_F(Poly, CheckCodeBlockMirrorAndTransform) {
   TH_1Poly m = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   m.FillPoint = P(0.25, 0.5);
   m.MirrorY(0);
-  EXPECT_TRUE(m.IsClosed());
-  EXPECT_TRUE(m.IsClosewise());
+  EXPECT_TRUE(m.IsClosed(Tol()));
+  EXPECT_TRUE(m.IsClosewise(Tol()));
   const TH_XRect mb = m.GetBlock();
   EXPECT_EQ(mb.Left, -1);
   EXPECT_EQ(mb.Right, 0);
@@ -215,14 +214,15 @@ TEST_F(Poly, CopyAppendDeleteAndCounters) {
   EXPECT_EQ(LiveCount(LiveClass::Poly), polys_before);
 }
 
+// The failure reaches the caller (a contour silently short of an element
+// would be cut wrong); the contour is as it was.
 TEST_F(Poly, ExhaustedStorageLeavesTheContourUnchanged) {
   TH_1Poly p = Polygon({P(0, 0), P(1, 0), P(1, 1)});
   p.atoms.shrink_to_fit();  // the next element needs new storage
   alloc_fail::FailAfter(0);
-  p.AddDirectLine("", 5, 5, 6, 6);
+  EXPECT_THROW(p.AddDirectLine("", 5, 5, 6, 6), std::bad_alloc);
   EXPECT_FALSE(alloc_fail::Cancel());
   EXPECT_EQ(p.length(), 3);
-  EXPECT_EQ(error_text::Get(), "\r\n" + ModelCaptions().MSG_CANT_NEW_MEMORY);
   p.AddDirectLine("", 5, 5, 6, 6);
   EXPECT_EQ(p.length(), 4);
 }
@@ -259,7 +259,7 @@ TEST_F(Poly, FindOneClosedChainsFromTheLeftmostPoint) {
   for (bool cw : {true, false}) {
     TH_1Poly pool = Pool({Line(1, 0, 1, 1), Line(0, 0, 1, 0), Line(0, 1, 0, 0), Line(1, 1, 0, 1)});
     TH_1Poly k;
-    EXPECT_TRUE(pool.FindOneClosed(k, cw));
+    EXPECT_TRUE(pool.FindOneClosed(k, cw, Tol(), TestLog()));
     EXPECT_EQ(pool.length(), 0);
     if (cw) {
       EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
@@ -273,7 +273,7 @@ TEST_F(Poly, FindOneClosedChainsFromTheLeftmostPoint) {
 TEST_F(Poly, FindOneClosedTurnsReversedElements) {
   TH_1Poly pool = Pool({Line(1, 0, 1, 1), Line(0, 0, 1, 0), Line(0, 1, 0, 0), Line(0, 1, 1, 1)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   EXPECT_PT(k[2].pt2, 0, 1);
 }
@@ -281,7 +281,7 @@ TEST_F(Poly, FindOneClosedTurnsReversedElements) {
 TEST_F(Poly, FindOneClosedSnapsChainedEndsExactly) {
   TH_1Poly pool = Pool({Line(0, 0, 1, 0), Line(1.002, 0.001, 1, 1), Line(1, 1.003, 0, 1), Line(0.001, 1, 0.002, 0)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
   for (int i = 0; i + 1 < k.length(); ++i) {
     EXPECT_EQ(k[i].pt2.X, k[i + 1].pt1.X);
     EXPECT_EQ(k[i].pt2.Y, k[i + 1].pt1.Y);
@@ -293,10 +293,10 @@ TEST_F(Poly, FindOneClosedSnapsChainedEndsExactly) {
 TEST_F(Poly, FindOneClosedDiscardsOpenChainsWithOneMessageEach) {
   TH_1Poly pool = Pool({Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0), Line(5, 5, 6, 6)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(k.length(), 4);
   EXPECT_EQ(pool.length(), 1);
-  EXPECT_FALSE(pool.FindOneClosed(k, true));
+  EXPECT_FALSE(pool.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(k.length(), 0);
   EXPECT_EQ(pool.length(), 0);
   EXPECT_EQ(error_text::Get(), "\r\nDXF file is not a closed curve");
@@ -305,7 +305,7 @@ TEST_F(Poly, FindOneClosedDiscardsOpenChainsWithOneMessageEach) {
   error_text::Clear();
   TH_1Poly mixed = Pool({Line(-9, 0, -8, 0), Line(-5, 0, -4, 1), Line(-4, 1, -3, 0), Line(0, 0, 1, 0),
                          Line(1, 0, 0, 1), Line(0, 1, 0, 0)});
-  EXPECT_TRUE(mixed.FindOneClosed(k, true));
+  EXPECT_TRUE(mixed.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(k.length(), 3);
   EXPECT_EQ(ErrorLines(), 2);
   EXPECT_EQ(mixed.length(), 0);
@@ -317,18 +317,18 @@ TEST_F(Poly, FindOneClosedWithTouchingSquares) {
   TH_1Poly k;
   // At (1,1) the earlier B1 wins over A3: one contour of all eight.
   TH_1Poly one = Pool({a1, a2, b1, b2, b3, b4, a3, a4});
-  EXPECT_TRUE(one.FindOneClosed(k, true));
+  EXPECT_TRUE(one.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(k.length(), 8);
   EXPECT_EQ(one.length(), 0);
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}));
 
   TH_1Poly two = Pool({a1, a2, a3, a4, b1, b2, b3, b4});
-  EXPECT_TRUE(two.FindOneClosed(k, true));
+  EXPECT_TRUE(two.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   EXPECT_EQ(two.length(), 4);
-  EXPECT_TRUE(two.FindOneClosed(k, true));
+  EXPECT_TRUE(two.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(Starts(k), (Pts{{1, 1}, {2, 1}, {2, 2}, {1, 2}}));
-  EXPECT_FALSE(two.FindOneClosed(k, true));
+  EXPECT_FALSE(two.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_TRUE(error_text::Get().empty());
 }
 
@@ -342,14 +342,14 @@ TEST_F(Poly, FindOneClosedStartsOnlyFromStraightElements) {
   }
   TH_1Poly pool = Pool({Line(2, 0, 2, 2), a2, Line(0, 0, 2, 0), Line(2, 2, 0, 2), a1});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-1, 1}}));
   EXPECT_EQ(k[3].line_type, SHAPE_ARC);
 
   // A pool without any straight element cannot start a chain: it is dropped
   // with one message instead of being offered again and again.
   TH_1Poly arcs = Pool({a1, a2});
-  EXPECT_FALSE(arcs.FindOneClosed(k, true));
+  EXPECT_FALSE(arcs.FindOneClosed(k, true, Tol(), TestLog()));
   EXPECT_EQ(arcs.length(), 0);
   EXPECT_EQ(ErrorLines(), 1);
 }
@@ -368,14 +368,14 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
     }
     if (!found) {
       pool.RemoveAll();
-      error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+      TestLog()->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
       return false;
     }
     TH_XPOINT cur = s;
     int index = 0;
     while (pool.length() > 0) {
       TH_ATOM& e = pool[index];
-      if (IsSamePoint(e.pt1, cur)) {
+      if (IsSamePoint(e.pt1, cur, Tol())) {
         e.pt1 = cur;
         cur = e.pt2;
         out.AddLine(e);
@@ -383,7 +383,7 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
         index = 0;
         continue;
       }
-      if (IsSamePoint(e.pt2, cur)) {
+      if (IsSamePoint(e.pt2, cur, Tol())) {
         e.pt2 = cur;
         e.ReversePt12();
         cur = e.pt2;
@@ -394,12 +394,12 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
       }
       if (++index >= pool.length()) break;
     }
-    if (out.IsClosed()) {
-      if (cw) out.ConvertToClosewise();
-      else out.ConvertToAntiClosewise();
+    if (out.IsClosed(Tol())) {
+      if (cw) out.ConvertToClosewise(Tol());
+      else out.ConvertToAntiClosewise(Tol());
       return true;
     }
-    error_text::Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+    TestLog()->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     out.RemoveAll();
   }
 }
@@ -477,7 +477,7 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
     size_t call = 0;
     while (pool.length() > 0) {
       ASSERT_LT(call, ref_results.size());
-      EXPECT_EQ(pool.FindOneClosed(k, cw), ref_results[call]);
+      EXPECT_EQ(pool.FindOneClosed(k, cw, Tol(), TestLog()), ref_results[call]);
       EXPECT_TRUE(SameAtoms(k, ref_contours[call]));
       ReferenceFindOneClosed(check_pool, ref_k, cw);
       EXPECT_TRUE(SameAtoms(pool, check_pool));
@@ -489,7 +489,7 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
     // And through one index serving all calls.
     TH_1Poly shared;
     shared.Copy(start);
-    TH_ChainPool chains(shared);
+    TH_ChainPool chains(shared, Tol(), TestLog());
     call = 0;
     while (chains.Remaining() > 0) {
       ASSERT_LT(call, ref_results.size());
@@ -503,18 +503,25 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
   }
 }
 
-TEST_F(Poly, SharedChainIndexFollowsALoweredTolerance) {
-  // Two squares whose second one has a gap of 0.003: closed at Tol 0.001,
-  // open once the tolerance has dropped to 0.0005 between the calls.
-  TH_1Poly pool = Pool({Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0),
-                        Line(5, 0, 6, 0), Line(6, 0, 6, 1), Line(6, 1, 5, 1), Line(5, 1, 5.003, 0)});
-  TH_ChainPool chains(pool);
-  TH_1Poly k;
-  EXPECT_TRUE(chains.FindOneClosed(k, true));
-  SetTolerance(0.0005);
-  EXPECT_FALSE(chains.FindOneClosed(k, true));
-  EXPECT_EQ(ErrorLines(), 1);
-  SetTolerance(0.001);
+TEST_F(Poly, ChainPoolClosesAtItsOwnTolerance) {
+  // Two squares whose second one has a gap of 0.003: closed at tolerance
+  // 0.001, open at 0.0005, whatever tolerance another pool works at.
+  const TH_1Poly start = Pool({Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0),
+                               Line(5, 0, 6, 0), Line(6, 0, 6, 1), Line(6, 1, 5, 1), Line(5, 1, 5.003, 0)});
+  struct Case {
+    double tol;
+    bool second_closes;
+  };
+  for (const Case& c : {Case{0.001, true}, Case{0.0005, false}}) {
+    SCOPED_TRACE(c.tol);
+    TH_1Poly pool(start);
+    TMessages messages;
+    TH_ChainPool chains(pool, c.tol, &messages);
+    TH_1Poly k;
+    EXPECT_TRUE(chains.FindOneClosed(k, true));
+    EXPECT_EQ(chains.FindOneClosed(k, true), c.second_closes);
+    EXPECT_EQ(messages.Empty(), c.second_closes);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
     SCOPED_TRACE(c.file);
     Reset();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file)) << error_text::Get();
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, test_context::DxfRead(), TestLog())) << error_text::Get();
     EXPECT_EQ(error_text::Get(), "");
     EXPECT_EQ(Elements(p), c.elements);
 
@@ -128,9 +128,9 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
       // plain strip-by-strip pass.
       TH_Profile run;
       double tol = Tol();
-      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true, MaxTangentAngle(), tol);
+      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
       SetTolerance(tol);
-      EXPECT_EQ(run.GetArea(), PlainArea(run));
+      EXPECT_EQ(run.GetArea(Tol()), PlainArea(run));
     } else {
       EXPECT_GT(m.open, 0);
     }
@@ -141,12 +141,12 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
 
 TEST_F(Corpus, BlocksSectionsWhenAllowed) {
   SKIP_WITHOUT_SHARED_CORPUS();
-  b_ignore_blocks_sections.store(false);
+  test_context::DxfRead().ignore_blocks_sections = false;
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
     error_text::Clear();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file));
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, test_context::DxfRead(), TestLog()));
     EXPECT_EQ(Elements(p), c.elements_blocks);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(Corpus, BlocksSectionsWhenAllowed) {
 TEST_F(Corpus, NestedRotatedBlocksAgainstAnIndependentExpansion) {
   SKIP_WITHOUT_SHARED_CORPUS();
   TH_Profile p;
-  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf"));
+  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", test_context::DxfRead(), TestLog()));
   EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "does not close: 30 open ends, the first at (51.1878, -77.8462)");
   EXPECT_NEAR(TotalLength(p.lines_set[0]), 11452.5296, 11452.5296 * 1e-4);
 }
@@ -190,16 +190,16 @@ TEST_F(Corpus, HandWrittenDialects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Reset();
-    b_ignore_blocks_sections.store(!c.blocks);
+    test_context::DxfRead().ignore_blocks_sections = !c.blocks;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file)));
+    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file), test_context::DxfRead(), TestLog()));
     TH_Profile real;
     double tol = Tol();
-    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol);
+    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol, TestLog());
     SetTolerance(tol);
     EXPECT_EQ(error_text::Get(), "");
     EXPECT_EQ(real.lines_set.length(), c.contours);
-    EXPECT_NEAR(real.GetArea(), c.area, c.area * 1e-3);
+    EXPECT_NEAR(real.GetArea(Tol()), c.area, c.area * 1e-3);
   }
 }
 

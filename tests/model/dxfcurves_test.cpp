@@ -52,7 +52,7 @@ TEST_F(DxfCurves, EachEntityKindAndTransformAgainstIndependentFigures) {
     SCOPED_TRACE(c.file);
     Reset();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kCurves + c.file)) << error_text::Get();
+    ASSERT_TRUE(p.ReadDXFFile(true, kCurves + c.file, test_context::DxfRead(), TestLog())) << error_text::Get();
     EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "");
     const Measured m = MeasureAsRun(p);
     EXPECT_EQ(m.loops, c.loops);
@@ -178,7 +178,7 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
     error_text::Clear();
     const std::string file = dir.Write("b.dxf", c.text);
-    EXPECT_FALSE(p.ReadDXFFile(true, file));
+    EXPECT_FALSE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\" " + c.cause);
     EXPECT_EQ(p.lines_set[0].length(), 4);
   }
@@ -196,9 +196,9 @@ TEST_F(DxfCurves, BlockDefinitionsAreReadOnce) {
   const std::string file = dir.Write("blocks.dxf", text);
   for (const bool ignore : {true, false}) {
     SCOPED_TRACE(ignore);
-    b_ignore_blocks_sections.store(ignore);
+    test_context::DxfRead().ignore_blocks_sections = ignore;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, file));
+    ASSERT_TRUE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
     const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
     ASSERT_EQ(a.size(), ignore ? 4u : 5u);
     // The loose block's line, in its own coordinates, comes with the BLOCKS section.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/test_context.h"
 #include "base/numtext.h"
 #include "geometry/pieces.h"
 #include "model/profile.h"
@@ -25,10 +26,8 @@ class ModelTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    SetTolerance(DEFAULT_TOLERANCE);
+    test_context::Reset();
     SetDecimalSeparator('.');
-    b_ignore_blocks_sections.store(true);
-    error_text::Clear();
   }
 };
 
@@ -62,13 +61,13 @@ inline TH_Profile ProfileOf(std::initializer_list<TH_1Poly> contours) {
 // ordered by their right ends, bands paired even-odd.
 inline double PlainArea(const TH_Profile& p) {
   TH_PiecesCutter cutter;
-  p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, -1);
-  cutter.Sort();
+  p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, -1, Tol());
+  cutter.Sort(Tol());
   double sum = 0;
   TH_Pieces pieces;
   for (int i = 0; i + 1 < cutter.length; ++i) {
     const double x1 = cutter.X[static_cast<size_t>(i)], x2 = cutter.X[static_cast<size_t>(i) + 1];
-    pieces.GenPolysPieces(p.lines_set, x1, x2, false, -1);
+    pieces.GenPolysPieces(p.lines_set, x1, x2, false, -1, Tol());
     pieces.SortPieces();
     std::vector<TH_ATOM>& a = pieces.lines.atoms;
     for (size_t pass = 0; pass < a.size(); ++pass) {
@@ -120,7 +119,7 @@ inline Measured MeasureAsRun(const TH_Profile& raw) {
   TH_1Polys copy(raw.lines_set);
   TH_1Polys real;
   double tol = Tol();
-  real.GenRealRawProfile(false, 0, copy, true, MaxTangentAngle(), tol);
+  real.GenRealRawProfile(false, 0, copy, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
   SetTolerance(tol);  // measured at the tolerance the contours need, as a run measures them
   const std::string messages = error_text::Take();
   for (size_t pos = messages.find("not a closed curve"); pos != std::string::npos;
@@ -175,7 +174,7 @@ inline Measured MeasureAsRun(const TH_Profile& raw) {
     }
     fine.lines_set.AddPoly(poly);
   }
-  m.area = fine.GetArea();
+  m.area = fine.GetArea(Tol());
   SetTolerance(DEFAULT_TOLERANCE);
   return m;
 }

@@ -59,18 +59,18 @@ TEST_F(Profile, AreaByStrips) {
   };
   for (Case& c : cases) {
     c.profile.Area = -1;
-    EXPECT_NEAR(c.profile.GetArea(), c.area, 1e-9) << c.name;
+    EXPECT_NEAR(c.profile.GetArea(Tol()), c.area, 1e-9) << c.name;
     EXPECT_NEAR(c.profile.Area, c.area, 1e-9) << c.name;
   }
 
   // A rotated and moved copy keeps its area.
   TH_Profile moved = Transformed(SquareWithHole());
-  EXPECT_NEAR(moved.GetArea(), 84, 1e-9);
+  EXPECT_NEAR(moved.GetArea(Tol()), 84, 1e-9);
 
   TH_Profiles list;
   list.Add(SquareWithHole());
   list.Add(ProfileOf({RectOf(0, 0, 2, 3)}));
-  EXPECT_NEAR(list.GetArea(), 90, 1e-9);
+  EXPECT_NEAR(list.GetArea(Tol()), 90, 1e-9);
   EXPECT_NEAR(list[1].Area, 6, 1e-9);
 }
 
@@ -100,10 +100,10 @@ TEST_F(Profile, AreaSweepEqualsThePlainPass) {
     p.lines_set.AddPoly(RectOf(10, 10, 30, 20));
     p.lines_set.AddPoly(PolygonOf({Pt(20, 15), Pt(25, 12), Pt(30, 15), Pt(25, 18)}));
     const double plain = PlainArea(p);
-    EXPECT_EQ(p.GetArea(), plain) << trial;
+    EXPECT_EQ(p.GetArea(Tol()), plain) << trial;
   }
   TH_Profile moved = Transformed(SquareWithHole());
-  EXPECT_EQ(moved.GetArea(), PlainArea(moved));
+  EXPECT_EQ(moved.GetArea(Tol()), PlainArea(moved));
 }
 
 TEST_F(Profile, HoldCircleOfTheFirstContour) {
@@ -143,8 +143,8 @@ TEST_F(Profile, MirrorKeepsTurningSenseAndTwiceRestoresEverything) {
     EXPECT_EQ(b1.Left, -b0.Right);
     EXPECT_EQ(b1.Right, -b0.Left);
     EXPECT_EQ(b1.Top, b0.Top);
-    EXPECT_TRUE(p.lines_set[c].IsClosed());
-    EXPECT_EQ(p.lines_set[c].IsClosewise(), before.lines_set[c].IsClosewise()) << c;
+    EXPECT_TRUE(p.lines_set[c].IsClosed(Tol()));
+    EXPECT_EQ(p.lines_set[c].IsClosewise(Tol()), before.lines_set[c].IsClosewise(Tol())) << c;
   }
   // The recorded matrix maps the original geometry onto the mirrored one.
   const TH_XPOINT q = ConvPoint(p.my_matrix, Pt(0, 0));
@@ -377,15 +377,15 @@ TEST_F(Profile, PiecesCutterByContour) {
   for (const Case& c : cases) {
     TH_PiecesCutter cutter;
     cutter.Append(99);
-    p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, c.index_get);
-    cutter.Sort();
+    p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, c.index_get, Tol());
+    cutter.Sort(Tol());
     std::vector<double> got(cutter.X.begin(), cutter.X.begin() + cutter.length);
     EXPECT_EQ(got, c.sorted) << c.index_get;
   }
   // Without reset the values are appended, unsorted; the range is (min - Tol, max - Tol).
   TH_PiecesCutter cutter;
   cutter.Append(99);
-  p.GetProfilePiecesCutter(0, 10, cutter, false, 0);
+  p.GetProfilePiecesCutter(0, 10, cutter, false, 0, Tol());
   EXPECT_EQ(cutter.length, 5);
   EXPECT_EQ(cutter.X[0], 99);
 }
@@ -452,13 +452,13 @@ TEST_F(Profile, FillFindsTheLargestBand) {
   RecordingCanvas rec;
   TH_XFORM x;
   MatrixScale(x, 2);
-  p.Fill_with_color(rec, x, true, 20, 0, 0x00FF00);
+  p.Fill_with_color(rec, x, true, 20, 0, 0x00FF00, Tol());
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"BrushColor 65280", "BrushStyle bsSolid", "FloodFill 3 30 0",
                                                   "Ellipse 1 28 5 32"}));
 
   rec.Clear();
-  TH_Profile().Fill_with_color(rec, x, false, 0, 0, 1);
-  ProfileOf({PolygonOf({Pt(0, 0), Pt(5, 0)})}).Fill_with_color(rec, x, false, 0, 0, 1);
+  TH_Profile().Fill_with_color(rec, x, false, 0, 0, 1, Tol());
+  ProfileOf({PolygonOf({Pt(0, 0), Pt(5, 0)})}).Fill_with_color(rec, x, false, 0, 0, 1, Tol());
   EXPECT_TRUE(rec.calls.empty());
 
   // On a raster: the drawn outline floods inside only, the hole stays white.
@@ -469,17 +469,17 @@ TEST_F(Profile, FillFindsTheLargestBand) {
   MatrixMove(s, 2, 2);
   p.OnPaint(r, s, false, 0, false, false, edge, TPenStyle::psSolid);
   r.SetPenColor(edge);
-  p.Fill_with_color(r, s, false, 0, edge, fill);
+  p.Fill_with_color(r, s, false, 0, edge, fill, Tol());
   EXPECT_EQ(r.Pixel(5, 5), fill);
   EXPECT_EQ(r.Pixel(17, 17), 0xFFFFFFu);  // inside the hole
   EXPECT_EQ(r.Pixel(38, 38), 0xFFFFFFu);  // outside
 }
 
 TEST_F(Profile, WriteDxfPutsEveryContourOnTheLayer) {
-  b_keep_dxf_layer.store(false);
   TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1), TH_1Poly()});
   p.lines_set[1].AddArc("ARCS", 0, 0, 1, 0, PI / 2);
   TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
+  out.bKeepElementLayers = false;
   p.Write_DXF(out, "CUT");
   int lines = 0, arcs = 0, cut = 0;
   for (size_t i = 0; i + 1 < out.StringList.size(); i += 2) {
@@ -491,7 +491,6 @@ TEST_F(Profile, WriteDxfPutsEveryContourOnTheLayer) {
   EXPECT_EQ(arcs, 1);
   EXPECT_EQ(cut, 5);
   EXPECT_EQ(out.LayerName, "CUT");
-  b_keep_dxf_layer.store(true);
 
   TDXFOut empty(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
   TH_Profile().Write_DXF(empty, "X");

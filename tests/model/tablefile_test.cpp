@@ -65,7 +65,7 @@ TEST_F(TableFile, RoundTripOfEveryField) {
     ASSERT_TRUE(table.SaveToFile(file));
 
     TH_Profiles back;
-    ASSERT_TRUE(back.ReadFromFile(file, true));
+    ASSERT_TRUE(back.ReadFromFile(file, true, TestLog()));
     ASSERT_EQ(back.length(), 2);
     for (int i = 0; i < 2; ++i) {
       const TH_Profile& a = table[i];
@@ -138,7 +138,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
   TH_Profile kept;
   kept.Name = "kept";
   list.Add(kept);
-  ASSERT_TRUE(list.ReadFromFile(file, false));
+  ASSERT_TRUE(list.ReadFromFile(file, false, TestLog()));
   ASSERT_EQ(list.length(), 3);  // appended after what the list held; PROFILE4 is not reached
   EXPECT_EQ(list[0].Name, "kept");
 
@@ -173,7 +173,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
                                      "[PROFILE1]\r\nLine_num=2000000000\r\nMyLine_1_P2X=1\r\n"
                                      "[PROFILE2]\r\nLine_num=-5\r\n");
   TH_Profiles h;
-  ASSERT_TRUE(h.ReadFromFile(huge, false));
+  ASSERT_TRUE(h.ReadFromFile(huge, false, TestLog()));
   ASSERT_EQ(h.length(), 2);
   EXPECT_EQ(h[0].lines_set[0].length(), 2);
   EXPECT_EQ(h[0].lines_set[0][0].pt2.X, 1);
@@ -198,15 +198,15 @@ TEST_F(TableFile, FilesAndNames) {
   EXPECT_EQ(TIniFile(file).ReadSections(), std::vector<std::string>{});
 
   // A missing file reads as one without sections.
-  ASSERT_TRUE(none.ReadFromFile(dir.File("missing.ppd"), true));
+  ASSERT_TRUE(none.ReadFromFile(dir.File("missing.ppd"), true, TestLog()));
   EXPECT_EQ(none.length(), 0);
 
   // Empty names are refused with a message.
   for (const std::string name : {"", "   "}) {
     error_text::Clear();
-    EXPECT_FALSE(one.SaveToFile(name));
+    EXPECT_FALSE(one.SaveToFile(name, TestLog()));
     EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
-    EXPECT_FALSE(none.ReadFromFile(name, true));
+    EXPECT_FALSE(none.ReadFromFile(name, true, TestLog()));
     EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
   }
 }

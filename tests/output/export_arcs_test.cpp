@@ -12,6 +12,7 @@
 
 #include "base/globals.h"
 #include "output/export.h"
+#include "support/test_context.h"
 #include "output_test_util.h"
 
 namespace {
@@ -138,21 +139,23 @@ bool Same(const Curve& a, const Curve& b) {
 class ExportArcs : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_keep_ = b_keep_dxf_layer.load();
-    b_keep_dxf_layer = false;
+    test_context::Reset();
+    writing_.dxf.keep_dxf_layer = false;
+    writing_.messages = TestLog();
     SetTolerance(DEFAULT_TOLERANCE);
     error_text::Clear();
     dir_ = fs::temp_directory_path() / ("tessor_export_arcs_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    b_keep_dxf_layer = saved_keep_;
+    test_context::Reset();
     SetTolerance(DEFAULT_TOLERANCE);
     error_text::Clear();
     fs::remove_all(dir_);
   }
 
-  bool saved_keep_ = true;
+  // Layers as the caller names them; the messages in the test log.
+  TLayoutWriting writing_;
   fs::path dir_;
 };
 
@@ -177,7 +180,7 @@ TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   layout.AddProfile(Placed(parts[0], true, 0, 150, 250));
 
   const fs::path dxf = dir_ / "job_1.dxf";
-  ExportDXF(layout, true, dxf.string(), sheets, parts);
+  ExportDXF(layout, true, dxf.string(), sheets, parts, writing_);
   const Lines drawing = ReadBackDxf(dxf, dir_);
   std::vector<Curve> all_placed;
   for (int i = 0; i < layout.profiles.length(); ++i) {
@@ -188,7 +191,7 @@ TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   }
 
   TH_Profiles offcuts;
-  Retrieve_offcuts(layout, offcuts, sheets, parts);
+  Retrieve_offcuts(layout, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
   EXPECT_TRUE(SameCurves(all_placed, CurvesOf(offcuts[0])));
 
@@ -196,7 +199,7 @@ TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   offcut_drawing.profiles.RemoveAll();
   offcut_drawing.profiles.Add(offcuts[0]);
   const fs::path offcut_dxf = dir_ / "Offcuts_0_S";
-  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts);
+  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
   EXPECT_TRUE(SameCurves(all_placed, CurvesOf(ReadBackDxf(offcut_dxf, dir_), PartLayerName(0))));
   EXPECT_EQ(error_text::Get(), "");
 }
@@ -215,9 +218,9 @@ Prepared Prepare(const TH_Profile& raw, bool b_sheet) {
   TH_Profile source(raw);
   TH_Profile p;
   double tol = DEFAULT_TOLERANCE;
-  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64, tol);
+  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64, tol, TestLog());
   SetTolerance(tol);  // measured as a run measures it
-  Prepared out{p.lines_set.length(), p.GetArea(), error_text::Get()};
+  Prepared out{p.lines_set.length(), p.GetArea(Tol()), error_text::Get()};
   SetTolerance(DEFAULT_TOLERANCE);
   error_text::Clear();
   return out;
@@ -232,7 +235,7 @@ void ExpectReadsBackAs(const fs::path& dxf, const TH_Profile& written) {
     ASSERT_TRUE(want.errors.empty()) << want.errors;
     TH_Profile back;
     SetTolerance(DEFAULT_TOLERANCE);
-    ASSERT_TRUE(back.ReadDXFFile(b_sheet, dxf.string())) << error_text::Get();
+    ASSERT_TRUE(back.ReadDXFFile(b_sheet, dxf.string(), test_context::DxfRead(), TestLog())) << error_text::Get();
     const Prepared got = Prepare(back, b_sheet);
     EXPECT_EQ(got.errors, "");
     EXPECT_EQ(got.contours, want.contours);
@@ -268,19 +271,19 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
 
   // The layout drawing holds the sheet and the parts' outlines as placed.
   const fs::path dxf = dir_ / "job_1.dxf";
-  ExportDXF(layout, true, dxf.string(), sheets, parts);
+  ExportDXF(layout, true, dxf.string(), sheets, parts, writing_);
   TH_Profile written(sheets[0]);
   for (const TH_Profile& p : layout.profiles.profiles) written.lines_set[0].AppendPoly(p.lines_set[0]);
   ExpectReadsBackAs(dxf, written);
 
   TH_Profiles offcuts;
-  Retrieve_offcuts(layout, offcuts, sheets, parts);
+  Retrieve_offcuts(layout, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
   TH_Layout offcut_drawing(layout);
   offcut_drawing.profiles.RemoveAll();
   offcut_drawing.profiles.Add(offcuts[0]);
   const fs::path offcut_dxf = dir_ / "Offcuts_0_S";
-  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts);
+  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
   ExpectReadsBackAs(offcut_dxf, offcuts[0]);
   // The plate on the lower edge opens the sheet's outline there, which runs
   // round it instead: that outline, the other plate's and the two holes.
@@ -292,13 +295,13 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
 TEST_F(ExportArcs, MirroredPanelReadsBack) {
   TH_Profiles sheets;
   TH_Profile sheet;
-  ASSERT_TRUE(sheet.ReadDXFFile(true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf"));
+  ASSERT_TRUE(sheet.ReadDXFFile(true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf", test_context::DxfRead(), TestLog()));
   sheet.GUID = "S";
   sheets.Add(sheet);
   TH_Layout layout;
   layout.container_profile = sheet;
   const fs::path dxf = dir_ / "slot_1.dxf";
-  ExportDXF(layout, true, dxf.string(), sheets, TH_Profiles());
+  ExportDXF(layout, true, dxf.string(), sheets, TH_Profiles(), writing_);
   // The drawing is moved so that the sheet's box starts at the origin.
   const TH_XRect box = sheet.GetBlock();
   TH_XFORM m;

@@ -18,6 +18,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "output_test_util.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -107,21 +108,23 @@ struct DrawingJob {
 class OutputFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_keep_ = b_keep_dxf_layer.load();
-    b_keep_dxf_layer = false;
+    test_context::Reset();
+    writing_.dxf.keep_dxf_layer = false;
+    writing_.messages = TestLog();
     error_text::Clear();
     dir_ = fs::temp_directory_path() / ("tessor_output_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    b_keep_dxf_layer = saved_keep_;
+    test_context::Reset();
     error_text::Clear();
     fs::remove_all(dir_);
   }
 
   Lines ReadBack(const fs::path& dxf) { return ReadBackDxf(dxf, dir_); }
 
-  bool saved_keep_ = true;
+  // Layers as the caller names them; the messages in the test log.
+  TLayoutWriting writing_;
   fs::path dir_;
 };
 
@@ -132,7 +135,7 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
   DrawingJob job;
   const fs::path dxf = dir_ / "job_1.dxf";
   std::ofstream(dxf) << "an older, longer file that must be replaced entirely\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
-  ExportDXF(job.layout, true, dxf.string(), job.sheets, job.parts);
+  ExportDXF(job.layout, true, dxf.string(), job.sheets, job.parts, writing_);
 
   const std::string text = ReadAll(dxf);
   EXPECT_EQ(text.rfind("0\r\nSECTION\r\n2\r\nHEADER\r\n", 0), 0u);
@@ -157,10 +160,10 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
 }
 
 TEST_F(OutputFiles, KeptLayersComeFromTheElements) {
-  b_keep_dxf_layer = true;
+  writing_.dxf.keep_dxf_layer = true;
   DrawingJob job;
   const fs::path dxf = dir_ / "kept.dxf";
-  ExportDXF(job.layout, true, dxf.string(), job.sheets, job.parts);
+  ExportDXF(job.layout, true, dxf.string(), job.sheets, job.parts, writing_);
   std::set<std::string> layers;
   const Lines got = ReadBack(dxf);
   for (size_t i = 1; i < got.size(); ++i) {
@@ -178,7 +181,7 @@ TEST_F(OutputFiles, KeptLayersComeFromTheElements) {
 TEST_F(OutputFiles, PlacedPartsOnlyAreDrawnUnmoved) {
   DrawingJob job;
   const fs::path dxf = dir_ / "placed.dxf";
-  ExportDXF(job.layout, false, dxf.string(), TH_Profiles(), TH_Profiles());
+  ExportDXF(job.layout, false, dxf.string(), TH_Profiles(), TH_Profiles(), writing_);
   const Lines got = ReadBack(dxf);
   ASSERT_EQ(got.size(), 7u);
   EXPECT_EQ(got[0], "LIMITS 100.0000 50.0000 2100.0000 1050.0000");
@@ -194,7 +197,7 @@ TEST_F(OutputFiles, MissingTableEntryFallsBackToThePlacedCopy) {
   TH_Profiles parts;
   parts.Add(job.parts[0]);  // B is missing
   const fs::path dxf = dir_ / "missing.dxf";
-  ExportDXF(job.layout, true, dxf.string(), TH_Profiles(), parts);
+  ExportDXF(job.layout, true, dxf.string(), TH_Profiles(), parts, writing_);
   const Lines got = ReadBack(dxf);
   ASSERT_EQ(got.size(), 11u);
   EXPECT_EQ(got[1], "LINE Raw Panels 0.0000 0.0000 2000.0000 0.0000");
@@ -210,7 +213,7 @@ TEST_F(OutputFiles, UnwritableFilesThrowNamingTheFile) {
   DrawingJob job;
   const std::string bad = (dir_ / "no such folder" / "x.dxf").string();
   try {
-    ExportDXF(job.layout, true, bad, job.sheets, job.parts);
+    ExportDXF(job.layout, true, bad, job.sheets, job.parts, writing_);
     FAIL() << "no exception";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
@@ -320,7 +323,7 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   placed.ConvMatrix(Move(100, 50));
 
   TH_Profiles offcuts;
-  Retrieve_offcuts(placed, offcuts, sheets, parts);
+  Retrieve_offcuts(placed, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
   EXPECT_EQ(offcuts[0].Num, 9);  // the table's sheet
   TH_Profile back = offcuts[0];
@@ -331,7 +334,7 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   drawing.profiles.RemoveAll();
   drawing.profiles.Add(offcuts[0]);
   const fs::path dxf = dir_ / "Offcuts_0_Sheet";
-  ExportDXF(drawing, false, dxf.string(), sheets, parts);
+  ExportDXF(drawing, false, dxf.string(), sheets, parts, writing_);
   const Lines got = ReadBack(dxf);
   ASSERT_EQ(got.size(), 1 + kOffcutSegs.size());
   EXPECT_EQ(got[0], "LIMITS 100.0000 50.0000 1100.0000 550.0000");

@@ -14,6 +14,7 @@
 #include "engine/layout.h"
 #include "model/profile.h"
 #include "polygon_check.h"
+#include "test_context.h"
 
 namespace bench_instance {
 
@@ -64,7 +65,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
       p.comment = f[4];
     }
     const std::string file = f.back();
-    if (!p.ReadDXFFile(true, dir + "/" + file)) {
+    if (!p.ReadDXFFile(true, dir + "/" + file, test_context::DxfRead(), TestLog())) {
       error = "cannot read " + file;
       return false;
     }

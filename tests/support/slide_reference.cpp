@@ -8,15 +8,14 @@
 
 void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                                 const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest,
-                                bool be_nest_in_closed) {
+                                bool be_nest_in_closed, double tol) {
   if (!b_container1 && (p_atom1.line_type == SHAPE_TANGENT_HALF || p_atom2.line_type == SHAPE_TANGENT_HALF)) return;
-  const double tol = Tol();
   const double l1 = p_atom1.distance;
   const double l2 = p_atom2.distance;
 
   // The stationary layout turned so that its edge points up from p1.
   const TH_XPOINT p1 = p_atom1.pt1;
-  const double theta1 = GetAngleDiff(p1, TH_XPOINT{p1.X, BIG_NUMBER}, p1, p_atom1.pt2);
+  const double theta1 = GetAngleDiff(p1, TH_XPOINT{p1.X, BIG_NUMBER}, p1, p_atom1.pt2, tol);
   TH_XFORM r1;
   MatrixInit(r1);
   MatrixRotateAt(r1, theta1, p1.X, p1.Y);
@@ -27,7 +26,7 @@ void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_l
 
   // The moving layout turned so that its edge points down.
   const TH_XPOINT q1 = p_atom2.pt1;
-  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, p_atom2.pt2) + PI;
+  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, p_atom2.pt2, tol) + PI;
   TH_XFORM r2;
   MatrixInit(r2);
   MatrixRotateAt(r2, theta2, q1.X, q1.Y);
@@ -49,13 +48,13 @@ void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_l
   // Strip borders: the moving layout's own, and the stationary layout's
   // within the moving layout's x range.
   TH_PiecesCutter cutter;
-  L2.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, false, cutter, true, be_nest_in_closed);
-  cutter.Sort();
+  L2.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, false, cutter, true, be_nest_in_closed, tol);
+  cutter.Sort(tol);
   if (cutter.length == 0) return;  // nothing to move
   const double xmin = cutter.X[0];
   const double xmax = cutter.X[static_cast<size_t>(cutter.length) - 1];
-  L1.GetAllPiecesCutter(xmin, xmax, origin, reach, b_container1, cutter, false, be_nest_in_closed);
-  cutter.Sort();
+  L1.GetAllPiecesCutter(xmin, xmax, origin, reach, b_container1, cutter, false, be_nest_in_closed, tol);
+  cutter.Sort(tol);
 
   const int strips = cutter.length > 1 ? cutter.length - 1 : 0;
   std::vector<TH_Pieces> P1(static_cast<size_t>(strips));
@@ -64,8 +63,8 @@ void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_l
     const double x1 = cutter.X[static_cast<size_t>(j)];
     const double x2 = cutter.X[static_cast<size_t>(j) + 1];
     if (!(x1 >= xmin - tol && x2 <= xmax + tol)) continue;
-    L1.GetAllPieces(origin, reach, !b_container1, x1, x2, P1[static_cast<size_t>(j)], be_nest_in_closed);
-    L2.GetAllPieces(origin, BIG_NUMBER, true, x1, x2, P2[static_cast<size_t>(j)], be_nest_in_closed);
+    L1.GetAllPieces(origin, reach, !b_container1, x1, x2, P1[static_cast<size_t>(j)], be_nest_in_closed, tol);
+    L2.GetAllPieces(origin, BIG_NUMBER, true, x1, x2, P2[static_cast<size_t>(j)], be_nest_in_closed, tol);
     // The widest solid part of the moving layout must fit into some gap.
     if (b_container1 &&
         P1[static_cast<size_t>(j)].GetMaxEmptyArea() + tol < P2[static_cast<size_t>(j)].GetMaxEntityArea()) {
@@ -103,7 +102,7 @@ void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_l
       const TH_Pieces& a = P1[static_cast<size_t>(k)];
       const TH_Pieces& b = P2[static_cast<size_t>(k)];
       if (a.lines.length() == 0 || b.lines.length() == 0) continue;
-      if (a.IsCross(b, t)) free = false;
+      if (a.IsCross(b, t, tol)) free = false;
     }
     if (!free) continue;
     TH_Layout L4(L2);

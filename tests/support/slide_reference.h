@@ -9,4 +9,4 @@
 
 void Nest2Lines_Slide_Reference(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                                 const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest,
-                                bool be_nest_in_closed);
+                                bool be_nest_in_closed, double tol);

@@ -100,11 +100,11 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   const QTransform view = LayoutViewTransform(height);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  StrokeShape(p, panel.shape.stroke, panel.place * view, QPointF(), ViewPen(color_edge_raw_panel.load(), Qt::SolidLine),
+  StrokeShape(p, panel.shape.stroke, panel.place * view, QPointF(), ViewPen(shell.display.color_edge_raw_panel, Qt::SolidLine),
               false);
 
-  const TColor edge = color_edge_profile.load();
-  const TColor selected_edge = edge & color_edge_raw_panel.load();
+  const TColor edge = shell.display.color_edge_profile;
+  const TColor selected_edge = edge & shell.display.color_edge_raw_panel;
   const int selected = v.m_layout_selected_profile_index;
   const bool moving = v.m_layout_on_moving_profile;
   const bool highlight = CheckBoxHighlightOverlap->isChecked() && selected < 0 && !moving;
@@ -117,7 +117,7 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
     const TPlacedShape part = outlines_.Placed(parts, placed);
     StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(edge, Qt::SolidLine), true);
     if (highlight) {
-      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i);
+      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i, shell.project.context.tolerance);
       if (layout->profiles[i].be_overlap == 2)
         StrokeShape(p, part.shape.stroke, part.place * view, QPointF(), ViewPen(0x0000FF, Qt::DashLine, 3), false);
     }
@@ -193,7 +193,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
   MatrixMove(origin_matrix, mouse.X - pick.X, mouse.Y - pick.Y);
   p.setRenderHint(QPainter::Antialiasing, true);
   StrokeShape(p, part.shape.stroke, ToQTransform(m) * view, view.map(ToQTransform(origin_matrix).map(QPointF(0, 0))),
-              ViewPen(color_edge_profile.load(), QtStyle(TPenStyle::psDashDotDot)), true);
+              ViewPen(shell.display.color_edge_profile, QtStyle(TPenStyle::psDashDotDot)), true);
 }
 
 void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {

@@ -89,7 +89,7 @@ TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   // A window destroyed without closing still stops and waits for its run.
   if (worker_) {
-    b_stop_optimize = true;
+    shell.stop_request = true;
     worker_->wait();
     worker_.reset();
   }
@@ -299,11 +299,11 @@ void TMainForm::FormExit() {
   // The run is asked to stop and waited for, so that nothing it works on
   // goes away under it; its result is not shown any more.
   if (worker_) {
-    b_stop_optimize = true;
+    shell.stop_request = true;
     worker_->wait();
     worker_.reset();
     shell.b_optimizing = false;
-    b_stop_optimize = false;
+    shell.stop_request = false;
   }
   Timer1->stop();
   try {

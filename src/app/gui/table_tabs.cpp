@@ -55,17 +55,16 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
 }
 
 // Reads the drawing into row. "" when it reads and closes; else why not,
-// naming the file. error_text is left as it was.
-std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string& path) {
-  const std::string before = error_text::Get();
+// naming the file.
+std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string& path,
+                               const TDxfReadSettings& dxf_read) {
+  TMessages messages;
   std::string refusal;
   try {
-    if (!row.ReadDXFFile(b_panels, path)) refusal = Trim(error_text::Get().substr(before.size()));
+    if (!row.ReadDXFFile(b_panels, path, dxf_read, &messages)) refusal = Trim(messages.Text());
   } catch (const std::exception& e) {  // the file cannot be opened or read
     refusal = e.what();
   }
-  error_text::Clear();
-  error_text::AppendRaw(before);
   if (!refusal.empty()) return refusal;
   const std::string problem = DescribeShapeProblem(row.lines_set);
   return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
@@ -387,7 +386,7 @@ bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
   // A drawing that cannot be read, reads empty or does not close is refused
   // at once, with the reason.
   TH_Profile row;
-  const std::string refusal = ReadCheckedDrawing(row, b_panels, path);
+  const std::string refusal = ReadCheckedDrawing(row, b_panels, path, shell.dxf_read);
   if (!refusal.empty()) {
     ShowMessage(refusal);
     return false;

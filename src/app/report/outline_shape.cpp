@@ -111,7 +111,7 @@ std::vector<TPiece> Pieces(const std::vector<const TH_ATOM*>& atoms) {
       if (ccw < 0) ccw += 2 * kPi;
       // Ends that coincide make a whole circle, as the exported drawing
       // has it; ends apart stay an arc however small its sweep.
-      if (IsSamePoint(atom->pt1, atom->pt2)) ccw = 2 * kPi;
+      if (IsSamePoint(atom->pt1, atom->pt2, DEFAULT_TOLERANCE)) ccw = 2 * kPi;
       p.start = a1;
       if (!atom->clockwise) p.sweep = ccw;
       else p.sweep = ccw == 2 * kPi ? -2 * kPi : -(2 * kPi - ccw);

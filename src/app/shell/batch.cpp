@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // CR LF line breaks of the model's texts become plain line breaks; the
-// leading break of error_text goes.
+// leading break of a message log goes.
 std::string PlainLines(const std::string& text) {
   std::string result;
   result.reserve(text.size());

@@ -50,7 +50,7 @@ TLayoutEdit TShellState::PressOnLayout(const TH_XPOINT& pt) {
   TH_Env_var& v = env_var;
   TH_Layout* layout = ShownLayout();
   if (layout == nullptr || v.m_layout_on_moving_profile) return {};
-  const int index = layout->Get_profile_index_of_current_point(pt);
+  const int index = layout->Get_profile_index_of_current_point(pt, project.context.tolerance);
   if (index < 0 || index != v.m_layout_selected_profile_index) {
     v.m_layout_selected_profile_index = index;
     return Edit(TLayoutEdit::Select, v.m_cur_layout, index);
@@ -190,7 +190,6 @@ bool TShellState::CheckManualInsert(bool b_panels) {
 }
 
 std::string TShellState::PrepareManualInsert() {
-  error_text::Clear();
   try {
     const std::string refusal = project.GetSolution(-1, true, raw_panels_table, profiles_table, options);
     // The result's outlines and report rows follow the tables just prepared,

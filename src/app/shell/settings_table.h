@@ -42,10 +42,11 @@ struct TTextSetting {
   void (*use)(TShellState&, double value) = nullptr;  // a number's value (0 when it does not convert)
 };
 
-// A colour; a missing key keeps the current colour.
+// A colour; a missing key keeps the current colour. `shown` is the colour
+// the views and reports paint with (the shell's display settings).
 struct TColorSetting {
   TColor& (*slot)(TShellState&);
-  std::atomic<TColor>& (*global)();
+  TColor& (*shown)(TShellState&);
 };
 
 // When the value goes to its use besides reading the file: at every change

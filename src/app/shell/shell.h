@@ -17,6 +17,7 @@
 #include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
 #include "base/captions.h"
+#include "base/drawing_settings.h"
 #include "base/globals.h"
 #include "engine/project.h"
 #include "engine/run_result.h"
@@ -144,6 +145,14 @@ class TShellState {
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question
   TSettingControls setting;
+  // The values the settings table puts in use: the colours the views and
+  // reports paint with, and the DXF reader's and writer's settings.
+  TDisplaySettings display;
+  TDxfReadSettings dxf_read;
+  TDxfWriteSettings dxf_write;
+  // The stop request of the running optimisation (the project's context
+  // points at it): set by the Stop button, cleared when a run starts.
+  std::atomic<bool> stop_request{false};
   // What ReadOptionsFile found wrong with the options file, one message per
   // fault, each naming the file (and the key and value where one is at fault).
   // Batch mode refuses to run with any; the window shows them once and asks

@@ -12,6 +12,15 @@
 
 namespace {
 
+// Drawings are written with the DXF settings in use and the tolerance of the
+// run that made the result.
+TLayoutWriting LayoutWriting(const TShellState& shell) {
+  TLayoutWriting writing;
+  writing.dxf = shell.dxf_write;
+  writing.tolerance = shell.result.tolerance;
+  return writing;
+}
+
 int IndexOf(const TH_Profiles& table, const TH_Profile* row) {
   return row == nullptr ? -1 : static_cast<int>(row - table.profiles.data());
 }
@@ -72,7 +81,8 @@ TExportResult TShellState::ButtonExportDXFClick() {
     TSafeFileSet files;
     for (int n = 1; n <= result.layouts.length(); ++n) {
       const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
-      files.Stage(name, LayoutDXFText(*result.layouts[n - 1], true, result.raw_sheets, result.raw_parts));
+      files.Stage(name, LayoutDXFText(*result.layouts[n - 1], true, result.raw_sheets, result.raw_parts,
+                                       LayoutWriting(*this)));
     }
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
@@ -118,13 +128,13 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
       const TH_Layout& layout = *result.layouts[i];
       if (raw_panels_table.Get_with_guid(layout.container_profile.GUID) == nullptr) continue;  // sheet gone
       TH_Profiles offcuts;
-      Retrieve_offcuts(layout, offcuts, result.raw_sheets, result.raw_parts);
+      Retrieve_offcuts(layout, offcuts, result.raw_sheets, result.raw_parts, LayoutWriting(*this));
       for (const TH_Profile& offcut : offcuts.profiles) {
         TH_Layout drawing(layout);
         drawing.profiles.RemoveAll();
         drawing.profiles.Add(offcut);
         const std::string name = UniqueFileName(OffcutFileName(folder, i, layout.container_profile.Name), taken);
-        files.Stage(name, LayoutDXFText(drawing, false, raw_panels_table, profiles_table));
+        files.Stage(name, LayoutDXFText(drawing, false, raw_panels_table, profiles_table, LayoutWriting(*this)));
       }
     }
     written = files.Targets();

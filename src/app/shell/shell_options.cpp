@@ -78,9 +78,9 @@ void ReadSetting(const TIniFile& ini, const TSettingRow& row, TShellState& shell
           if (v.use != nullptr) v.use(shell, converts ? number : 0);
         } else {
           // A colour defaults to its current value.
-          std::atomic<TColor>& global = v.global();
-          global = static_cast<TColor>(ini.ReadInteger(kSection, row.key, static_cast<int>(global.load())));
-          v.slot(shell) = global;
+          TColor& shown = v.shown(shell);
+          shown = static_cast<TColor>(ini.ReadInteger(kSection, row.key, static_cast<int>(shown)));
+          v.slot(shell) = shown;
         }
       },
       row.value);
@@ -156,7 +156,7 @@ std::string TShellState::ReadOptions() {
 
   int size = 0;
   const bool size_ok = TryStrToInt(setting.dxf_font_size_text, size);
-  if (size_ok) dxf_font_size = size;
+  if (size_ok) dxf_write.font_size = size;
   if (!size_ok || size <= 0) {
     ui.ActivateTab(TShellTab::Setting);
     ui.FocusField(TShellField::DxfFontSize);
@@ -194,7 +194,7 @@ void TShellState::SetSetting(std::string_view key, const TSettingValue& value) {
         } else {
           if (const TColor* colour = std::get_if<TColor>(&value)) {
             v.slot(*this) = *colour;
-            v.global() = *colour;
+            v.shown(*this) = *colour;
           }
         }
       },

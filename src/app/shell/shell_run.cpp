@@ -19,7 +19,6 @@ TRunStart TShellState::OnClickStartOptimize() {
 
 TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   if (b_optimizing) return TRunStart::AlreadyRunning;
-  error_text::Clear();
   ui.CommitTableEditors();
 
   if (raw_panels_table.length() == 0) {
@@ -54,7 +53,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   if (!units.empty()) ui.ShowMessage(units);
 
   ui.ShowRunButton(false);
-  b_stop_optimize = false;
+  stop_request = false;
   project.option.speed = options.speed;
   project.option.cost_optimize = options.cost_optimize;
   project.option.order_optimize = options.order_optimize;
@@ -103,7 +102,7 @@ void TShellState::ThreadDone(const TRunOutcome& outcome) {
 void TShellState::generate_layouts() {
   b_optimizing = false;
   ui.ShowRunButton(true);
-  b_stop_optimize = false;
+  stop_request = false;
   result = MakeRunResult(project);
   result.messages = s_solution_message;
 
@@ -137,7 +136,7 @@ void TShellState::generate_layouts() {
 }
 
 void TShellState::SpeedButtonStopClick() {
-  b_stop_optimize = true;
+  stop_request = true;
   ui.ShowRunButton(true);
 }
 

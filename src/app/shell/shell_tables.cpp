@@ -48,7 +48,7 @@ int ParseQuantity(const std::string& text) {
 // A line of a raw panel list (b_panels) or a profile list into a profile,
 // its outline read from the named DXF file.
 TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
-                         const std::filesystem::path& list_folder) {
+                         const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read) {
   TH_Profile entry;
   std::string_view rest(line);
   const size_t comma = rest.find(',');
@@ -65,10 +65,10 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     }
     entry.comment = SplitField(rest, "no found comment");
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
-    const std::string before = error_text::Get();
-    if (!entry.ReadDXFFile(b_panels, entry.SourceFile)) {
+    TMessages messages;
+    if (!entry.ReadDXFFile(b_panels, entry.SourceFile, dxf_read, &messages)) {
       // The reader's message names the drawing and the cause.
-      const std::string reason = Trim(error_text::Get().substr(before.size()));
+      const std::string reason = Trim(messages.Text());
       throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
     }
   } catch (const EConvertError& e) {
@@ -158,7 +158,7 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
         if (imported == 0) CheckListUsesCommas(file, line);
         break;
       }
-      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder);
+      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder, dxf_read);
       table.Add(entry);
       ui.ListAdd(list, entry.Name);
       archive.Add(entry);
@@ -199,13 +199,10 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
   (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = s_filename;
   table.RemoveAll();
   ui.ListClear(list);
-  // A run may be working: its messages in error_text stay where they are,
-  // and only what the reading adds is shown.
-  const size_t before = error_text::Get().size();
-  if (!table.ReadFromFile(s_filename, b_panels)) {
+  TMessages messages;
+  if (!table.ReadFromFile(s_filename, b_panels, &messages)) {
     // The table stays empty; the file is named so that it can be mended.
-    const std::string text = error_text::Get();
-    ui.ShowMessage(TrimLeft(text.size() > before ? text.substr(before) : text));
+    ui.ShowMessage(TrimLeft(messages.Text()));
     ui.ShowTableRow(tab, -1);
     ui.SetFileLabel(tab, s_filename);
     b_table_load_failed = true;

@@ -1,0 +1,27 @@
+// Settings of the painting, the DXF reader and the DXF writer. The shell owns
+// their values (the options file and the Setting tab fill them) and passes
+// them to the code that paints, reads or writes.
+#pragma once
+
+#include "base/globals.h"
+
+// Colours of the views and the cut-sheet report.
+struct TDisplaySettings {
+  TColor color_fill_profile = 0x808080;
+  TColor color_fill_raw_panel = 0xFFFFFF;
+  TColor color_edge_profile = 0;
+  TColor color_edge_raw_panel = 0;
+  TColor color_font = 0;
+};
+
+struct TDxfReadSettings {
+  // The reader skips the BLOCKS section (and the block references' contents).
+  bool ignore_blocks_sections = true;
+};
+
+struct TDxfWriteSettings {
+  // Each element goes on its own DXF layer (else on the caller's).
+  bool keep_dxf_layer = true;
+  // Height of the texts written into exported drawings.
+  int font_size = 8;
+};

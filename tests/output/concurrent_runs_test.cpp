@@ -1,0 +1,138 @@
+// Two different jobs run on two threads at once, each with its own project:
+// each gives its serial result byte for byte (layouts, drawings, tolerance)
+// and only its own messages, whatever the other one does meanwhile.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/numtext.h"
+#include "engine/project.h"
+#include "output/export.h"
+#include "support/bench_instance.h"
+
+namespace {
+
+struct Job {
+  TH_Profiles sheets;
+  TH_Profiles parts;
+  TH_Options options;
+};
+
+TH_Profile Row(const std::string& guid, const std::vector<std::vector<TH_XPOINT>>& rings, int num,
+               const std::string& material) {
+  TH_Profile p;
+  TH_1Poly pool;
+  for (const std::vector<TH_XPOINT>& ring : rings) {
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const TH_XPOINT& a = ring[k];
+      const TH_XPOINT& b = ring[(k + 1) % ring.size()];
+      pool.AddDirectLine("CUT", a.X, a.Y, b.X, b.Y);
+    }
+  }
+  p.lines_set.AddPoly(pool);
+  p.GUID = p.Name = guid;
+  p.Material_type = material;
+  p.Num = num;
+  p.bCanMirror = false;
+  return p;
+}
+
+std::vector<TH_XPOINT> Rect(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
+
+// A benchmark instance: no messages.
+Job Instance() {
+  Job job;
+  const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/jakobs1";
+  std::string error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.sheets, error)) << error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.parts, error, 12)) << error;
+  job.options.order_optimize = true;
+  return job;
+}
+
+// A small job with parts left out (too large, no panel of their material)
+// and a part with a very short edge, which lowers the run's tolerance.
+Job LeavesPartsOut() {
+  Job job;
+  job.sheets.Add(Row("SHEET", {Rect(0, 0, 30, 20)}, 2, "steel"));
+  job.parts.Add(Row("L", {{{0, 0}, {9, 0}, {9, 3}, {3, 3}, {3, 8}, {0, 8}}}, 3, "steel"));
+  job.parts.Add(Row("BAR", {Rect(0, 0, 12, 2.5)}, 4, "steel"));
+  job.parts.Add(Row("NOTCH", {{{0, 0}, {6, 0}, {6, 4}, {3.002, 4}, {3, 4.001}, {0, 4}}}, 2, "steel"));
+  job.parts.Add(Row("HUGE", {Rect(0, 0, 50, 50)}, 1, "steel"));
+  job.parts.Add(Row("OAK", {Rect(0, 0, 2, 2)}, 1, "oak"));
+  job.options.order_optimize = true;
+  job.options.blade_width = 0.2;
+  return job;
+}
+
+std::string Bits(double v) { return IntToStr(static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 32)) + ":" +
+                                    IntToStr(static_cast<int>(std::bit_cast<std::uint64_t>(v) & 0xFFFFFFFFu)); }
+
+// Everything a run leaves: its text, tolerance, layouts and their drawings.
+std::string RunAndDescribe(Job job) {
+  TH_Project project;
+  std::string out = "message: " + project.GetSolution(-1, false, job.sheets, job.parts, job.options) + "\n";
+  out += "tolerance " + Bits(project.context.tolerance) + "\n";
+  TLayoutWriting writing;
+  writing.tolerance = project.context.tolerance;
+  for (int i = 0; i < project.BestResult.length(); ++i) {
+    const TH_Layout& l = *project.BestResult[i];
+    out += "layout " + l.container_profile.GUID + " x" + IntToStr(l.container_profile.Num) + " util " + Bits(l.Util);
+    for (const TH_Profile& p : l.profiles.profiles)
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) out += " " + Bits(p.my_matrix.M[r][c]);
+    out += "\n" + LayoutDXFText(l, true, project.raw_sheets, project.raw_parts, writing);
+  }
+  return out;
+}
+
+TEST(ConcurrentRuns, TwoJobsOnTwoThreadsGiveTheirSerialResults) {
+  const Job a = Instance();
+  const Job b = LeavesPartsOut();
+  const std::string serial_a = RunAndDescribe(a);
+  const std::string serial_b = RunAndDescribe(b);
+  // The second job is the one with messages and a lowered tolerance.
+  ASSERT_NE(serial_b.find("HUGE"), std::string::npos) << serial_b;
+  ASSERT_NE(serial_b.find("OAK"), std::string::npos) << serial_b;
+  ASSERT_EQ(serial_a.rfind("message: \n", 0), 0u) << serial_a.substr(0, 200);
+  ASSERT_EQ(serial_b.find("tolerance " + Bits(DEFAULT_TOLERANCE)), std::string::npos);
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::string got_a, got_b;
+    std::thread ta([&] { got_a = RunAndDescribe(a); });
+    std::thread tb([&] { got_b = RunAndDescribe(b); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(got_a, serial_a);
+    EXPECT_EQ(got_b, serial_b);
+  }
+}
+
+// A stop request reaches the run whose context points at it, and no other.
+TEST(ConcurrentRuns, AStopRequestStopsOnlyItsOwnRun) {
+  const Job a = Instance();
+  const std::string serial_a = RunAndDescribe(a);
+  std::atomic<bool> stop{true};
+  std::string got_a;
+  int stopped_layouts = -1;
+  std::thread ta([&] { got_a = RunAndDescribe(a); });
+  std::thread tb([&] {
+    Job job = Instance();
+    TH_Project project;
+    project.context.stop = &stop;
+    project.GetSolution(-1, false, job.sheets, job.parts, job.options);
+    stopped_layouts = project.BestResult.length();
+  });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(got_a, serial_a);
+  EXPECT_EQ(stopped_layouts, 0);
+}
+
+}  // namespace
