@@ -271,6 +271,8 @@ class TShellState {
   bool JobModified() const;
   void MarkJobSaved();
   void MarkSettingsChanged();
+  // Every table, the settings' lists and the result shown again (a job opened).
+  void ShowEverything();
   // The job file's path to the head of the recent list.
   void AddRecentJob(const std::string& path);
 

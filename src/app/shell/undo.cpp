@@ -131,6 +131,14 @@ void TShellState::ShowResultList() {
   ui.ShowLayout(ShownLayout());
 }
 
+void TShellState::ShowEverything() {
+  EndPickUp();
+  ShowTable(true, raw_panels_table.length() > 0 ? 0 : -1);
+  ShowTable(false, profiles_table.length() > 0 ? 0 : -1);
+  SetShownLayout(project.BestResult.length() > 0 ? 0 : -1);
+  ShowResultList();
+}
+
 void TShellState::RecordUndo(const std::string& name, TShellSnapshot before) {
   history.Push(name, std::move(before));
   ui.HistoryChanged();
