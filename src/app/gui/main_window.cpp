@@ -205,7 +205,7 @@ void TMainForm::BuildFileMenu() {
   FileOpenJobItem = file_menu->addAction("&Open Job...");
   FileOpenJobItem->setShortcut(QKeySequence::Open);
   FileOpenJobItem->setStatusTip("Open a nesting job: both tables, the settings and the layouts");
-  FileRecentMenu = file_menu->addMenu("Open &Recent Job");
+  FileRecentMenu = file_menu->addMenu("Open Rece&nt Job");
   FileSaveJobItem = file_menu->addAction("&Save Job");
   FileSaveJobItem->setShortcut(QKeySequence::Save);
   FileSaveJobItem->setStatusTip("Save the nesting job: both tables, the settings and the layouts");
