@@ -23,8 +23,8 @@ std::string StateText(const TShellState& s) {
       text += row.Name + "|" + row.Material_type + "|" + IntToStr(row.Num) + "|" + row.GUID + "\n";
     text += "--\n";
   }
-  for (int i = 0; i < s.project.BestResult.length(); ++i) {
-    const TH_Layout& l = *s.project.BestResult[i];
+  for (int i = 0; i < s.ResultLayouts().length(); ++i) {
+    const TH_Layout& l = *s.ResultLayouts()[i];
     text += "layout " + l.container_profile.Name + " x" + IntToStr(l.container_profile.Num) + "\n";
     for (const TH_ID_QTY& q : l.numbers.guids_qty) text += " " + q.GUID + " " + IntToStr(q.quanity) + "\n";
     for (const TH_Profile& p : l.profiles.profiles) {

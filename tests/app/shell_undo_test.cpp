@@ -174,7 +174,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
   EXPECT_TRUE(shell.JobModified());
   EXPECT_FALSE(shell.history.ResultChangedSinceSaved());  // no hand edit yet
 
-  ASSERT_GT(shell.project.BestResult.length(), 0);
+  ASSERT_GT(shell.ResultLayouts().length(), 0);
   shell.SetShownLayout(0);
   shell.env_var.m_layout_selected_profile_index = 0;
   ASSERT_EQ(shell.DeleteSelectedProfile().kind, TLayoutEdit::DeleteProfile);

@@ -17,7 +17,7 @@ void TMainForm::OnClickStartOptimize() {
   // still being shown: the click is ignored.
   if (worker_ || completing_) return;
   // The run replaces the layouts: hand edits not in the job file are asked about.
-  if (shell.project.BestResult.length() > 0 && shell.history.ResultChangedSinceSaved() &&
+  if (shell.ResultLayouts().length() > 0 && shell.history.ResultChangedSinceSaved() &&
       !AskToKeepChanges("The layouts were edited by hand and the run replaces them. Save changes to " +
                         JobDisplayName() + " first?"))
     return;

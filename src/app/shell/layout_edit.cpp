@@ -32,6 +32,10 @@ TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
 
 }  // namespace
 
+TH_Schemes& TShellState::ResultLayouts() { return project.BestResult; }
+
+const TH_Schemes& TShellState::ResultLayouts() const { return project.BestResult; }
+
 TH_Layout* TShellState::ShownLayout() {
   const int i = env_var.m_cur_layout;
   return i >= 0 && i < project.BestResult.length() ? project.BestResult[i] : nullptr;

@@ -203,6 +203,9 @@ class TShellState {
   std::string CheckOutlinesClose() const;
 
   // ---- the Layouts tab's edits (layout_edit.cpp) ----
+  // The layouts of the current result, which the Layouts tab shows and edits.
+  TH_Schemes& ResultLayouts();
+  const TH_Schemes& ResultLayouts() const;
   // The layout shown, null when none is.
   TH_Layout* ShownLayout();
   const TH_Layout* ShownLayout() const;

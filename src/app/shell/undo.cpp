@@ -88,7 +88,7 @@ TShellSnapshot TShellState::Snapshot(unsigned parts) const {
     s.profile_row = ui.ListSelected(TShellList::Profiles);
   }
   if (parts & kSnapshotResult) {
-    s.layouts = project.BestResult;
+    s.layouts = ResultLayouts();
     s.shown_layout = env_var.m_cur_layout;
   }
   return s;
@@ -105,7 +105,7 @@ void TShellState::Restore(const TShellSnapshot& s) {
     ShowTable(false, s.profile_row);
   }
   if (s.parts & kSnapshotResult) {
-    project.BestResult = s.layouts;
+    ResultLayouts() = s.layouts;
     SetShownLayout(s.shown_layout);
     ShowResultList();
   }
@@ -125,8 +125,8 @@ void TShellState::ShowTable(bool b_panels, int row) {
 
 void TShellState::ShowResultList() {
   ui.ListClear(TShellList::Layouts);
-  for (int i = 0; i < project.BestResult.length(); ++i)
-    ui.ListAdd(TShellList::Layouts, project.BestResult[i]->container_profile.Name);
+  for (int i = 0; i < ResultLayouts().length(); ++i)
+    ui.ListAdd(TShellList::Layouts, ResultLayouts()[i]->container_profile.Name);
   ui.ListSelect(TShellList::Layouts, env_var.m_cur_layout);
   ui.ShowLayout(ShownLayout());
 }
@@ -135,7 +135,7 @@ void TShellState::ShowEverything() {
   EndPickUp();
   ShowTable(true, raw_panels_table.length() > 0 ? 0 : -1);
   ShowTable(false, profiles_table.length() > 0 ? 0 : -1);
-  SetShownLayout(project.BestResult.length() > 0 ? 0 : -1);
+  SetShownLayout(ResultLayouts().length() > 0 ? 0 : -1);
   ShowResultList();
 }
 
