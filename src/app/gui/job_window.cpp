@@ -93,7 +93,7 @@ void TMainForm::OpenRecentJob(const std::string& path) {
 bool TMainForm::OpenJobFile(const std::string& path) {
   std::string error;
   if (!OpenJob(shell, path, error)) {
-    ShowMessage("Cannot open the job " + path + ":\r\n" + error);
+    ShowMessage(error);  // names the file and what is wrong
     return false;
   }
   EndLayoutPickUp();
@@ -141,7 +141,7 @@ bool TMainForm::SaveJobTo(const std::string& path) {
   }
   std::string error;
   if (!SaveJob(shell, path, error)) {
-    ShowMessage("Cannot save the job " + path + ":\r\n" + error);
+    ShowMessage(error);
     return false;
   }
   shell.job_file = path;
