@@ -112,9 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (sound)
     for (int i = 0; i < project.BestResult.length(); ++i)
       (void)LayoutDXFText(*project.BestResult[i], true, project.raw_sheets, project.raw_parts);
+  const TRunResult result = MakeRunResult(project);
   const TH_Caption_List captions;
   std::vector<std::string> lines;
-  report_summary(project, lines, captions);
-  report_detail_1(project, lines, captions);
+  report_summary(result, lines, captions);
+  report_detail_1(result, lines, captions);
   return 0;
 }

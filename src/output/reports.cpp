@@ -27,25 +27,25 @@ class ReportLine {
   std::string line_;
 };
 
-bool HasLayout(const TH_Project& p_project) {
-  for (const auto& layout : p_project.BestResult.schemes)
+bool HasLayout(const TRunResult& p_result) {
+  for (const auto& layout : p_result.layouts.schemes)
     if (layout) return true;
   return false;
 }
 
 }  // namespace
 
-void report_summary(const TH_Project& p_project, std::vector<std::string>& p_strlist,
+void report_summary(const TRunResult& p_result, std::vector<std::string>& p_strlist,
                     const TH_Caption_List& captions) {
   p_strlist.clear();
-  if (!HasLayout(p_project)) return;
+  if (!HasLayout(p_result)) return;
 
   // Sheets used per panel GUID, and parts used per profile GUID: each layout
   // counts once per sheet it stands for (its container's Num). A layout with
   // a quantity of 0 or less counts nothing.
   std::map<std::string, long long> sheets_used;
   std::map<std::string, long long> parts_used;
-  for (const auto& layout : p_project.BestResult.schemes) {
+  for (const auto& layout : p_result.layouts.schemes) {
     if (!layout) continue;
     const int sheets = layout->container_profile.Num;
     sheets_used[layout->container_profile.GUID] += sheets;
@@ -56,11 +56,11 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
   // Rows of one drawing share a GUID (the same drawing listed twice): the
   // uses of the GUID are shared out over its rows in table order, each row
   // up to its quantity and the last row taking what is left.
-  auto share_out = [](std::map<std::string, long long> used, const TH_Profiles& table) {
+  auto share_out = [](std::map<std::string, long long> used, const std::vector<TResultRow>& table) {
     std::map<std::string, int> rows_left;
-    for (const TH_Profile& p : table.profiles) ++rows_left[p.GUID];
+    for (const TResultRow& p : table) ++rows_left[p.GUID];
     std::vector<long long> per_row;
-    for (const TH_Profile& p : table.profiles) {
+    for (const TResultRow& p : table) {
       long long& rest = used[p.GUID];
       const long long take = --rows_left[p.GUID] == 0 ? rest : std::min<long long>(std::max(p.Num, 0), rest);
       per_row.push_back(take);
@@ -68,12 +68,12 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
     }
     return per_row;
   };
-  const std::vector<long long> sheets_used_per_row = share_out(sheets_used, p_project.sheets);
-  const std::vector<long long> parts_used_per_row = share_out(parts_used, p_project.parts);
+  const std::vector<long long> sheets_used_per_row = share_out(sheets_used, p_result.sheets);
+  const std::vector<long long> parts_used_per_row = share_out(parts_used, p_result.parts);
 
   p_strlist.push_back(" ");
   p_strlist.push_back(captions.CAP_SUMMARY_REPORT);
-  p_strlist.push_back(ReportLine().s(captions.CAP_BLADE_WIDTH).raw(FormatFixed(p_project.option.blade_width, 5, 6)).str());
+  p_strlist.push_back(ReportLine().s(captions.CAP_BLADE_WIDTH).raw(FormatFixed(p_result.options.blade_width, 5, 6)).str());
   p_strlist.push_back(" ");
 
   p_strlist.push_back(captions.CAP_RAW_PANELS_TAB);
@@ -89,8 +89,8 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
                           .s(captions.CAP_RAW_PANEL_COMMENT)
                           .s(captions.CAP_RAW_PANEL_SOURCE_FILE)
                           .str());
-  for (size_t i = 0; i < p_project.sheets.profiles.size(); ++i) {
-    const TH_Profile& sheet = p_project.sheets.profiles[i];
+  for (size_t i = 0; i < p_result.sheets.size(); ++i) {
+    const TResultRow& sheet = p_result.sheets[i];
     const long long used = sheets_used_per_row[i];
     p_strlist.push_back(ReportLine()
                             .s(sheet.Name)
@@ -119,8 +119,8 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
                           .s(captions.CAP_PROFILE_COMMENT)
                           .s(captions.CAP_PROFILE_SOURCE_FILE)
                           .str());
-  for (size_t i = 0; i < p_project.parts.profiles.size(); ++i) {
-    const TH_Profile& part = p_project.parts.profiles[i];
+  for (size_t i = 0; i < p_result.parts.size(); ++i) {
+    const TResultRow& part = p_result.parts[i];
     const long long used = parts_used_per_row[i];
     p_strlist.push_back(ReportLine()
                             .s(part.Name)
@@ -136,10 +136,10 @@ void report_summary(const TH_Project& p_project, std::vector<std::string>& p_str
   }
 }
 
-void report_detail_1(const TH_Project& p_project, std::vector<std::string>& p_strlist,
+void report_detail_1(const TRunResult& p_result, std::vector<std::string>& p_strlist,
                      const TH_Caption_List& captions) {
   p_strlist.clear();
-  if (!HasLayout(p_project)) return;
+  if (!HasLayout(p_result)) return;
 
   p_strlist.push_back(ReportLine()
                           .s(captions.CAP_RAW_PANEL_LABEL)
@@ -159,7 +159,7 @@ void report_detail_1(const TH_Project& p_project, std::vector<std::string>& p_st
                           .s(captions.CAP_PROFILE_SOURCE_FILE)
                           .str());
 
-  for (const auto& layout : p_project.BestResult.schemes) {
+  for (const auto& layout : p_result.layouts.schemes) {
     if (!layout) continue;
     const TH_Profile& sheet = layout->container_profile;
     p_strlist.push_back(ReportLine()
@@ -175,7 +175,7 @@ void report_detail_1(const TH_Project& p_project, std::vector<std::string>& p_st
     // The part fields sit under the profile headings, after eight empty columns.
     for (const TH_ID_QTY& entry : layout->numbers.guids_qty) {
       if (entry.quanity <= 0) continue;
-      const TH_Profile* part = p_project.parts.Get_with_guid(entry.GUID);
+      const TResultRow* part = FindRow(p_result.parts, entry.GUID);
       if (!part) continue;
       p_strlist.push_back(ReportLine()
                               .raw(",,,,,,,,")

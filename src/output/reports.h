@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "base/captions.h"
-#include "engine/project.h"
+#include "engine/run_result.h"
 
-// Empties p_strlist and, when the project's BestResult has at least one
-// layout, fills it with the summary. Headings come from the caption list.
-void report_summary(const TH_Project& p_project, std::vector<std::string>& p_strlist,
+// Empties p_strlist and, when the result has at least one layout, fills it
+// with the summary. Headings come from the caption list.
+void report_summary(const TRunResult& p_result, std::vector<std::string>& p_strlist,
                     const TH_Caption_List& captions = ModelCaptions());
 
-// Empties p_strlist and, when the project's BestResult has at least one
-// layout, fills it with the detail report.
-void report_detail_1(const TH_Project& p_project, std::vector<std::string>& p_strlist,
+// Empties p_strlist and, when the result has at least one layout, fills it
+// with the detail report.
+void report_detail_1(const TRunResult& p_result, std::vector<std::string>& p_strlist,
                      const TH_Caption_List& captions = ModelCaptions());

@@ -163,11 +163,11 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(view->PicturePaints(), paints);
 
     // Showing another layout ends the pick-up: the profile stays in place.
-    const std::string first = LayoutText(*form->shell.project.BestResult[0]);
+    const std::string first = LayoutText(*form->shell.result.layouts[0]);
     form->ListBoxLayouts->setCurrentRow(1);
     QVERIFY(!v.m_layout_on_moving_profile);
     QCOMPARE(v.m_layout_selected_profile_index, -1);
-    QCOMPARE(LayoutText(*form->shell.project.BestResult[0]), first);
+    QCOMPARE(LayoutText(*form->shell.result.layouts[0]), first);
   }
 
   // Three wheel-down notches 50 ms apart turn by 0.36 + 2 x 3.6 degrees
@@ -235,7 +235,7 @@ class GuiLayoutsTest : public QObject {
     LoadResult(*form, TwoLayouts);
     TH_Env_var& v = form->shell.env_var;
     TLayoutPaintBox* view = form->PaintBoxLayout;
-    TH_Layout& layout = *form->shell.project.BestResult[0];
+    TH_Layout& layout = *form->shell.result.layouts[0];
     auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
     form->layout_clock = [&now] { return now; };
     QVERIFY(form->CheckBoxAutoAnchor->isChecked());
@@ -295,7 +295,7 @@ class GuiLayoutsTest : public QObject {
     QVERIFY(services.shown_dialogs.empty());
 
     LoadResult(*form, TwoLayouts);
-    TH_Layout& layout = *form->shell.project.BestResult[0];
+    TH_Layout& layout = *form->shell.result.layouts[0];
     std::vector<std::vector<std::string>> listed;
     services.dialog_scripts.push_back([&listed](QDialog& d) {
       auto& chooser = static_cast<TFormInsertLayout&>(d);
@@ -345,7 +345,7 @@ class GuiLayoutsTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TH_Schemes& result = form->shell.project.BestResult;
+    TH_Schemes& result = form->shell.result.layouts;
     TH_Layout* second = result[1];
     form->ListBoxLayouts->setCurrentRow(1);
     std::vector<std::string> rest;
@@ -395,7 +395,7 @@ class GuiLayoutsTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TH_Layout& layout = *form->shell.project.BestResult[1];
+    TH_Layout& layout = *form->shell.result.layouts[1];
     form->ListBoxLayouts->setCurrentRow(1);
     std::vector<std::string> seen;
     services.dialog_scripts.push_back([&](QDialog& d) {
@@ -481,7 +481,7 @@ class GuiLayoutsTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TH_Schemes& result = form->shell.project.BestResult;
+    TH_Schemes& result = form->shell.result.layouts;
     const std::string first = LayoutText(*result[0]);
     PickUp(*form, 500, 350);
     form->ListBoxLayouts->setCurrentRow(1);
@@ -520,7 +520,7 @@ class GuiLayoutsTest : public QObject {
       p.BestResult.AddScheme(l);
     });
     TLayoutPaintBox* view = form->PaintBoxLayout;
-    TH_Layout& layout = *form->shell.project.BestResult[0];
+    TH_Layout& layout = *form->shell.result.layouts[0];
     form->CheckBoxHighlightOverlap->setChecked(true);
     view->repaint();
     QCOMPARE(layout.profiles[0].be_overlap, 2);

@@ -86,7 +86,7 @@ class GuiRunTest : public QObject {
     QVERIFY(form->shell.b_layouts_ready);
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetLayouts);
     QCOMPARE(services.sounds, std::vector<std::string>{dir / "ok.wav"});
-    const int layouts = form->shell.project.BestResult.length();
+    const int layouts = form->shell.result.layouts.length();
     QVERIFY(layouts >= 1);
     QCOMPARE(form->ListBoxLayouts->count(), layouts);
     for (int i = 0; i < layouts; ++i) QCOMPARE(form->ListBoxLayouts->item(i)->text(), QString("Sheet A"));
@@ -101,7 +101,7 @@ class GuiRunTest : public QObject {
     form->SpeedButtonStartOptimize->click();
     QCOMPARE(form->ListBoxLayouts->count(), 0);
     QVERIFY(WaitForRunEnd(*form));
-    QCOMPARE(form->ListBoxLayouts->count(), form->shell.project.BestResult.length());
+    QCOMPARE(form->ListBoxLayouts->count(), form->shell.result.layouts.length());
   }
 
   // More parts than the one sheet in stock holds: the completion message
@@ -114,7 +114,7 @@ class GuiRunTest : public QObject {
     auto form = StartWindow(services, dir.str(), args);
     form->SpeedButtonStartOptimize->click();
     QVERIFY(WaitForRunEnd(*form));
-    QVERIFY(form->shell.project.BestResult.length() >= 1);
+    QVERIFY(form->shell.result.layouts.length() >= 1);
     QVERIFY(!services.messages.empty());
     const std::string& message = services.messages.back();
     QVERIFY2(message.find("Raw panels used beyond their stock (label, stock, times used, shortfall):\r\n"
@@ -134,7 +134,7 @@ class GuiRunTest : public QObject {
     form->Tab(true).del_all->click();  // the table tabs stay usable
     form->Tab(false).del_all->click();
     QVERIFY(WaitForRunEnd(*form));
-    QVERIFY(form->shell.project.BestResult.length() >= 1);
+    QVERIFY(form->shell.result.layouts.length() >= 1);
     QCOMPARE(form->shell.raw_panels_table.length(), 0);
     QCOMPARE(form->ListBoxLayouts->item(0)->text(), QString("Sheet A"));
   }
@@ -212,7 +212,7 @@ class GuiRunTest : public QObject {
     QVERIFY(form->TabSheetLayouts->isEnabled());
     QCOMPARE(form->ProgressBar1->value(), 0);
     // Either layouts were listed or the engine's message was shown.
-    QVERIFY(form->ListBoxLayouts->count() == form->shell.project.BestResult.length() || !services.messages.empty());
+    QVERIFY(form->ListBoxLayouts->count() == form->shell.result.layouts.length() || !services.messages.empty());
   }
 
   // Closing the window during a run stops the run and waits for it before

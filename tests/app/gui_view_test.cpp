@@ -177,7 +177,7 @@ class GuiViewTest : public QObject {
     form->CheckBoxAutoAnchor->setChecked(false);
     TLayoutPaintBox* view = form->PaintBoxLayout;
     const TH_Env_var& v = form->shell.env_var;
-    TH_Layout& layout = *form->shell.project.BestResult[0];
+    TH_Layout& layout = *form->shell.result.layouts[0];
     CtrlWheel(*form, QPoint(300, 300), 120);
     CtrlWheel(*form, QPoint(300, 300), 120);
     CtrlWheel(*form, QPoint(300, 300), -120);

@@ -29,6 +29,14 @@ TEST_F(ShellLayoutEditTest, LayoutsAndPartsAddedByHandKeepTheLedgers) {
   using Rows = std::vector<std::array<std::string, 3>>;
   EXPECT_EQ(shell.ProfileChooserRows(), (Rows{{"A", "20", "17"}, {"B", "2", "-1"}}));
   EXPECT_EQ(shell.RawPanelChooserRows(), (Rows{{"Sheet", "5", "2"}}));
+  // The result's figures follow every edit: 3 sheets of 100 x 50 and 60 x 60
+  // on 1000 x 500; A is short, B is not.
+  EXPECT_EQ(shell.result.sheets_used, 3);
+  EXPECT_EQ(shell.result.parts_placed, 6);
+  ASSERT_EQ(shell.result.materials.size(), 1u);
+  EXPECT_NEAR(shell.result.materials[0].Utilisation(), 8600.0 / 500000, 1e-12);
+  ASSERT_EQ(shell.result.shortfall.parts.size(), 1u);
+  EXPECT_EQ(shell.result.shortfall.parts[0].placed, 3);
 
   // Delete Profile needs a selection; it then takes the part off the ledger.
   EXPECT_EQ(shell.DeleteSelectedProfile().kind, TLayoutEdit::None);
@@ -37,6 +45,9 @@ TEST_F(ShellLayoutEditTest, LayoutsAndPartsAddedByHandKeepTheLedgers) {
   EXPECT_EQ(deleted.kind, TLayoutEdit::DeleteProfile);
   EXPECT_EQ(Shown().profiles.length(), 1);
   EXPECT_EQ(shell.ProfileChooserRows()[1][2], "2");
+  EXPECT_EQ(shell.result.parts_placed, 3);
+  EXPECT_NEAR(shell.result.materials[0].Utilisation(), 5000.0 / 500000, 1e-12);
+  EXPECT_EQ(shell.result.shortfall.parts.size(), 2u);
 
   // Deleting a layout shows the one that moved up, else the last, else none.
   shell.InsertLayout(1, 0);

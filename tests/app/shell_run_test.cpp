@@ -57,6 +57,7 @@ class ShellResultTest : public ShellTest {
     for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(a, 150.0 * k, 0));
     layout.numbers.assing_Item(a.GUID, 4);
     shell.project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(shell.project);
   }
 };
 
@@ -155,7 +156,7 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
-  EXPECT_EQ(shell.ShownLayout(), shell.project.BestResult[0]);
+  EXPECT_EQ(shell.ShownLayout(), shell.result.layouts[0]);
   EXPECT_TRUE(ui.Called("LayoutEditing:on"));
   EXPECT_TRUE(ui.Called("ShowLayout:Sheet"));
   EXPECT_TRUE(ui.Called("ActivateTab:Layouts"));
@@ -181,14 +182,14 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
 // their labels; a layout standing for no sheet counts nothing.
 TEST_F(ShellResultTest, ShortfallCountsByPart) {
   MakeResult(3);
-  TH_Layout none(*shell.project.BestResult[0]);
+  TH_Layout none(*shell.result.layouts[0]);
   none.container_profile.Num = 0;
-  shell.project.BestResult.AddNewScheme(none);
+  shell.result.layouts.AddNewScheme(none);
   TH_Profiles parts = shell.profiles_table;
   parts.Add(parts[0]);
   parts[2].Name = "A again";
   parts[2].Num = 1;
-  const TShortfall s = FindShortfall(shell.project.BestResult, shell.raw_panels_table, parts);
+  const TShortfall s = FindShortfall(shell.result.layouts, shell.raw_panels_table, parts);
   ASSERT_EQ(s.parts.size(), 2u);
   EXPECT_EQ(s.parts[0].label, "A / A again");
   EXPECT_EQ(s.parts[0].material, "steel");
@@ -208,8 +209,9 @@ TEST_F(ShellResultTest, EngineErrorKeepsTheOldMessage) {
 
 TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
   MakeResult();
-  TH_Layout second(*shell.project.BestResult[0]);
-  shell.project.BestResult.AddNewScheme(second);
+  TH_Layout second(*shell.result.layouts[0]);
+  shell.result.layouts.AddNewScheme(second);
+  RefreshFigures(shell.result);
   shell.b_hide_window = true;
   shell.s_export_path = dir / "job";
   const TExportResult r = shell.ButtonExportDXFClick();

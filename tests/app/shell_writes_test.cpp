@@ -62,6 +62,7 @@ class ShellWritesTest : public ShellTest {
     for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(shell.profiles_table[0], 150.0 * k, 0));
     layout.numbers.assing_Item(shell.profiles_table[0].GUID, 4);
     shell.project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(shell.project);
     shell.b_hide_window = true;
     shell.s_export_path = dir / "out/job";
     shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "out";
@@ -85,12 +86,12 @@ TEST_F(ShellWritesTest, EveryWriterInterruptedLeavesTheOldFile) {
     const char* name;
     std::function<void(const std::string&)> write;
   };
-  const TH_Layout& layout = *shell.project.BestResult[0];
+  const TH_Layout& layout = *shell.result.layouts[0];
   const Writer writers[] = {
       {"table", [&](const std::string& f) { shell.profiles_table.SaveToFile(f); }},
       {"options file", [&](const std::string& f) { shell.WriteOptionsFile(f); }},
       {"layout drawing",
-       [&](const std::string& f) { ExportDXF(layout, true, f, shell.project.raw_sheets, shell.project.raw_parts); }},
+       [&](const std::string& f) { ExportDXF(layout, true, f, shell.result.raw_sheets, shell.result.raw_parts); }},
       {"report", [&](const std::string& f) { WriteTextLines({"SUMMARY", "a,b,"}, f); }},
   };
   const std::string path = dir / "out/file";
@@ -132,7 +133,7 @@ TEST_F(ShellWritesTest, AFailedExportLeavesTheEarlierExportWhole) {
 }
 
 TEST_F(ShellWritesTest, AWrongResultIsNotExported) {
-  TH_Layout& layout = *shell.project.BestResult[0];
+  TH_Layout& layout = *shell.result.layouts[0];
   layout.profiles[3] = MovedCopy(layout.profiles[3], 600, 0);  // 1050..1150 on a sheet 1000 wide
   const TExportResult r = shell.ButtonExportDXFClick();
   EXPECT_EQ(r.status, TExportResult::Failed);
@@ -162,9 +163,10 @@ TEST_F(ShellWritesTest, UpdateAllTablesNamesTheOffcutSafelyThenDeducts) {
 // When an offcut cannot be written nothing is deducted and the button stays
 // usable, so the user can mend the cause and update again.
 TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
-  TH_Layout second = *shell.project.BestResult[0];
+  TH_Layout second = *shell.result.layouts[0];
   second.container_profile.Num = 1;
-  shell.project.BestResult.AddNewScheme(second);
+  shell.result.layouts.AddNewScheme(second);
+  RefreshFigures(shell.result);
   FailWhen(TSafeWriteStage::Replace, "Offcuts_1_", EACCES);
   EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot replace file \"" + (dir / "out/Offcuts_1_2000_1000.dxf") +

@@ -101,12 +101,12 @@ TEST_F(ReportFiles, SmallJobMatchesExpectedFiles) {
   const TH_Project project = SmallJob();
   const fs::path expected = fs::path(TESSOR_FIXTURE_DIR) / "reports";
   struct Case {
-    void (*build)(const TH_Project&, Lines&, const TH_Caption_List&);
+    void (*build)(const TRunResult&, Lines&, const TH_Caption_List&);
     const char* file;
   };
   for (const Case& c : {Case{report_summary, "summary.csv"}, Case{report_detail_1, "detail_1.csv"}}) {
     Lines lines{"stale line"};
-    c.build(project, lines, ModelCaptions());
+    c.build(MakeRunResult(project), lines, ModelCaptions());
     const fs::path out = dir_ / (std::string("job_") + c.file);
     WriteTextLines(lines, out.string());
     EXPECT_EQ(ReadAll(out), ReadAll(expected / c.file)) << c.file;
@@ -118,8 +118,8 @@ TEST_F(ReportFiles, BladeWidthAndNumbersUseTheUsersSeparator) {
   for (char sep : {'.', ','}) {
     SetDecimalSeparator(sep);
     Lines summary, detail;
-    report_summary(project, summary);
-    report_detail_1(project, detail);
+    report_summary(MakeRunResult(project), summary);
+    report_detail_1(MakeRunResult(project), detail);
     ASSERT_GE(summary.size(), 7u);
     ASSERT_GE(detail.size(), 2u);
     if (sep == '.') {
@@ -140,7 +140,7 @@ TEST_F(ReportFiles, LayoutOfQuantityZeroUsesNoParts) {
   project.BestResult.schemes[1]->container_profile.Num = 0;
   project.BestResult.schemes[2]->container_profile.Num = -1;
   Lines summary;
-  report_summary(project, summary);
+  report_summary(MakeRunResult(project), summary);
   ASSERT_EQ(summary.size(), 14u);
   EXPECT_EQ(summary[6], "Steel 2000x1000,ST,5,2,3,1,12.50000,1994004.00000,main stock,sheet1.dxf,");
   EXPECT_EQ(summary[7], "Offcut, left,ST,1,-1,2,0,0.00000,250000.25000,,c:\\x\\off.dxf,");
@@ -160,7 +160,7 @@ TEST_F(ReportFiles, RowsOfOneDrawingShareItsUses) {
     project.parts.profiles.push_back(Record(kBracket, "Bracket again", 2, 1, "", "bracket.dxf"));
     AddLayout(project, sheet, 1, {{kBracket, cut}});
     Lines summary;
-    report_summary(project, summary);
+    report_summary(MakeRunResult(project), summary);
     ASSERT_EQ(summary.size(), 12u);
     EXPECT_EQ(summary[10], std::string("Bracket,ST,") + first + ",Yes,1.00000,,bracket.dxf,") << cut;
     EXPECT_EQ(summary[11], std::string("Bracket again,ST,") + second + ",Yes,1.00000,,bracket.dxf,") << cut;
@@ -171,8 +171,8 @@ TEST_F(ReportFiles, ResultWithoutLayoutsGivesEmptyReports) {
   TH_Project project = SmallJob();
   project.BestResult.schemes.clear();
   Lines summary{"old"}, detail{"old"};
-  report_summary(project, summary);
-  report_detail_1(project, detail);
+  report_summary(MakeRunResult(project), summary);
+  report_detail_1(MakeRunResult(project), detail);
   EXPECT_TRUE(summary.empty());
   EXPECT_TRUE(detail.empty());
   const fs::path out = dir_ / "empty_summary.csv";

@@ -6,7 +6,7 @@
 #include "app/report/shell_report.h"
 
 void TMainForm::ButtonCutSheetReportClick() {
-  if (RunWorking() || shell.project.BestResult.length() == 0) {
+  if (RunWorking() || shell.result.empty()) {
     ShowInformation("There are no layouts to report yet: find a solution first.");
     return;
   }

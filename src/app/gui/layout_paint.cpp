@@ -139,7 +139,7 @@ void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QT
   const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
   if (mode == kLabelsNone) return;
   const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
-  const std::map<std::string, int> numbers = PartNumbers(shell.project.parts, shell.project.BestResult);
+  const std::map<std::string, int> numbers = PartNumbers(shell.result.PartOrder(), shell.result.layouts);
   const TH_Env_var& v = shell.env_var;
   // The view's scale: lengths in drawing units times this are pixels.
   const double scale = std::sqrt(std::fabs(view.determinant()));

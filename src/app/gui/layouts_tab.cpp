@@ -228,7 +228,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
     ed->SetValue(c.CAP_RAW_PANEL_COMMENT, panel.comment);
     // One row per part of the project, in its order, that the layout holds.
     grid->setRowCount(0);
-    for (const TH_Profile& part : shell.project.parts.profiles) {
+    for (const TResultRow& part : shell.result.parts) {
       const int qty = layout->numbers.Quantity(part.GUID);
       if (qty <= 0) continue;
       const int r = grid->rowCount();
@@ -244,7 +244,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
 
 void TMainForm::Update_layout() {
   const int index = ListBoxLayouts->currentRow();
-  if (index >= 0 && index < shell.project.BestResult.length()) {
+  if (index >= 0 && index < shell.result.layouts.length()) {
     shell.SetShownLayout(index);
     ShowLayout(shell.ShownLayout());
   } else {
@@ -255,7 +255,7 @@ void TMainForm::Update_layout() {
 void TMainForm::OnChangeLayoutClick() {
   if (RunWorking()) return;  // the engine owns the result while it works
   const int index = ListBoxLayouts->currentRow();
-  if (index >= 0 && index < shell.project.BestResult.length()) {
+  if (index >= 0 && index < shell.result.layouts.length()) {
     Update_layout();
   } else if (index < 0) {
     EndLayoutPickUp();

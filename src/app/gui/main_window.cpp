@@ -409,7 +409,7 @@ void TMainForm::ShowMessage(const std::string& text) {
   // The shell's notices of work done are information; the end of a run
   // that found layouts says what the result holds (and leaves out).
   const bool done = text.rfind(shell.captions.MSG_OFFCUTS_EXPORT_DIR, 0) == 0 ||
-                    (completing_ && shell.project.BestResult.length() > 0);
+                    (completing_ && !shell.result.empty());
   Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
 }
 

@@ -394,7 +394,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool PrepareManualInsert(bool b_panels);
   int ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
                        const std::vector<std::array<std::string, 3>>& rows);
-  // The index in BestResult of the layout shown, -1 when none.
+  // The index in the result of the layout shown, -1 when none.
   int ShownLayoutIndex() const;
 
   TTableTab raw_tab_;

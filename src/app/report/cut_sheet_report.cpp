@@ -57,10 +57,9 @@ struct TLayoutFacts {
 class TReport {
  public:
   explicit TReport(const TCutSheetJob& job) : job_(job) {
-    static const TH_Profiles no_parts;
     static const TH_Schemes no_layouts;
     const TH_Schemes& layouts = job.layouts != nullptr ? *job.layouts : no_layouts;
-    numbers_ = PartNumbers(job.parts_order != nullptr ? *job.parts_order : no_parts, layouts);
+    numbers_ = PartNumbers(job.part_order, layouts);
     for (int i = 0; i < layouts.length(); ++i) {
       TLayoutFacts facts;
       facts.stats = LayoutStats(library_, job.panels, job.parts, *layouts[i]);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/report/outline_shape.h"
 #include "engine/layout.h"
@@ -15,7 +16,7 @@ enum class TReportFormat { Pdf, Svg };
 
 struct TCutSheetJob {
   const TH_Schemes* layouts = nullptr;      // the result
-  const TH_Profiles* parts_order = nullptr; // the parts in the order that numbers them
+  std::vector<std::string> part_order;      // the parts' GUIDs in the order that numbers them
   TOutlineSource panels;                    // where the sheets' outlines come from
   TOutlineSource parts;                     // where the parts' outlines come from
   double blade_width = 0;

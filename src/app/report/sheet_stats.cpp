@@ -23,11 +23,11 @@ TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, 
   return stats;
 }
 
-std::map<std::string, int> PartNumbers(const TH_Profiles& parts_order, const TH_Schemes& layouts) {
+std::map<std::string, int> PartNumbers(const std::vector<std::string>& part_order, const TH_Schemes& layouts) {
   std::map<std::string, int> numbers;
   int next = 1;
-  for (const TH_Profile& part : parts_order.profiles)
-    if (numbers.emplace(part.GUID, next).second) ++next;
+  for (const std::string& guid : part_order)
+    if (numbers.emplace(guid, next).second) ++next;
   for (int i = 0; i < layouts.length(); ++i)
     for (const TH_Profile& placed : layouts[i]->profiles.profiles)
       if (numbers.emplace(placed.GUID, next).second) ++next;

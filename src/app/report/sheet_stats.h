@@ -30,9 +30,9 @@ TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, 
                         const TH_Layout& layout);
 
 // The number of each part of a job, by GUID: the parts in the order given
-// (the project's parts, which follow the profile table), counting from 1,
-// then any other part the layouts hold, in the order they first appear.
-std::map<std::string, int> PartNumbers(const TH_Profiles& parts_order, const TH_Schemes& layouts);
+// (the result's prepared parts, which follow the profile table), counting
+// from 1, then any other part the layouts hold, in the order they first appear.
+std::map<std::string, int> PartNumbers(const std::vector<std::string>& part_order, const TH_Schemes& layouts);
 
 // One line of a layout's parts list.
 struct TPartLine {

@@ -17,9 +17,9 @@ std::string ProgramTitle();
 // program makes any Qt object (the window's start, batch mode's report).
 void DeterministicReports();
 
-// The report job of the shell's result: the layouts of the last run with
-// the outlines of the tables (or archives), numbered in the order of the
-// project's parts, with the run's blade width.
+// The report job of the shell's result: its layouts with the outlines of the
+// tables (or archives), numbered in the order of the result's parts, with
+// the result's blade width.
 TCutSheetJob CutSheetJobOf(const TShellState& shell, const std::string& title);
 
 // Batch mode's writer (see SetBatchReportWriter): works without a window

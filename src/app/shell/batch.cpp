@@ -31,20 +31,6 @@ std::string PlainLines(const std::string& text) {
   return begin == std::string::npos ? std::string() : result.substr(begin, end - begin + 1);
 }
 
-// The area of a table outline as it would be cut: closed contours without
-// kerf, holes subtracted.
-// Measured at the tolerance the contours need, which the summary keeps for
-// the outlines measured after it, as a run keeps it for the profiles it
-// prepares after one.
-double NetArea(const TH_Profile& row, bool b_sheet) {
-  double tol = Tol();
-  TH_Profile work(row);
-  TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, MaxTangentAngle(), tol);
-  SetTolerance(tol);
-  return work.lines_set.length() > 0 ? work.GetArea() : 0.0;
-}
-
 std::string Percent(double part, double whole) {
   return whole > 0 ? FormatFixed(100.0 * part / whole, 1) + " %" : std::string("-");
 }
@@ -57,61 +43,18 @@ struct TPhaseTimes {
   double exported = 0;  // drawings and reports
 };
 
-void PrintSummary(TShellState& shell, const TExportResult& exported, const TShortfall& shortfall,
-                  const TPhaseTimes& t, std::ostream& out) {
-  const TH_Project& project = shell.project;
-  struct Material {
-    int sheets = 0;
-    double sheet_area = 0;
-    double part_area = 0;
-  };
-  std::vector<std::string> order;
-  std::map<std::string, Material> materials;
-  std::map<std::string, double> sheet_areas, part_areas;
-  const std::string error_before = error_text::Get();
-
-  int layouts = project.BestResult.length();
-  int sheets = 0;
-  long long placed = 0;
-  for (int i = 0; i < layouts; ++i) {
-    const TH_Layout& layout = *project.BestResult[i];
-    const int qty = layout.container_profile.Num;
-    const std::string& mat = layout.container_profile.Material_type;
-    if (!materials.count(mat)) order.push_back(mat);
-    Material& m = materials[mat];
-    const std::string& guid = layout.container_profile.GUID;
-    if (!sheet_areas.count(guid)) {
-      const TH_Profile* raw = project.raw_sheets.Get_with_guid(guid);
-      sheet_areas[guid] = raw ? NetArea(*raw, true) : 0.0;
-    }
-    double parts_area = 0;
-    for (const TH_Profile& placed_part : layout.profiles.profiles) {
-      if (!part_areas.count(placed_part.GUID)) {
-        const TH_Profile* raw = project.raw_parts.Get_with_guid(placed_part.GUID);
-        part_areas[placed_part.GUID] = raw ? NetArea(*raw, false) : 0.0;
-      }
-      parts_area += part_areas[placed_part.GUID];
-    }
-    m.sheets += qty;
-    m.sheet_area += qty * sheet_areas[guid];
-    m.part_area += qty * parts_area;
-    sheets += qty;
-    placed += static_cast<long long>(qty) * layout.profiles.length();
-  }
-  long long wanted = 0;
-  for (const TH_Profile& p : project.raw_parts.profiles) wanted += p.Num;
-  // The areas above are for this summary only; their messages are not the run's.
-  error_text::Clear();
-  error_text::AppendRaw(error_before);
-
+void PrintSummary(const TRunResult& result, const TExportResult& exported, const TPhaseTimes& t, std::ostream& out) {
+  const int layouts = result.layouts.length();
+  const int sheets = result.sheets_used;
+  const long long placed = result.parts_placed;
+  const long long wanted = result.parts_wanted;
   out << "Result: " << layouts << (layouts == 1 ? " layout" : " layouts") << " on " << sheets
       << (sheets == 1 ? " sheet" : " sheets") << ", " << placed << " of " << wanted << " parts placed\n";
-  for (const std::string& mat : order) {
-    const Material& m = materials[mat];
-    out << "  " << (Trim(mat).empty() ? std::string("(no material type)") : mat) << ": " << m.sheets
-        << (m.sheets == 1 ? " sheet" : " sheets") << ", utilisation " << Percent(m.part_area, m.sheet_area) << "\n";
+  for (const TMaterialFigures& m : result.materials) {
+    out << "  " << (Trim(m.material).empty() ? std::string("(no material type)") : m.material) << ": " << m.sheets
+        << (m.sheets == 1 ? " sheet" : " sheets") << ", utilisation " << Percent(m.parts_area, m.sheet_area) << "\n";
   }
-  for (const std::string& line : ShortfallLines(shortfall)) out << line << "\n";
+  for (const std::string& line : ShortfallLines(result.shortfall)) out << line << "\n";
   if (!exported.files.empty()) {
     fs::path folder = fs::path(exported.files.front()).parent_path();
     std::error_code ec;
@@ -209,7 +152,7 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     case TRunStart::OutlineOpen: return EXIT_IMPORT_FAILED;
     case TRunStart::AlreadyRunning: return EXIT_INTERNAL;
   }
-  if (shell.project.BestResult.length() == 0) {
+  if (shell.result.empty()) {
     if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
     return EXIT_NO_LAYOUT;
   }
@@ -221,10 +164,9 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     ui.ShowMessage(report_problem);
     return EXIT_EXPORT_FAILED;
   }
-  const TShortfall shortfall = FindShortfall(shell.project.BestResult, shell.project.raw_sheets, shell.project.raw_parts);
-  PrintSummary(shell, exported, shortfall, times, out);
-  if (!shortfall.parts.empty()) return EXIT_PARTS_LEFT_OUT;
-  if (!shortfall.panels.empty()) return EXIT_BEYOND_STOCK;
+  PrintSummary(shell.result, exported, times, out);
+  if (!shell.result.shortfall.parts.empty()) return EXIT_PARTS_LEFT_OUT;
+  if (!shell.result.shortfall.panels.empty()) return EXIT_BEYOND_STOCK;
   return EXIT_EXPORTED;
 }
 

@@ -1,14 +1,28 @@
-// Nesting job files (".tpj", JSON with a "format" name and a "version"
-// number): both tables, the options and the current result with its hand
-// edits, saved to one file and opened again.
+// Job files (".tpj"): both tables with their drawings' outlines, the
+// settings and the current result with its hand edits, in one JSON text
+// (docs/job_file.md describes the format). Opening a job gives back the
+// same tables, settings and result, so that an export after opening writes
+// the same files as one before saving.
 #pragma once
 
 #include <string>
 
 class TShellState;
 
-// Writes the job; false with the reason in `error` when it cannot.
+// The name of the format and the version this program writes and reads.
+inline constexpr const char* kJobFormat = "tessor-plano-job";
+inline constexpr int kJobVersion = 1;
+
+// The job as text (what SaveJob writes).
+std::string JobText(const TShellState& shell);
+
+// Writes the job to `path`, replacing the file whole (never left cut).
+// False with `error` naming the file and the cause when it cannot be written.
 bool SaveJob(const TShellState& shell, const std::string& path, std::string& error);
-// Reads the job into the shell; false with the reason in `error` when the
-// file cannot be read, is damaged or newer, and then nothing has changed.
+
+// Reads the job at `path` into the shell: both tables and their archives,
+// the settings and the result (the first layout shown, nothing picked up).
+// False with `error` naming the file and what is wrong (for a file of a
+// newer version, which version) when it cannot be taken, or while a run
+// works; the shell is then left exactly as it was.
 bool OpenJob(TShellState& shell, const std::string& path, std::string& error);

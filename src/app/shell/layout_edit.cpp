@@ -32,22 +32,22 @@ TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
 
 }  // namespace
 
-TH_Schemes& TShellState::ResultLayouts() { return project.BestResult; }
+TH_Schemes& TShellState::ResultLayouts() { return result.layouts; }
 
-const TH_Schemes& TShellState::ResultLayouts() const { return project.BestResult; }
+const TH_Schemes& TShellState::ResultLayouts() const { return result.layouts; }
 
 TH_Layout* TShellState::ShownLayout() {
   const int i = env_var.m_cur_layout;
-  return i >= 0 && i < project.BestResult.length() ? project.BestResult[i] : nullptr;
+  return i >= 0 && i < result.layouts.length() ? result.layouts[i] : nullptr;
 }
 
 const TH_Layout* TShellState::ShownLayout() const {
   const int i = env_var.m_cur_layout;
-  return i >= 0 && i < project.BestResult.length() ? project.BestResult[i] : nullptr;
+  return i >= 0 && i < result.layouts.length() ? result.layouts[i] : nullptr;
 }
 
 void TShellState::SetShownLayout(int index) {
-  env_var.m_cur_layout = index >= 0 && index < project.BestResult.length() ? index : -1;
+  env_var.m_cur_layout = index >= 0 && index < result.layouts.length() ? index : -1;
 }
 
 TLayoutEdit TShellState::PressOnLayout(const TH_XPOINT& pt) {
@@ -138,6 +138,7 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
       RecordUndo(v.m_layout_mirror || v.m_layout_on_moving_rotating_angle != 0 ? "Move and turn part" : "Move part",
                  std::move(before));
     }
+    if (placed) RefreshFigures(result);
     edit.kind = placed ? TLayoutEdit::Drop : TLayoutEdit::DropRefused;
   }
   v.m_layout_on_moving_profile = false;
@@ -165,6 +166,7 @@ TLayoutEdit TShellState::DeleteSelectedProfile() {
   layout->profiles.DeleteAt(index);
   v.m_layout_selected_profile_index = -1;
   ResetOverlap(*layout);
+  RefreshFigures(result);
   return Edit(TLayoutEdit::DeleteProfile, v.m_cur_layout, index);
 }
 
@@ -172,8 +174,8 @@ std::vector<std::array<std::string, 3>> TShellState::ProfileChooserRows() const 
   std::vector<std::array<std::string, 3>> rows;
   for (const TH_Profile& row : profiles_table.profiles) {
     long long rest = row.Num;
-    for (int i = 0; i < project.BestResult.length(); ++i) {
-      const TH_Layout& l = *project.BestResult[i];
+    for (int i = 0; i < result.layouts.length(); ++i) {
+      const TH_Layout& l = *result.layouts[i];
       rest -= static_cast<long long>(l.numbers.Quantity(row.GUID)) * l.container_profile.Num;
     }
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
@@ -185,8 +187,8 @@ std::vector<std::array<std::string, 3>> TShellState::RawPanelChooserRows() const
   std::vector<std::array<std::string, 3>> rows;
   for (const TH_Profile& row : raw_panels_table.profiles) {
     long long rest = row.Num;
-    for (int i = 0; i < project.BestResult.length(); ++i) {
-      const TH_Layout& l = *project.BestResult[i];
+    for (int i = 0; i < result.layouts.length(); ++i) {
+      const TH_Layout& l = *result.layouts[i];
       if (l.container_profile.GUID == row.GUID) rest -= l.container_profile.Num;
     }
     rows.push_back({row.Name, IntToStr(row.Num), IntToStr(rest)});
@@ -212,7 +214,14 @@ bool TShellState::CheckManualInsert(bool b_panels) {
 std::string TShellState::PrepareManualInsert() {
   error_text::Clear();
   try {
-    return project.GetSolution(-1, true, raw_panels_table, profiles_table, options);
+    const std::string refusal = project.GetSolution(-1, true, raw_panels_table, profiles_table, options);
+    // The result's outlines and report rows follow the tables just prepared,
+    // which the added parts and layouts come from.
+    if (refusal.empty()) {
+      AdoptPreparedTables(result, project);
+      RefreshFigures(result);
+    }
+    return refusal;
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -234,6 +243,7 @@ TLayoutEdit TShellState::InsertProfile(int part) {
   placed.ConvMatrix(move);
   layout->AddProfile(placed);
   ResetOverlap(*layout);
+  RefreshFigures(result);
   return Edit(TLayoutEdit::InsertProfile, env_var.m_cur_layout, layout->profiles.length() - 1);
 }
 
@@ -243,38 +253,41 @@ TLayoutEdit TShellState::InsertLayout(int at, int sheet) {
   TH_Layout fresh;
   fresh.container_profile = project.sheets[sheet];
   fresh.container_profile.Num = 1;
-  TH_Schemes& result = project.BestResult;
-  if (at < 0 || at > result.length()) at = 0;
-  result.Insert_Scheme_At(at, fresh);
+  TH_Schemes& layouts = result.layouts;
+  if (at < 0 || at > layouts.length()) at = 0;
+  layouts.Insert_Scheme_At(at, fresh);
+  RefreshFigures(result);
   env_var.m_cur_layout = at;
   return Edit(TLayoutEdit::InsertLayout, at);
 }
 
 TLayoutEdit TShellState::DeleteLayout(int index) {
-  TH_Schemes& result = project.BestResult;
-  if (index < 0 || index >= result.length()) return {};
+  TH_Schemes& layouts = result.layouts;
+  if (index < 0 || index >= layouts.length()) return {};
   EndPickUp();
   RecordUndo("Delete layout", Snapshot(kSnapshotResult));
-  result.Delete_scheme_at(index);
+  layouts.Delete_scheme_at(index);
+  RefreshFigures(result);
   // The layout that moved up into its place, else the last one, else none.
-  env_var.m_cur_layout = index < result.length() ? index : result.length() - 1;
+  env_var.m_cur_layout = index < layouts.length() ? index : layouts.length() - 1;
   return Edit(TLayoutEdit::DeleteLayout, index);
 }
 
 TLayoutEdit TShellState::SetLayoutQuantity(int index, int quantity) {
-  if (index < 0 || index >= project.BestResult.length()) return {};
-  TH_Profile& sheet = project.BestResult[index]->container_profile;
+  if (index < 0 || index >= result.layouts.length()) return {};
+  TH_Profile& sheet = result.layouts[index]->container_profile;
   if (sheet.Num == quantity) return {};
   RecordUndo("Change layout quantity", Snapshot(kSnapshotResult));
   TLayoutEdit edit = Edit(TLayoutEdit::LayoutQuantity, index);
   edit.before = sheet.Num;
   edit.after = quantity;
   sheet.Num = quantity;
+  RefreshFigures(result);
   return edit;
 }
 
 bool TShellState::SetAutoFillLayout(int index) {
-  const bool valid = index >= 0 && index < project.BestResult.length();
+  const bool valid = index >= 0 && index < result.layouts.length();
   env_var.m_index_auto_fill = valid ? index : -1;
   return valid;
 }

@@ -20,6 +20,7 @@
 #include "base/captions.h"
 #include "base/globals.h"
 #include "engine/project.h"
+#include "engine/run_result.h"
 
 // The shell's current files and folders, then the state of the layout view.
 struct TH_Env_var {
@@ -29,7 +30,7 @@ struct TH_Env_var {
   std::string m_cur_raw_panel_dxf_file_dir; // last folder of an added raw panel; offcut folder
   std::string m_cur_profile_dxf_file_dir;   // last folder of an added profile
   std::string m_cur_dxf_export_dir;         // folder of the last layout export
-  int m_cur_layout = -1;                    // index in BestResult of the layout on the Layouts tab; -1: none
+  int m_cur_layout = -1;                    // index in result.layouts of the layout on the Layouts tab; -1: none
   TH_XRect m_layout_max_block;
   double m_layout_max_display_rate = -1.0;
   int m_layout_selected_profile_index = -1;
@@ -119,7 +120,13 @@ class TShellState {
   TH_Profiles profiles_table;
   TH_Profiles raw_panels_archive;
   TH_Profiles profiles_archive;
+  // The engine's working state: a run works on it (on the worker thread
+  // while the window runs one); nothing else reads its layouts.
   TH_Project project;
+  // The current result: taken from the project when a run ends, edited by
+  // the Layouts tab's operations, read by the export, the reports, the
+  // batch summary and the window, saved and opened with the job.
+  TRunResult result;
   TH_Options options;  // order_optimize is always set for a run
   TH_Caption_List captions;
   TH_Env_var env_var;

@@ -40,8 +40,8 @@ void DeductLayout(TShellState& shell, const TH_Layout& layout) {
 }  // namespace
 
 TExportResult TShellState::ButtonExportDXFClick() {
-  TExportResult result;
-  if (project.BestResult.length() == 0) return result;
+  TExportResult exported;
+  if (result.empty()) return exported;
 
   std::string prefix;
   if (b_hide_window) {
@@ -50,19 +50,19 @@ TExportResult TShellState::ButtonExportDXFClick() {
     const std::string initial = env_var.m_cur_dxf_export_dir.empty() ? env_var.m_cur_dir : env_var.m_cur_dxf_export_dir;
     std::optional<std::string> chosen = ui.ChooseExportPrefix(initial, captions.CAP_DXF_OPEN_FILE_TITLE);
     if (!chosen) {
-      result.status = TExportResult::Cancelled;
-      return result;
+      exported.status = TExportResult::Cancelled;
+      return exported;
     }
     prefix = *chosen;
   }
   env_var.m_cur_dxf_export_dir = std::filesystem::path(prefix).parent_path().string();
 
-  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
+  const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
   if (!fault.empty()) {
-    result.status = TExportResult::Failed;
-    result.error = "Export refused, the result is wrong:\r\n" + fault;
-    ui.ShowMessage(result.error);
-    return result;
+    exported.status = TExportResult::Failed;
+    exported.error = "Export refused, the result is wrong:\r\n" + fault;
+    ui.ShowMessage(exported.error);
+    return exported;
   }
 
   // Every file is written to its temporary twin first and all are renamed
@@ -70,39 +70,39 @@ TExportResult TShellState::ButtonExportDXFClick() {
   // the files of an earlier export as they were.
   try {
     TSafeFileSet files;
-    for (int n = 1; n <= project.BestResult.length(); ++n) {
+    for (int n = 1; n <= result.layouts.length(); ++n) {
       const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
-      files.Stage(name, LayoutDXFText(*project.BestResult[n - 1], true, project.raw_sheets, project.raw_parts));
+      files.Stage(name, LayoutDXFText(*result.layouts[n - 1], true, result.raw_sheets, result.raw_parts));
     }
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
-    report_summary(project, lines, captions);
-    AppendShortfallReport(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts), lines);
+    report_summary(result, lines, captions);
+    AppendShortfallReport(result.shortfall, lines);
     files.Stage(summary, TextLines(lines));
     const std::string detail = prefix + "_detail_1.csv";
-    report_detail_1(project, lines, captions);
+    report_detail_1(result, lines, captions);
     files.Stage(detail, TextLines(lines));
-    result.files = files.Targets();
+    exported.files = files.Targets();
     files.Commit();
-    result.status = TExportResult::Exported;
+    exported.status = TExportResult::Exported;
     if (!b_hide_window) {
       ui.OpenDocument(summary);
       ui.OpenDocument(detail);
     }
   } catch (const EInOutError& e) {
-    result.status = TExportResult::Failed;
-    result.files.clear();
-    result.error = e.what();
-    ui.ShowMessage(result.error);
+    exported.status = TExportResult::Failed;
+    exported.files.clear();
+    exported.error = e.what();
+    ui.ShowMessage(exported.error);
   }
-  return result;
+  return exported;
 }
 
 // The offcut drawings are written first, all together; only when every one
 // is written are the quantities deducted. A failure deducts nothing and
 // leaves the buttons enabled, so the user can mend the cause and try again.
 std::vector<std::string> TShellState::ButtonUpdateAllClick() {
-  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
+  const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
   if (!fault.empty()) {
     ui.ShowMessage("Update refused, the result is wrong:\r\n" + fault);
     return {};
@@ -114,11 +114,11 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
   try {
     TSafeFileSet files;
     std::vector<std::string> taken;
-    for (int i = 0; i < project.BestResult.length(); ++i) {
-      const TH_Layout& layout = *project.BestResult[i];
+    for (int i = 0; i < result.layouts.length(); ++i) {
+      const TH_Layout& layout = *result.layouts[i];
       if (raw_panels_table.Get_with_guid(layout.container_profile.GUID) == nullptr) continue;  // sheet gone
       TH_Profiles offcuts;
-      Retrieve_offcuts(layout, offcuts, project.raw_sheets, project.raw_parts);
+      Retrieve_offcuts(layout, offcuts, result.raw_sheets, result.raw_parts);
       for (const TH_Profile& offcut : offcuts.profiles) {
         TH_Layout drawing(layout);
         drawing.profiles.RemoveAll();
@@ -135,7 +135,7 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
   }
   if (no_folder && !written.empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
 
-  for (const std::unique_ptr<TH_Layout>& slot : project.BestResult.schemes) DeductLayout(*this, *slot);
+  for (const std::unique_ptr<TH_Layout>& slot : result.layouts.schemes) DeductLayout(*this, *slot);
   ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
   ui.EnableLayoutEditing(false);
   return written;

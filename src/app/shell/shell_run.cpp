@@ -11,7 +11,7 @@ TRunStart TShellState::OnClickStartOptimize() {
   env_var.m_index_auto_fill = -1;
   // The result goes: what was done to it can no longer be undone.
   ClearHistory(false);
-  project.BestResult.Removeall();
+  result = TRunResult{};
   project.removeall();
   ui.ListClear(TShellList::Layouts);
   env_var.m_cur_layout = -1;
@@ -68,6 +68,9 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   else auto_fill_before_.reset();
   env_var.m_cur_layout = -1;
   ui.EnableLayoutsTab(false);
+  // The run starts from the current result: Auto Fill completes one of its
+  // layouts (a full run has emptied it).
+  project.BestResult = result.layouts;
   b_optimizing = true;
   return TRunStart::Started;
 }
@@ -110,8 +113,10 @@ void TShellState::generate_layouts() {
   b_optimizing = false;
   ui.ShowRunButton(true);
   b_stop_optimize = false;
+  result = MakeRunResult(project);
+  result.messages = s_solution_message;
 
-  if (project.BestResult.length() == 0) {
+  if (result.empty()) {
     ui.PlaySound("error.wav");
     ui.ShowMessage(s_solution_message);
     return;
@@ -121,20 +126,20 @@ void TShellState::generate_layouts() {
   // summary on standard output.
   std::string message = s_solution_message;
   if (!b_hide_window) {
-    for (const std::string& line : ShortfallLines(FindShortfall(project.BestResult, project.raw_sheets, project.raw_parts)))
+    for (const std::string& line : ShortfallLines(result.shortfall))
       message += (message.empty() ? "" : "\r\n") + line;
   }
   if (!message.empty()) ui.ShowMessage(message);
 
   ui.ListClear(TShellList::Layouts);
-  for (int i = 0; i < project.BestResult.length(); ++i)
-    ui.ListAdd(TShellList::Layouts, project.BestResult[i]->container_profile.Name);
+  for (int i = 0; i < result.layouts.length(); ++i)
+    ui.ListAdd(TShellList::Layouts, result.layouts[i]->container_profile.Name);
   SetShownLayout(0);
   const int selected = env_var.m_index_auto_fill >= 0 ? env_var.m_index_auto_fill : 0;
   ui.ListSelect(TShellList::Layouts, selected);
   ui.EnableLayoutEditing(true);
   // The selected layout is shown (an Auto Fill keeps its line selected).
-  if (selected < project.BestResult.length()) SetShownLayout(selected);
+  if (selected < result.layouts.length()) SetShownLayout(selected);
   ui.ShowLayout(ShownLayout());
   ui.ActivateTab(TShellTab::Layouts);
   b_layouts_ready = true;

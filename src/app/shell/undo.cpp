@@ -106,6 +106,7 @@ void TShellState::Restore(const TShellSnapshot& s) {
   }
   if (s.parts & kSnapshotResult) {
     ResultLayouts() = s.layouts;
+    RefreshFigures(result);
     SetShownLayout(s.shown_layout);
     ShowResultList();
   }

@@ -1,0 +1,115 @@
+// The result of a run as every output reads it: the layouts with their
+// sheet counts, the run's messages, the tables as the run read them, and
+// the figures per material (sheets, utilisation, cost, parts not placed,
+// panels used beyond their stock). TH_Project stays the engine's working
+// state; a result is taken from it once a run ends and then lives on its
+// own, edited by hand and saved with the job.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/project.h"
+
+// One row of a table as the run prepared it: what the reports list.
+struct TResultRow {
+  std::string GUID;
+  std::string Name;
+  std::string Material_type;
+  int Num = 0;
+  int prority = 0;
+  double cost = 0;
+  double Area = 0;  // the prepared outline's area
+  bool bCanMirror = true;
+  std::string comment;
+  std::string SourceFile;
+};
+
+struct TPartShortfall {
+  std::string label;     // the labels of the table rows of that part, joined by " / "
+  std::string material;
+  long long wanted = 0;  // the rows' quantities together
+  long long placed = 0;
+};
+
+struct TPanelOveruse {
+  std::string label;
+  std::string material;
+  long long stock = 0;
+  long long used = 0;    // sheets cut from it
+  long long shortfall() const { return used - stock; }
+};
+
+// What a result leaves undone against its tables: wanted parts not placed
+// and raw panels used more often than their stock, counted by GUID.
+struct TShortfall {
+  std::vector<TPartShortfall> parts;   // in table order
+  std::vector<TPanelOveruse> panels;   // in table order
+  bool empty() const { return parts.empty() && panels.empty(); }
+};
+
+// The figures of one material. Areas are those of the drawn outlines
+// (closed contours without blade width, holes subtracted).
+struct TMaterialFigures {
+  std::string material;        // the sheets' material type as the layouts hold it
+  int sheets = 0;              // sheets cut
+  long long parts_placed = 0;  // parts on those sheets
+  double sheet_area = 0;       // net area of the sheets cut
+  double parts_area = 0;       // net area of the parts on them
+  double cost = 0;             // the panels' cost times the sheets cut
+  long long parts_not_placed = 0;  // pieces of this material's parts still wanted
+  long long beyond_stock = 0;      // sheets of this material cut beyond their stock
+  // Share of the sheets that the parts use, 0 to 1 (0 without a sheet area).
+  double Utilisation() const { return sheet_area > 0 ? parts_area / sheet_area : 0; }
+};
+
+struct TRunResult {
+  TH_Schemes layouts;    // a layout's count is its container's Num
+  std::string messages;  // the run's text (the engine's refusals and notes)
+  TH_Options options;    // as the run used them (the blade width in the reports)
+  // The tables' rows as the run read them: the true outlines that the
+  // export and the offcuts draw, found by GUID.
+  TH_Profiles raw_sheets;
+  TH_Profiles raw_parts;
+  // The prepared rows in table order: the reports' rows and the order that
+  // numbers the parts.
+  std::vector<TResultRow> sheets;
+  std::vector<TResultRow> parts;
+
+  // ---- figures, kept up to date by RefreshFigures ----
+  std::vector<TMaterialFigures> materials;  // in the order the layouts first use them
+  TShortfall shortfall;
+  int sheets_used = 0;
+  long long parts_placed = 0;
+  long long parts_wanted = 0;  // the run's profile rows' quantities together
+  // Net areas by GUID, measured once each in the order the layouts first
+  // need them.
+  std::map<std::string, double> sheet_net_area;
+  std::map<std::string, double> part_net_area;
+
+  bool empty() const { return layouts.length() == 0; }
+  // The GUIDs of the prepared parts in table order.
+  std::vector<std::string> PartOrder() const;
+};
+
+// The result of the project's last run, figures included. The messages are
+// the caller's to set (the run returns them).
+TRunResult MakeRunResult(const TH_Project& project);
+
+// The tables, rows and options of a project that was just prepared (the
+// preparation before a part or a layout is added by hand): the result's
+// outlines and report rows then follow the tables as they are now.
+void AdoptPreparedTables(TRunResult& result, const TH_Project& project);
+
+// Recomputes every figure from the layouts and tables: after a run, after
+// a hand edit, after the result was read back. The tolerance and the
+// message log are left as they were.
+void RefreshFigures(TRunResult& result);
+
+// The result against the tables. A layout counts once per sheet it stands
+// for; one of quantity 0 or less counts nothing.
+TShortfall FindShortfall(const TH_Schemes& result, const TH_Profiles& panels, const TH_Profiles& parts);
+
+// The first row of that GUID; null when there is none.
+const TResultRow* FindRow(const std::vector<TResultRow>& rows, const std::string& guid);

@@ -1,0 +1,187 @@
+// Job files: a job saved and opened again exports the same files, hand
+// edits included; damaged, foreign and newer files are refused with a
+// message and change nothing.
+#include <filesystem>
+
+#include "app/shell/job_file.h"
+#include "app/shell/shell.h"
+#include "shell_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadFile(e.path().string());
+  return files;
+}
+
+// Exports the shell's result under folder/job; the files written.
+std::map<std::string, std::string> Export(TShellState& shell, const std::string& folder) {
+  fs::create_directories(folder);
+  shell.b_hide_window = true;
+  shell.s_export_path = folder + "/job";
+  const TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(r.status, TExportResult::Exported) << r.error;
+  return FilesOf(folder);
+}
+
+class ShellJobTest : public ShellTest {
+ protected:
+  // The export job of the fixtures (two materials, arcs, holes), run with a
+  // blade width of 1.5.
+  void RunExportJob() {
+    fs::copy(fs::path(TESSOR_FIXTURE_DIR) / "export_job", dir / "in", fs::copy_options::recursive);
+    ASSERT_TRUE(shell.Read_Panels_CSV_File(dir / "in/raw_panels.csv"));
+    ASSERT_TRUE(shell.Read_Profiles_CSV_File(dir / "in/profiles.csv"));
+    shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
+    shell.SetSetting("COLOR_FONT", TColor{0x123456});
+    shell.b_hide_window = true;
+    ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+    ASSERT_GE(shell.result.layouts.length(), 2);
+  }
+
+  // A small result made by hand: one layout of 3 sheets holding 4 of A.
+  void SmallResult() {
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1000, 500));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    TH_Profile sheet, part;
+    ASSERT_TRUE(sheet.ReadDXFFile(true, dir / "sheet.dxf"));
+    ASSERT_TRUE(part.ReadDXFFile(false, dir / "a.dxf"));
+    sheet.Name = "Sheet";
+    sheet.Num = 5;
+    sheet.Gen_GUID();
+    part.Name = "A";
+    part.Num = 20;
+    part.Gen_GUID();
+    shell.raw_panels_table.Add(sheet);
+    shell.profiles_table.Add(part);
+    shell.project.raw_sheets = shell.raw_panels_table;
+    shell.project.raw_parts = shell.profiles_table;
+    TH_Layout layout;
+    layout.container_profile = sheet;
+    layout.container_profile.Num = 3;
+    for (int k = 0; k < 4; ++k) {
+      TH_Profile placed(part);
+      TH_XFORM m;
+      MatrixInit(m);
+      MatrixMove(m, 150.0 * k, 0);
+      placed.ConvMatrix(m);
+      layout.AddProfile(placed);
+    }
+    shell.project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(shell.project);
+  }
+
+  // Picks up the first part of the shown layout and drops it where it is,
+  // docking it against its neighbours.
+  static TLayoutEdit DropFirstPartInPlace(TShellState& s) {
+    const TH_XRect box = s.ShownLayout()->profiles[0].GetBlock();
+    const TH_XPOINT inside{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+    s.PressOnLayout(inside);
+    EXPECT_EQ(s.PressOnLayout(inside).kind, TLayoutEdit::PickUp);
+    return s.DropPickedUp(inside, true);
+  }
+};
+
+// Save, open in a new shell, export: the same drawings and reports as the
+// export before saving, after hand edits too; and an edit made after
+// opening gives what the same edit gives in the original.
+TEST_F(ShellJobTest, AnOpenedJobExportsTheSameFiles) {
+  RunExportJob();
+  // Hand edits: one part deleted, a layout's count changed, an empty layout added.
+  shell.SetShownLayout(0);
+  shell.env_var.m_layout_selected_profile_index = 1;
+  ASSERT_EQ(shell.DeleteSelectedProfile().kind, TLayoutEdit::DeleteProfile);
+  ASSERT_EQ(shell.SetLayoutQuantity(1, 2).kind, TLayoutEdit::LayoutQuantity);
+  ASSERT_TRUE(shell.CheckManualInsert(true));
+  ASSERT_EQ(shell.PrepareManualInsert(), "");
+  ASSERT_EQ(shell.InsertLayout(1, 2).kind, TLayoutEdit::InsertLayout);
+  const auto before = Export(shell, dir / "before");
+
+  std::string error;
+  ASSERT_TRUE(SaveJob(shell, dir / "job.tpj", error)) << error;
+  TRecordingUi ui2;
+  TShellState opened(ui2, dir.str());
+  ASSERT_TRUE(OpenJob(opened, dir / "job.tpj", error)) << error;
+  EXPECT_EQ(Export(opened, dir / "after"), before);
+  EXPECT_EQ(JobText(opened), ReadFile(dir / "job.tpj"));
+  EXPECT_EQ(std::get<std::string>(opened.SettingValue("BLADE_WIDTH")), "1.5");
+  EXPECT_EQ(opened.result.messages, shell.result.messages);
+  EXPECT_EQ(opened.ShownLayout(), opened.result.layouts[0]);
+
+  shell.SetShownLayout(0);
+  opened.SetShownLayout(0);
+  const TLayoutEdit original = DropFirstPartInPlace(shell);
+  EXPECT_EQ(original.kind, TLayoutEdit::Drop);
+  EXPECT_EQ(DropFirstPartInPlace(opened).kind, original.kind);
+  EXPECT_EQ(JobText(opened), JobText(shell));
+}
+
+// A file that cannot be taken is named with what is wrong, and the shell
+// keeps its tables, settings and result.
+TEST_F(ShellJobTest, BadFilesChangeNothing) {
+  SmallResult();
+  std::string error;
+  ASSERT_TRUE(SaveJob(shell, dir / "good.tpj", error)) << error;
+  const std::string good = ReadFile(dir / "good.tpj");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty", "", "it is damaged or not a job file (line 1, column 1: the data ends too early)"},
+      {"not JSON", "[PROFILE1]\r\nLABEL=A\r\n", "it is damaged or not a job file (line 1, column 2"},
+      {"truncated", good.substr(0, good.size() / 2), "it is damaged or not a job file (line "},
+      {"another format", R"({"format": "other", "version": 1})", "it is not a Tessor Plano job file"},
+      {"a list", "[1, 2]", "it is not a Tessor Plano job file"},
+      {"newer", R"({"format": "tessor-plano-job", "version": 2, "whatever": []})",
+       "newer version of Tessor Plano (job file version 2; this version reads version 1"},
+      {"no version", R"({"format": "tessor-plano-job"})", "\"version\" is missing"},
+      {"no tables", R"({"format": "tessor-plano-job", "version": 1, "settings": {}})", "\"raw_panels\" is missing"},
+      {"bad quantity", replaced("\"quantity\": 5", "\"quantity\": 5.5"), "raw_panels[0].quantity: a whole number"},
+      {"bad element", replaced("\"elements\": [\n", "\"elements\": [\n[9],\n"),
+       "raw_panels[0].outline[0].elements[0]: a list of 11 values expected"},
+      {"bad setting", replaced("\"BLADE_WIDTH\": \"0\"", "\"BLADE_WIDTH\": 0"), "settings.BLADE_WIDTH: a text"},
+      {"bad ledger", replaced("\"sheets\": 3", "\"sheets\": \"3\""), "result.layouts[0].sheets: a whole number"},
+  };
+  const std::string state = JobText(shell);
+  for (const Case& c : cases) {
+    WriteFile(dir / "bad.tpj", c.text);
+    error.clear();
+    EXPECT_FALSE(OpenJob(shell, dir / "bad.tpj", error)) << c.name;
+    EXPECT_EQ(error.rfind("The job file '" + (dir / "bad.tpj") + "' cannot be opened: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(JobText(shell), state) << c.name;
+  }
+  for (const std::string& missing : {dir / "none.tpj", dir.str()}) {
+    EXPECT_FALSE(OpenJob(shell, missing, error));
+    EXPECT_EQ(error, "The job file '" + missing + "' cannot be opened: it cannot be read");
+  }
+  // Nor is a job opened while a run works on the project.
+  shell.b_optimizing = true;
+  EXPECT_FALSE(OpenJob(shell, dir / "good.tpj", error));
+  EXPECT_NE(error.find("a run is working"), std::string::npos) << error;
+  shell.b_optimizing = false;
+  EXPECT_EQ(JobText(shell), state);
+}
+
+// A job that cannot be written says so and leaves no file behind.
+TEST_F(ShellJobTest, AJobThatCannotBeWrittenSaysSo) {
+  SmallResult();
+  std::string error;
+  EXPECT_FALSE(SaveJob(shell, dir / "missing/job.tpj", error));
+  EXPECT_EQ(error.rfind("The job file '" + (dir / "missing/job.tpj") + "' was not saved: ", 0), 0u) << error;
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
