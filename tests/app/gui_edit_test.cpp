@@ -204,9 +204,6 @@ class GuiEditTest : public QObject {
 
     services.file_answers.push_back(dir / "cut");
     const bool written = form->FileSaveJobAs();
-    if (!written && !services.messages.empty() &&
-        services.messages.back().find("not available") != std::string::npos)
-      QSKIP("job files are not built into this program yet; the window's side was checked up to the save");
     QVERIFY2(written, services.messages.empty() ? "" : services.messages.back().c_str());
     QVERIFY(std::filesystem::exists(dir / "cut.tpj"));
     QVERIFY(!form->isWindowModified());
@@ -216,6 +213,15 @@ class GuiEditTest : public QObject {
     TGuiTempDir other_dir;
     TLayoutServices other_services;
     auto other = StartWindow(other_services, other_dir.str());
+    // A damaged job is refused with the reason and changes nothing.
+    GuiWriteFile(dir / "damaged.tpj", GuiReadFile(dir / "cut.tpj").substr(0, 200));
+    const std::string empty = StateText(other->shell);
+    QVERIFY(!other->OpenJobFile(dir / "damaged.tpj"));
+    QVERIFY2(other_services.messages.back().find("cannot be opened") != std::string::npos,
+             other_services.messages.back().c_str());
+    QCOMPARE(StateText(other->shell), empty);
+    QVERIFY(other->shell.job_file.empty());
+
     other_services.file_answers.push_back(dir / "cut.tpj");
     other->FileOpenJobItem->trigger();
     QCOMPARE(StateText(other->shell), saved);
