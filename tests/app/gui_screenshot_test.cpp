@@ -3,6 +3,7 @@
 // folder (tests/app/screenshots) for a person to look at.
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
@@ -89,6 +90,23 @@ class GuiScreenshotTest : public QObject {
     form->ActivateTab(TShellTab::Profiles);
     QTest::qWait(50);
     Save(form.get(), "08_profiles_after_run.png");
+
+    // A part deleted by hand: the Edit menu names the step to undo, the
+    // File menu has the job's entries.
+    form->ActivateTab(TShellTab::Layouts);
+    form->shell.env_var.m_layout_selected_profile_index = 0;
+    form->ButtonDeleteProfileClick();
+    for (QMenu* menu : {form->EditUndoItem->associatedObjects().size() > 0
+                            ? qobject_cast<QMenu*>(form->EditUndoItem->associatedObjects().front())
+                            : nullptr,
+                        qobject_cast<QMenu*>(form->FileOpenJobItem->associatedObjects().front())}) {
+      QVERIFY(menu != nullptr);
+      menu->popup(form->mapToGlobal(QPoint(0, 0)));
+      QTest::qWait(50);
+      Save(menu, menu == qobject_cast<QMenu*>(form->FileOpenJobItem->associatedObjects().front()) ? "12_file_menu.png"
+                                                                                                  : "11_edit_menu.png");
+      menu->close();
+    }
 
     TFormStartLog splash;
     splash.show();

@@ -54,7 +54,9 @@ class GuiStartupTest : public QObject {
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
 
-    QCOMPARE(form->windowTitle(), QString("Tessor Plano " TESSOR_EXPECTED_VERSION));
+    // "[*]" is where the modified mark shows; a fresh start has nothing unsaved.
+    QCOMPARE(form->windowTitle(), QString("Tessor Plano " TESSOR_EXPECTED_VERSION "[*]"));
+    QVERIFY(!form->isWindowModified());
     QCOMPARE(form->width(), 1082);
     QCOMPARE(form->height() - form->menuBar()->height() - form->statusBar()->height(), 646);
 
@@ -65,7 +67,7 @@ class GuiStartupTest : public QObject {
     QCOMPARE(VisibleTabs(tabs), QStringList({"Raw Panels", "Profiles", "Layouts", "Setting"}));
     QCOMPARE(tabs->currentWidget(), form->TabSheetRawPanels);  // OnActivateMyInit without -auto:yes
 
-    // Menus with their hints; Undo, Cut, Copy and Paste do nothing.
+    // Menus with their hints; Undo with nothing to undo, Cut, Copy and Paste do nothing.
     const std::vector<std::pair<QAction*, const char*>> hints = {
         {form->FileExitItem, "Exit this application"},     {form->EditUndoItem, "Undo the last action"},
         {form->EditCutItem, "Delete selected item"},       {form->EditCopyItem, "Copy selected item to clipboard"},

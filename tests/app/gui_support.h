@@ -33,6 +33,8 @@ class TScriptedServices : public TGuiServices {
   std::vector<TMessageKind> message_kinds;  // one per message
   std::vector<std::string> confirms;
   bool confirm_answer = false;
+  std::vector<std::string> save_questions;
+  TSaveAnswer save_answer = TSaveAnswer::Discard;  // a window closed by a test loses nothing worth keeping
   std::vector<TFileDialogSpec> dialogs;
   std::deque<std::optional<std::string>> file_answers;  // empty: cancelled
   std::deque<std::vector<std::string>> files_answers;   // of dialogs that take several files; empty: cancelled
@@ -49,6 +51,10 @@ class TScriptedServices : public TGuiServices {
   bool Confirm(QWidget*, const std::string& text) override {
     confirms.push_back(text);
     return confirm_answer;
+  }
+  TSaveAnswer AskSaveChanges(QWidget*, const std::string& text) override {
+    save_questions.push_back(text);
+    return save_answer;
   }
   std::optional<std::string> ChooseFile(QWidget*, const TFileDialogSpec& request) override {
     dialogs.push_back(request);

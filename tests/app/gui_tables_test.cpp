@@ -583,31 +583,33 @@ class GuiTablesTest : public QObject {
     QCOMPARE(services.messages.size(), said);
   }
 
-  // Ctrl+S and Ctrl+O save and open the table of the tab shown; on another
-  // tab they do nothing.
+  // Ctrl+Alt+S and Ctrl+Alt+O save and open the table of the tab shown
+  // (Ctrl+S and Ctrl+O are the job's); on another tab they do nothing.
   void openAndSaveKeysWorkOnTheTableShown() {
     TGuiTempDir dir;
     GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
-    QCOMPARE(form->FileOpenTableItem->shortcut(), QKeySequence(QKeySequence::Open));
-    QCOMPARE(form->FileSaveTableItem->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(form->FileOpenTableItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+    QCOMPARE(form->FileSaveTableItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    QCOMPARE(form->FileOpenJobItem->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(form->FileSaveJobItem->shortcut(), QKeySequence(QKeySequence::Save));
     services.file_answers.push_back(dir / "a.dxf");
     form->Tab(false).add->click();
     form->ActivateTab(TShellTab::Profiles);
     form->Tab(false).list->setFocus();
-    QTest::keyClick(form->Tab(false).list, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(form->Tab(false).list, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(std::filesystem::exists(dir / "default.ppd"));
     QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
     const size_t asked = services.dialogs.size();
-    QTest::keyClick(form->Tab(false).list, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form->Tab(false).list, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(services.dialogs.size(), asked + 1);
     QCOMPARE(services.dialogs.back().title, std::string("Profiles database"));
 
     form->ActivateTab(TShellTab::Setting);
     form->TrackBarOptimizeSpeed->setFocus();
-    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_O, Qt::ControlModifier);
-    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(services.dialogs.size(), asked + 1);
     QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
   }

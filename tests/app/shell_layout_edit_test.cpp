@@ -4,41 +4,9 @@
 #include <cmath>
 
 #include "app/shell/shell.h"
-#include "shell_support.h"
+#include "shell_layout_support.h"
 
 namespace {
-
-TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
-                   int num) {
-  TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
-  p.Name = name;
-  p.Material_type = mat;
-  p.Num = num;
-  p.SourceFile = dxf_path;
-  p.Gen_GUID();
-  return p;
-}
-
-// A sheet 1000 x 500 of steel (5 in stock), part A 100 x 50 (20 wanted) and
-// part B 60 x 60 (2 wanted); the preparation run has taken both tables.
-class ShellLayoutEditTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1000, 500));
-    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
-    WriteFile(dir / "b.dxf", RectDxf(0, 0, 60, 60));
-    shell.raw_panels_table.Add(Outline(dir / "sheet.dxf", true, "Sheet", "steel", 5));
-    shell.profiles_table.Add(Outline(dir / "a.dxf", false, "A", "steel", 20));
-    shell.profiles_table.Add(Outline(dir / "b.dxf", false, "B", "steel", 2));
-    ASSERT_TRUE(shell.CheckManualInsert(true));
-    ASSERT_EQ(shell.PrepareManualInsert(), "");
-    ASSERT_EQ(shell.project.parts.length(), 2);
-  }
-
-  TH_Layout& Shown() { return *shell.ShownLayout(); }
-};
 
 TEST_F(ShellLayoutEditTest, LayoutsAndPartsAddedByHandKeepTheLedgers) {
   // Out of range: the new layout goes first, for one sheet, and is shown.

@@ -99,6 +99,18 @@ bool TWidgetServices::Confirm(QWidget* parent, const std::string& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+TSaveAnswer TWidgetServices::AskSaveChanges(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), Q(text),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return TSaveAnswer::Save;
+    case QMessageBox::Discard: return TSaveAnswer::Discard;
+    default: return TSaveAnswer::Cancel;
+  }
+}
+
 namespace {
 
 // The dialog of a request; `several` lets an Open dialog take several files.

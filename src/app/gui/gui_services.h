@@ -31,6 +31,9 @@ struct TFileDialogSpec {
 // or information (what was done). Both have a single OK button.
 enum class TMessageKind { Warning, Information };
 
+// The answer to "Save changes to ...?".
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 class TGuiServices {
  public:
   virtual ~TGuiServices() = default;
@@ -39,6 +42,8 @@ class TGuiServices {
   virtual void ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(QWidget* parent, const std::string& text) = 0;
+  // A question with Save, Discard and Cancel (Escape cancels).
+  virtual TSaveAnswer AskSaveChanges(QWidget* parent, const std::string& text) = 0;
   // The chosen file, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) = 0;
   // The chosen files of an Open dialog that takes several (empty when
@@ -64,6 +69,7 @@ class TWidgetServices : public TGuiServices {
  public:
   void ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) override;
   bool Confirm(QWidget* parent, const std::string& text) override;
+  TSaveAnswer AskSaveChanges(QWidget* parent, const std::string& text) override;
   std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) override;
   std::vector<std::string> ChooseFiles(QWidget* parent, const TFileDialogSpec& request) override;
   std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) override;

@@ -66,8 +66,10 @@ void TMainForm::ButtonInsertProfileClick() {
   const int chosen = ChooseAndPrepare(
       "Add profile", {c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, shell.ProfileChooserRows());
   if (chosen < 0) return;
-  if (shell.InsertProfile(chosen).kind == TLayoutEdit::None) return;
+  const TLayoutEdit edit = shell.InsertProfile(chosen);
+  if (edit.kind == TLayoutEdit::None) return;
   Update_layout();
+  ShowEditOutcome(edit);
 }
 
 void TMainForm::ButtonDeleteProfileClick() {
@@ -126,6 +128,11 @@ void TMainForm::ButtonChangeLayoutQuantityClick() {
   ShowLayout(layout);
 }
 
-void TMainForm::ButtonUpdateAllClick() { shell.ButtonUpdateAllClick(); }
+void TMainForm::ButtonUpdateAllClick() {
+  // The tables' deduction is one step; the offcut files written stay.
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
+  shell.ButtonUpdateAllClick();
+  RecordTableChange("Update all tables", std::move(before));
+}
 
 void TMainForm::ButtonExportDXFClick() { shell.ButtonExportDXFClick(); }

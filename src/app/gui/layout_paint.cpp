@@ -273,7 +273,7 @@ void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) 
 
   // Drop where the button was pressed.
   const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked());
-  if (!edit.failure.empty()) ShowMessage(edit.failure);
+  ShowEditOutcome(edit);
   PaintBoxLayout->Invalidate();
 }
 

@@ -147,6 +147,10 @@ void TLayoutPaintBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (on_key && on_key(event->key(), event->modifiers())) {
+    event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 

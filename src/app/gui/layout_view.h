@@ -33,6 +33,9 @@ class TLayoutPaintBox : public QWidget {
   std::function<void(int x, int y)> on_mouse_move;
   // The zoom or the pan changed.
   std::function<void()> on_view_changed;
+  // A key pressed in the view (the edits of the selected part); true when
+  // it was used.
+  std::function<bool(int key, Qt::KeyboardModifiers modifiers)> on_key;
 
   // The layout changed: the next paint draws it again.
   void Invalidate();

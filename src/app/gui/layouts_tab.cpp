@@ -126,7 +126,8 @@ void TMainForm::BuildLayoutsTab() {
 
   PaintBoxLayout = new TLayoutPaintBox(page);
   PaintBoxLayout->setToolTip("click and scroll wheel to move and rotate profile\n"
-                             "Ctrl+wheel zooms, the middle button or Space+drag pans, F fits the panel");
+                             "Ctrl+wheel zooms, the middle button or Space+drag pans, F fits the panel\n"
+                             "the arrow keys move the selected profile (Shift: by 10), R turns it, Delete removes it");
   PaintBoxLayout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   PaintBoxLayout->setMinimumSize(200, 120);
   right->addWidget(PaintBoxLayout, 1);
@@ -168,6 +169,7 @@ void TMainForm::BuildLayoutsTab() {
   PaintBoxLayout->on_mouse_down = [this](Qt::MouseButton b, int x, int y) { OnMouseDownLayoutPaintbox(b, x, y); };
   PaintBoxLayout->on_mouse_move = [this](int x, int y) { LayoutOnMouseMove(x, y); };
   PaintBoxLayout->on_view_changed = [this] { OnLayoutViewChanged(); };
+  PaintBoxLayout->on_key = [this](int key, Qt::KeyboardModifiers modifiers) { return OnLayoutKey(key, modifiers); };
   // The wheel turns a picked-up profile wherever the pointer is in the window.
   qApp->installEventFilter(this);
 

@@ -97,51 +97,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::BuildFrame() {
-  // File: the CSV lists, the table of the tab shown, Exit.
-  QMenu* file_menu = menuBar()->addMenu("&File");
-  FileImportPanelsItem = file_menu->addAction("Import &Raw Panel List (CSV)...");
-  FileImportPanelsItem->setStatusTip("Add the raw panels of a CSV list to the raw panel table");
-  FileImportProfilesItem = file_menu->addAction("Import &Profile List (CSV)...");
-  FileImportProfilesItem->setStatusTip("Add the profiles of a CSV list to the profile table");
-  file_menu->addSeparator();
-  FileOpenTableItem = file_menu->addAction("&Open Table...");
-  FileOpenTableItem->setShortcut(QKeySequence::Open);
-  FileOpenTableItem->setStatusTip("Open a table into the Raw Panels or Profiles tab");
-  FileSaveTableItem = file_menu->addAction("&Save Table");
-  FileSaveTableItem->setShortcut(QKeySequence::Save);
-  FileSaveTableItem->setStatusTip("Save the table of the Raw Panels or Profiles tab");
-  FileSaveTableAsItem = file_menu->addAction("Save Table &As...");
-  FileSaveTableAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  FileSaveTableAsItem->setStatusTip("Save the table of the Raw Panels or Profiles tab under another name");
-  file_menu->addSeparator();
-  FileExitItem = file_menu->addAction("E&xit");
-  FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  FileExitItem->setStatusTip("Exit this application");
-  connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
-  connect(FileImportPanelsItem, &QAction::triggered, this, [this] { ImportCsvList(true); });
-  connect(FileImportProfilesItem, &QAction::triggered, this, [this] { ImportCsvList(false); });
-  // The table actions work on the table tab shown.
-  auto on_table = [this](void (TMainForm::*work)(bool)) {
-    return [this, work] {
-      QWidget* page = PageControl1->currentWidget();
-      if (page == TabSheetRawPanels || page == TabSheetProfiles) (this->*work)(page == TabSheetRawPanels);
-    };
-  };
-  connect(FileOpenTableItem, &QAction::triggered, this, on_table(&TMainForm::OpenTableButton));
-  connect(FileSaveTableItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableButton));
-  connect(FileSaveTableAsItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableAsButton));
-
-  // Edit: Undo, Cut, Copy and Paste do nothing yet.
-  QMenu* edit_menu = menuBar()->addMenu("&Edit");
-  EditUndoItem = edit_menu->addAction("&Undo");
-  EditUndoItem->setStatusTip("Undo the last action");
-  edit_menu->addSeparator();
-  EditCutItem = edit_menu->addAction("Cu&t");
-  EditCutItem->setStatusTip("Delete selected item");
-  EditCopyItem = edit_menu->addAction("&Copy");
-  EditCopyItem->setStatusTip("Copy selected item to clipboard");
-  EditPasteItem = edit_menu->addAction("&Paste");
-  EditPasteItem->setStatusTip("Paste contents of clipboard");
+  BuildFileMenu();
+  BuildEditMenu();
 
   // Run: the tool bar's run and Stop buttons with their keys.
   QMenu* run_menu = menuBar()->addMenu("&Run");
@@ -242,6 +199,78 @@ void TMainForm::BuildFrame() {
   Timer1->start();
 }
 
+void TMainForm::BuildFileMenu() {
+  // File: jobs, the CSV lists, the table of the tab shown, Exit.
+  QMenu* file_menu = menuBar()->addMenu("&File");
+  FileOpenJobItem = file_menu->addAction("&Open Job...");
+  FileOpenJobItem->setShortcut(QKeySequence::Open);
+  FileOpenJobItem->setStatusTip("Open a nesting job: both tables, the settings and the layouts");
+  FileRecentMenu = file_menu->addMenu("Open Rece&nt Job");
+  FileSaveJobItem = file_menu->addAction("&Save Job");
+  FileSaveJobItem->setShortcut(QKeySequence::Save);
+  FileSaveJobItem->setStatusTip("Save the nesting job: both tables, the settings and the layouts");
+  FileSaveJobAsItem = file_menu->addAction("Save Job &As...");
+  FileSaveJobAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  FileSaveJobAsItem->setStatusTip("Save the nesting job under another name");
+  connect(FileOpenJobItem, &QAction::triggered, this, &TMainForm::FileOpenJob);
+  connect(FileSaveJobItem, &QAction::triggered, this, &TMainForm::FileSaveJob);
+  connect(FileSaveJobAsItem, &QAction::triggered, this, &TMainForm::FileSaveJobAs);
+  file_menu->addSeparator();
+  FileImportPanelsItem = file_menu->addAction("Import &Raw Panel List (CSV)...");
+  FileImportPanelsItem->setStatusTip("Add the raw panels of a CSV list to the raw panel table");
+  FileImportProfilesItem = file_menu->addAction("Import &Profile List (CSV)...");
+  FileImportProfilesItem->setStatusTip("Add the profiles of a CSV list to the profile table");
+  file_menu->addSeparator();
+  FileOpenTableItem = file_menu->addAction("Open &Table...");
+  FileOpenTableItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
+  FileOpenTableItem->setStatusTip("Open a table into the Raw Panels or Profiles tab");
+  FileSaveTableItem = file_menu->addAction("Save Ta&ble");
+  FileSaveTableItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+  FileSaveTableItem->setStatusTip("Save the table of the Raw Panels or Profiles tab");
+  FileSaveTableAsItem = file_menu->addAction("Save Tab&le As...");
+  FileSaveTableAsItem->setStatusTip("Save the table of the Raw Panels or Profiles tab under another name");
+  file_menu->addSeparator();
+  FileExitItem = file_menu->addAction("E&xit");
+  FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  FileExitItem->setStatusTip("Exit this application");
+  connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+  connect(FileImportPanelsItem, &QAction::triggered, this, [this] { ImportCsvList(true); });
+  connect(FileImportProfilesItem, &QAction::triggered, this, [this] { ImportCsvList(false); });
+  // The table actions work on the table tab shown.
+  auto on_table = [this](void (TMainForm::*work)(bool)) {
+    return [this, work] {
+      QWidget* page = PageControl1->currentWidget();
+      if (page == TabSheetRawPanels || page == TabSheetProfiles) (this->*work)(page == TabSheetRawPanels);
+    };
+  };
+  connect(FileOpenTableItem, &QAction::triggered, this, on_table(&TMainForm::OpenTableButton));
+  connect(FileSaveTableItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableButton));
+  connect(FileSaveTableAsItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableAsButton));
+  UpdateRecentMenu();
+}
+
+void TMainForm::BuildEditMenu() {
+  // Edit: Undo and Redo of the tables' and the layouts' edits; Cut, Copy
+  // and Paste do nothing yet.
+  QMenu* edit_menu = menuBar()->addMenu("&Edit");
+  EditUndoItem = edit_menu->addAction("&Undo");
+  EditUndoItem->setShortcut(QKeySequence::Undo);
+  EditUndoItem->setStatusTip("Undo the last action");
+  EditRedoItem = edit_menu->addAction("&Redo");
+  EditRedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  EditRedoItem->setStatusTip("Redo the last action undone");
+  connect(EditUndoItem, &QAction::triggered, this, &TMainForm::EditUndo);
+  connect(EditRedoItem, &QAction::triggered, this, &TMainForm::EditRedo);
+  edit_menu->addSeparator();
+  EditCutItem = edit_menu->addAction("Cu&t");
+  EditCutItem->setStatusTip("Delete selected item");
+  EditCopyItem = edit_menu->addAction("&Copy");
+  EditCopyItem->setStatusTip("Copy selected item to clipboard");
+  EditPasteItem = edit_menu->addAction("&Paste");
+  EditPasteItem->setStatusTip("Paste contents of clipboard");
+  HistoryChanged();
+}
+
 void TMainForm::BuildTestTab() {
   auto* layout = new QVBoxLayout(TabSheetTest);
   auto* buttons = new QHBoxLayout;
@@ -271,8 +300,8 @@ void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabTest, false);
   PageControl1->setTabVisible(kTabReports, false);
   InitAllCaptions();
-  setWindowTitle(QString::fromStdString(ProgramTitle()));
   ReadOptionsFile(shell.OptionsFileName());
+  UpdateRecentMenu();
 
   bool ok = false;
   try {
@@ -280,6 +309,8 @@ void TMainForm::FormCreate() {
   } catch (const std::exception& e) {  // a table file that cannot be read
     ShowMessage(e.what());
   }
+  // What start-up loaded is where the work begins: nothing to undo, nothing unsaved.
+  shell.ClearHistory(true);
   if (!ok) return;
   if (shell.b_auto_run) OnClickStartOptimize();
 }
@@ -314,6 +345,11 @@ void TMainForm::FormExit() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // Unsaved work is saved, dropped or kept with the window open.
+  if (!exited_ && !KeepChangesBeforeLosingThem()) {
+    event->ignore();
+    return;
+  }
   FormExit();
   event->accept();
 }
@@ -464,6 +500,7 @@ void TMainForm::ShowTableRow(TShellTable table, int index) {
 }
 
 void TMainForm::CommitTableEditors() {
+  // Each change is one step of the undo history.
   for (bool b_panels : {true, false}) {
     TTableTab& tab = Tab(b_panels);
     tab.editor->CommitOpenEditor();

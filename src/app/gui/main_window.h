@@ -38,6 +38,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -185,6 +186,34 @@ class TMainForm : public QMainWindow, public TShellUi {
     return std::chrono::steady_clock::now();
   };
 
+  // ---- jobs, undo and questions before losing work (job_window.cpp, edit_history.cpp) ----
+  // File > Open Job..., Save Job, Save Job As... and a recent job.
+  void FileOpenJob();
+  bool FileSaveJob();
+  bool FileSaveJobAs();
+  void OpenRecentJob(const std::string& path);
+  // Opens a job file into the window; false (its message shown) when it cannot.
+  bool OpenJobFile(const std::string& path);
+  // Writes the job file; false (its message shown) when it cannot.
+  bool SaveJobTo(const std::string& path);
+  // The job's name for the title and the questions: the file's name, or "Untitled".
+  std::string JobDisplayName() const;
+  // Asks `question` with Save, Discard and Cancel: true to go on (saved or
+  // discarded), false when cancelled or the save failed.
+  bool AskToKeepChanges(const std::string& question);
+  // "Save changes to ...?" when the job has unsaved changes; true to go on.
+  bool KeepChangesBeforeLosingThem();
+  void EditUndo();
+  void EditRedo();
+  void UpdateTitle();
+  void UpdateRecentMenu();
+  // A key pressed on the Layouts view: arrows nudge the selected part (Shift:
+  // 10 units), R turns it by 90 degrees (Shift+R the other way), Delete
+  // removes it, Escape ends a pick-up. True when the key was used.
+  bool OnLayoutKey(int key, Qt::KeyboardModifiers modifiers);
+  // What a layout edit says: its reason in the status bar, an engine error in a box.
+  void ShowEditOutcome(const TLayoutEdit& edit);
+
   // ---- messages ----
   // Information (what was done) with an OK button; ShowMessage shows
   // warnings, and the shell's notices of work done as information.
@@ -214,6 +243,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   void PlaySound(const std::string& name) override;
   std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override;
   void Progress(const TH_Progress& progress) override;
+  void HistoryChanged() override;
 
   // ---- widgets (names kept stable: the tests find the controls by them) ----
   QTabWidget* PageControl1 = nullptr;
@@ -224,15 +254,20 @@ class TMainForm : public QMainWindow, public TShellUi {
   QWidget* TabSheetTest = nullptr;
   QWidget* TabSheetSetting = nullptr;
 
+  QAction* FileOpenJobItem = nullptr;    // Ctrl+O
+  QAction* FileSaveJobItem = nullptr;    // Ctrl+S
+  QAction* FileSaveJobAsItem = nullptr;  // Ctrl+Shift+S
+  QMenu* FileRecentMenu = nullptr;       // the recent job files
   QAction* FileImportPanelsItem = nullptr;
   QAction* FileImportProfilesItem = nullptr;
-  QAction* FileOpenTableItem = nullptr;    // Ctrl+O: the table of the tab shown
-  QAction* FileSaveTableItem = nullptr;    // Ctrl+S
-  QAction* FileSaveTableAsItem = nullptr;  // Ctrl+Shift+S
+  QAction* FileOpenTableItem = nullptr;    // Ctrl+Alt+O: the table of the tab shown
+  QAction* FileSaveTableItem = nullptr;    // Ctrl+Alt+S
+  QAction* FileSaveTableAsItem = nullptr;
   QAction* FileExitItem = nullptr;
   QAction* RunStartItem = nullptr;  // F5, as the run button
   QAction* RunStopItem = nullptr;   // Shift+F5, as the Stop button
-  QAction* EditUndoItem = nullptr;
+  QAction* EditUndoItem = nullptr;  // Ctrl+Z
+  QAction* EditRedoItem = nullptr;  // Ctrl+Shift+Z, Ctrl+Y
   QAction* EditCutItem = nullptr;
   QAction* EditCopyItem = nullptr;
   QAction* EditPasteItem = nullptr;
@@ -325,11 +360,20 @@ class TMainForm : public QMainWindow, public TShellUi {
   // them instead of growing past the screen.
   QWidget* ScrollingContent(QWidget* page);
   void ConnectSettingHandlers();
+  // A control's change into the shell; the job is modified when the value is new.
+  void ChangeSetting(const std::string& key, const TSettingValue& value);
   std::vector<TSettingBinding> SettingBindings() const;
   QWidget* TabPage(TShellTab tab) const;
   QListWidget* ListOf(TShellList list) const;
   void UpdateFields_to_listbox(bool b_panels, int index);
+  // Editor into row `index`; a change is one step of the undo history.
   void UpdateFields_to_database(bool b_panels, int index);
+  void WriteEditorToRow(bool b_panels, TH_Profile& row);
+  // A change of a table (rows added, deleted, opened, imported) as one undo
+  // step when the table differs from `before`.
+  void RecordTableChange(const std::string& name, TShellSnapshot before);
+  void BuildFileMenu();
+  void BuildEditMenu();
   void RepaintPreview(bool b_panels);
   void PaintPreview(bool b_panels, QPainter& painter, int width, int height);
   // The material types of both tables, for the editors' drop-downs.

@@ -16,6 +16,11 @@ void TMainForm::OnClickStartOptimize() {
   // A stopped run that is still ending, or a finished one whose result is
   // still being shown: the click is ignored.
   if (worker_ || completing_) return;
+  // The run replaces the layouts: hand edits not in the job file are asked about.
+  if (shell.ResultLayouts().length() > 0 && shell.history.ResultChangedSinceSaved() &&
+      !AskToKeepChanges("The layouts were edited by hand and the run replaces them. Save changes to " +
+                        JobDisplayName() + " first?"))
+    return;
   TRunStart start = TRunStart::AlreadyRunning;
   try {
     start = shell.OnClickStartOptimize();
@@ -59,6 +64,7 @@ void TMainForm::StartWorker() {
   connect(worker_.get(), &QThread::finished, this, &TMainForm::OnRunFinished, Qt::QueuedConnection);
   worker_->start();
   ShowProgressText();
+  HistoryChanged();
 }
 
 void TMainForm::OnRunFinished() {
@@ -70,6 +76,7 @@ void TMainForm::OnRunFinished() {
   completing_ = true;
   shell.ThreadDone(outcome_);
   completing_ = false;
+  HistoryChanged();
 }
 
 void TMainForm::SpeedButtonStopClick() { shell.SpeedButtonStopClick(); }

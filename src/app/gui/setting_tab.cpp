@@ -219,21 +219,27 @@ std::vector<TSettingBinding> TMainForm::SettingBindings() const {
   };
 }
 
+void TMainForm::ChangeSetting(const std::string& key, const TSettingValue& value) {
+  // The job holds the settings: a change the job file does not have yet marks it.
+  if (shell.SettingValue(key) != value) shell.MarkSettingsChanged();
+  shell.SetSetting(key, value);
+}
+
 void TMainForm::ConnectSettingHandlers() {
   for (const TSettingBinding& b : SettingBindings()) {
     const std::string key = b.key;
     // A colour picker is a button too: it is asked first.
     if (auto* picker = qobject_cast<TColorPicker*>(b.control))
-      connect(picker, &TColorPicker::colorChanged, this, [this, key](TColor c) { shell.SetSetting(key, c); });
+      connect(picker, &TColorPicker::colorChanged, this, [this, key](TColor c) { ChangeSetting(key, c); });
     else if (auto* slider = qobject_cast<QSlider*>(b.control))
-      connect(slider, &QSlider::valueChanged, this, [this, key](int v) { shell.SetSetting(key, v); });
+      connect(slider, &QSlider::valueChanged, this, [this, key](int v) { ChangeSetting(key, v); });
     else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
-      connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { shell.SetSetting(key, v); });
+      connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { ChangeSetting(key, v); });
     else if (auto* button = qobject_cast<QAbstractButton*>(b.control))
-      connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { shell.SetSetting(key, on); });
+      connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { ChangeSetting(key, on); });
     else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
       connect(edit, &QLineEdit::textChanged, this,
-              [this, key](const QString& t) { shell.SetSetting(key, t.toStdString()); });
+              [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
   }
   // The previews draw in the edge colours.
   connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this] {

@@ -87,6 +87,13 @@ std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
   return text;
 }
 
+// Whether two rows hold the same values in every field the tabs show or set.
+bool SameTableFields(const TH_Profile& a, const TH_Profile& b) {
+  return a.Name == b.Name && a.Num == b.Num && a.prority == b.prority && a.Material_type == b.Material_type &&
+         a.cost == b.cost && a.bCanMirror == b.bCanMirror && a.comment == b.comment && a.SourceFile == b.SourceFile &&
+         a.GUID == b.GUID;
+}
+
 }  // namespace
 
 void TMainForm::BuildTableTab(TTableTab& tab) {
@@ -253,9 +260,27 @@ void TMainForm::UpdateFields_to_listbox(bool b_panels, int index) {
 void TMainForm::UpdateFields_to_database(bool b_panels, int index) {
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   if (index < 0 || index >= table.length()) return;
+  TH_Profile& row = table[index];
+  const TH_Profile before(row);
+  // The fields written before a conversion error count as a change too.
+  auto record = [&] {
+    if (SameTableFields(before, row)) return;
+    TShellSnapshot snapshot = shell.Snapshot(kSnapshotTables);
+    (b_panels ? snapshot.raw_panels_table : snapshot.profiles_table)[index] = before;
+    shell.RecordUndo(b_panels ? "Edit raw panel" : "Edit profile", std::move(snapshot));
+  };
+  try {
+    WriteEditorToRow(b_panels, row);
+  } catch (...) {
+    record();
+    throw;
+  }
+  record();
+}
+
+void TMainForm::WriteEditorToRow(bool b_panels, TH_Profile& row) {
   TValueListEditor* ed = Tab(b_panels).editor;
   const TH_Caption_List& c = shell.captions;
-  TH_Profile& row = table[index];
   // A number that does not convert stops here with the conversion error;
   // the fields before it are written, the GUID is not computed again.
   if (b_panels) {
@@ -276,6 +301,19 @@ void TMainForm::UpdateFields_to_database(bool b_panels, int index) {
   }
   // A new identity: layouts made before keep the old GUID.
   row.Gen_GUID();
+}
+
+void TMainForm::RecordTableChange(const std::string& name, TShellSnapshot before) {
+  const auto differs = [](const TH_Profiles& a, const TH_Profiles& b) {
+    if (a.length() != b.length()) return true;
+    for (int i = 0; i < a.length(); ++i)
+      if (!SameTableFields(a[i], b[i])) return true;
+    return false;
+  };
+  if (differs(before.raw_panels_table, shell.raw_panels_table) || differs(before.profiles_table, shell.profiles_table) ||
+      before.raw_panels_file != shell.env_var.m_cur_raw_panels_file ||
+      before.profiles_file != shell.env_var.m_cur_profiles_file)
+    shell.RecordUndo(name, std::move(before));
 }
 
 void TMainForm::RawPanels_UpdateFields_to_listbox(int index) { UpdateFields_to_listbox(true, index); }
@@ -314,12 +352,14 @@ void TMainForm::OpenTableButton(bool b_panels) {
   if (request.initial_dir.empty()) request.initial_dir = shell.env_var.m_cur_dir;
   const std::optional<std::string> chosen = services.ChooseFile(this, request);
   if (!chosen) return;
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   try {
     if (b_panels) shell.OpenRawPanelsFile(*chosen);
     else shell.OpenProfilesFile(*chosen);
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
+  RecordTableChange(b_panels ? "Open raw panel table" : "Open profile table", std::move(before));
   const std::string unusable = MarkUnusableRows(Tab(b_panels).list, b_panels ? shell.raw_panels_table : shell.profiles_table);
   if (!unusable.empty()) ShowMessage(c.MSG_DXF_ERROR_NO_CLOSED + ":\r\n" + unusable);
   RepaintPreview(b_panels);
@@ -372,10 +412,12 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   request.initial_dir = folder;  // empty: the dialog's own default folder
   request.multiple = true;
   const std::vector<std::string> chosen = services.ChooseFiles(this, request);
-  // The drawings in the order chosen; the messages of those that cannot be
-  // read in one box.
+  // The drawings in the order chosen, as one step; the messages of those
+  // that cannot be read in one box.
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   GatherMessages();
   for (const std::string& path : chosen) AddDxfFile(b_panels, path);
+  RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
   ShowGatheredMessages();
 }
 
@@ -417,11 +459,13 @@ bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
 }
 
 void TMainForm::AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths) {
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   GatherMessages();
   for (const std::string& path : paths) {
     if (IsDxfName(path)) AddDxfFile(b_panels, path);
     else ShowMessage("Only DXF drawings can be added here: " + path);
   }
+  RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
   ShowGatheredMessages();
 }
 
@@ -458,7 +502,9 @@ void TMainForm::ImportCsvList(bool b_panels) {
   // beside the list and becomes the table in use, as on the command line.
   const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const int before = table.length();
+  TShellSnapshot tables_before = shell.Snapshot(kSnapshotTables);
   const bool imported = b_panels ? shell.Read_Panels_CSV_File(*chosen) : shell.Read_Profiles_CSV_File(*chosen);
+  RecordTableChange(b_panels ? "Import raw panel list" : "Import profile list", std::move(tables_before));
   ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
   if (table.length() > before) {
     ListSelect(b_panels ? TShellList::RawPanels : TShellList::Profiles, before);
@@ -475,6 +521,7 @@ void TMainForm::DeleteRowButton(bool b_panels) {
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const int index = tab.list->currentRow();
   if (index < 0 || index >= table.length()) return;
+  shell.RecordUndo(b_panels ? "Delete raw panel" : "Delete profile", shell.Snapshot(kSnapshotTables));
   // The archive keeps its copy.
   table.DeleteAt(index);
   ++list_update_;
@@ -487,6 +534,8 @@ void TMainForm::DeleteRowButton(bool b_panels) {
 
 void TMainForm::DeleteAllButton(bool b_panels) {
   // The table file is not touched until Save.
+  if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() > 0)
+    shell.RecordUndo(b_panels ? "Delete all raw panels" : "Delete all profiles", shell.Snapshot(kSnapshotTables));
   ListClear(b_panels ? TShellList::RawPanels : TShellList::Profiles);
   (b_panels ? shell.raw_panels_table : shell.profiles_table).RemoveAll();
   UpdateFields_to_listbox(b_panels, -1);

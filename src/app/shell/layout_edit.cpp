@@ -32,6 +32,10 @@ TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
 
 }  // namespace
 
+TH_Schemes& TShellState::ResultLayouts() { return result.layouts; }
+
+const TH_Schemes& TShellState::ResultLayouts() const { return result.layouts; }
+
 TH_Layout* TShellState::ShownLayout() {
   const int i = env_var.m_cur_layout;
   return i >= 0 && i < result.layouts.length() ? result.layouts[i] : nullptr;
@@ -86,6 +90,17 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
   TLayoutEdit edit;
   const int index = v.m_layout_selected_profile_index;
   if (index >= 0 && index < layout->profiles.length()) {
+    edit.layout = v.m_cur_layout;
+    edit.profile = index;
+    // A part of another material goes onto the sheet only when the user says so.
+    const std::string question = MaterialQuestion(layout->profiles[index]);
+    if (!question.empty() && !ui.Confirm(question)) {
+      EndPickUp();
+      edit.kind = TLayoutEdit::DropRefused;
+      edit.reason = "The part stays where it was.";
+      return edit;
+    }
+    TShellSnapshot before = Snapshot(kSnapshotResult);
     // The placed part leaves the layout; a failed placement puts it back at
     // its own place in the order (which is the cutting order), so the
     // layout is exactly as before.
@@ -112,13 +127,19 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
       edit.failure = e.what();
     }
     if (!placed) {
+      // Why, from where it was dropped: the sheet's edge, the parts it
+      // would overlap, or nothing to anchor it against.
+      edit.reason = edit.failure.empty() ? DropRefusal(*layout, work) : std::string();
       layout->profiles.profiles.insert(layout->profiles.profiles.begin() + index, std::move(set_aside));
       layout->numbers.plus_quantity(layout->profiles[index].GUID, 1);
+    } else {
+      // Placed where it was dropped: what it overlaps is said, not refused.
+      if (!b_auto_anchor) edit.reason = PlacementProblem(*layout, layout->profiles.length() - 1);
+      RecordUndo(v.m_layout_mirror || v.m_layout_on_moving_rotating_angle != 0 ? "Move and turn part" : "Move part",
+                 std::move(before));
     }
     if (placed) RefreshFigures(result);
     edit.kind = placed ? TLayoutEdit::Drop : TLayoutEdit::DropRefused;
-    edit.layout = v.m_cur_layout;
-    edit.profile = index;
   }
   v.m_layout_on_moving_profile = false;
   v.m_layout_selected_profile_index = -1;
@@ -140,6 +161,7 @@ TLayoutEdit TShellState::DeleteSelectedProfile() {
   if (layout == nullptr || v.m_layout_on_moving_profile) return {};
   const int index = v.m_layout_selected_profile_index;
   if (index < 0 || index >= layout->profiles.length()) return {};
+  RecordUndo("Delete part", Snapshot(kSnapshotResult));
   layout->numbers.plus_quantity(layout->profiles[index].GUID, -1);
   layout->profiles.DeleteAt(index);
   v.m_layout_selected_profile_index = -1;
@@ -207,6 +229,9 @@ std::string TShellState::PrepareManualInsert() {
 TLayoutEdit TShellState::InsertProfile(int part) {
   TH_Layout* layout = ShownLayout();
   if (layout == nullptr || part < 0 || part >= project.parts.length()) return {};
+  const std::string question = MaterialQuestion(project.parts[part]);
+  if (!question.empty() && !ui.Confirm(question)) return {};
+  RecordUndo("Add part", Snapshot(kSnapshotResult));
   // The part goes to the panel's lower right corner, as the view shows it.
   TH_Profile placed(project.parts[part]);
   const TH_XRect pb = placed.GetBlock();
@@ -223,6 +248,7 @@ TLayoutEdit TShellState::InsertProfile(int part) {
 
 TLayoutEdit TShellState::InsertLayout(int at, int sheet) {
   if (sheet < 0 || sheet >= project.sheets.length()) return {};
+  RecordUndo("Insert layout", Snapshot(kSnapshotResult));
   TH_Layout fresh;
   fresh.container_profile = project.sheets[sheet];
   fresh.container_profile.Num = 1;
@@ -238,6 +264,7 @@ TLayoutEdit TShellState::DeleteLayout(int index) {
   TH_Schemes& layouts = result.layouts;
   if (index < 0 || index >= layouts.length()) return {};
   EndPickUp();
+  RecordUndo("Delete layout", Snapshot(kSnapshotResult));
   layouts.Delete_scheme_at(index);
   RefreshFigures(result);
   // The layout that moved up into its place, else the last one, else none.
@@ -248,6 +275,8 @@ TLayoutEdit TShellState::DeleteLayout(int index) {
 TLayoutEdit TShellState::SetLayoutQuantity(int index, int quantity) {
   if (index < 0 || index >= result.layouts.length()) return {};
   TH_Profile& sheet = result.layouts[index]->container_profile;
+  if (sheet.Num == quantity) return {};
+  RecordUndo("Change layout quantity", Snapshot(kSnapshotResult));
   TLayoutEdit edit = Edit(TLayoutEdit::LayoutQuantity, index);
   edit.before = sheet.Num;
   edit.after = quantity;

@@ -13,12 +13,14 @@ struct TLayoutEdit {
     Turn,           // the picked-up part turned by `angle`
     Mirror,         // the picked-up part's mirror switched
     Drop,           // the picked-up part was placed anew (it is now the layout's last part)
-    DropRefused,    // the drop did not fit: the layout is as before
+    DropRefused,    // the drop or keyboard edit did not fit: the layout is as before
     DeleteProfile,  // a placed part left the layout
     InsertProfile,  // a part was added at the layout's end
     InsertLayout,   // an empty layout was inserted at `layout`
     DeleteLayout,   // the layout at `layout` was deleted
-    LayoutQuantity  // the layout's sheet count went from `before` to `after`
+    LayoutQuantity, // the layout's sheet count went from `before` to `after`
+    Nudge,          // the selected part moved by the keys
+    TurnSelected    // the selected part turned by `angle` about the middle of its box
   };
   Kind kind = None;
   int layout = -1;
@@ -27,4 +29,7 @@ struct TLayoutEdit {
   int before = 0;
   int after = 0;
   std::string failure;  // an engine error's text (a refused drop)
+  // Why an edit was refused (DropRefused), or what is wrong with a part
+  // placed where it was dropped (Drop without anchoring); "" when nothing is.
+  std::string reason;
 };

@@ -16,6 +16,7 @@
 #include "app/shell/layout_edit.h"
 #include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
+#include "app/shell/undo.h"
 #include "base/captions.h"
 #include "base/drawing_settings.h"
 #include "base/globals.h"
@@ -223,6 +224,9 @@ class TShellState {
   std::string CheckOutlinesClose() const;
 
   // ---- the Layouts tab's edits (layout_edit.cpp) ----
+  // The layouts of the current result, which the Layouts tab shows and edits.
+  TH_Schemes& ResultLayouts();
+  const TH_Schemes& ResultLayouts() const;
   // The layout shown, null when none is.
   TH_Layout* ShownLayout();
   const TH_Layout* ShownLayout() const;
@@ -259,6 +263,42 @@ class TShellState {
   TLayoutEdit SetLayoutQuantity(int index, int quantity);
   // The layout Auto Fill fills; false (and none) when out of range.
   bool SetAutoFillLayout(int index);
+  // Keyboard edits of the selected part (not picked up): a move by (dx, dy)
+  // and a turn about the middle of its box. Refused (DropRefused, with the
+  // reason) when the part would leave the sheet or overlap another part,
+  // blade width included, where it did not before.
+  TLayoutEdit NudgeSelected(double dx, double dy);
+  TLayoutEdit TurnSelected(double angle);
+  // The question to ask before a part of another material goes onto the
+  // shown sheet; "" when the materials agree.
+  std::string MaterialQuestion(const TH_Profile& part) const;
+
+  // ---- undo, redo and the job's saved state (undo.cpp) ----
+  TUndoHistory history;
+  bool settings_changed = false;  // a setting changed since the job was saved or opened
+  std::string job_file;           // the job file in use; empty: none yet
+  std::vector<std::string> recent_jobs;  // most recent first, at most kMaxRecentJobs
+  static constexpr size_t kMaxRecentJobs = 8;
+  // The editable state, or the parts of it named by `parts` (TSnapshotParts).
+  TShellSnapshot Snapshot(unsigned parts = kSnapshotAll) const;
+  // Puts the snapshot's parts back and shows them (lists, rows, layout);
+  // a pick-up and the selection end.
+  void Restore(const TShellSnapshot& snapshot);
+  // A change was made; `before` is the state it changed.
+  void RecordUndo(const std::string& name, TShellSnapshot before);
+  // One step back or forward; false when there is none or a run works.
+  bool Undo();
+  bool Redo();
+  // Forgets the history: `saved` when the state now is the job file's.
+  void ClearHistory(bool saved);
+  // Anything not in the job file: an edit, a setting, a new result.
+  bool JobModified() const;
+  void MarkJobSaved();
+  void MarkSettingsChanged();
+  // Every table, the settings' lists and the result shown again (a job opened).
+  void ShowEverything();
+  // The job file's path to the head of the recent list.
+  void AddRecentJob(const std::string& path);
 
   // ---- export ----
   TExportResult ButtonExportDXFClick();
@@ -270,6 +310,21 @@ class TShellState {
 
  private:
   bool ReadCsvList(const std::string& filename, bool b_panels);
+  // A table's list, selection, row and file label shown again.
+  void ShowTable(bool b_panels, int row);
+  // The result's list shown again, with the layout shown selected.
+  void ShowResultList();
+  // Why a part dropped at `part`'s place could not be placed on `layout`
+  // (which no longer holds it): the sheet's edge, the parts it overlaps
+  // (blade width included), or no edge to anchor it against.
+  std::string DropRefusal(const TH_Layout& layout, const TH_Profile& part) const;
+  // What is wrong with placed part `index` where it lies; "" when nothing is.
+  std::string PlacementProblem(const TH_Layout& layout, int index) const;
+  // Moves the selected part by `t` unless that puts it where it conflicts
+  // with the sheet or a part it did not conflict with before.
+  TLayoutEdit TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind kind, const std::string& name);
+  // The result as it was before an Auto Fill that works now.
+  std::optional<TShellSnapshot> auto_fill_before_;
   bool OpenTableFile(const std::string& s_filename, bool b_panels);
 };
 

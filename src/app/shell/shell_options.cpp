@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/recent_jobs.h"
 #include "app/shell/settings_table.h"
 #include "app/shell/shell.h"
 #include "base/inifile.h"
@@ -120,11 +121,13 @@ void TShellState::ReadOptionsFile(const std::string& s_filename) {
   for (std::string& problem : ValueProblems(ini, captions)) options_file_problems.push_back(std::move(problem));
 
   for (const TSettingRow& row : SettingRows()) ReadSetting(ini, row, *this);
+  recent_jobs = ReadRecentJobs(ini);
 }
 
 void TShellState::WriteOptionsFile(const std::string& s_filename) {
   TIniFile ini(s_filename);
   for (const TSettingRow& row : SettingRows()) WriteSetting(ini, row, *this);
+  WriteRecentJobs(ini, recent_jobs);
   ini.UpdateFile();
 }
 

@@ -9,6 +9,8 @@
 TRunStart TShellState::OnClickStartOptimize() {
   if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending
   env_var.m_index_auto_fill = -1;
+  // The result goes: what was done to it can no longer be undone.
+  ClearHistory(false);
   result = TRunResult{};
   project.removeall();
   ui.ListClear(TShellList::Layouts);
@@ -60,6 +62,9 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   project.option.rolling_sheet = options.rolling_sheet;
   project.option.blade_width = options.blade_width;
   project.option.stock_is_limit = options.stock_is_limit;
+  // An Auto Fill is one step of the history.
+  if (env_var.m_index_auto_fill >= 0) auto_fill_before_ = Snapshot(kSnapshotResult);
+  else auto_fill_before_.reset();
   env_var.m_cur_layout = -1;
   ui.EnableLayoutsTab(false);
   // The run starts from the current result: Auto Fill completes one of its
@@ -94,6 +99,10 @@ void TShellState::ThreadDone(const TRunOutcome& outcome) {
   // itself is shown, so that a failed run does not pass for an empty one.
   if (outcome.completed) s_solution_message = outcome.message;
   else ui.ShowMessage(outcome.failure);
+  // A full run's result is in no job file yet; an Auto Fill can be undone.
+  if (auto_fill_before_) RecordUndo("Auto Fill", std::move(*auto_fill_before_));
+  else history.MarkUnsaved();
+  auto_fill_before_.reset();
   generate_layouts();
   ui.EnableLayoutsTab(true);
   b_optimizing = false;

@@ -72,4 +72,8 @@ class TShellUi {
   // Progress of a run. Called on the thread that runs the engine (the
   // worker thread in the window), never on the window thread.
   virtual void Progress(const TH_Progress& progress) = 0;
+
+  // The undo history or the job's saved state changed (the window updates
+  // its Undo and Redo entries and its modified mark).
+  virtual void HistoryChanged() {}
 };
