@@ -380,6 +380,7 @@ TJson EncodeResult(const TRunResult& result) {
   TJson o = TJson::Object();
   o.Set("message", TJson::String(result.messages));
   o.Set("options", Options(result.options));
+  o.Set("tolerance", Num(result.tolerance));
   o.Set("raw_panels", EncodeProfiles(result.raw_sheets));
   o.Set("profiles", EncodeProfiles(result.raw_parts));
   o.Set("panel_rows", Rows(result.sheets));
@@ -407,6 +408,8 @@ TRunResult DecodeResult(const TJson& o, const std::string& where) {
   TRunResult result;
   result.messages = StringAt(o, "message", where);
   result.options = OptionsOf(Member(o, "options", where), Dot(where, "options"));
+  // Older version 1 files lack the tolerance: the default then.
+  if (o.Find("tolerance") != nullptr) result.tolerance = NumberAt(o, "tolerance", where);
   result.raw_sheets = DecodeProfiles(Member(o, "raw_panels", where), Dot(where, "raw_panels"));
   result.raw_parts = DecodeProfiles(Member(o, "profiles", where), Dot(where, "profiles"));
   result.sheets = RowsOf(Member(o, "panel_rows", where), Dot(where, "panel_rows"));

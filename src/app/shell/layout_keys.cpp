@@ -24,19 +24,19 @@ bool BoxesMeet(const TH_XRect& a, const TH_XRect& b) {
 
 // Part `part` against the sheet of `layout` and against each of its placed
 // parts but `skip`.
-TConflicts FindConflicts(const TH_Layout& layout, const TH_Profile& part, int skip) {
+TConflicts FindConflicts(const TH_Layout& layout, const TH_Profile& part, int skip, double tol) {
   TConflicts found;
   TH_Layout on_sheet;
   on_sheet.container_profile = layout.container_profile;
   on_sheet.AddProfile(part);
-  found.outside = on_sheet.is_overlap(0);
+  found.outside = on_sheet.is_overlap(0, tol);
   const TH_XRect box = part.GetBlock();
   for (int i = 0; i < layout.profiles.length(); ++i) {
     if (i == skip || !BoxesMeet(box, layout.profiles[i].GetBlock())) continue;
     TH_Layout pair;
     pair.AddProfile(layout.profiles[i]);
     pair.AddProfile(part);
-    if (pair.is_overlap(1)) found.parts.insert(i);
+    if (pair.is_overlap(1, tol)) found.parts.insert(i);
   }
   return found;
 }
@@ -76,7 +76,7 @@ static std::string ConflictText(const TH_Layout& layout, const TConflicts& c, do
 }
 
 std::string TShellState::DropRefusal(const TH_Layout& layout, const TH_Profile& part) const {
-  const TConflicts c = FindConflicts(layout, part, -1);
+  const TConflicts c = FindConflicts(layout, part, -1, result.tolerance);
   if (c.Any())
     return "Part " + Quoted(part.Name) + " was not placed: where it was dropped " +
            ConflictText(layout, c, project.option.blade_width) +
@@ -88,7 +88,7 @@ std::string TShellState::DropRefusal(const TH_Layout& layout, const TH_Profile& 
 }
 
 std::string TShellState::PlacementProblem(const TH_Layout& layout, int index) const {
-  const TConflicts c = FindConflicts(layout, layout.profiles[index], index);
+  const TConflicts c = FindConflicts(layout, layout.profiles[index], index, result.tolerance);
   if (!c.Any()) return "";
   return "Part " + Quoted(layout.profiles[index].Name) + " was placed where it was dropped, but " +
          ConflictText(layout, c, project.option.blade_width) + ".";
@@ -106,8 +106,8 @@ TLayoutEdit TShellState::TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind 
   TH_Profile moved(layout->profiles[index]);
   moved.ConvMatrix(t);
   // A part may be moved out of a conflict it is in, not into a new one.
-  const TConflicts was = FindConflicts(*layout, layout->profiles[index], index);
-  const TConflicts now = FindConflicts(*layout, moved, index);
+  const TConflicts was = FindConflicts(*layout, layout->profiles[index], index, result.tolerance);
+  const TConflicts now = FindConflicts(*layout, moved, index, result.tolerance);
   TConflicts added;
   added.outside = now.outside && !was.outside;
   std::set_difference(now.parts.begin(), now.parts.end(), was.parts.begin(), was.parts.end(),
