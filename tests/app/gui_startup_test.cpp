@@ -1,4 +1,5 @@
 // Start-up, frame, Setting tab, options file, help, about, splash, exit.
+#include <QClipboard>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -67,7 +68,8 @@ class GuiStartupTest : public QObject {
     QCOMPARE(VisibleTabs(tabs), QStringList({"Raw Panels", "Profiles", "Layouts", "Setting"}));
     QCOMPARE(tabs->currentWidget(), form->TabSheetRawPanels);  // OnActivateMyInit without -auto:yes
 
-    // Menus with their hints; Undo with nothing to undo, Cut, Copy and Paste do nothing.
+    // Menus with their hints; Undo with nothing to undo, and Cut, Copy and
+    // Paste without a text field in focus, do nothing.
     const std::vector<std::pair<QAction*, const char*>> hints = {
         {form->FileExitItem, "Exit this application"},     {form->EditUndoItem, "Undo the last action"},
         {form->EditCutItem, "Delete selected item"},       {form->EditCopyItem, "Copy selected item to clipboard"},
@@ -79,6 +81,24 @@ class GuiStartupTest : public QObject {
     for (QAction* a : {form->EditUndoItem, form->EditCutItem, form->EditCopyItem, form->EditPasteItem}) a->trigger();
     QVERIFY(form->isVisible());
     QVERIFY(services.messages.empty());
+    {
+      // Cut, Copy and Paste act on the text field in focus.
+      tabs->setCurrentWidget(form->TabSheetSetting);
+      form->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form.get()));
+      QLineEdit* field = form->LabeledEditDxfFontSize;
+      field->setFocus();
+      QTRY_VERIFY(form->EditCopyItem->isEnabled());
+      field->selectAll();
+      form->EditCopyItem->trigger();
+      QCOMPARE(QApplication::clipboard()->text(), field->text());
+      const QString before = field->text();
+      field->end(false);
+      form->EditPasteItem->trigger();
+      QCOMPARE(field->text(), before + before);
+      field->setText(before);
+      tabs->setCurrentWidget(form->TabSheetRawPanels);
+    }
 
     // Tool bar: 33 pixels, the hints, Stop hidden until a run, the bar at 0.
     auto* bar = form->findChild<QToolBar*>("ToolBar1");

@@ -251,7 +251,8 @@ void TMainForm::BuildFileMenu() {
 
 void TMainForm::BuildEditMenu() {
   // Edit: Undo and Redo of the tables' and the layouts' edits; Cut, Copy
-  // and Paste do nothing yet.
+  // and Paste act on the text field that has the focus (a table's field, the
+  // blade width, ...) and are greyed when no text field has it.
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
   EditUndoItem = edit_menu->addAction("&Undo");
   EditUndoItem->setShortcut(QKeySequence::Undo);
@@ -268,6 +269,24 @@ void TMainForm::BuildEditMenu() {
   EditCopyItem->setStatusTip("Copy selected item to clipboard");
   EditPasteItem = edit_menu->addAction("&Paste");
   EditPasteItem->setStatusTip("Paste contents of clipboard");
+  const auto on_field = [](auto act) {
+    return [act] {
+      QWidget* w = QApplication::focusWidget();
+      if (auto* line = qobject_cast<QLineEdit*>(w)) act(line);
+      else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) act(text);
+    };
+  };
+  connect(EditCutItem, &QAction::triggered, this, on_field([](auto* e) { e->cut(); }));
+  connect(EditCopyItem, &QAction::triggered, this, on_field([](auto* e) { e->copy(); }));
+  connect(EditPasteItem, &QAction::triggered, this, on_field([](auto* e) { e->paste(); }));
+  const auto follow_focus = [this](QWidget*, QWidget* now) {
+    const bool text = qobject_cast<QLineEdit*>(now) != nullptr || qobject_cast<QPlainTextEdit*>(now) != nullptr;
+    EditCutItem->setEnabled(text);
+    EditCopyItem->setEnabled(text);
+    EditPasteItem->setEnabled(text);
+  };
+  connect(qApp, &QApplication::focusChanged, this, follow_focus);
+  follow_focus(nullptr, QApplication::focusWidget());
   HistoryChanged();
 }
 
