@@ -11,7 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path& folder = fuzz::WorkFolder();
   SetDecimalSeparator('.');
-  error_text::Clear();
   const std::string path = (folder / "job.tpj").string();
   fuzz::WriteText(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
