@@ -46,17 +46,27 @@ bool TMainForm::KeepChangesBeforeLosingThem() {
   return AskToKeepChanges("Save changes to " + JobDisplayName() + "?");
 }
 
-void TMainForm::FileOpenJob() {
-  if (RunWorking()) {
-    ShowMessage("A job cannot be opened while the optimisation works; stop it or wait for its end.");
-    return;
-  }
+bool TMainForm::RefuseJobDuringRun() {
+  if (!RunWorking()) return false;
+  ShowMessage("A job cannot be opened while the optimisation works; stop it or wait for its end.");
+  return true;
+}
+
+// A field typed but not yet committed belongs to the job: it is committed
+// first, or its bad value is named and nothing else happens.
+bool TMainForm::CommitTableEditorsOrSay() {
   try {
     CommitTableEditors();
   } catch (const EConvertError& e) {
     ShowMessage(e.what());
-    return;
+    return false;
   }
+  return true;
+}
+
+void TMainForm::FileOpenJob() {
+  if (RefuseJobDuringRun()) return;
+  if (!CommitTableEditorsOrSay()) return;
   if (!KeepChangesBeforeLosingThem()) return;
   TFileDialogSpec request;
   request.kind = TFileDialogSpec::Open;
@@ -69,10 +79,7 @@ void TMainForm::FileOpenJob() {
 }
 
 void TMainForm::OpenRecentJob(const std::string& path) {
-  if (RunWorking()) {
-    ShowMessage("A job cannot be opened while the optimisation works; stop it or wait for its end.");
-    return;
-  }
+  if (RefuseJobDuringRun()) return;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     auto& recent = shell.recent_jobs;
@@ -81,12 +88,7 @@ void TMainForm::OpenRecentJob(const std::string& path) {
     ShowMessage("The job file " + path + " is no longer there; it is taken off the recent jobs.");
     return;
   }
-  try {
-    CommitTableEditors();
-  } catch (const EConvertError& e) {
-    ShowMessage(e.what());
-    return;
-  }
+  if (!CommitTableEditorsOrSay()) return;
   if (KeepChangesBeforeLosingThem()) OpenJobFile(path);
 }
 
@@ -133,12 +135,7 @@ bool TMainForm::SaveJobTo(const std::string& path) {
     ShowMessage("The job cannot be saved while the optimisation works; stop it or wait for its end.");
     return false;
   }
-  try {
-    CommitTableEditors();
-  } catch (const EConvertError& e) {
-    ShowMessage(e.what());
-    return false;
-  }
+  if (!CommitTableEditorsOrSay()) return false;
   std::string error;
   if (!SaveJob(shell, path, error)) {
     ShowMessage(error);

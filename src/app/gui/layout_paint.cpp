@@ -21,14 +21,6 @@
 
 namespace {
 
-// The mirror about the vertical line x = x0.
-TH_XFORM MirrorAboutX(double x0) {
-  TH_XFORM f;
-  f.M[0][0] = -1;
-  f.M[0][2] = 2 * x0;
-  return f;
-}
-
 // A line of `width` pixels; the outlines are mapped to pixels before they
 // are drawn, so it keeps its width whatever the zoom, with true corners.
 QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {

@@ -203,6 +203,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool AskToKeepChanges(const std::string& question);
   // "Save changes to ...?" when the job has unsaved changes; true to go on.
   bool KeepChangesBeforeLosingThem();
+  // A job is not opened while a run works (and the user is told).
+  bool RefuseJobDuringRun();
+  bool CommitTableEditorsOrSay();
   void EditUndo();
   void EditRedo();
   void UpdateTitle();

@@ -51,8 +51,10 @@ TJson Contour(const TH_1Poly& poly) {
   return c;
 }
 
-TJson Profile(const TH_Profile& p) {
-  TJson o = TJson::Object();
+// The fields a table row and a report row share: a profile and a TResultRow
+// name them alike.
+template <class Row>
+void SetRowFields(TJson& o, const Row& p) {
   o.Set("guid", TJson::String(p.GUID));
   o.Set("label", TJson::String(p.Name));
   o.Set("material", TJson::String(p.Material_type));
@@ -63,6 +65,11 @@ TJson Profile(const TH_Profile& p) {
   o.Set("mirror", TJson::Bool(p.bCanMirror));
   o.Set("comment", TJson::String(p.comment));
   o.Set("source_file", TJson::String(p.SourceFile));
+}
+
+TJson Profile(const TH_Profile& p) {
+  TJson o = TJson::Object();
+  SetRowFields(o, p);
   o.Set("sheet", TJson::Bool(p.b_sheet));
   o.Set("band_width", Num(p.band_width));
   o.Set("grinding_width", Num(p.grinding_width));
@@ -135,16 +142,7 @@ TJson Rows(const std::vector<TResultRow>& rows) {
   TJson a = TJson::Array();
   for (const TResultRow& r : rows) {
     TJson o = TJson::Object();
-    o.Set("guid", TJson::String(r.GUID));
-    o.Set("label", TJson::String(r.Name));
-    o.Set("material", TJson::String(r.Material_type));
-    o.Set("quantity", Num(r.Num));
-    o.Set("priority", Num(r.prority));
-    o.Set("cost", Num(r.cost));
-    o.Set("area", Num(r.Area));
-    o.Set("mirror", TJson::Bool(r.bCanMirror));
-    o.Set("comment", TJson::String(r.comment));
-    o.Set("source_file", TJson::String(r.SourceFile));
+    SetRowFields(o, r);
     a.Add(std::move(o));
   }
   return a;
@@ -232,9 +230,8 @@ TH_1Poly ContourOf(const TJson& value, const std::string& where) {
   return poly;
 }
 
-TH_Profile ProfileOf(const TJson& o, const std::string& where) {
-  if (o.kind() != TJson::Kind::Object) Fault(where, "a profile expected");
-  TH_Profile p;
+template <class Row>
+void ReadRowFields(const TJson& o, const std::string& where, Row& p) {
   p.GUID = StringAt(o, "guid", where);
   p.Name = StringAt(o, "label", where);
   p.Material_type = StringAt(o, "material", where);
@@ -245,6 +242,12 @@ TH_Profile ProfileOf(const TJson& o, const std::string& where) {
   p.bCanMirror = BoolAt(o, "mirror", where);
   p.comment = StringAt(o, "comment", where);
   p.SourceFile = StringAt(o, "source_file", where);
+}
+
+TH_Profile ProfileOf(const TJson& o, const std::string& where) {
+  if (o.kind() != TJson::Kind::Object) Fault(where, "a profile expected");
+  TH_Profile p;
+  ReadRowFields(o, where, p);
   p.b_sheet = BoolAt(o, "sheet", where);
   p.band_width = NumberAt(o, "band_width", where);
   p.grinding_width = NumberAt(o, "grinding_width", where);
@@ -318,16 +321,7 @@ std::vector<TResultRow> RowsOf(const TJson& value, const std::string& where) {
     const TJson& o = items[i];
     if (o.kind() != TJson::Kind::Object) Fault(at, "a row expected");
     TResultRow r;
-    r.GUID = StringAt(o, "guid", at);
-    r.Name = StringAt(o, "label", at);
-    r.Material_type = StringAt(o, "material", at);
-    r.Num = IntAt(o, "quantity", at);
-    r.prority = IntAt(o, "priority", at);
-    r.cost = NumberAt(o, "cost", at);
-    r.Area = NumberAt(o, "area", at);
-    r.bCanMirror = BoolAt(o, "mirror", at);
-    r.comment = StringAt(o, "comment", at);
-    r.SourceFile = StringAt(o, "source_file", at);
+    ReadRowFields(o, at, r);
     rows.push_back(std::move(r));
   }
   return rows;

@@ -9,14 +9,6 @@
 
 namespace {
 
-// The mirror about the vertical line x = x0.
-TH_XFORM MirrorAboutX(double x0) {
-  TH_XFORM f;
-  f.M[0][0] = -1;
-  f.M[0][2] = 2 * x0;
-  return f;
-}
-
 // Every placed part is tested for overlap again at the next paint.
 void ResetOverlap(TH_Layout& layout) {
   for (TH_Profile& p : layout.profiles.profiles) p.be_overlap = 0;
@@ -31,6 +23,13 @@ TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
 }
 
 }  // namespace
+
+TH_XFORM MirrorAboutX(double x0) {
+  TH_XFORM f;
+  f.M[0][0] = -1;
+  f.M[0][2] = 2 * x0;
+  return f;
+}
 
 TH_Schemes& TShellState::ResultLayouts() { return result.layouts; }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "geometry/pubdata.h"
+
 struct TLayoutEdit {
   enum Kind {
     None,           // nothing changed (no layout, nothing picked up, index out of range)
@@ -33,3 +35,7 @@ struct TLayoutEdit {
   // placed where it was dropped (Drop without anchoring); "" when nothing is.
   std::string reason;
 };
+
+// The mirror about the vertical line x = x0: how a picked-up part turns over
+// about its pick point (the drop and the view's ghost use the same).
+TH_XFORM MirrorAboutX(double x0);

@@ -38,23 +38,20 @@ const std::string& TUndoHistory::UndoName() const { return undo_.empty() ? kNoNa
 
 const std::string& TUndoHistory::RedoName() const { return redo_.empty() ? kNoName : redo_.back().name; }
 
-TShellSnapshot TUndoHistory::Undo(TShellSnapshot now) {
-  TStep step = std::move(undo_.back());
-  undo_.pop_back();
-  TShellSnapshot back = std::move(step.state);
+// Takes the newest step of `from`, leaves `now` in its place on `to`, and
+// returns the state the step held.
+TShellSnapshot TUndoHistory::MoveStep(std::deque<TStep>& from, std::deque<TStep>& to, TShellSnapshot now) {
+  TStep step = std::move(from.back());
+  from.pop_back();
+  TShellSnapshot taken = std::move(step.state);
   step.state = std::move(now);
-  redo_.push_back(std::move(step));
-  return back;
+  to.push_back(std::move(step));
+  return taken;
 }
 
-TShellSnapshot TUndoHistory::Redo(TShellSnapshot now) {
-  TStep step = std::move(redo_.back());
-  redo_.pop_back();
-  TShellSnapshot forward = std::move(step.state);
-  step.state = std::move(now);
-  undo_.push_back(std::move(step));
-  return forward;
-}
+TShellSnapshot TUndoHistory::Undo(TShellSnapshot now) { return MoveStep(undo_, redo_, std::move(now)); }
+
+TShellSnapshot TUndoHistory::Redo(TShellSnapshot now) { return MoveStep(redo_, undo_, std::move(now)); }
 
 void TUndoHistory::Clear(bool saved) {
   undo_.clear();

@@ -72,6 +72,7 @@ class TUndoHistory {
  private:
   long Position() const { return base_ + static_cast<long>(undo_.size()); }
 
+  static TShellSnapshot MoveStep(std::deque<TStep>& from, std::deque<TStep>& to, TShellSnapshot now);
   std::deque<TStep> undo_;  // oldest first
   std::deque<TStep> redo_;  // the next to redo last
   long base_ = 0;           // steps dropped off the bottom since the last Clear
