@@ -5,23 +5,11 @@
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
 #include "geometry/pubdata.h"
-#include "shell_support.h"
+#include "shell_layout_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
-                   int num) {
-  TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
-  p.Name = name;
-  p.Material_type = mat;
-  p.Num = num;
-  p.SourceFile = dxf_path;
-  p.Gen_GUID();
-  return p;
-}
 
 TH_Profile MovedCopy(const TH_Profile& p, double dx, double dy) {
   TH_Profile q(p);
