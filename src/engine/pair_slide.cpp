@@ -20,6 +20,8 @@ struct SlideScratch {
   std::vector<double> offsets;
   std::vector<StripPiece> sort_tmp;
   std::vector<double> merge_tmp;
+  std::vector<double> fixed_borders;  // the stationary strip borders of a kept turn
+  std::vector<char> near;             // per owner of a kept turn (the panel, then each profile): it takes part
 };
 
 namespace {
@@ -258,6 +260,7 @@ bool PairSlide::GatherMovingBordersTurned() {
 // one's), and their strip borders within the moving layout's x range, merged
 // into the moving layout's.
 void PairSlide::GatherStationaryBorders() {
+  if (fixed_ != nullptr && GatherStationaryBordersTurned()) return;
   w_.segs1.clear();
   if (container_) {
     for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) {
@@ -276,6 +279,104 @@ void PairSlide::GatherStationaryBorders() {
   const int moving_borders = cutter.length;
   GatherStripBorders(cutter, w_.segs1, xmin_, xmax_, tol_);
   SortAppendedBorders(cutter, moving_borders, tol_, w_.merge_tmp);
+}
+
+// The stationary layout turned by r1, which depends only on the stationary edge.
+void PairSlide::BuildStationaryTurn() {
+  SlideStationaryTurn& t = *fixed_;
+  t.layout = &layout1_;
+  t.edge = &atom1_;
+  t.container = container_;
+  t.nest = nest_;
+  t.profiles = layout1_.profiles.profiles.size();
+  t.segs.clear();
+  t.first.assign(1, 0);
+  t.hold.clear();
+  const TH_XFORM& m = frame_.r1;
+  const auto turn = [&](const TH_1Poly& c) {
+    for (const TH_ATOM& a : c.atoms) {
+      const TH_XPOINT p = SlideConv(m, a.pt1);
+      const TH_XPOINT q = SlideConv(m, a.pt2);
+      t.segs.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
+    }
+  };
+  if (container_) {
+    for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) turn(c);
+  }
+  t.first.push_back(static_cast<int>(t.segs.size()));
+  for (const TH_Profile& p : layout1_.profiles.profiles) {
+    t.hold.push_back(SlideConv(m, p.hold_origin));
+    if (nest_) {
+      for (const TH_1Poly& c : p.lines_set.polys) turn(c);
+    } else if (p.lines_set.length() > 0) {
+      turn(p.lines_set[0]);
+    }
+    t.first.push_back(static_cast<int>(t.segs.size()));
+  }
+  t.ends.clear();
+  t.sorted_usable = true;
+  for (size_t k = 0; k + 1 < t.first.size(); ++k) {
+    for (int i = t.first[k]; i < t.first[k + 1]; ++i) {
+      const SlideSeg& e = t.segs[static_cast<size_t>(i)];
+      t.ends.emplace_back(e.x1, static_cast<int>(k));
+      t.ends.emplace_back(e.x2, static_cast<int>(k));
+      t.sorted_usable = t.sorted_usable && std::isfinite(e.x1) && std::isfinite(e.x2);
+    }
+  }
+  std::sort(t.ends.begin(), t.ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// GatherStationaryBorders from the kept turn: the same elements in the same
+// order, and the same strip borders, taken in order from the sorted ends
+// instead of sorted again. The result of sorting and thinning depends only
+// on the values, unless one is not a number or zeros of both signs meet: any
+// zero or NaN among them, and nothing is done (false).
+bool PairSlide::GatherStationaryBordersTurned() {
+  SlideStationaryTurn& t = *fixed_;
+  if (t.layout != &layout1_ || t.edge != &atom1_ || t.container != container_ || t.nest != nest_ ||
+      t.profiles != layout1_.profiles.profiles.size()) {
+    BuildStationaryTurn();
+  }
+  if (!t.sorted_usable) return false;
+  TH_PiecesCutter& cutter = w_.cutter;
+  const int moving_borders = cutter.length;
+  for (int i = 0; i < moving_borders; ++i) {
+    if (cutter.X[static_cast<size_t>(i)] == 0 || std::isnan(cutter.X[static_cast<size_t>(i)])) return false;
+  }
+  std::vector<char>& near = w_.near;
+  near.assign(t.first.size() - 1, 0);
+  near[0] = container_ ? 1 : 0;
+  const TH_Profiles& fixed = layout1_.profiles;
+  for (int k = 0; k < fixed.length(); ++k) {
+    const TH_XPOINT& h = t.hold[static_cast<size_t>(k)];
+    near[static_cast<size_t>(k) + 1] = GetDistance(hold_.origin, h) <= reach_ + fixed[k].hold_radius + tol_ ? 1 : 0;
+  }
+  // The ends in (xmin - tol, xmax - tol), as IsStripBorder takes them.
+  const auto lo = std::partition_point(t.ends.begin(), t.ends.end(),
+                                       [&](const auto& e) { return !(e.first > xmin_ - tol_); });
+  const auto hi = std::partition_point(lo, t.ends.end(), [&](const auto& e) { return e.first < xmax_ - tol_; });
+  std::vector<double>& borders = w_.fixed_borders;
+  borders.clear();
+  for (auto e = lo; e != hi; ++e) {
+    if (!near[static_cast<size_t>(e->second)]) continue;
+    if (e->first == 0) return false;
+    borders.push_back(e->first);
+  }
+  w_.segs1.clear();
+  for (size_t k = 0; k < near.size(); ++k) {
+    if (!near[k]) continue;
+    for (int i = t.first[k]; i < t.first[k + 1]; ++i) {
+      const SlideSeg& e = t.segs[static_cast<size_t>(i)];
+      if (NearStrips(e.x1, e.x2, xmin_, xmax_, tol_)) w_.segs1.push_back(e);
+    }
+  }
+  const size_t total = static_cast<size_t>(moving_borders) + borders.size();
+  std::vector<double>& tmp = w_.merge_tmp;
+  tmp.resize(total);
+  std::merge(cutter.X.data(), cutter.X.data() + moving_borders, borders.begin(), borders.end(), tmp.begin());
+  if (cutter.X.size() < total) cutter.X.resize(total);
+  cutter.length = ThinSorted(tmp.data(), static_cast<int>(total), cutter.X.data(), AtLeastTolAbove{tol_});
+  return true;
 }
 
 // The strips [jlo, jhi) that lie in the moving layout's x range: only these get pieces.

@@ -17,6 +17,7 @@
 // layouts are turned whole, by the same transforms, when a place is found.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/layout.h"
@@ -39,6 +40,25 @@ struct SlideMovingTurn {
   std::vector<TH_XPOINT> ends;      // every element end, ascending x
 };
 
+// The stationary layout turned for one of its edges (the panel's outline and
+// every profile's elements, their hold centres, and every element end's x in
+// ascending order with the profile it belongs to): the same for every moving
+// layout slid along that edge, so a caller that slides many moving layouts
+// along one stationary edge keeps it and hands it to each slide, which
+// refills it when the edge changes. Each slide then only picks the elements
+// near the moving layout and the strip borders in its x range.
+struct SlideStationaryTurn {
+  const TH_Layout* layout = nullptr;  // what it was built for
+  const TH_ATOM* edge = nullptr;
+  bool container = false, nest = false;
+  size_t profiles = 0;
+  bool sorted_usable = false;             // every end's x finite
+  std::vector<SlideSeg> segs;             // the panel's (when it counts), then every profile's
+  std::vector<int> first;                 // owner k's elements: [first[k], first[k + 1]); owner 0 the panel
+  std::vector<TH_XPOINT> hold;            // per profile, its hold centre
+  std::vector<std::pair<double, int>> ends;  // every element end's x and owner, ascending x
+};
+
 class PairSlide {
  public:
   PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1, const TH_ATOM& p_atom1,
@@ -56,6 +76,8 @@ class PairSlide {
   int Search(double offsets[2]);
   // The turned moving layout kept for this moving layout and edge (filled at the first search).
   void UseMovingTurn(SlideMovingTurn* turn) { turn_ = turn; }
+  // The turned stationary layout kept for the stationary edges slid along (refilled when the edge changes).
+  void UseStationaryTurn(SlideStationaryTurn* turn) { fixed_ = turn; }
   // The results at offsets found by an earlier Find of the same two layouts
   // and edges, added as Run adds them.
   void AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest);
@@ -82,6 +104,8 @@ class PairSlide {
   bool SetMovingRange();
   void BuildMovingTurn();
   void GatherStationaryBorders();
+  void BuildStationaryTurn();
+  bool GatherStationaryBordersTurned();
   void FindStripRange();
   // Fit check.
   bool FitsWith(int j, const StripPiece* b, int nb) const;
@@ -119,4 +143,5 @@ class PairSlide {
   int jlo_ = 0, jhi_ = 0;  // the strips whose pieces are built
   int hint_ = 0;           // the strip that crossed last
   SlideMovingTurn* turn_ = nullptr;
+  SlideStationaryTurn* fixed_ = nullptr;
 };

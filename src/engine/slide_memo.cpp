@@ -240,6 +240,7 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
   ++memo_->slides_made;
   TSlideMemo::Found f;
   slide.UseMovingTurn(&TurnOf(seed, &e2));
+  slide.UseStationaryTurn(&fixed_turn_);
   f.count = slide.Search(f.offsets);
   memo_->Keep(key, f);
   slide.AddResults(f.offsets, f.count, dest);

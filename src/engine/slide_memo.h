@@ -109,4 +109,6 @@ class TSlideSession {
   // The moving layouts turned for their edges, per seed: kept for the
   // stationary edges after the first.
   std::vector<std::vector<std::pair<const TH_ATOM*, std::unique_ptr<SlideMovingTurn>>>> turns_;
+  // The stationary layout turned for the edge slid along last.
+  SlideStationaryTurn fixed_turn_;
 };

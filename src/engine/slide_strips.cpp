@@ -20,8 +20,7 @@ void AddTurnedSegsNear(std::vector<SlideSeg>& out, const TH_1Poly& c, const TH_X
     // Only the x first: the same number SlideConv gives.
     const double x1 = m.M[0][0] * a.pt1.X + m.M[0][1] * a.pt1.Y + m.M[0][2];
     const double x2 = m.M[0][0] * a.pt2.X + m.M[0][1] * a.pt2.Y + m.M[0][2];
-    const bool border = IsStripBorder(x1, xmin, xmax, tol) || IsStripBorder(x2, xmin, xmax, tol);
-    if (!border && !EntersStrip(x1, x2, xmin - tol, xmax + tol, tol)) continue;
+    if (!NearStrips(x1, x2, xmin, xmax, tol)) continue;
     out.push_back(SlideSeg{x1, m.M[1][0] * a.pt1.X + m.M[1][1] * a.pt1.Y + m.M[1][2], x2,
                            m.M[1][0] * a.pt2.X + m.M[1][1] * a.pt2.Y + m.M[1][2]});
   }

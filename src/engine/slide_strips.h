@@ -26,6 +26,14 @@ inline TH_XPOINT SlideConv(const TH_XFORM& m, const TH_XPOINT& p) {
 // The elements of c turned by m1 and then m2, all of them.
 void AddTurnedSegs(std::vector<SlideSeg>& out, const TH_1Poly& c, const TH_XFORM& m1, const TH_XFORM& m2);
 
+// Whether an element with ends at x1 and x2 is kept for the strips of the
+// range xmin .. xmax: it gives a strip border there, or it can enter a strip
+// that lies within xmin - tol .. xmax + tol.
+inline bool NearStrips(double x1, double x2, double xmin, double xmax, double tol) {
+  return IsStripBorder(x1, xmin, xmax, tol) || IsStripBorder(x2, xmin, xmax, tol) ||
+         EntersStrip(x1, x2, xmin - tol, xmax + tol, tol);
+}
+
 // The elements of c turned by m, leaving out those that neither give a strip
 // border in the range xmin .. xmax nor can enter a strip that lies within
 // xmin - tol .. xmax + tol.
