@@ -19,9 +19,7 @@ struct SlideScratch {
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   std::vector<StripPiece> sort_tmp;
-  std::vector<double> merge_tmp;
-  std::vector<double> fixed_borders;  // the stationary strip borders of a kept turn
-  std::vector<char> near;             // per owner of a kept turn (the panel, then each profile): it takes part
+  std::vector<double> merge_tmp, merge_step;
 };
 
 namespace {
@@ -260,28 +258,68 @@ bool PairSlide::GatherMovingBordersTurned() {
 // one's), and their strip borders within the moving layout's x range, merged
 // into the moving layout's.
 void PairSlide::GatherStationaryBorders() {
-  if (fixed_ != nullptr && GatherStationaryBordersTurned()) return;
-  w_.segs1.clear();
-  if (container_) {
-    for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) {
-      AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+  if (fixed_ != nullptr) {
+    GatherStationaryTurned();
+  } else {
+    w_.segs1.clear();
+    if (container_) {
+      for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) {
+        AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+      }
+    }
+    for (const TH_Profile& p : layout1_.profiles.profiles) {
+      if (!Near(p)) continue;
+      if (nest_) {
+        for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+      } else if (p.lines_set.length() > 0) {
+        AddTurnedSegsNear(w_.segs1, p.lines_set[0], frame_.r1, xmin_, xmax_, tol_);
+      }
     }
   }
-  for (const TH_Profile& p : layout1_.profiles.profiles) {
-    if (!Near(p)) continue;
-    if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
-    } else if (p.lines_set.length() > 0) {
-      AddTurnedSegsNear(w_.segs1, p.lines_set[0], frame_.r1, xmin_, xmax_, tol_);
-    }
-  }
+  if (fixed_ != nullptr && MergeStationaryBordersTurned()) return;
   TH_PiecesCutter& cutter = w_.cutter;
   const int moving_borders = cutter.length;
   GatherStripBorders(cutter, w_.segs1, xmin_, xmax_, tol_);
   SortAppendedBorders(cutter, moving_borders, tol_, w_.merge_tmp);
 }
 
-// The stationary layout turned by r1, which depends only on the stationary edge.
+// The strip borders of the elements GatherStationaryTurned took, merged into
+// the moving layout's from the owners' sorted ends instead of sorted again:
+// the borders are exactly the ends in (xmin - tol, xmax - tol) of the owners
+// taken, and sorting and thinning them gives what a sort of the same values
+// in any order gives, unless a value is not a number or zeros of both signs
+// meet. Any NaN or zero among them, and nothing is done (false).
+bool PairSlide::MergeStationaryBordersTurned() {
+  const SlideStationaryTurn& t = *fixed_;
+  TH_PiecesCutter& cutter = w_.cutter;
+  const int moving_borders = cutter.length;
+  std::vector<double>& merged = w_.merge_tmp;
+  merged.assign(cutter.X.data(), cutter.X.data() + moving_borders);
+  for (const double x : merged) {
+    if (x == 0 || std::isnan(x)) return false;
+  }
+  std::vector<double>& step = w_.merge_step;
+  for (const int owner : t.near) {
+    if (!t.ends_sorted[static_cast<size_t>(owner)]) return false;
+    const std::vector<double>& ends = t.ends[static_cast<size_t>(owner)];
+    const auto lo = std::partition_point(ends.begin(), ends.end(), [&](double x) { return !(x > xmin_ - tol_); });
+    const auto hi = std::partition_point(lo, ends.end(), [&](double x) { return x < xmax_ - tol_; });
+    if (lo == hi) continue;
+    for (auto e = lo; e != hi; ++e) {
+      if (*e == 0) return false;
+    }
+    step.resize(merged.size() + static_cast<size_t>(hi - lo));
+    std::merge(merged.begin(), merged.end(), lo, hi, step.begin());
+    merged.swap(step);
+  }
+  const size_t total = merged.size();
+  if (cutter.X.size() < total) cutter.X.resize(total);
+  cutter.length = ThinSorted(merged.data(), static_cast<int>(total), cutter.X.data(), AtLeastTolAbove{tol_});
+  return true;
+}
+
+// The stationary layout's owners, none turned yet, and their hold centres
+// turned by r1 (which depends only on the stationary edge).
 void PairSlide::BuildStationaryTurn() {
   SlideStationaryTurn& t = *fixed_;
   t.layout = &layout1_;
@@ -289,94 +327,103 @@ void PairSlide::BuildStationaryTurn() {
   t.container = container_;
   t.nest = nest_;
   t.profiles = layout1_.profiles.profiles.size();
-  t.segs.clear();
-  t.first.assign(1, 0);
   t.hold.clear();
+  for (const TH_Profile& p : layout1_.profiles.profiles) t.hold.push_back(SlideConv(frame_.r1, p.hold_origin));
+  t.built.assign(t.profiles + 1, 0);
+  t.segs.resize(t.profiles + 1);
+  t.blocks.resize(t.profiles + 1);
+  t.ends.resize(t.profiles + 1);
+  t.ends_sorted.assign(t.profiles + 1, 0);
+}
+
+// The elements of one owner turned by r1, as AddTurnedSegsNear turns them, in blocks.
+void PairSlide::TurnOwner(size_t owner) {
+  constexpr int kBlock = 8;
+  SlideStationaryTurn& t = *fixed_;
+  std::vector<SlideSeg>& segs = t.segs[owner];
+  segs.clear();
   const TH_XFORM& m = frame_.r1;
   const auto turn = [&](const TH_1Poly& c) {
     for (const TH_ATOM& a : c.atoms) {
       const TH_XPOINT p = SlideConv(m, a.pt1);
       const TH_XPOINT q = SlideConv(m, a.pt2);
-      t.segs.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
+      segs.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
     }
   };
-  if (container_) {
-    for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) turn(c);
-  }
-  t.first.push_back(static_cast<int>(t.segs.size()));
-  for (const TH_Profile& p : layout1_.profiles.profiles) {
-    t.hold.push_back(SlideConv(m, p.hold_origin));
+  if (owner == 0) {
+    if (container_) {
+      for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) turn(c);
+    }
+  } else {
+    const TH_Profile& p = layout1_.profiles.profiles[owner - 1];
     if (nest_) {
       for (const TH_1Poly& c : p.lines_set.polys) turn(c);
     } else if (p.lines_set.length() > 0) {
       turn(p.lines_set[0]);
     }
-    t.first.push_back(static_cast<int>(t.segs.size()));
   }
-  t.ends.clear();
-  t.sorted_usable = true;
-  for (size_t k = 0; k + 1 < t.first.size(); ++k) {
-    for (int i = t.first[k]; i < t.first[k + 1]; ++i) {
-      const SlideSeg& e = t.segs[static_cast<size_t>(i)];
-      t.ends.emplace_back(e.x1, static_cast<int>(k));
-      t.ends.emplace_back(e.x2, static_cast<int>(k));
-      t.sorted_usable = t.sorted_usable && std::isfinite(e.x1) && std::isfinite(e.x2);
+  std::vector<SlideStationaryTurn::Block>& blocks = t.blocks[owner];
+  blocks.clear();
+  const int n = static_cast<int>(segs.size());
+  for (int b = 0; b < n; b += kBlock) {
+    SlideStationaryTurn::Block k{b, std::min(n, b + kBlock), HUGE_VAL, -HUGE_VAL};
+    for (int i = k.begin; i < k.end; ++i) {
+      const SlideSeg& e = segs[static_cast<size_t>(i)];
+      if (std::isnan(e.x1) || std::isnan(e.x2)) {
+        k.lo = -HUGE_VAL;
+        k.hi = HUGE_VAL;
+        break;
+      }
+      k.lo = std::min({k.lo, e.x1, e.x2});
+      k.hi = std::max({k.hi, e.x1, e.x2});
     }
+    blocks.push_back(k);
   }
-  std::sort(t.ends.begin(), t.ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<double>& ends = t.ends[owner];
+  ends.clear();
+  bool sorted = true;
+  for (const SlideSeg& e : segs) {
+    ends.push_back(e.x1);
+    ends.push_back(e.x2);
+    sorted = sorted && !std::isnan(e.x1) && !std::isnan(e.x2);
+  }
+  if (sorted) std::sort(ends.begin(), ends.end());
+  t.ends_sorted[owner] = sorted ? 1 : 0;
+  t.built[owner] = 1;
 }
 
-// GatherStationaryBorders from the kept turn: the same elements in the same
-// order, and the same strip borders, taken in order from the sorted ends
-// instead of sorted again. The result of sorting and thinning depends only
-// on the values, unless one is not a number or zeros of both signs meet: any
-// zero or NaN among them, and nothing is done (false).
-bool PairSlide::GatherStationaryBordersTurned() {
+// The elements AddTurnedSegsNear keeps, in its order, from the kept turn. A
+// block is passed over when all its ends lie further from the range
+// xmin .. xmax than an element could lie and still be kept (by several
+// tolerances and a margin far above the rounding of the tests).
+void PairSlide::GatherStationaryTurned() {
   SlideStationaryTurn& t = *fixed_;
   if (t.layout != &layout1_ || t.edge != &atom1_ || t.container != container_ || t.nest != nest_ ||
       t.profiles != layout1_.profiles.profiles.size()) {
     BuildStationaryTurn();
   }
-  if (!t.sorted_usable) return false;
-  TH_PiecesCutter& cutter = w_.cutter;
-  const int moving_borders = cutter.length;
-  for (int i = 0; i < moving_borders; ++i) {
-    if (cutter.X[static_cast<size_t>(i)] == 0 || std::isnan(cutter.X[static_cast<size_t>(i)])) return false;
-  }
-  std::vector<char>& near = w_.near;
-  near.assign(t.first.size() - 1, 0);
-  near[0] = container_ ? 1 : 0;
+  const double margin = 4 * std::fabs(tol_) + 1e-6 * (1 + std::fabs(xmin_) + std::fabs(xmax_));
+  const double lo = xmin_ - margin, hi = xmax_ + margin;
   const TH_Profiles& fixed = layout1_.profiles;
-  for (int k = 0; k < fixed.length(); ++k) {
-    const TH_XPOINT& h = t.hold[static_cast<size_t>(k)];
-    near[static_cast<size_t>(k) + 1] = GetDistance(hold_.origin, h) <= reach_ + fixed[k].hold_radius + tol_ ? 1 : 0;
-  }
-  // The ends in (xmin - tol, xmax - tol), as IsStripBorder takes them.
-  const auto lo = std::partition_point(t.ends.begin(), t.ends.end(),
-                                       [&](const auto& e) { return !(e.first > xmin_ - tol_); });
-  const auto hi = std::partition_point(lo, t.ends.end(), [&](const auto& e) { return e.first < xmax_ - tol_; });
-  std::vector<double>& borders = w_.fixed_borders;
-  borders.clear();
-  for (auto e = lo; e != hi; ++e) {
-    if (!near[static_cast<size_t>(e->second)]) continue;
-    if (e->first == 0) return false;
-    borders.push_back(e->first);
-  }
   w_.segs1.clear();
-  for (size_t k = 0; k < near.size(); ++k) {
-    if (!near[k]) continue;
-    for (int i = t.first[k]; i < t.first[k + 1]; ++i) {
-      const SlideSeg& e = t.segs[static_cast<size_t>(i)];
-      if (NearStrips(e.x1, e.x2, xmin_, xmax_, tol_)) w_.segs1.push_back(e);
+  t.near.clear();
+  for (size_t owner = 0; owner <= t.profiles; ++owner) {
+    if (owner == 0 && !container_) continue;
+    if (owner > 0) {  // Near, with the hold centre kept
+      const int k = static_cast<int>(owner) - 1;
+      if (!(GetDistance(hold_.origin, t.hold[owner - 1]) <= reach_ + fixed[k].hold_radius + tol_)) continue;
+    }
+    if (!t.built[owner]) TurnOwner(owner);
+    t.near.push_back(static_cast<int>(owner));
+    const std::vector<SlideSeg>& segs = t.segs[owner];
+    for (const SlideStationaryTurn::Block& b : t.blocks[owner]) {
+      if (b.hi < lo || b.lo > hi) continue;
+      for (int i = b.begin; i < b.end; ++i) {
+        const SlideSeg& e = segs[static_cast<size_t>(i)];
+        if (NearStrips(e.x1, e.x2, xmin_, xmax_, tol_)) w_.segs1.push_back(e);
+      }
     }
   }
-  const size_t total = static_cast<size_t>(moving_borders) + borders.size();
-  std::vector<double>& tmp = w_.merge_tmp;
-  tmp.resize(total);
-  std::merge(cutter.X.data(), cutter.X.data() + moving_borders, borders.begin(), borders.end(), tmp.begin());
-  if (cutter.X.size() < total) cutter.X.resize(total);
-  cutter.length = ThinSorted(tmp.data(), static_cast<int>(total), cutter.X.data(), AtLeastTolAbove{tol_});
-  return true;
 }
 
 // The strips [jlo, jhi) that lie in the moving layout's x range: only these get pieces.

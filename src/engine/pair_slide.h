@@ -17,7 +17,6 @@
 // layouts are turned whole, by the same transforms, when a place is found.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "engine/layout.h"
@@ -40,23 +39,29 @@ struct SlideMovingTurn {
   std::vector<TH_XPOINT> ends;      // every element end, ascending x
 };
 
-// The stationary layout turned for one of its edges (the panel's outline and
-// every profile's elements, their hold centres, and every element end's x in
-// ascending order with the profile it belongs to): the same for every moving
-// layout slid along that edge, so a caller that slides many moving layouts
-// along one stationary edge keeps it and hands it to each slide, which
-// refills it when the edge changes. Each slide then only picks the elements
-// near the moving layout and the strip borders in its x range.
+// The stationary layout turned for one of its edges: the same for every
+// moving layout slid along that edge, so a caller that slides many moving
+// layouts along one stationary edge keeps it and hands it to each slide,
+// which refills it when the edge changes. The panel's outline and each
+// profile (the owners) are turned when a slide first needs them; their
+// elements come in blocks with the x range each block spans, so that a
+// slide passes over the blocks that lie wholly outside its strips.
 struct SlideStationaryTurn {
+  struct Block {
+    int begin, end;  // elements [begin, end)
+    double lo, hi;   // their ends' x range (lo -inf, hi +inf where an x is not a number)
+  };
   const TH_Layout* layout = nullptr;  // what it was built for
   const TH_ATOM* edge = nullptr;
   bool container = false, nest = false;
   size_t profiles = 0;
-  bool sorted_usable = false;             // every end's x finite
-  std::vector<SlideSeg> segs;             // the panel's (when it counts), then every profile's
-  std::vector<int> first;                 // owner k's elements: [first[k], first[k + 1]); owner 0 the panel
-  std::vector<TH_XPOINT> hold;            // per profile, its hold centre
-  std::vector<std::pair<double, int>> ends;  // every element end's x and owner, ascending x
+  std::vector<TH_XPOINT> hold;       // per profile, its hold centre
+  std::vector<char> built;           // per owner (0 the panel, k + 1 profile k)
+  std::vector<std::vector<SlideSeg>> segs;  // per owner, its elements
+  std::vector<std::vector<Block>> blocks;   // per owner
+  std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
+  std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
+  std::vector<int> near;                    // the owners the last slide took elements from
 };
 
 class PairSlide {
@@ -105,7 +110,9 @@ class PairSlide {
   void BuildMovingTurn();
   void GatherStationaryBorders();
   void BuildStationaryTurn();
-  bool GatherStationaryBordersTurned();
+  void TurnOwner(size_t owner);
+  void GatherStationaryTurned();
+  bool MergeStationaryBordersTurned();
   void FindStripRange();
   // Fit check.
   bool FitsWith(int j, const StripPiece* b, int nb) const;
