@@ -17,13 +17,9 @@
 
 // One piece of a strip: the element's line at the left and the right border,
 // and whether the element has an end point on a border.
-// A default-made piece is left unset, so that growing a buffer of pieces
-// before writing them costs no zeroing.
 struct StripPiece {
   double yl, yr;
   bool vertex;
-  StripPiece() {}  // NOLINT: deliberately leaves the members unset
-  StripPiece(double left, double right, bool on_border) : yl(left), yr(right), vertex(on_border) {}
 };
 
 inline double LeftY(const StripPiece& p) { return p.yl; }
