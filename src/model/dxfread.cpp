@@ -278,7 +278,12 @@ int DxfDeclaredUnits(const std::string& filename) {
     {
       std::FILE* f = std::fopen(filename.c_str(), "rb");
       if (f == nullptr) return -1;
-      start.resize(1 << 18);
+      // At most the first 256 KiB, and no more than the file holds (a
+      // buffer of the full size for a small file costs zeroing and page faults).
+      long size = -1;
+      if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+      std::rewind(f);
+      start.resize(size >= 0 && size < (1 << 18) ? static_cast<size_t>(size) : size_t{1} << 18);
       start.resize(std::fread(start.data(), 1, start.size(), f));
       std::fclose(f);
     }
