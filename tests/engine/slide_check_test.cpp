@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/pair_slide.h"
 #include "engine_test_util.h"
 #include "slide_cases.h"
 
@@ -83,6 +84,37 @@ TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
     Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest, Tol());
     ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name;
     results += plain.length() - 1;
+  }
+  EXPECT_GE(results, 150);
+}
+
+// The stationary layout kept turned per edge (one keeper for every slide,
+// refilled as the layout or edge changes) and the moving layouts kept turned
+// per edge: each case's stationary edge gets its own moving layout and those
+// of the next cases, and the results equal the plain slide's bit for bit.
+TEST_F(SlideCheck, KeptTurnsGiveThePlainResults) {
+  const std::vector<SlideCase> cases = MakeSlideCases(3, 200);
+  SlideStationaryTurn fixed;
+  int results = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SlideCase& c = cases[i];
+    for (size_t k = 0; k < 4; ++k) {
+      const SlideCase& m = cases[(i + k) % cases.size()];
+      if (m.nest != c.nest) continue;
+      SCOPED_TRACE(c.name + " with the moving layout of " + m.name);
+      SlideMovingTurn moving;
+      for (int again = 0; again < 2; ++again) {  // the second time from the filled keepers
+        TH_Schemes kept, plain;
+        PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol());
+        slide.UseStationaryTurn(&fixed);
+        slide.UseMovingTurn(&moving);
+        double t[2];
+        slide.AddResults(t, slide.Find(t), kept);
+        PairSlide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol()).Run(plain);
+        ASSERT_EQ(Serialize(kept), Serialize(plain));
+        results += plain.length();
+      }
+    }
   }
   EXPECT_GE(results, 150);
 }
