@@ -1,6 +1,8 @@
 #include "engine/pair_slide.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -124,18 +126,32 @@ void PairSlide::AddResults(const double* offsets, int count, TH_Schemes& p_layou
 void PairSlide::MakeFrame() {
   Frame& f = frame_;
   f.p1 = atom1_.pt1;
-  f.theta1 = GetAngleDiff(f.p1, TH_XPOINT{f.p1.X, BIG_NUMBER}, f.p1, atom1_.pt2, tol_);
-  MatrixInit(f.r1);
-  MatrixRotateAt(f.r1, f.theta1, f.p1.X, f.p1.Y);
-  const TH_XPOINT a1_start = SlideConv(f.r1, atom1_.pt1);
-
-  const TH_XPOINT q1 = atom2_.pt1;
-  const double theta2 = GetAngleDiff(q1, TH_XPOINT{q1.X, BIG_NUMBER}, q1, atom2_.pt2, tol_) + PI;
-  MatrixInit(f.r2);
-  MatrixRotateAt(f.r2, theta2, q1.X, q1.Y);
-  const TH_XPOINT a2_end = SlideConv(f.r2, atom2_.pt2);
+  SlideEdgeTurn fixed_frame, moving_frame;
+  const SlideEdgeTurn& t1 = TurnAbout(fixed_ ? fixed_->frame : fixed_frame, atom1_, false);
+  f.theta1 = t1.theta;
+  f.r1 = t1.turn;
+  const SlideEdgeTurn& t2 = TurnAbout(turn_ ? turn_->frame : moving_frame, atom2_, true);
+  f.r2 = t2.turn;
   MatrixInit(f.lay);
-  MatrixMove(f.lay, a1_start.X - a2_end.X, a1_start.Y - a2_end.Y);
+  MatrixMove(f.lay, t1.end.X - t2.end.X, t1.end.Y - t2.end.Y);
+}
+
+// The stationary edge turned to point up from its start, or the moving one
+// to point down, kept in t for the next slide along the same edge.
+const SlideEdgeTurn& PairSlide::TurnAbout(SlideEdgeTurn& t, const TH_ATOM& a, bool moving) const {
+  const std::uint64_t key[5] = {std::bit_cast<std::uint64_t>(a.pt1.X), std::bit_cast<std::uint64_t>(a.pt1.Y),
+                                std::bit_cast<std::uint64_t>(a.pt2.X), std::bit_cast<std::uint64_t>(a.pt2.Y),
+                                std::bit_cast<std::uint64_t>(tol_)};
+  if (t.set && std::equal(key, key + 5, t.key)) return t;
+  const TH_XPOINT q = a.pt1;
+  const double angle = GetAngleDiff(q, TH_XPOINT{q.X, BIG_NUMBER}, q, a.pt2, tol_);
+  t.theta = moving ? angle + PI : angle;
+  MatrixInit(t.turn);
+  MatrixRotateAt(t.turn, t.theta, q.X, q.Y);
+  t.end = SlideConv(t.turn, moving ? a.pt2 : a.pt1);
+  std::copy(key, key + 5, t.key);
+  t.set = true;
+  return t;
 }
 
 // The hold circle of the moving layout in the frame (gen_hold_data of its one

@@ -17,6 +17,7 @@
 // layouts are turned whole, by the same transforms, when a place is found.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/layout.h"
@@ -24,6 +25,16 @@
 #include "engine/slide_strips.h"
 
 struct SlideScratch;
+
+// The turn of a layout about the start of one of its edges, kept with the
+// edge's end points and the tolerance it was made for (compared bit for bit).
+struct SlideEdgeTurn {
+  bool set = false;
+  std::uint64_t key[5] = {};
+  double theta = 0;
+  TH_XFORM turn;
+  TH_XPOINT end{0, 0};  // the edge's start (stationary) or end (moving) turned
+};
 
 // The moving layout turned for its edge, before it is laid on a stationary
 // edge: the same for every stationary edge it is slid along, so a caller that
@@ -37,6 +48,7 @@ struct SlideMovingTurn {
   std::vector<TH_XPOINT> hold;      // per profile, its hold centre
   std::vector<SlideSeg> segs;
   std::vector<TH_XPOINT> ends;      // every element end, ascending x
+  SlideEdgeTurn frame;              // r2
 };
 
 // The stationary layout turned for one of its edges: the same for every
@@ -45,7 +57,9 @@ struct SlideMovingTurn {
 // which refills it when the edge changes. The panel's outline and each
 // profile (the owners) are turned when a slide first needs them; their
 // elements come in blocks with the x range each block spans, so that a
-// slide passes over the blocks that lie wholly outside its strips.
+// slide passes over the blocks that lie wholly outside its strips. The
+// layout and edge are recognised by address: a keeper must not outlive
+// them, nor be kept while the layout's outlines change.
 struct SlideStationaryTurn {
   struct Block {
     int begin, end;  // elements [begin, end)
@@ -62,6 +76,7 @@ struct SlideStationaryTurn {
   std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
   std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
   std::vector<int> near;                    // the owners the last slide took elements from
+  SlideEdgeTurn frame;                      // r1
 };
 
 class PairSlide {
@@ -102,6 +117,7 @@ class PairSlide {
 
   // Frame.
   void MakeFrame();
+  const SlideEdgeTurn& TurnAbout(SlideEdgeTurn& t, const TH_ATOM& a, bool moving) const;
   void FindHoldCircle();
   // Strip borders.
   bool GatherMovingBorders();

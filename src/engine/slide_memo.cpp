@@ -199,6 +199,8 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
     slide.Run(dest);
     return;
   }
+  slide.UseMovingTurn(&TurnOf(seed, &e2));
+  slide.UseStationaryTurn(&fixed_turn_);
   if (!slide.Begin()) return;
   // Everything the search reads: the flags, the two edges, the moving
   // layout, the panel's outline when it counts, and the stationary profiles
@@ -239,8 +241,6 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
   }
   ++memo_->slides_made;
   TSlideMemo::Found f;
-  slide.UseMovingTurn(&TurnOf(seed, &e2));
-  slide.UseStationaryTurn(&fixed_turn_);
   f.count = slide.Search(f.offsets);
   memo_->Keep(key, f);
   slide.AddResults(f.offsets, f.count, dest);
