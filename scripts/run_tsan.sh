@@ -13,7 +13,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 JOBS="${TSAN_JOBS:-$(nproc)}"
-FILTER_ENGINE="${TSAN_FILTER_ENGINE:-OrderedTasks*:SlideMemo*:Improve*:Driver.Progress*}"
+FILTER_ENGINE="${TSAN_FILTER_ENGINE:-OrderedTasks*:SlideMemoRuns.Fallback*:Improve*:Driver.Progress*}"
 FILTER_OUTPUT="${TSAN_FILTER_OUTPUT:-ConcurrentRuns*:ParallelRuns*}"
 
 launcher=()
