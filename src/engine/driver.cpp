@@ -229,7 +229,12 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     } else {
       m = NestMaterial(t, S_t, P_t, plan);
     }
-    if (!auto_fill && option.search_seconds > 0) ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    if (!auto_fill && option.search_seconds > 0) {
+      // The phase's units keep memos of their own: the method's are given
+      // back first, so the phase's memory is not added to theirs.
+      slide_memos.Clear();
+      ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    }
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && Stopping()) {
       // What the selection says of a search cut short is not the point.
