@@ -25,7 +25,7 @@ def outputs(folder):
     return out
 
 
-def run_with_threads(src, folder, threads, first_lines=None):
+def run_with_threads(src, folder, threads, first_lines=None, blade=2):
     job = e2e_batch.copy_job(src, folder)
     if first_lines:
         # A cut-down copy: the first lines of each list.
@@ -33,17 +33,17 @@ def run_with_threads(src, folder, threads, first_lines=None):
             with open(os.path.join(job, name), newline="") as f:
                 lines = f.read().splitlines(keepends=True)
             write(job, name, "".join(lines[:n]))
-    write(job, "default.opt", f"[OPTIONS]\r\nBLADE_WIDTH=2\r\nTHREADS={threads}\r\n")
+    write(job, "default.opt", f"[OPTIONS]\r\nBLADE_WIDTH={blade}\r\nTHREADS={threads}\r\n")
     code, _, err = run(job, *BATCH)
     check(code == EXPORTED, f"THREADS={threads}: exit status {code}: {err.strip()[-2000:]!r}")
     return outputs(job)
 
 
-def same_files_for_every_thread_count(folder, src, first_lines=None):
-    serial = run_with_threads(src, os.path.join(folder, "t1"), 1, first_lines)
+def same_files_for_every_thread_count(folder, src, first_lines=None, blade=2):
+    serial = run_with_threads(src, os.path.join(folder, "t1"), 1, first_lines, blade)
     check(any(n.endswith(".dxf") for n in serial), f"no drawing written: {sorted(serial)}")
     for threads in (2, 4):
-        got = run_with_threads(src, os.path.join(folder, f"t{threads}"), threads, first_lines)
+        got = run_with_threads(src, os.path.join(folder, f"t{threads}"), threads, first_lines, blade)
         check(sorted(got) == sorted(serial), f"THREADS={threads} wrote {sorted(got)}, one thread {sorted(serial)}")
         differ = [n for n in serial if got[n] != serial[n]]
         check(not differ, f"THREADS={threads} wrote other bytes in {differ}")
@@ -55,10 +55,10 @@ def case_example_job(folder):
 
 
 def case_hides(folder):
-    """The first three hides of baldacci1 and its first fourteen part kinds:
+    """The first four hides of baldacci1 and its first fourteen part kinds:
     the selection's fallback searches the hides again in every round."""
     src = os.path.join(e2e_batch.ARGS.source, "bench", "instances", "baldacci1")
-    same_files_for_every_thread_count(folder, src, {"raw_panels.csv": 3, "profiles.csv": 14})
+    same_files_for_every_thread_count(folder, src, {"raw_panels.csv": 4, "profiles.csv": 14}, blade=0)
 
 
 def main():
