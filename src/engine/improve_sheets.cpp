@@ -5,6 +5,9 @@
 // this unit fills each sheet by area; on panels of different sizes (hides)
 // it uses the largest first, which takes the fewest panels.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "base/numtext.h"
@@ -21,10 +24,25 @@ double SheetScore(const TH_Layout& c, bool cost_optimize, bool beyond_stock) {
   return s;
 }
 
+struct Scored {
+  double score;
+  std::unique_ptr<TH_Layout> layout;
+};
+
+// Which of n candidates, best first, a sheet takes: the best without a
+// generator; with one, the best in half of the draws and otherwise one of
+// the next two (where there are so many).
+size_t PickRank(std::mt19937& rng, size_t n, bool random) {
+  if (!random || n < 2) return 0;
+  const std::uint32_t draw = rng() % 4;
+  return std::min<size_t>(draw < 2 ? 0 : draw - 1, n - 1);
+}
+
 }  // namespace
 
 void TH_ImproveUnit::SheetBySheet(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, int panels,
-                                  TH_Schemes& plan) {
+                                  std::uint32_t pick_seed, TH_Schemes& plan) {
+  std::mt19937 rng(pick_seed);
   const std::string trimmed = Trim(t);
   // The material's panels, largest first (the first of equals in table order).
   std::vector<const TH_Profile*> order;
@@ -41,14 +59,13 @@ void TH_ImproveUnit::SheetBySheet(const std::string& t, const TH_numbers& S_t, c
     }
     // Panels in stock first; beyond the stock only when the run allows it
     // and no panel in stock takes any part.
-    std::unique_ptr<TH_Layout> best;
-    double best_score = 0;
-    for (int pass = 0; pass < 2 && !best; ++pass) {
+    std::vector<Scored> scored;
+    for (int pass = 0; pass < 2 && scored.empty(); ++pass) {
       const bool beyond = pass == 1;
       if (beyond && !w.BeyondStock()) break;
       int tried = 0;
       for (const TH_Profile* p : order) {
-        if (tried >= panels && best) break;
+        if (tried >= panels && !scored.empty()) break;
         if ((stock.Quantity(p->GUID) >= 1) == beyond) continue;
         TH_Layout W;
         W.container_profile = *p;
@@ -60,18 +77,18 @@ void TH_ImproveUnit::SheetBySheet(const std::string& t, const TH_numbers& S_t, c
           if (!c->numbers.bSubset(rest)) continue;
           c->container_profile.Num = 1;
           c->GetUtil();
-          const double s = SheetScore(*c, w.option.cost_optimize, beyond);
-          if (s > 0 && (!best || s > best_score)) {
-            best = std::move(c);
-            best_score = s;
-          }
+          const double score = SheetScore(*c, w.option.cost_optimize, beyond);
+          if (score > 0) scored.push_back({score, std::move(c)});
         }
       }
     }
-    if (!best) {
+    if (scored.empty()) {
       plan.Removeall();
       return;
     }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    const size_t rank = PickRank(rng, scored.size(), pick_seed != 0);
+    std::unique_ptr<TH_Layout> best = std::move(scored[rank].layout);
     // The search stops where its last placed profiles find no more room:
     // a wider search from the whole sheet adds what still fits.
     for (const TH_ID_QTY& e : best->numbers.guids_qty) rest.plus_quantity(e.GUID, -e.quanity);

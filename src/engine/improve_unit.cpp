@@ -114,7 +114,8 @@ void TH_ImproveUnit::Run(int unit, const std::string& t, const TH_numbers& S_t, 
   if (unit == 0) {
     r.plan = method_plan;
   } else if (unit % 4 == 1 || unit % 4 == 3) {
-    SheetBySheet(t, S_t, P_t, unit % 4 == 1 ? 1 : 2, r.plan);
+    // The first turns take the best layout for every sheet, later ones vary.
+    SheetBySheet(t, S_t, P_t, unit % 4 == 1 ? 1 : 2, unit < 8 ? 0 : static_cast<std::uint32_t>(unit), r.plan);
   } else if (unit % 4 == 2) {
     BigPartsFirst(t, S_t, P_t, kBigShares[(unit / 4) % 4], r.plan);
   } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/improve.h"
@@ -33,9 +34,10 @@ struct TH_ImproveUnit {
   void EmptySheets(TH_Schemes& plan);
   // One sheet at a time: the largest panel still in stock (of the `panels`
   // largest, the one whose best layout places the most area) gets the best
-  // layout the search grows on it for the parts still wanted.
+  // layout the search grows on it for the parts still wanted; with a
+  // pick_seed other than 0, half of the sheets take the second or third best.
   void SheetBySheet(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, int panels,
-                    TH_Schemes& plan);
+                    std::uint32_t pick_seed, TH_Schemes& plan);
   // Nests the parts of the least-filled sheet and of one other sheet onto
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.
