@@ -22,6 +22,8 @@ for name in "${instances[@]}"; do
   [ "$name" = example ] && dir=$here/examples/job
   long=60
   [ "$name" = baldacci1 ] && long=120
+  # A budget of units: the time only bounds the run.
+  [ -n "${SEARCH_UNITS:-}" ] && long=100000
   for search in 0 $long; do
     line=$("$here/bench/run_instance.sh" "$program" "$dir" 0 0 "$search" | tail -n 1)
     folder=$(echo "$line" | sed 's/.*"folder": "\([^"]*\)".*/\1/')
