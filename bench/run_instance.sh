@@ -34,6 +34,8 @@ printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed
 start=$(date +%s.%N)
 args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
 [ -n "$search" ] && args+=("-time:$search")
+# SEARCH_UNITS=N in the environment: the phase runs N work units at most.
+[ -n "${SEARCH_UNITS:-}" ] && args+=("-units:$SEARCH_UNITS")
 peak=null
 if [ -x /usr/bin/time ]; then
   /usr/bin/time -o time.out -f %M "$program" "${args[@]}" >program.out 2>program.err

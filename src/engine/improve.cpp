@@ -78,9 +78,16 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
                                                 std::chrono::duration<double>(option.search_seconds));
   auto seconds_since_start = [&] { return std::chrono::duration<double>(Clock::now() - run_start).count(); };
   double best_at = seconds_since_start();
+  int best_unit = 0;
+  // The latest of the materials' best plans is the one the message names.
+  auto note_best = [&] {
+    if (best_at < search_outcome.best_found_at) return;
+    search_outcome.best_found_at = best_at;
+    search_outcome.best_unit = best_unit;
+  };
   if (now >= end) {
     search_outcome.time_reached = true;
-    search_outcome.best_found_at = std::max(search_outcome.best_found_at, best_at);
+    note_best();
     return;
   }
   // Each material still to do gets an equal share of the time left.
@@ -148,6 +155,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
       plan = std::move(r.plan);
       m = MessageOfPlan(m, figures.beyond_stock > 0 ? ModelCaptions().MSG_DEFICIT_RAW_PANELS : "");
       best_at = seconds_since_start();
+      best_unit = unit;
       idle = 0;
       ReportImprovement(plan, best);
     } else {
@@ -157,7 +165,7 @@ void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, co
   pool.stop.store(true);
   pool.cv.notify_all();
   for (std::thread& w : workers) w.join();
-  search_outcome.best_found_at = std::max(search_outcome.best_found_at, best_at);
+  note_best();
   run_progress.improving = false;
 }
 
@@ -183,7 +191,8 @@ void TH_Project::ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures&
 
 std::string TH_Project::SearchOutcomeText() const {
   if (!search_outcome.time_reached && !search_outcome.stopped) return "";
-  const std::string at = FormatFixed(search_outcome.best_found_at, 1);
-  if (search_outcome.stopped) return "Search stopped: the best plan found in " + at + " s was kept";
-  return "Search time reached: the best plan found in " + at + " s was kept";
+  std::string at = FormatFixed(search_outcome.best_found_at, 1) + " s";
+  if (search_outcome.best_unit > 0) at += " by work unit " + IntToStr(search_outcome.best_unit);
+  if (search_outcome.stopped) return "Search stopped: the best plan found in " + at + " was kept";
+  return "Search time reached: the best plan found in " + at + " was kept";
 }

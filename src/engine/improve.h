@@ -51,9 +51,12 @@ struct TH_UnitResult {
 class TH_Project;
 // Runs work unit `unit` on material t against the stock S_t for the parts
 // P_t, on its own copy of the base project's prepared lists: unit 0 starts
-// from the method's plan, every other from the method run again with the
-// unit's settings; then the least-filled sheet is emptied into the others
-// while that succeeds. Safe to run on several threads at once while the
-// base project and the method's plan are left alone.
+// from the method's plan; the others, in turns of four, fill one sheet at a
+// time on the largest panel, nest the largest parts first, fill one sheet at
+// a time on the better of the two largest panels, and run the method again,
+// each with the unit's seed order and speed; then the least-filled sheet is
+// emptied into the others, or nested with one other onto one sheet, while
+// that succeeds. Safe to run on several threads at once while the base
+// project and the method's plan are left alone.
 TH_UnitResult RunImproveUnit(const TH_Project& base, int unit, const std::string& t, const TH_numbers& S_t,
                              const TH_numbers& P_t, const TH_Schemes& method_plan, const std::atomic<bool>* stop);

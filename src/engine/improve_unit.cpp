@@ -1,13 +1,13 @@
-// One work unit of the improvement phase: the method once more on a copy of
-// the project's prepared state, with the unit's speed and seed order.
+// The work units of the improvement phase: the plan's figures and order, the
+// units' seed orders, and the units that run the method again, nest the
+// largest parts first and fill or empty sheets.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "engine/improve.h"
-#include "engine/project.h"
+#include "engine/improve_unit.h"
 
 namespace {
 
@@ -79,169 +79,171 @@ void ReorderSeeds(TH_Schemes& seeds, const std::vector<double>& areas, const TH_
   }
 }
 
-// Runs on a worker thread: reads the base project's prepared lists only.
-struct TH_ImproveUnit {
-  TH_Project w;
+TH_ImproveUnit::TH_ImproveUnit(const TH_Project& base, const TH_UnitSettings& settings,
+                               const std::atomic<bool>* stop) {
+  w.option = base.option;
+  w.option.speed = settings.speed;
+  w.option.threads = 1;  // the units themselves run side by side
+  w.seeds = base.seeds;
+  // A copy of a layout does not carry its area: the areas come from the originals.
+  std::vector<double> areas;
+  for (const auto& s : base.seeds.schemes) areas.push_back(s ? s->area : 0);
+  if (settings.spread > 0) ReorderSeeds(w.seeds, areas, settings);
+  w.parts = base.parts;
+  w.sheets = base.sheets;
+  // A unit names nothing: the parts the method left out are not asked for.
+  w.b_leave_out_parts = false;
+  // The unit works at the run's tolerance and stops with it, but logs to
+  // its own messages, which nobody reads.
+  w.context.tolerance = base.context.tolerance;
+  w.context.stop = base.context.stop;
+  w.unit_stop = stop;
+}
 
-  TH_ImproveUnit(const TH_Project& base, const TH_UnitSettings& settings, const std::atomic<bool>* stop) {
-    w.option = base.option;
-    w.option.speed = settings.speed;
-    w.option.threads = 1;  // the units themselves run side by side
-    w.seeds = base.seeds;
-    // A copy of a layout does not carry its area: the areas come from the originals.
-    std::vector<double> areas;
-    for (const auto& s : base.seeds.schemes) areas.push_back(s ? s->area : 0);
-    if (settings.spread > 0) ReorderSeeds(w.seeds, areas, settings);
-    w.parts = base.parts;
-    w.sheets = base.sheets;
-    // A unit names nothing: the parts the method left out are not asked for.
-    w.b_leave_out_parts = false;
-    // The unit works at the run's tolerance and stops with it, but logs to
-    // its own messages, which nobody reads.
-    w.context.tolerance = base.context.tolerance;
-    w.context.stop = base.context.stop;
-    w.unit_stop = stop;
+namespace {
+
+constexpr double kBigShares[] = {0.6, 0.75, 0.5, 0.85};
+constexpr int kFillSpeed = 3;
+
+}  // namespace
+
+void TH_ImproveUnit::Run(int unit, const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
+                         const TH_Schemes& method_plan, TH_UnitResult& r) {
+  // Unit 0 improves the method's plan; then, four by four: one sheet at a
+  // time (the largest panel), the largest parts first, one sheet at a time
+  // (the better of the two largest panels), the method again.
+  if (unit == 0) {
+    r.plan = method_plan;
+  } else if (unit % 4 == 1 || unit % 4 == 3) {
+    // The first turns take the best layout for every sheet, later ones vary.
+    SheetBySheet(t, S_t, P_t, unit % 4 == 1 ? 1 : 2, unit < 8 ? 0 : static_cast<std::uint32_t>(unit), r.plan);
+  } else if (unit % 4 == 2) {
+    BigPartsFirst(t, S_t, P_t, kBigShares[(unit / 4) % 4], r.plan);
+  } else {
+    TH_numbers wanted(P_t);
+    w.NestMaterial(t, S_t, wanted, r.plan);
   }
-
-  void Run(int unit, const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
-           const TH_Schemes& method_plan, TH_UnitResult& r) {
-    if (unit == 0) {
-      r.plan = method_plan;
-    } else if (unit % 2 == 1) {
-      BigPartsFirst(t, S_t, P_t, kBigShares[(unit / 2) % 4], r.plan);
-    } else {
-      TH_numbers wanted(P_t);
-      w.NestMaterial(t, S_t, wanted, r.plan);
-    }
-    if (r.plan.length() > 0) EmptySheets(r.plan);
-    r.complete = r.plan.length() > 0;
-    r.stopped = w.Stopping();
+  // Then the least-filled sheet goes into the others' free areas, or with
+  // one other onto one sheet, while either saves a sheet.
+  if (r.plan.length() > 0) EmptySheets(r.plan);
+  while (r.plan.length() > 0 && MergeTwoSheets(r.plan)) {
   }
+  r.complete = r.plan.length() > 0;
+  r.stopped = w.Stopping();
+}
 
-  static constexpr double kBigShares[] = {0.6, 0.75, 0.5, 0.85};
-  static constexpr int kFillSpeed = 3;
+void TH_ImproveUnit::BigPartsFirst(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, double share,
+                                   TH_Schemes& plan) {
+  struct Kind {
+    std::string guid;
+    int qty;
+    double area;
+  };
+  std::vector<Kind> kinds;
+  double total = 0;
+  for (const TH_ID_QTY& e : P_t.guids_qty) {
+    const TH_Profile* p = w.parts.Get_with_guid(e.GUID);
+    if (e.quanity <= 0 || !p) continue;
+    kinds.push_back({e.GUID, e.quanity, p->Area});
+    total += e.quanity * p->Area;
+  }
+  std::stable_sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) { return a.area > b.area; });
+  TH_numbers big(P_t);
+  for (TH_ID_QTY& e : big.guids_qty) e.quanity = 0;
+  TH_numbers rest(P_t);
+  double taken = 0;
+  for (const Kind& k : kinds) {
+    if (taken >= share * total) break;
+    big.assing_Item(k.guid, k.qty);
+    rest.assing_Item(k.guid, 0);
+    taken += k.qty * k.area;
+  }
+  w.NestMaterial(t, S_t, big, plan);
+  if (plan.length() == 0) return;
+  std::vector<const TH_Layout*> order;
+  for (const auto& l : plan.schemes) order.push_back(l.get());
+  for (const TH_Layout* l : order) {
+    if (!rest.not_all_is_negative() || w.Stopping()) break;
+    for (int i = 0; i < plan.length(); ++i) {
+      if (plan[i] == l) {
+        while (rest.not_all_is_negative() && FillSheet(plan, i, rest)) {
+          if (plan[i] != l) break;
+        }
+        break;
+      }
+    }
+  }
+  if (!rest.not_all_is_negative()) return;
+  TH_numbers stock(S_t);
+  for (const auto& l : plan.schemes) stock.plus_quantity(l->container_profile.GUID, -l->container_profile.Num);
+  TH_Schemes extra;
+  w.NestMaterial(t, stock, rest, extra);
+  if (extra.length() == 0) {
+    plan.Removeall();
+    return;
+  }
+  plan.AppendSchemes(extra);
+}
 
-  // The largest parts, which make up `share` of the wanted area, are nested
-  // first; the rest fill their sheets' free areas, and what still is left
-  // goes on new sheets.
-  void BigPartsFirst(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, double share,
-                     TH_Schemes& plan) {
-    struct Kind {
-      std::string guid;
-      int qty;
-      double area;
-    };
-    std::vector<Kind> kinds;
-    double total = 0;
-    for (const TH_ID_QTY& e : P_t.guids_qty) {
-      const TH_Profile* p = w.parts.Get_with_guid(e.GUID);
-      if (e.quanity <= 0 || !p) continue;
-      kinds.push_back({e.GUID, e.quanity, p->Area});
-      total += e.quanity * p->Area;
+bool TH_ImproveUnit::FillSheet(TH_Schemes& plan, int index, TH_numbers& rest) {
+  TH_Layout W(*plan[index]);
+  W.container_profile.Num = 1;
+  // Memos of searches that found nothing for the parts wanted then say
+  // nothing about the parts wanted now.
+  for (TH_Profile& p : W.profiles.profiles) p.no_found_range = 0;
+  TH_Schemes grown;
+  // Few parts go onto a sheet already filled: the search can afford to
+  // anchor at more of its placed profiles than the method does.
+  const int speed = w.option.speed;
+  w.option.speed = std::max(speed, kFillSpeed);
+  w.GenerateSchemes(W, rest, w.seeds, grown);
+  w.option.speed = speed;
+  grown.Filter_better_schemes(1000, true);
+  grown.clear_empty_Layouts();
+  if (grown.length() == 0 || grown[0]->profiles.length() <= W.profiles.length()) return false;
+  TH_Layout filled(*grown[0]);
+  filled.container_profile.Num = 1;
+  filled.GetUtil();
+  for (const TH_ID_QTY& e : filled.numbers.guids_qty) rest.plus_quantity(e.GUID, -e.quanity);
+  for (const TH_ID_QTY& e : W.numbers.guids_qty) rest.plus_quantity(e.GUID, e.quanity);
+  if (plan[index]->container_profile.Num > 1) {
+    plan[index]->container_profile.Num -= 1;
+    plan.Insert_Scheme_At(index + 1, filled);
+  } else {
+    *plan[index] = filled;
+  }
+  return true;
+}
+
+void TH_ImproveUnit::EmptySheets(TH_Schemes& plan) {
+  while (plan.length() > 0 && !w.Stopping()) {
+    TH_Schemes trial = plan;
+    int least = -1;
+    for (int i = 0; i < trial.length(); ++i) {
+      trial[i]->GetUtil();
+      if (least < 0 || trial[i]->Util <= trial[least]->Util) least = i;
     }
-    std::stable_sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) { return a.area > b.area; });
-    TH_numbers big(P_t);
-    for (TH_ID_QTY& e : big.guids_qty) e.quanity = 0;
-    TH_numbers rest(P_t);
-    double taken = 0;
-    for (const Kind& k : kinds) {
-      if (taken >= share * total) break;
-      big.assing_Item(k.guid, k.qty);
-      rest.assing_Item(k.guid, 0);
-      taken += k.qty * k.area;
-    }
-    w.NestMaterial(t, S_t, big, plan);
-    if (plan.length() == 0) return;
+    TH_numbers rest(trial[least]->numbers);
+    if (trial[least]->container_profile.Num > 1) trial[least]->container_profile.Num -= 1;
+    else trial.Delete_scheme_at(least);
+    // The sheets with the most room first (a split keeps the layout
+    // where it is and inserts the filled sheet after it).
     std::vector<const TH_Layout*> order;
-    for (const auto& l : plan.schemes) order.push_back(l.get());
+    for (const auto& l : trial.schemes) order.push_back(l.get());
+    std::stable_sort(order.begin(), order.end(), [](const TH_Layout* a, const TH_Layout* b) { return a->Util < b->Util; });
     for (const TH_Layout* l : order) {
       if (!rest.not_all_is_negative() || w.Stopping()) break;
-      for (int i = 0; i < plan.length(); ++i) {
-        if (plan[i] == l) {
-          while (rest.not_all_is_negative() && FillSheet(plan, i, rest)) {
-            if (plan[i] != l) break;
-          }
+      for (int i = 0; i < trial.length(); ++i) {
+        if (trial[i] == l) {
+          FillSheet(trial, i, rest);
           break;
         }
       }
     }
-    if (!rest.not_all_is_negative()) return;
-    TH_numbers stock(S_t);
-    for (const auto& l : plan.schemes) stock.plus_quantity(l->container_profile.GUID, -l->container_profile.Num);
-    TH_Schemes extra;
-    w.NestMaterial(t, stock, rest, extra);
-    if (extra.length() == 0) {
-      plan.Removeall();
-      return;
-    }
-    plan.AppendSchemes(extra);
+    if (rest.not_all_is_negative()) return;
+    plan = std::move(trial);
   }
-
-  // Places as much of `rest` as it can on one sheet of layout `index`,
-  // which it splits off when the layout stands for several sheets; false
-  // when nothing more fits there.
-  bool FillSheet(TH_Schemes& plan, int index, TH_numbers& rest) {
-    TH_Layout W(*plan[index]);
-    W.container_profile.Num = 1;
-    // Memos of searches that found nothing for the parts wanted then say
-    // nothing about the parts wanted now.
-    for (TH_Profile& p : W.profiles.profiles) p.no_found_range = 0;
-    TH_Schemes grown;
-    // Few parts go onto a sheet already filled: the search can afford to
-    // anchor at more of its placed profiles than the method does.
-    const int speed = w.option.speed;
-    w.option.speed = std::max(speed, kFillSpeed);
-    w.GenerateSchemes(W, rest, w.seeds, grown);
-    w.option.speed = speed;
-    grown.Filter_better_schemes(1000, true);
-    grown.clear_empty_Layouts();
-    if (grown.length() == 0 || grown[0]->profiles.length() <= W.profiles.length()) return false;
-    TH_Layout filled(*grown[0]);
-    filled.container_profile.Num = 1;
-    filled.GetUtil();
-    for (const TH_ID_QTY& e : filled.numbers.guids_qty) rest.plus_quantity(e.GUID, -e.quanity);
-    for (const TH_ID_QTY& e : W.numbers.guids_qty) rest.plus_quantity(e.GUID, e.quanity);
-    if (plan[index]->container_profile.Num > 1) {
-      plan[index]->container_profile.Num -= 1;
-      plan.Insert_Scheme_At(index + 1, filled);
-    } else {
-      *plan[index] = filled;
-    }
-    return true;
-  }
-
-  // Empties the least-filled sheet into the free areas of the others, as
-  // long as one empties completely.
-  void EmptySheets(TH_Schemes& plan) {
-    while (plan.length() > 0 && !w.Stopping()) {
-      TH_Schemes trial = plan;
-      int least = -1;
-      for (int i = 0; i < trial.length(); ++i) {
-        trial[i]->GetUtil();
-        if (least < 0 || trial[i]->Util <= trial[least]->Util) least = i;
-      }
-      TH_numbers rest(trial[least]->numbers);
-      if (trial[least]->container_profile.Num > 1) trial[least]->container_profile.Num -= 1;
-      else trial.Delete_scheme_at(least);
-      // The sheets with the most room first (a split keeps the layout
-      // where it is and inserts the filled sheet after it).
-      std::vector<const TH_Layout*> order;
-      for (const auto& l : trial.schemes) order.push_back(l.get());
-      std::stable_sort(order.begin(), order.end(), [](const TH_Layout* a, const TH_Layout* b) { return a->Util < b->Util; });
-      for (const TH_Layout* l : order) {
-        if (!rest.not_all_is_negative() || w.Stopping()) break;
-        for (int i = 0; i < trial.length(); ++i) {
-          if (trial[i] == l) {
-            FillSheet(trial, i, rest);
-            break;
-          }
-        }
-      }
-      if (rest.not_all_is_negative()) return;
-      plan = std::move(trial);
-    }
-  }
-};
+}
 
 TH_UnitResult RunImproveUnit(const TH_Project& base, int unit, const std::string& t, const TH_numbers& S_t,
                              const TH_numbers& P_t, const TH_Schemes& method_plan, const std::atomic<bool>* stop) {

@@ -84,6 +84,7 @@ struct TH_SearchOutcome {
   bool time_reached = false;  // the search time cut the phase short
   bool stopped = false;       // a stop request ended it
   double best_found_at = 0;   // seconds from the start of the run to the best plan kept
+  int best_unit = 0;          // the work unit that found it (0: the method's plan)
 };
 
 class TH_Project : private TH_LiveCounter<LiveClass::Project> {

@@ -4,11 +4,14 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/improve.h"
+#include "engine_shapes.h"
 #include "engine_test_util.h"
 #include "support/bench_instance.h"
 
@@ -135,6 +138,87 @@ TEST_F(Improve, StopKeepsTheBestCompletePlan) {
     EXPECT_EQ(stopped.plan, "");
     EXPECT_EQ(stopped.message, "Stopped before a complete plan was found");
   }
+}
+
+// The gap between two placed outlines: between polygons apart from each
+// other it is the distance of a corner of one from an edge of the other.
+double Gap(const poly_check::Shape& a, const poly_check::Shape& b) {
+  double gap = 1e300;
+  for (int k = 0; k < 2; ++k) {
+    const poly_check::Shape& corners = k == 0 ? a : b;
+    const poly_check::Shape& edges = k == 0 ? b : a;
+    for (const poly_check::Ring& r : corners) {
+      for (const poly_check::Pt& p : r) gap = std::min(gap, poly_check::BoundaryDistance(p, edges));
+    }
+  }
+  return gap;
+}
+
+// Two materials, a blade width and panels of two sizes, with a budget of
+// units instead of a time: every kind of unit runs, on one thread and on
+// two, and the plan kept is the same, no worse than the method's, complete,
+// each part on a panel of its material and the blade width apart.
+TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
+  TH_Profiles sheets;
+  TH_Profiles parts;
+  auto add = [](TH_Profiles& list, const std::string& label, const std::vector<Ring>& r, int num,
+                const std::string& material) {
+    TH_Profile p = RawProfile(label, r, material);
+    p.Num = num;
+    p.bCanMirror = false;
+    list.Add(p);
+  };
+  add(sheets, "steel_big", {Rect(0, 0, 120, 60)}, 2, "steel");
+  add(sheets, "steel_small", {Rect(0, 0, 60, 60)}, 2, "steel");
+  add(sheets, "wood", {Rect(0, 0, 80, 80)}, 3, "wood");
+  add(parts, "plate", {Rect(0, 0, 50, 25)}, 4, "steel");
+  add(parts, "wedge", {{Pt(0, 0), Pt(40, 0), Pt(0, 30)}}, 5, "steel");
+  add(parts, "strip", {Rect(0, 0, 55, 8)}, 3, "steel");
+  add(parts, "board", {Rect(0, 0, 35, 35)}, 5, "wood");
+  add(parts, "ell", {{Pt(0, 0), Pt(30, 0), Pt(30, 10), Pt(10, 10), Pt(10, 30), Pt(0, 30)}}, 4, "wood");
+  const double blade = 2;
+
+  auto solve = [&](double seconds, int units, int threads, TH_Project& project) {
+    TH_Options o = Options(seconds, units, threads);
+    o.blade_width = blade;
+    TH_Profiles s(sheets);
+    TH_Profiles p(parts);
+    error_text::Clear();
+    Run r;
+    r.message = project.GetSolution(-1, false, s, p, o);
+    r.plan = Describe(project.BestResult);
+    r.figures = MeasurePlan(project.BestResult, TH_numbers());
+    return r;
+  };
+  TH_Project method_project;
+  const Run method = solve(0, 0, 1, method_project);
+  TH_Project one_project;
+  const Run one = solve(1000, 12, 1, one_project);
+  TH_Project two_project;
+  const Run two = solve(1000, 12, 2, two_project);
+  EXPECT_EQ(one.plan, two.plan);
+  EXPECT_EQ(one.message, two.message);
+  EXPECT_FALSE(BetterPlan(method.figures, one.figures, false));
+
+  const TH_Schemes& result = two_project.BestResult;
+  const bench_instance::Check check = bench_instance::CheckResult(result, sheets, parts, 1e-6);
+  for (const std::string& f : check.faults) ADD_FAILURE() << f;
+  const std::map<std::string, int> wanted = {{"plate", 4}, {"wedge", 5}, {"strip", 3}, {"board", 5}, {"ell", 4}};
+  EXPECT_EQ(check.cut, wanted);
+  std::map<std::string, int> used;
+  for (const auto& l : result.schemes) {
+    used[l->container_profile.GUID] += l->container_profile.Num;
+    std::vector<poly_check::Shape> placed;
+    for (const TH_Profile& p : l->profiles.profiles) {
+      EXPECT_EQ(parts.Get_with_guid(p.GUID)->Material_type, l->container_profile.Material_type) << p.GUID;
+      placed.push_back(bench_instance::Placed(bench_instance::RawShape(*parts.Get_with_guid(p.GUID)), p.my_matrix));
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      for (size_t j = i + 1; j < placed.size(); ++j) EXPECT_GE(Gap(placed[i], placed[j]), blade - 1e-6);
+    }
+  }
+  // Within the stock: the method needs no panel beyond it either.
+  for (const auto& [panel, n] : used) EXPECT_LE(n, sheets.Get_with_guid(panel)->Num) << panel;
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ std::string GetParaValue(const std::vector<std::string>& args, const std::string
 bool IsYesValue(const std::string& value) { return AsciiLower(value) == "yes"; }
 
 std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
-  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:", "-export:", "-report:", "-time:"};
+  // -units: is not in the usage text: a fixed number of work units for benchmarks.
+  static const char* const known[] = {"-panel:", "-profile:", "-auto:", "-hide:",
+                                      "-export:", "-report:", "-time:", "-units:"};
   std::vector<std::string> unknown;
   for (size_t i = 1; i <= 100 && i < args.size(); ++i) {
     const std::string& arg = args[i];

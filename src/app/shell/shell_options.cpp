@@ -143,6 +143,10 @@ std::string TShellState::ReadOptions() {
   // (batch mode refuses a bad value before it starts).
   double seconds = 0;
   if (TrySearchSeconds(GetParaValue("-time:"), seconds)) options.search_seconds = seconds;
+  // -units: (for benchmarks, not in the usage text) ends the phase after so
+  // many work units, so that its result does not depend on the machine's load.
+  int units = 0;
+  if (TryStrToInt(GetParaValue("-units:"), units) && units > 0) options.search_units = units;
   // A run always orders, and the options file remembers it.
   options.order_optimize = setting.order_optimize_checked = true;
 
