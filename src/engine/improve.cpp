@@ -183,7 +183,7 @@ void TH_Project::ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures&
 
 std::string TH_Project::SearchOutcomeText() const {
   if (!search_outcome.time_reached && !search_outcome.stopped) return "";
-  const std::string at = FormatFixed(search_outcome.best_found_at, 1);
+  const std::string at = FormatFixed(search_outcome.best_found_at, 1, 0, context.decimal_separator);
   if (search_outcome.stopped) return "Search stopped: the best plan found in " + at + " s was kept";
   return "Search time reached: the best plan found in " + at + " s was kept";
 }
