@@ -63,7 +63,6 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   double gen_hold_data(TH_XPOINT& p_origin) const;
   static int Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1, double tol);
   void Dump(int intend, std::vector<std::string>& p_dumpstr) const;
-  void GenerateLayoutReport(std::vector<std::string>&) const {}
 };
 
 // An ordered list of layouts. A slot owns its layout or is empty (empty slots

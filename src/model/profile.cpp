@@ -116,8 +116,6 @@ void TH_Profile::Gen_hold_data() {
   hold_radius = std::sqrt((r.Right - r.Left) * (r.Right - r.Left) + (r.Bottom - r.Top) * (r.Bottom - r.Top)) / 2;
 }
 
-void TH_Profile::Gen_block_profile(double /*block_rate*/) { block_profile.RemoveAll(); }
-
 void TH_Profile::Mirror() {
   // MirrorY reverses every contour before reflecting it, so each contour keeps
   // its turning sense and the material stays on the right of travel.

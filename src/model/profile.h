@@ -54,7 +54,6 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   // material "_" source file.
   void Gen_GUID(char decimal_separator);
   void Gen_hold_data();
-  void Gen_block_profile(double block_rate);
   // Reflects in x = 0. Each contour is reversed as it is reflected, so it
   // keeps its turning sense (the material stays on the right of travel).
   void Mirror();
