@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-de
             libgtest-dev libgmock-dev libbenchmark-dev \
             python3-ezdxf python3-shapely clang libclang-rt-14-dev
 
-.PHONY: all deps configure build test fuzz run clean
+.PHONY: all deps configure build test fuzz tsan run clean
 
 all: build
 
@@ -42,6 +42,11 @@ FUZZ_SECONDS ?= 30
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/run_fuzz.sh
 
+# The tests of the engine's threads built with ThreadSanitizer in build-tsan/
+# (not part of `make test`): fails on any report.
+tsan: deps
+	TSAN_JOBS=$(JOBS) scripts/run_tsan.sh
+
 run: build
 	@if [ -x $(BUILD)/src/app/tessor ] && [ -x scripts/run_example.sh ]; then \
 	  scripts/run_example.sh $(BUILD)/src/app/tessor; \
@@ -51,4 +56,4 @@ run: build
 	fi
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-tsan

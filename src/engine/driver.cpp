@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "engine/project.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
@@ -58,27 +59,69 @@ bool TH_Project::AutoFill(const std::string& t, const std::string& fill_guid, in
   return false;
 }
 
+TH_Project::TH_PanelRound::TH_PanelRound(size_t panels)
+    : found(panels), stopped(panels, 0), generation(std::make_unique<std::atomic<int>[]>(panels)), reported(panels, 0) {}
+
+void TH_Project::ReportRoundGeneration(TH_PanelRound& r, int i) {
+  const size_t u = static_cast<size_t>(i);
+  const int g = r.generation[u].load(std::memory_order_relaxed);
+  if (g == r.reported[u]) return;
+  r.reported[u] = g;
+  ReportGeneration(g);
+}
+
+TOrderedTasks TH_Project::PanelTasks(int panels) {
+  TOrderedTasks tasks;
+  tasks.tasks = panels;
+  tasks.threads = std::min(RunThreads(option.threads), std::max(panels, 1));
+  // Every worker's memo exists before the workers start: each then only uses its own.
+  for (int slot = 0; slot < tasks.threads; ++slot) slide_memos.Slot(slot);
+  return tasks;
+}
+
 std::string TH_Project::NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan) {
-  TH_Schemes A;
   const std::string trimmed = Trim(t);
+  std::vector<int> panels;
   for (int k = 0; k < sheets.length(); ++k) {
     const TH_Profile& panel = sheets[k];
     if (Trim(panel.Material_type) != trimmed) continue;
     if (panel.Num <= 0 && !option.order_optimize) continue;
     // A panel out of stock cannot be used at all when the stock is a limit.
     if (option.stock_is_limit && S_t.Quantity(panel.GUID) < 1) continue;
-    TH_Layout W;
-    W.container_profile = panel;
-    schemes.Removeall();
-    run_progress.panel_index = k;
+    panels.push_back(k);
+  }
+  // Every panel's candidates depend only on the panel, the parts still
+  // wanted and the seeds: the panels are searched side by side and their
+  // candidates joined in panel order.
+  TH_Schemes A;
+  TH_PanelRound r(panels.size());
+  TOrderedTasks tasks = PanelTasks(static_cast<int>(panels.size()));
+  const bool parallel = tasks.Parallel();
+  tasks.before = [&](int i) {
+    run_progress.panel_index = panels[static_cast<size_t>(i)];
     run_progress.generation = 0;
     ReportProgress();
-    GenerateSchemes(W, P_t, seeds, schemes);
-    schemes.Filter_better_schemes(1, true);
-    A.AppendSchemes(schemes);
+  };
+  tasks.work = [&](int i, int slot) {
+    const size_t u = static_cast<size_t>(i);
+    TH_Layout W;
+    W.container_profile = sheets[panels[u]];
+    TH_Schemes grown;
+    r.stopped[u] = GrowOnPanel(W, P_t, seeds, TH_PanelWork{&slide_memos.Slot(slot), parallel ? &r.generation[u] : nullptr},
+                               grown);
+    r.found[u].AppendSchemes(grown);
+    r.found[u].Filter_better_schemes(1, true);
+  };
+  tasks.waiting = [&](int i) { ReportRoundGeneration(r, i); };
+  tasks.take = [&](int i) {
+    const size_t u = static_cast<size_t>(i);
+    if (parallel) ReportRoundGeneration(r, i);
+    if (!r.stopped[u] && !(parallel && Stopping())) A.AppendSchemes(r.found[u]);
+    r.found[u].Removeall();
     run_progress.candidates = A.length();
     ReportProgress();
-  }
+  };
+  tasks.Run();
   schemes = A;
   schemes.clear_empty_Layouts();
   return PickUpBestResult(S_t, P_t, schemes, plan);
@@ -92,6 +135,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   option = p_options;
   context.tolerance = DEFAULT_TOLERANCE;
   Log().Clear();
+  slide_memos.Clear();  // what an earlier run slid says nothing of this one's tables
 
   for (TH_Profile& p : p_raw_sheets.profiles) {
     p.b_sheet = true;
@@ -185,7 +229,12 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     } else {
       m = NestMaterial(t, S_t, P_t, plan);
     }
-    if (!auto_fill && option.search_seconds > 0) ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    if (!auto_fill && option.search_seconds > 0) {
+      // The phase's units keep memos of their own: the method's are given
+      // back first, so the phase's memory is not added to theirs.
+      slide_memos.Clear();
+      ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    }
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && Stopping()) {
       // What the selection says of a search cut short is not the point.

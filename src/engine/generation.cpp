@@ -30,7 +30,6 @@ void AddSingleSeed(TH_Schemes& seeds, const TH_Layout& seed) {
 
 void TH_Project::GenerateSeed(TH_Schemes& p_seeds) {
   p_seeds.Removeall();
-  TSlideMemo::OfThisThread().Clear();  // a new run
   TH_Schemes pairs;
   // Pairs of a one-profile seed with itself: the most compact one, if compact enough.
   auto add_pairs = [&](TH_Layout& single) {
@@ -105,9 +104,10 @@ void TH_Project::filter_seeds(TH_Schemes& p_seeds, int n_limit) {
   p_seeds.set_length(kept);
 }
 
-void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
-                             int max_number, TH_numbers* p_old_numbers, TH_numbers* p_rest_numbers, int scan_range1,
-                             int scan_range2) {
+void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes& p_layout2s,
+                             TH_Schemes& p_layouts_dest, int max_number, TH_numbers* p_old_numbers,
+                             const TH_numbers* p_rest_numbers, int scan_range1, int scan_range2,
+                             const TSlideUse& slides) {
   const int start_length = p_layouts_dest.length();
   auto full = [&] { return p_layouts_dest.length() - start_length >= max_number; };
 
@@ -135,7 +135,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
     return o;
   };
   // The slides go through the memo of this generation's seeds (never while the seeds themselves are made).
-  TSlideSession memo(p_layout1, b_seed ? nullptr : TSlideSeedScope::KeysOf(p_layout2s), p_layout2s.length());
+  TSlideSession memo(p_layout1, b_seed ? TSlideUse{} : slides, p_layout2s.length());
 
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
@@ -211,10 +211,26 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_la
   }
 }
 
-void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
-                                 TH_Schemes& p_schemes) {
-  if (!p_rest_parts_number.not_all_is_negative() || p_seeds.length() == 0) return;
-  const TSlideSeedScope memo_scope(p_seeds);
+void TH_Project::GenerateSchemes(const TH_Layout& p_layout, const TH_numbers& p_rest_parts_number,
+                                 const TH_Schemes& p_seeds, TH_Schemes& p_schemes) {
+  TH_Schemes found;
+  if (GrowOnPanel(p_layout, p_rest_parts_number, p_seeds, TH_PanelWork{&slide_memos.Slot(0), nullptr}, found)) {
+    p_schemes.Removeall();
+    return;
+  }
+  p_schemes.AppendSchemes(found);
+}
+
+bool TH_Project::GrowOnPanel(const TH_Layout& p_layout, const TH_numbers& p_rest_parts_number,
+                             const TH_Schemes& p_seeds, const TH_PanelWork& work, TH_Schemes& found) {
+  if (!p_rest_parts_number.not_all_is_negative() || p_seeds.length() == 0) return false;
+  const std::vector<TSlideKey> seed_keys = option.slide_memo && work.memo ? SeedSlideKeys(p_seeds)
+                                                                           : std::vector<TSlideKey>();
+  const TSlideUse slides{option.slide_memo ? work.memo : nullptr, option.slide_memo ? &seed_keys : nullptr};
+  auto report = [&](int generation) {
+    if (work.generation) work.generation->store(generation, std::memory_order_relaxed);
+    else ReportGeneration(generation);
+  };
 
   TH_Schemes G;
   G.AddNewScheme(p_layout);
@@ -230,12 +246,9 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
     N.Removeall();
     G.Filter_better_schemes(limit, false);
     for (int i = 0; i < G.length(); ++i) {
-      if (Stopping()) {
-        p_schemes.Removeall();
-        return;
-      }
+      if (Stopping()) return true;
       const int before = N.length();
-      NestLayouts(false, *G[i], p_seeds, N, 2 * limit, &O, &p_rest_parts_number, scan1, scan2);
+      NestLayouts(false, *G[i], p_seeds, N, 2 * limit, &O, &p_rest_parts_number, scan1, scan2, slides);
       if (N.length() == before && G[i]->profiles.length() >= 1) F.AddScheme(*G[i]);
       if (N.length() == 0 && i >= G.length() % 4) break;
       if (N.length() >= limit) break;
@@ -245,7 +258,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
       // emptied at the top of the loop).
       std::swap(G, N);
       ++g;
-      ReportGeneration(g);
+      report(g);
       continue;
     }
     // Stuck: the finished layouts join the generation, and the scan range is
@@ -260,7 +273,7 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
       if (N.length() == 0) break;
       std::swap(G, N);
       ++g;
-      ReportGeneration(g);
+      report(g);
       scan1 = 0;
       scan2 = 2;
       continue;
@@ -273,5 +286,8 @@ void TH_Project::GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_p
   if (g >= 1000) {
     for (const auto& l : G.schemes) F.AddScheme(*l);
   }
-  p_schemes.AppendSchemes(F);
+  // The list itself, not a copy: whoever takes it copies the layouts on (so
+  // they are exactly what a copy of F would be).
+  for (auto& l : F.schemes) found.schemes.push_back(std::move(l));
+  return false;
 }

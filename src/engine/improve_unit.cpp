@@ -86,6 +86,7 @@ struct TH_ImproveUnit {
   TH_ImproveUnit(const TH_Project& base, const TH_UnitSettings& settings, const std::atomic<bool>* stop) {
     w.option = base.option;
     w.option.speed = settings.speed;
+    w.option.threads = 1;  // the units themselves run side by side
     w.seeds = base.seeds;
     // A copy of a layout does not carry its area: the areas come from the originals.
     std::vector<double> areas;

@@ -9,7 +9,9 @@
 #include "geometry/exchange_sort.h"
 
 // Working storage of the slides run on one thread, kept between calls so that
-// a slide allocates nothing once the buffers have grown.
+// a slide allocates nothing once the buffers have grown. Pure scratch space:
+// every slide fills what it reads first, so nothing passes from one slide
+// (or one run) to the next.
 struct SlideScratch {
   std::vector<SlideSeg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
   std::vector<SlideSeg> segs2;  // moving

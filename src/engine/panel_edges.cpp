@@ -121,9 +121,9 @@ double PlacedArea(const TH_Layout& l) {
 
 }  // namespace
 
-void TH_Project::NestAlongPanelFurther(const TH_Layout& p_layout1, TH_Schemes& p_layout2s,
+void TH_Project::NestAlongPanelFurther(const TH_Layout& p_layout1, const TH_Schemes& p_layout2s,
                                        TH_Schemes& p_layouts_dest, int max_number, const TH_numbers& p_old_numbers,
-                                       TH_numbers& p_rest_numbers) {
+                                       const TH_numbers& p_rest_numbers) {
   if (p_layout1.container_profile.lines_set.length() == 0) return;
   const TH_1Poly& outline = p_layout1.container_profile.lines_set[0];
   const double tol = context.tolerance;

@@ -9,11 +9,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/run_context.h"
 #include "engine/layout.h"
+#include "engine/slide_memo.h"
+#include "engine/thread_pool.h"
 
 struct TH_Options {
   int speed = 0;
@@ -26,8 +29,13 @@ struct TH_Options {
   // Seconds the whole run may take to improve on the method's plan (0: the
   // method alone).
   double search_seconds = 0;
-  // Threads of the improvement phase: 0 follows the machine.
+  // Threads of the search: the panels of the method side by side, and the
+  // work units of the improvement phase (each unit's method then on one
+  // thread). 0 follows the machine, 1 keeps the run on its own thread.
   int threads = 0;
+  // Repeated pair slides are replayed from the run's slide memo (off: every
+  // slide is made, for comparisons in tests and benchmarks).
+  bool slide_memo = true;
   // Work units of the improvement phase at most (0: the full list).
   int search_units = 0;
 };
@@ -99,6 +107,9 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   TRunContext context;
   // The run's messages when the context names no other log.
   TMessages messages;
+  // The run's slide memos, one per worker slot of the scheme generation;
+  // emptied when a run starts (a copy of a project gets empty ones).
+  TSlideMemos slide_memos;
   TMessages& Log() { return context.messages ? *context.messages : messages; }
 
   void removeall();
@@ -117,16 +128,20 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
                                TH_Schemes& p_schemes, TH_Schemes& p_best_solution);
   void GenerateSeed(TH_Schemes& p_seeds);
   void filter_seeds(TH_Schemes& p_seeds, int n_limit);
-  void NestLayouts(bool b_seed, TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
-                   int max_number, TH_numbers* p_old_numbers, TH_numbers* p_rest_numbers, int scan_range1,
-                   int scan_range2);
-  void GenerateSchemes(const TH_Layout& p_layout, TH_numbers& p_rest_parts_number, TH_Schemes& p_seeds,
+  // The slides of a generation go through `slides` (none: every slide is made).
+  void NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                   int max_number, TH_numbers* p_old_numbers, const TH_numbers* p_rest_numbers, int scan_range1,
+                   int scan_range2, const TSlideUse& slides = {});
+  // Grows candidate layouts from p_layout (on the calling thread, with the
+  // memo of slot 0) and appends the finished ones to p_schemes; a stop
+  // request empties p_schemes.
+  void GenerateSchemes(const TH_Layout& p_layout, const TH_numbers& p_rest_parts_number, const TH_Schemes& p_seeds,
                        TH_Schemes& p_schemes);
   // The search along an empty panel's straight edges with the edges of the
   // moving layouts that the scan ranges leave out: their convex hull's edges
   // first, then the rest of their outlines' edges.
-  void NestAlongPanelFurther(const TH_Layout& p_layout1, TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
-                             int max_number, const TH_numbers& p_old_numbers, TH_numbers& p_rest_numbers);
+  void NestAlongPanelFurther(const TH_Layout& p_layout1, const TH_Schemes& p_layout2s, TH_Schemes& p_layouts_dest,
+                             int max_number, const TH_numbers& p_old_numbers, const TH_numbers& p_rest_numbers);
   // Lays an edge of the moving layout against an edge of the stationary one
   // and adds the lowest and highest free positions along it to p_layouts_dest.
   void Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
@@ -170,6 +185,31 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
 
   void ReportProgress();
   void ReportGeneration(int generation);
+  // What one panel's growth uses of its own: the memo of its worker slot,
+  // and where it puts the number of its latest generation (null: reported
+  // at once, on the run's thread).
+  struct TH_PanelWork {
+    TSlideMemo* memo = nullptr;
+    std::atomic<int>* generation = nullptr;
+  };
+  // GenerateSchemes' search on one panel, safe beside the same search on
+  // other panels: reads the project and the arguments only, and puts the
+  // finished layouts into `found`. True when a stop request cut it short.
+  bool GrowOnPanel(const TH_Layout& p_layout, const TH_numbers& p_rest_parts_number, const TH_Schemes& p_seeds,
+                   const TH_PanelWork& work, TH_Schemes& found);
+  // The results of one round of panel searches side by side, by task.
+  struct TH_PanelRound {
+    explicit TH_PanelRound(size_t panels);
+    std::vector<TH_Schemes> found;
+    std::vector<char> stopped;
+    std::unique_ptr<std::atomic<int>[]> generation;  // written by the task's worker
+    std::vector<int> reported;                       // the generation reported last
+  };
+  // Reports task i's latest generation when it has moved on (on the run's thread).
+  void ReportRoundGeneration(TH_PanelRound& r, int i);
+  // The task runner for `panels` independent panel searches, with as many
+  // workers as the run may use and the panels need, and their slide memos.
+  TOrderedTasks PanelTasks(int panels);
   // Panels may be used beyond their stock (at the score penalty).
   bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
   // The working state of one selection: the stock and the parts still to

@@ -6,10 +6,14 @@
 
 // The quantity check of a moving layout: what p_layout1 and L2 hold together,
 // less what the grown layout started with, must be within what is still wanted.
+// Only reads p_rest_numbers: the searches of several panels share it.
 inline bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
-                         TH_numbers& p_rest_numbers) {
+                         const TH_numbers& p_rest_numbers) {
   TH_numbers sum;
   sum.PlusA(p_layout1.numbers, L2.numbers);
   sum.Minus(p_old_numbers);
-  return sum.bSubset(p_rest_numbers);
+  for (const TH_ID_QTY& e : sum.guids_qty) {
+    if (p_rest_numbers.Quantity(e.GUID) < e.quanity) return false;
+  }
+  return true;
 }

@@ -126,21 +126,44 @@ void TH_Project::GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates) {
     if (w.rest_parts.Quantity(p.GUID) > 0) materials.insert(Trim(p.Material_type));
   }
   p_candidates.Removeall();
+  std::vector<int> panels;
   for (int k = 0; k < sheets.length(); ++k) {
     const TH_Profile& p = sheets[k];
     if (!materials.count(Trim(p.Material_type))) continue;
     if (!(w.rest_sheets.find_node(p.GUID).quanity > 0 || BeyondStock())) continue;
+    panels.push_back(k);
+  }
+  // The panels are searched side by side; their layouts join the list in
+  // panel order, each panel's followed by the filter, as one after the other.
+  TH_PanelRound r(panels.size());
+  TOrderedTasks tasks = PanelTasks(static_cast<int>(panels.size()));
+  const bool parallel = tasks.Parallel();
+  tasks.before = [&](int i) {
     // The progress display moves from panel to panel in every round as well.
-    run_progress.panel_index = k;
+    run_progress.panel_index = panels[static_cast<size_t>(i)];
     run_progress.generation = 0;
     run_progress.candidates = p_candidates.length();
     ReportProgress();
+  };
+  tasks.work = [&](int i, int slot) {
+    const size_t u = static_cast<size_t>(i);
     TH_Layout W;
-    W.container_profile = p;
-    GenerateSchemes(W, w.rest_parts, seeds, p_candidates);
+    W.container_profile = sheets[panels[u]];
+    r.stopped[u] = GrowOnPanel(W, w.rest_parts, seeds,
+                               TH_PanelWork{&slide_memos.Slot(slot), parallel ? &r.generation[u] : nullptr}, r.found[u]);
+  };
+  tasks.waiting = [&](int i) { ReportRoundGeneration(r, i); };
+  tasks.take = [&](int i) {
+    const size_t u = static_cast<size_t>(i);
+    if (parallel) ReportRoundGeneration(r, i);
+    // A stop request empties the list, as it does the panel's own search.
+    if (r.stopped[u] || (parallel && Stopping())) p_candidates.Removeall();
+    else p_candidates.AppendSchemes(r.found[u]);
+    r.found[u].Removeall();
     p_candidates.Filter_better_schemes(1000, true);
     p_candidates.clear_empty_Layouts();
-  }
+  };
+  tasks.Run();
 }
 
 bool TH_Project::PickForTheRest(TH_Picking& w, std::vector<std::string>& left_out) {

@@ -57,8 +57,9 @@ struct Digest {
 };
 
 // At most 2^19 slots of 24 bytes (12 MiB), filled to a half at most: each
-// thread that searches has its own memo (the improvement phase runs one per
-// core), and the whole process stays well below 100 MiB.
+// worker slot of a run has its own memo, and so has each work unit of the
+// improvement phase while it runs (one per core); the whole process stays
+// well below 100 MiB.
 constexpr size_t MIN_SLOTS = size_t{1} << 12;
 constexpr size_t MAX_SLOTS = size_t{1} << 19;
 
@@ -67,13 +68,6 @@ void AddAtom(Digest& d, const TH_ATOM& e) {
   d.Add(e.pt1);
   d.Add(e.pt2);
   d.Add(e.distance);
-}
-
-std::atomic<bool> memo_enabled{true};
-
-const TSlideSeedScope*& InnermostScope() {
-  thread_local const TSlideSeedScope* scope = nullptr;
-  return scope;
 }
 
 }  // namespace
@@ -92,14 +86,33 @@ TSlideKey LayoutSlideKey(const TH_Layout& layout) {
   return d.Key();
 }
 
-TSlideMemo& TSlideMemo::OfThisThread() {
-  thread_local TSlideMemo memo;
-  return memo;
+TSlideMemo& TSlideMemos::Slot(int slot) {
+  const size_t i = static_cast<size_t>(slot < 0 ? 0 : slot);
+  if (slots_.size() <= i) slots_.resize(i + 1);
+  if (!slots_[i]) slots_[i] = std::make_unique<TSlideMemo>();
+  return *slots_[i];
 }
 
-void TSlideMemo::SetEnabled(bool enabled) { memo_enabled.store(enabled, std::memory_order_relaxed); }
+void TSlideMemos::Clear() { slots_.clear(); }
 
-bool TSlideMemo::Enabled() { return memo_enabled.load(std::memory_order_relaxed); }
+long long TSlideMemos::SlidesMade() const {
+  long long n = 0;
+  for (const auto& m : slots_) n += m ? m->slides_made : 0;
+  return n;
+}
+
+long long TSlideMemos::SlidesReplayed() const {
+  long long n = 0;
+  for (const auto& m : slots_) n += m ? m->slides_replayed : 0;
+  return n;
+}
+
+std::vector<TSlideKey> SeedSlideKeys(const TH_Schemes& seeds) {
+  std::vector<TSlideKey> keys;
+  keys.reserve(seeds.schemes.size());
+  for (const auto& s : seeds.schemes) keys.push_back(s ? LayoutSlideKey(*s) : TSlideKey{});
+  return keys;
+}
 
 void TSlideMemo::Clear() {
   slots_ = {};
@@ -146,24 +159,10 @@ void TSlideMemo::Keep(const TSlideKey& key, const Found& found) {
   }
 }
 
-TSlideSeedScope::TSlideSeedScope(const TH_Schemes& seeds) : list_(&seeds), outer_(InnermostScope()) {
-  keys_.reserve(seeds.schemes.size());
-  for (const auto& s : seeds.schemes) keys_.push_back(s ? LayoutSlideKey(*s) : TSlideKey{});
-  InnermostScope() = this;
-}
-
-TSlideSeedScope::~TSlideSeedScope() { InnermostScope() = outer_; }
-
-const std::vector<TSlideKey>* TSlideSeedScope::KeysOf(const TH_Schemes& seeds) {
-  const TSlideSeedScope* s = InnermostScope();
-  if (s == nullptr || s->list_ != &seeds || s->keys_.size() != seeds.schemes.size()) return nullptr;
-  return &s->keys_;
-}
-
-TSlideSession::TSlideSession(const TH_Layout& layout1, const std::vector<TSlideKey>* seed_keys, int seeds) {
-  if (seed_keys == nullptr || static_cast<int>(seed_keys->size()) != seeds || !TSlideMemo::Enabled()) return;
-  memo_ = &TSlideMemo::OfThisThread();
-  seed_keys_ = seed_keys;
+TSlideSession::TSlideSession(const TH_Layout& layout1, const TSlideUse& use, int seeds) {
+  if (use.memo == nullptr || use.seed_keys == nullptr || static_cast<int>(use.seed_keys->size()) != seeds) return;
+  memo_ = use.memo;
+  seed_keys_ = use.seed_keys;
   have_profile_key_.assign(layout1.profiles.profiles.size(), 0);
   profile_keys_.resize(layout1.profiles.profiles.size());
   turns_.resize(static_cast<size_t>(seeds));

@@ -13,12 +13,13 @@
 // layouts from the live layouts at those offsets, by the same transforms.
 // The results are those of the plain slides, bit for bit.
 //
-// Slides are keyed by a 128-bit digest of everything the slide reads. Each
-// thread has its own memo (no locking); it is emptied when it is full and at
-// the start of every run.
+// Slides are keyed by a 128-bit digest of everything the slide reads. A run
+// owns one memo per worker slot of its scheme generation (TSlideMemos): a
+// worker uses only the memo of the slot it was given, so no locking is
+// needed. A memo is emptied when it is full and at the start of every run;
+// what it holds changes how fast a slide is answered, never the answer.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -44,19 +45,13 @@ class TSlideMemo {
     double offsets[2] = {0, 0};
   };
 
-  // The memo of the calling thread.
-  static TSlideMemo& OfThisThread();
-  // On by default; off, every slide is made (for comparisons in tests and benchmarks).
-  static void SetEnabled(bool enabled);
-  static bool Enabled();
-
   void Clear();
   // The slide of `key` when it was kept, else nullptr.
   const Found* Lookup(const TSlideKey& key) const;
   // Keeps a slide; the memo is emptied first when it is full.
   void Keep(const TSlideKey& key, const Found& found);
 
-  // Statistics of the thread's memo (for measurements).
+  // Statistics of this memo (for measurements).
   long long slides_made = 0, slides_replayed = 0;
 
  private:
@@ -71,28 +66,49 @@ class TSlideMemo {
   std::vector<Found> found_;
 };
 
-// The seed keys of one generation: set by TH_Project::GenerateSchemes for its
-// seed list while it runs on this thread.
-class TSlideSeedScope {
+// The memos of one run, one per worker slot. A copy of the set (a copy of
+// its project) starts empty: memos are never shared between runs.
+class TSlideMemos {
  public:
-  TSlideSeedScope(const TH_Schemes& seeds);
-  ~TSlideSeedScope();
-  TSlideSeedScope(const TSlideSeedScope&) = delete;
-  TSlideSeedScope& operator=(const TSlideSeedScope&) = delete;
-  // The keys of `seeds` when a scope of this very list is open on this thread, else nullptr.
-  static const std::vector<TSlideKey>* KeysOf(const TH_Schemes& seeds);
+  TSlideMemos() = default;
+  TSlideMemos(const TSlideMemos&) {}
+  TSlideMemos& operator=(const TSlideMemos&) {
+    Clear();
+    return *this;
+  }
+  TSlideMemos(TSlideMemos&&) = default;
+  TSlideMemos& operator=(TSlideMemos&&) = default;
+
+  // The memo of slot `slot`, made on first use. Only the thread that starts
+  // the workers calls this; each worker then keeps to its own memo.
+  TSlideMemo& Slot(int slot);
+  // Drops every memo and its storage.
+  void Clear();
+  // Slides made and replayed, summed over the slots.
+  long long SlidesMade() const;
+  long long SlidesReplayed() const;
 
  private:
-  const TH_Schemes* list_;
-  std::vector<TSlideKey> keys_;
-  const TSlideSeedScope* outer_;
+  std::vector<std::unique_ptr<TSlideMemo>> slots_;
+};
+
+// The keys of a seed list, in list order (an empty slot gets the zero key).
+std::vector<TSlideKey> SeedSlideKeys(const TH_Schemes& seeds);
+
+// What the slides of one generation go through: the memo of the worker's
+// slot and the keys of the seed list it slides. Both null: every slide is
+// made for real.
+struct TSlideUse {
+  TSlideMemo* memo = nullptr;
+  const std::vector<TSlideKey>* seed_keys = nullptr;
 };
 
 // The slides of one NestLayouts call on a layout, through the memo.
 class TSlideSession {
  public:
-  // Inactive (every slide made for real) when `seed_keys` is null.
-  TSlideSession(const TH_Layout& layout1, const std::vector<TSlideKey>* seed_keys, int seeds);
+  // Inactive (every slide made for real) when `use` names no memo or keys
+  // of another number of seeds.
+  TSlideSession(const TH_Layout& layout1, const TSlideUse& use, int seeds);
   // The slide of `layout2` (the seed at `seed`) along e2 against e1 of `layout1`.
   void Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container, const TH_ATOM& e1,
              const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest);

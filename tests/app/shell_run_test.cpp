@@ -4,6 +4,7 @@
 
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
+#include "app/shell/undo.h"
 #include "geometry/pubdata.h"
 #include "shell_layout_support.h"
 
@@ -281,6 +282,24 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
   EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
+}
+
+// Undoing the deduction gives the layouts back to editing; redoing it takes
+// them away again, as the update itself did.
+TEST_F(ShellResultTest, UndoingUpdateAllTablesEnablesLayoutEditingAgain) {
+  MakeResult(3);
+  shell.SetLayoutEditing(true);
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
+  ASSERT_FALSE(shell.ButtonUpdateAllClick().empty());
+  shell.RecordUndo("Update all tables", std::move(before));
+  ASSERT_TRUE(shell.Undo());
+  EXPECT_EQ(shell.profiles_table[0].Num, 20);
+  EXPECT_TRUE(shell.layout_editing);
+  EXPECT_EQ(ui.LastCallStartingWith("LayoutEditing:"), "LayoutEditing:on");
+  ASSERT_TRUE(shell.Redo());
+  EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
+  EXPECT_FALSE(shell.layout_editing);
+  EXPECT_EQ(ui.LastCallStartingWith("LayoutEditing:"), "LayoutEditing:off");
 }
 
 TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {

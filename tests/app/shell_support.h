@@ -94,6 +94,12 @@ class TRecordingUi : public TShellUi {
       if (c == call) return true;
     return false;
   }
+  // The last call whose text starts with `prefix`, or "" when none did.
+  std::string LastCallStartingWith(const std::string& prefix) const {
+    for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+      if (c->rfind(prefix, 0) == 0) return *c;
+    return "";
+  }
 };
 
 // A fresh folder under the system's temporary folder, removed at the end.

@@ -13,13 +13,7 @@
 
 namespace {
 
-class SlideMemoRuns : public EngineTest {
- protected:
-  void TearDown() override {
-    TSlideMemo::SetEnabled(true);
-    EngineTest::TearDown();
-  }
-};
+using SlideMemoRuns = EngineTest;
 
 struct HideRun {
   std::string text;
@@ -39,19 +33,17 @@ HideRun RunHides(int panels, int parts, int speed, bool nest, bool memo) {
     ADD_FAILURE() << error;
     return r;
   }
-  TSlideMemo::SetEnabled(memo);
-  TSlideMemo& m = TSlideMemo::OfThisThread();
-  const long long replayed_before = m.slides_replayed;
   TH_Project project;
   project.on_progress = [&](const TH_Progress& p) { r.progress.push_back(p); };
   TH_Options o;
   o.speed = speed;
   o.order_optimize = true;
   o.be_nest_in_closed = nest;
+  o.slide_memo = memo;
   error_text::Clear();
   const std::string message = project.GetSolution(-1, false, sheets, wanted, o);
   r.text = DescribeResult(message, project.BestResult);
-  r.replayed = m.slides_replayed - replayed_before;
+  r.replayed = project.slide_memos.SlidesReplayed();
   return r;
 }
 

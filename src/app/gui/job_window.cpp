@@ -102,7 +102,7 @@ bool TMainForm::OpenJobFile(const std::string& path) {
   shell.job_file = path;
   SettingToControls();
   shell.ShowEverything();
-  EnableLayoutEditing(shell.ResultLayouts().length() > 0);
+  shell.SetLayoutEditing(shell.ResultLayouts().length() > 0);
   // The job as opened is where the work begins again.
   shell.ClearHistory(true);
   shell.AddRecentJob(path);

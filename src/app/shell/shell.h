@@ -143,6 +143,11 @@ class TShellState {
   std::string s_export_path;
   bool b_layouts_ready = false;
   std::atomic<bool> b_optimizing{false};
+  // Whether the result's layouts may be edited (Add and Delete Profile, Auto
+  // Fill, Update All Tables): after a run, not after the tables were updated
+  // from them. Undo and redo of the tables carry it.
+  bool layout_editing = false;
+  void SetLayoutEditing(bool enabled);
   std::string s_solution_message;
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question

@@ -147,6 +147,6 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
 
   for (const std::unique_ptr<TH_Layout>& slot : result.layouts.schemes) DeductLayout(*this, *slot);
   ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
-  ui.EnableLayoutEditing(false);
+  SetLayoutEditing(false);
   return written;
 }

@@ -138,7 +138,7 @@ void TShellState::generate_layouts() {
   SetShownLayout(0);
   const int selected = env_var.m_index_auto_fill >= 0 ? env_var.m_index_auto_fill : 0;
   ui.ListSelect(TShellList::Layouts, selected);
-  ui.EnableLayoutEditing(true);
+  SetLayoutEditing(true);
   // The selected layout is shown (an Auto Fill keeps its line selected).
   if (selected < result.layouts.length()) SetShownLayout(selected);
   ui.ShowLayout(ShownLayout());

@@ -83,6 +83,7 @@ TShellSnapshot TShellState::Snapshot(unsigned parts) const {
     s.profiles_file = env_var.m_cur_profiles_file;
     s.raw_panel_row = ui.ListSelected(TShellList::RawPanels);
     s.profile_row = ui.ListSelected(TShellList::Profiles);
+    s.layout_editing = layout_editing;
   }
   if (parts & kSnapshotResult) {
     s.layouts = ResultLayouts();
@@ -100,6 +101,7 @@ void TShellState::Restore(const TShellSnapshot& s) {
     env_var.m_cur_profiles_file = s.profiles_file;
     ShowTable(true, s.raw_panel_row);
     ShowTable(false, s.profile_row);
+    SetLayoutEditing(s.layout_editing);
   }
   if (s.parts & kSnapshotResult) {
     ResultLayouts() = s.layouts;
@@ -107,6 +109,11 @@ void TShellState::Restore(const TShellSnapshot& s) {
     SetShownLayout(s.shown_layout);
     ShowResultList();
   }
+}
+
+void TShellState::SetLayoutEditing(bool enabled) {
+  layout_editing = enabled;
+  ui.EnableLayoutEditing(enabled);
 }
 
 void TShellState::ShowTable(bool b_panels, int row) {

@@ -24,6 +24,7 @@ struct TShellSnapshot {
   std::string profiles_file;
   int raw_panel_row = -1;  // the rows selected on the two table tabs
   int profile_row = -1;
+  bool layout_editing = false;  // an update of the tables ends editing
   // kSnapshotResult
   TH_Schemes layouts;
   int shown_layout = -1;
