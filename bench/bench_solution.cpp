@@ -24,7 +24,7 @@
 
 #include "../tests/support/bench_instance.h"
 #include "base/globals.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 #include "engine/project.h"
 #include "support/test_context.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "base/user_numtext.h"
 #include "support/test_context.h"
 
 namespace {

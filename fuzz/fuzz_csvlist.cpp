@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "support/test_context.h"
+#include "base/user_numtext.h"
 #include "fuzz_support.h"
+#include "model/profile_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const std::string& table_file = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
   TH_Profiles back;
-  if (!table_file.empty() && std::filesystem::exists(table_file)) fuzz::Check(back.ReadFromFile(table_file, b_panels, TestLog()));
+  if (!table_file.empty() && std::filesystem::exists(table_file)) fuzz::Check(ReadProfileTable(back, table_file, '.', TestLog()));
   fuzz::Check(back.length() == table.length());
   for (int i = 0; i < table.length(); ++i) fuzz::Check(back[i].Num == table[i].Num);
   return 0;

@@ -17,14 +17,14 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckNumbers(const std::string& value) {
+void CheckNumbers(const std::string& value, char sep) {
   double d = 0;
-  if (TryStrToFloat(value, d)) {
-    std::string text = FloatToStr(d);
+  if (TryStrToFloat(value, d, sep)) {
+    std::string text = FloatToStr(d, sep);
     double back = 0;
-    Check(TryStrToFloat(text, back));
-    Check(FloatToStr(back) == text);
-    (void)FormatFixed(d, 5, 6);
+    Check(TryStrToFloat(text, back, sep));
+    Check(FloatToStr(back, sep) == text);
+    (void)FormatFixed(d, 5, 6, sep);
     (void)FormatFixedPoint(d, 4);
   }
   int i = 0;
@@ -37,7 +37,7 @@ void CheckNumbers(const std::string& value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   // The first byte picks the decimal separator, so both forms get fuzzed.
-  SetDecimalSeparator(size > 0 && (data[0] & 1) ? ',' : '.');
+  const char sep = size > 0 && (data[0] & 1) ? ',' : '.';
 
   TIniFile ini("");
   ini.LoadFromString(input);
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(again.ReadString(section, key, "\x01") == value);
       (void)ini.ReadInteger(section, key, 0);
       (void)ini.ReadBool(section, key, false);
-      (void)ini.ReadFloat(section, key, 0);
-      CheckNumbers(value);
+      (void)ini.ReadFloat(section, key, 0, sep);
+      CheckNumbers(value, sep);
     }
   }
 
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& first = sections.front();
     ini.WriteString(first, "fuzz_key", "v");
     Check(ini.ReadString(first, "FUZZ_KEY", "") == "v");
-    ini.WriteFloat(first, "fuzz_real", 0.5);
-    Check(ini.ReadFloat(first, "fuzz_real", 0) == 0.5);
+    ini.WriteFloat(first, "fuzz_real", 0.5, sep);
+    Check(ini.ReadFloat(first, "fuzz_real", 0, sep) == 0.5);
     EraseAllSections(ini);
     Check(ini.ReadSections().empty());
     Check(!ini.SectionExists(first));

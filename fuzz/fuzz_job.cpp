@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/captions.h"
+#include "base/user_numtext.h"
 #include "engine/project.h"
 #include "fuzz_support.h"
 #include "output/export.h"
@@ -72,7 +73,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   row.Num = num;
   row.bCanMirror = mirror;
   row.SourceFile = file.string();
-  row.Gen_GUID();
+  row.Gen_GUID('.');
   table.Add(row);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/job_file.h"
+#include "base/user_numtext.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

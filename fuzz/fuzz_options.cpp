@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "support/test_context.h"
+#include "base/user_numtext.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "model/profile.h"
+#include "model/profile_io.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -42,21 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // The first byte picks the decimal separator, so both forms get fuzzed.
-  SetDecimalSeparator(size > 0 && (data[0] & 1) ? ',' : '.');
+  const char sep = size > 0 && (data[0] & 1) ? ',' : sep;
   error_text::Clear();
 
   TH_Profiles table;
   // A table holding a quantity below 0 or beyond a count is refused whole.
-  if (!table.ReadFromFile(input, false, TestLog())) {
+  if (!ReadProfileTable(table, input, sep, TestLog())) {
     Check(table.length() == 0 && !error_text::Get().empty());
     return 0;
   }
   std::filesystem::remove(first);
   std::filesystem::remove(second);
-  Check(table.SaveToFile(first));
+  Check(SaveProfileTable(table, first, sep));
 
   TH_Profiles back;
-  Check(back.ReadFromFile(first, false, TestLog()));
+  Check(ReadProfileTable(back, first, sep, TestLog()));
   Check(back.length() == table.length());
   for (int i = 0; i < table.length(); ++i) {
     Check(back[i].Num == table[i].Num);
@@ -65,16 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back[i].lines_set.length() == 1);
     Check(Elements(back[i]) == Elements(table[i]));
   }
-  Check(back.SaveToFile(second));
+  Check(SaveProfileTable(back, second, sep));
   TH_Profiles again;
-  Check(again.ReadFromFile(second, false, TestLog()));
+  Check(ReadProfileTable(again, second, sep, TestLog()));
   Check(again.length() == back.length());
   for (int i = 0; i < back.length(); ++i) {
     Check(Elements(again[i]) == Elements(back[i]));
     for (int k = 0; k < Elements(back[i]); ++k) {
       const TH_ATOM& a = back[i].lines_set[0][k];
       const TH_ATOM& b = again[i].lines_set[0][k];
-      Check(FloatToStr(a.pt1.X) == FloatToStr(b.pt1.X) && FloatToStr(a.pt2.Y) == FloatToStr(b.pt2.Y));
+      Check(FloatToStr(a.pt1.X, sep) == FloatToStr(b.pt1.X, sep) && FloatToStr(a.pt2.Y, sep) == FloatToStr(b.pt2.Y, sep));
       Check(a.line_type == b.line_type && a.clockwise == b.clockwise);
     }
   }

@@ -13,7 +13,7 @@
 #include "app/shell/batch.h"
 #include "app/shell/batch_report.h"
 #include "app/shell/shell.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 #ifdef TESSOR_WITH_GUI
 #include "app/window_loader.h"

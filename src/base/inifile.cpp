@@ -246,9 +246,9 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-double TIniFile::ReadFloat(const std::string& section, const std::string& key, double def) const {
+double TIniFile::ReadFloat(const std::string& section, const std::string& key, double def, char separator) const {
   double value = 0;
-  return TryStrToFloat(ReadString(section, key, ""), value) ? value : def;
+  return TryStrToFloat(ReadString(section, key, ""), value, separator) ? value : def;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -272,8 +272,8 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
   WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
-  WriteString(section, key, FloatToStr(value));
+void TIniFile::WriteFloat(const std::string& section, const std::string& key, double value, char separator) {
+  WriteString(section, key, FloatToStr(value, separator));
 }
 
 bool TIniFile::SectionExists(const std::string& section) const { return impl_->Find(section) != nullptr; }

@@ -44,12 +44,14 @@ class TIniFile {
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   int ReadInteger(const std::string& section, const std::string& key, int def) const;  // decimal, "0x" hex
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;   // non-zero integer is true
-  double ReadFloat(const std::string& section, const std::string& key, double def) const;  // user's separator
+  // A real written with `separator` (or with a point, see TryStrToFloat).
+  double ReadFloat(const std::string& section, const std::string& key, double def, char separator) const;
 
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);  // "1" / "0"
-  void WriteFloat(const std::string& section, const std::string& key, double value);  // general form
+  // The general form with `separator`.
+  void WriteFloat(const std::string& section, const std::string& key, double value, char separator);
 
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;

@@ -1,9 +1,5 @@
 #include "base/numtext.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,8 +10,6 @@
 #include "base/errors.h"
 
 namespace {
-
-std::atomic<char> g_decimal_separator{'.'};
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -300,40 +294,21 @@ bool ParseInt(std::string_view t, int& value) {
 
 }  // namespace
 
-char DecimalSeparator() { return g_decimal_separator.load(std::memory_order_relaxed); }
+std::string FloatToStr(double value, char separator) { return GeneralForm(value, separator); }
 
-void SetDecimalSeparator(char separator) { g_decimal_separator.store(separator, std::memory_order_relaxed); }
-
-void InitDecimalSeparatorFromLocale() {
-  char separator = '.';
-  locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (loc != static_cast<locale_t>(nullptr)) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-    // Only a one-byte separator can be put into the 8-bit texts.
-    if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0' && !IsBlank(radix[0]) &&
-        !(radix[0] >= '0' && radix[0] <= '9'))
-      separator = radix[0];
-    freelocale(loc);
-  }
-  SetDecimalSeparator(separator);
-}
-
-std::string FloatToStr(double value) { return GeneralForm(value, DecimalSeparator()); }
-
-bool TryStrToFloat(std::string_view text, double& value) {
+bool TryStrToFloat(std::string_view text, double& value, char sep) {
   std::string_view t = TrimView(text);
-  char sep = DecimalSeparator();
   if (ParseReal(t, sep, value)) return true;
-  // A text written with a point is read as well when the user's separator is
+  // A text written with a point is read as well when the separator is
   // something else (a file or list from another machine), as long as the
   // text holds no user's separator itself.
   if (sep != '.' && t.find(sep) == std::string_view::npos) return ParseReal(t, '.', value);
   return false;
 }
 
-double StrToFloat(std::string_view text) {
+double StrToFloat(std::string_view text, char separator) {
   double value = 0;
-  if (!TryStrToFloat(text, value))
+  if (!TryStrToFloat(text, value, separator))
     throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
   return value;
 }
@@ -348,8 +323,8 @@ int StrToInt(std::string_view text) {
 
 std::string IntToStr(long long value) { return std::to_string(value); }
 
-std::string FormatFixed(double value, int decimals, int width) {
-  std::string out = FixedForm(value, decimals, DecimalSeparator(), 0);
+std::string FormatFixed(double value, int decimals, int width, char separator) {
+  std::string out = FixedForm(value, decimals, separator, 0);
   if (width > 0 && out.size() < static_cast<std::size_t>(width))
     out.insert(out.begin(), static_cast<std::size_t>(width) - out.size(), ' ');
   return out;

@@ -45,6 +45,9 @@ struct TRunContext {
   const std::atomic<bool>* stop = nullptr;
   // Where the run's messages go; nullptr: its owner's own log.
   TMessages* messages = nullptr;
+  // The decimal separator of the numbers in the run's messages (the user's,
+  // which the shell passes in).
+  char decimal_separator = '.';
 
   bool StopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };

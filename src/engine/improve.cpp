@@ -191,7 +191,7 @@ void TH_Project::ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures&
 
 std::string TH_Project::SearchOutcomeText() const {
   if (!search_outcome.time_reached && !search_outcome.stopped) return "";
-  std::string at = FormatFixed(search_outcome.best_found_at, 1) + " s";
+  std::string at = FormatFixed(search_outcome.best_found_at, 1, 0, context.decimal_separator) + " s";
   if (search_outcome.best_unit > 0) at += " by work unit " + IntToStr(search_outcome.best_unit);
   if (search_outcome.stopped) return "Search stopped: the best plan found in " + at + " was kept";
   return "Search time reached: the best plan found in " + at + " was kept";

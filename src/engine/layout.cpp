@@ -328,11 +328,3 @@ void TH_Layout::Dump(int intend, std::vector<std::string>& p_dumpstr) const {
   p_dumpstr.push_back(indent + "[/TH_Layout]");
 }
 
-void TH_Layout::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-                        bool b_name, TColor c_line_color_raw_panel, TColor c_line_color_profile) const {
-  container_profile.OnPaint(p_canvas, p_xform, b_mirror, mirror_y, b_line_dim, b_name, c_line_color_raw_panel,
-                            TPenStyle::psSolid);
-  for (const TH_Profile& p : profiles.profiles) {
-    p.OnPaint(p_canvas, p_xform, b_mirror, mirror_y, b_line_dim, b_name, c_line_color_profile, TPenStyle::psSolid);
-  }
-}

@@ -63,9 +63,6 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   double gen_hold_data(TH_XPOINT& p_origin) const;
   static int Xor_2_lines(const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_1Poly& p_poly1, double tol);
   void Dump(int intend, std::vector<std::string>& p_dumpstr) const;
-  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-               bool b_name, TColor c_line_color_raw_panel, TColor c_line_color_profile) const;
-  void GenerateLayoutReport(std::vector<std::string>&) const {}
 };
 
 // An ordered list of layouts. A slot owns its layout or is empty (empty slots

@@ -80,7 +80,7 @@ std::string TH_Project::WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p
     }
   }
   if (option.blade_width > 0 && FitsWithoutBlade(p_part)) {
-    return std::string(kFitsNoPanel) + " at blade width " + FloatToStr(option.blade_width);
+    return std::string(kFitsNoPanel) + " at blade width " + FloatToStr(option.blade_width, context.decimal_separator);
   }
   return kFitsNoPanel;
 }

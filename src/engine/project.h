@@ -152,9 +152,6 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // How the last run's improvement phase ended.
   const TH_SearchOutcome& SearchOutcome() const { return search_outcome; }
 
-  void Test_Nest2Lines() {}
-  void Test_NestLayouts() {}
-
  private:
   // Parts that cannot be cut are named and left out (off while an auto fill
   // passes the materials before the one of its layout).

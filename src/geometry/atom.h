@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/canvas.h"
 #include "base/livecount.h"
 #include "geometry/pubdata.h"
-
-class TDXFOut;
 
 enum ENUM_SHAPES : std::uint8_t {
   SHAPE_NONE = 0,
@@ -33,8 +30,5 @@ class TH_ATOM : private TH_LiveCounter<LiveClass::Atom> {
   TH_XRect GetBlock() const;
   void MirrorY(double mirror_y);
   void ConvMatrix(const TH_XFORM& p_matrix);
-  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-               TColor c_line_color, TPenStyle line_style) const;
   void ReversePt12();
-  void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
 };

@@ -196,11 +196,3 @@ void TH_1Poly::MirrorY(double mirror_y) {
   FillPoint.X = 2 * mirror_y - FillPoint.X;
 }
 
-void TH_1Poly::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
-                       bool b_line_dim, TColor c_line_color, TPenStyle line_style) const {
-  for (const TH_ATOM& a : atoms) a.OnPaint(p_canvas, p_xform, b_mirror, mirror_y, b_line_dim, c_line_color, line_style);
-}
-
-void TH_1Poly::Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const {
-  for (const TH_ATOM& a : atoms) a.Write_DXF(p_dxfout, s_layer);
-}

@@ -47,9 +47,6 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   double GetJiaoYanCode() const;
   void ConvMatrix(const TH_XFORM& p_matrix);
   void MirrorY(double mirror_y);
-  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-               TColor c_line_color, TPenStyle line_style) const;
-  void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
 
   // Replaces this contour by the tangent chain of the arc; max_angle is the
   // largest angle one piece may span (the engine's PI/2, the views' PI/32).
@@ -102,8 +99,6 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   void MirrorY(double mirror_y);
   void ConvMatrix(const TH_XFORM& p_matrix);
   void Reverse();
-  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-               TColor c_line_color, TPenStyle line_style) const;
   // Rebuilds this set from the raw set: closed, oriented, arc-free contours
   // offset by the blade width (b_convert_closed), or the arc-free loose pool
   // for drawing. Writes the lines' lengths into the raw set. Returns "".

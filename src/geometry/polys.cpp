@@ -38,11 +38,6 @@ void TH_1Polys::Reverse() {
   for (TH_1Poly& p : polys) p.Reverse();
 }
 
-void TH_1Polys::OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
-                        bool b_line_dim, TColor c_line_color, TPenStyle line_style) const {
-  for (const TH_1Poly& p : polys) p.OnPaint(p_canvas, p_xform, b_mirror, mirror_y, b_line_dim, c_line_color, line_style);
-}
-
 std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
                                          bool b_convert_closed, double max_angle, double& tol,
                                          TMessages* messages) {

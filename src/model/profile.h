@@ -4,14 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "base/canvas.h"
 #include "base/drawing_settings.h"
 #include "base/livecount.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
 
-class TIniFile;
-class TDXFOut;
 
 class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
  public:
@@ -53,18 +50,15 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   double GetArea(double tol);
   TH_XRect GetBlock() const;
   double GetJiaoYanCode() const;
-  void Gen_GUID();
+  // GUID := check code (in the general form with decimal_separator) "_"
+  // material "_" source file.
+  void Gen_GUID(char decimal_separator);
   void Gen_hold_data();
-  void Gen_block_profile(double block_rate);
   // Reflects in x = 0. Each contour is reversed as it is reflected, so it
   // keeps its turning sense (the material stays on the right of travel).
   void Mirror();
   void ConvMatrix(const TH_XFORM& p_matrix);
   void Reverse();
-  void OnPaint(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y, bool b_line_dim,
-               bool b_name, TColor c_line_color, TPenStyle line_style) const;
-  void Fill_with_color(TH_Canvas& p_canvas, const TH_XFORM& p_xform, bool b_mirror, double mirror_y,
-                       TColor c_edge_color, TColor c_fill_color, double tol) const;
   void Dump(int intend, std::vector<std::string>& lines) const;
   void GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCutter& p_pieces_cutter, bool bReset,
                               int index_get, double tol) const;
@@ -74,11 +68,6 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   // 70 not an integer), the message naming the file (and line).
   bool ReadDXFFile(bool b_sheet, const std::string& sfilename, const TDxfReadSettings& settings = {},
                    TMessages* messages = nullptr);
-  // Table files (INI sections "PROFILE<n>").
-  bool Read_from_file(TIniFile& ini, const std::string& s_prefix);
-  bool Write_to_file(TIniFile& ini, const std::string& s_prefix) const;
-  // Sets the writer's layer and writes every contour.
-  void Write_DXF(TDXFOut& p_dxfout, const std::string& s_layer) const;
 };
 
 class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
@@ -106,10 +95,4 @@ class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {
   TH_Profile* Get_with_guid(const std::string& m_guid);
   const TH_Profile* Get_with_guid(const std::string& m_guid) const;
   void Dump(int, std::vector<std::string>&) const {}
-  // Appends the entries of a table file; false when the name is empty, the
-  // file cannot be read or a quantity cannot be taken (the reason in
-  // messages, when given).
-  bool ReadFromFile(const std::string& sfilename, bool b_sheet, TMessages* messages = nullptr);
-  // Replaces the file's sections by the table; false for an empty name.
-  bool SaveToFile(const std::string& sfilename, TMessages* messages = nullptr) const;
 };

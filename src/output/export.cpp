@@ -1,11 +1,11 @@
 #include "output/export.h"
 
 #include "base/captions.h"
-#include "base/dxfout.h"
 #include "base/errors.h"
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "output/dxf_write.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   if (b_export_profile) {
     TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
     sheet.ConvMatrix(M);
-    sheet.Write_DXF(dxf, ModelCaptions().CAP_RAW_PANELS_TAB);
+    WriteProfileDXF(dxf, sheet, ModelCaptions().CAP_RAW_PANELS_TAB);
   }
 
   for (int i = 0; i < p_layout.profiles.length(); ++i) {
@@ -54,9 +54,9 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
     if (b_export_profile) {
       TH_Profile part = TrueOutline(placed, p_raw_parts, writing.messages);
       part.ConvMatrix(M);
-      part.Write_DXF(dxf, PartLayerName(i));
+      WriteProfileDXF(dxf, part, PartLayerName(i));
     } else {
-      placed.Write_DXF(dxf, PartLayerName(i));
+      WriteProfileDXF(dxf, placed, PartLayerName(i));
     }
   }
 

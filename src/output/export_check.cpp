@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void Widen(TH_XRect& r, double x, double y) {
 
 // Widens r by the arc as the drawing holds it: from the angle of pt1 to the
 // angle of pt2 counter-clockwise, or the other way round when the element is
-// clockwise (as TH_ATOM::Write_DXF writes it), with its radius; a full circle
+// clockwise (as WriteElementDXF writes it), with its radius; a full circle
 // when both ends lie at one angle. Only the ends and the extreme points the
 // sweep passes count, not the whole circle: a rounded corner on the sheet's
 // edge lies inside the sheet though its circle does not.

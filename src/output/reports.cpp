@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "app/gui/value_editor.h"
+#include "base/user_numtext.h"
 #include "gui_layouts_support.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <locale>
 
 #include "app/gui/chgquantity_dialog.h"
+#include "base/user_numtext.h"
 #include "app/gui/insert_layout_dialog.h"
 #include "app/gui/layout_view.h"
 #include "app/gui/value_editor.h"

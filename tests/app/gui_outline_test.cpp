@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "app/report/outline_shape.h"
+#include "base/user_numtext.h"
 #include "base/dxfout.h"
+#include "output/dxf_write.h"
 #include "geometry/pubdata.h"
 #include "gui_support.h"
 
@@ -179,7 +181,7 @@ class GuiOutlineTest : public QObject {
     TH_Profile exported(row);
     exported.ConvMatrix(placed.my_matrix);
     TDXFOut dxf(0, 0, 0, 0, 0, 0, 1000, 1000, 2.5, 4);
-    exported.Write_DXF(dxf, "0");
+    WriteProfileDXF(dxf, exported, "0");
     const auto arcs = ArcsOf(dxf.StringList);
     QCOMPARE(arcs.size(), size_t{1});
     const auto [cx, cy, r, a1, a2] = arcs[0];

@@ -24,6 +24,7 @@
 #include "base/livecount.h"
 #include "gui_support.h"
 #include "model/profile.h"
+#include "model/profile_io.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ class GuiStartupTest : public QObject {
     table.Add(row);
     row.Name = "Sheet B";
     table.Add(row);
-    QVERIFY(table.SaveToFile(dir / "stock.rpd"));
+    QVERIFY(SaveProfileTable(table, dir / "stock.rpd", '.'));
     GuiWriteFile(dir / "default.opt",
                  Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",

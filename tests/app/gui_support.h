@@ -24,7 +24,7 @@
 #include "app/gui/main_window.h"
 #include "base/globals.h"
 #include "support/test_context.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 // Answers from a script; records every question.
 class TScriptedServices : public TGuiServices {

@@ -19,6 +19,7 @@
 #include "app/gui/value_editor.h"
 #include "gui_support.h"
 #include "model/profile.h"
+#include "model/profile_io.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class GuiTablesTest : public QObject {
     row.comment = "rack A";
     stock.Add(row);
     std::filesystem::create_directories(dir / "tables");
-    QVERIFY(stock.SaveToFile(dir / "tables/stock.rpd"));
+    QVERIFY(SaveProfileTable(stock, dir / "tables/stock.rpd", '.'));
 
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
@@ -123,7 +124,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(form->shell.env_var.m_cur_raw_panels_file, dir / "copy.rpd");
     QCOMPARE(tab.file_label->text().toStdString(), dir / "copy.rpd");
     TH_Profiles back;
-    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true, TestLog()));
+    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', TestLog()));
     QCOMPARE(back.length(), 2);
 
     // Save writes to the current file without a dialog.
@@ -132,7 +133,7 @@ class GuiTablesTest : public QObject {
     tab.save->click();
     QCOMPARE(services.dialogs.size(), dialogs);
     back.RemoveAll();
-    QVERIFY(back.ReadFromFile(dir / "copy.rpd", true, TestLog()));
+    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', TestLog()));
     QCOMPARE(back.length(), 1);
     QCOMPARE(back[0].Name, std::string("P2"));
 
@@ -230,7 +231,7 @@ class GuiTablesTest : public QObject {
     row.Name = "Open";
     row.SourceFile = dir / "open.dxf";
     table.Add(row);
-    QVERIFY(table.SaveToFile(dir / "parts.ppd"));
+    QVERIFY(SaveProfileTable(table, dir / "parts.ppd", '.'));
     services.messages.clear();
     services.file_answers.push_back(dir / "parts.ppd");
     tab.open->click();

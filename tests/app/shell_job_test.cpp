@@ -52,10 +52,10 @@ class ShellJobTest : public ShellTest {
     ASSERT_TRUE(part.ReadDXFFile(false, dir / "a.dxf"));
     sheet.Name = "Sheet";
     sheet.Num = 5;
-    sheet.Gen_GUID();
+    sheet.Gen_GUID('.');
     part.Name = "A";
     part.Num = 20;
-    part.Gen_GUID();
+    part.Gen_GUID('.');
     shell.raw_panels_table.Add(sheet);
     shell.profiles_table.Add(part);
     shell.project.raw_sheets = shell.raw_panels_table;

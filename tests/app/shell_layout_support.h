@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/shell.h"
+#include "base/user_numtext.h"
 #include "shell_support.h"
 
 inline TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
@@ -14,7 +15,7 @@ inline TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::
   p.Material_type = mat;
   p.Num = num;
   p.SourceFile = dxf_path;
-  p.Gen_GUID();
+  p.Gen_GUID('.');
   return p;
 }
 

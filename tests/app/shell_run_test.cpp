@@ -107,12 +107,21 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   EXPECT_EQ(shell.project.option.speed, 4);
   EXPECT_TRUE(shell.project.option.order_optimize);
 
-  // The job holds copies: an edit made now does not reach the engine.
+  // The job holds copies: an edit made now does not reach the engine. It
+  // takes the user's decimal separator, which the run's messages use.
+  SetDecimalSeparator(',');
   TRunJob job = shell.MakeRunJob();
+  SetDecimalSeparator('.');
   shell.profiles_table[0].Num = 99;
   EXPECT_EQ(job.raw_parts[0].Num, 20);
   EXPECT_EQ(job.options.blade_width, 2);
   EXPECT_EQ(job.n_auto_fill, -1);
+  EXPECT_EQ(job.decimal_separator, ',');
+  TH_Project worker;
+  TRunJob empty;
+  empty.decimal_separator = ',';
+  TShellState::ExecuteRun(worker, empty);
+  EXPECT_EQ(worker.context.decimal_separator, ',');
 
   // Stop shows the run button again while the run ends; a click on it starts nothing.
   shell.SpeedButtonStopClick();

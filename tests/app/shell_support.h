@@ -15,7 +15,7 @@
 #include "app/shell/shell.h"
 #include "base/globals.h"
 #include "support/test_context.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 inline const char* Name(TShellTab t) {
   switch (t) {

@@ -6,6 +6,7 @@
 
 #include "app/shell/shell.h"
 #include "shell_support.h"
+#include "model/profile_io.h"
 
 namespace fs = std::filesystem;
 
@@ -169,7 +170,7 @@ TEST_F(CsvImportTest, ImportAppendsToTheTable) {
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(first));
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(second));
   TH_Profiles saved;
-  ASSERT_TRUE(saved.ReadFromFile(second + ".ppd", false, TestLog()));
+  ASSERT_TRUE(ReadProfileTable(saved, second + ".ppd", '.', TestLog()));
   ASSERT_EQ(saved.length(), 2);
   EXPECT_EQ(saved[0].Name, "A");
   EXPECT_EQ(saved[1].Name, "B");

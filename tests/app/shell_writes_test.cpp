@@ -9,6 +9,7 @@
 #include "base/safefile.h"
 #include "output/export.h"
 #include "shell_support.h"
+#include "model/profile_io.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string&
   p.Material_type = "steel";
   p.Num = num;
   p.SourceFile = dxf_path;
-  p.Gen_GUID();
+  p.Gen_GUID('.');
   return p;
 }
 
@@ -88,7 +89,7 @@ TEST_F(ShellWritesTest, EveryWriterInterruptedLeavesTheOldFile) {
   };
   const TH_Layout& layout = *shell.result.layouts[0];
   const Writer writers[] = {
-      {"table", [&](const std::string& f) { shell.profiles_table.SaveToFile(f); }},
+      {"table", [&](const std::string& f) { SaveProfileTable(shell.profiles_table, f, '.'); }},
       {"options file", [&](const std::string& f) { shell.WriteOptionsFile(f); }},
       {"layout drawing",
        [&](const std::string& f) { ExportDXF(layout, true, f, shell.result.raw_sheets, shell.result.raw_parts); }},

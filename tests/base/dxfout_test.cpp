@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;

@@ -23,10 +23,8 @@ class IniFileTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    saved_sep_ = DecimalSeparator();
   }
   void TearDown() override {
-    SetDecimalSeparator(saved_sep_);
     fs::remove_all(dir_);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -39,7 +37,6 @@ class IniFileTest : public ::testing::Test {
     f << text;
   }
   fs::path dir_;
-  char saved_sep_ = '.';
 };
 
 TEST_F(IniFileTest, WritesCrLfInOrderGivenAndReadsBackWithoutCase) {
@@ -50,7 +47,7 @@ TEST_F(IniFileTest, WritesCrLfInOrderGivenAndReadsBackWithoutCase) {
     ini.WriteString("PROFILE1", "LABEL", " padded ");
     ini.WriteInteger("PROFILE1", "QUANTITY", -3);
     ini.WriteBool("PROFILE1", "MIRROR", true);
-    ini.WriteFloat("PROFILE1", "BAND_WIDTH", 0.25);
+    ini.WriteFloat("PROFILE1", "BAND_WIDTH", 0.25, '.');
     ini.WriteString("Other", "k", "v");
     ini.WriteString("profile1", "label", "second");  // same section and key
     ini.UpdateFile();
@@ -63,7 +60,7 @@ TEST_F(IniFileTest, WritesCrLfInOrderGivenAndReadsBackWithoutCase) {
   EXPECT_EQ(ini.ReadString("profile1", "raw_id", "x"), "abc");
   EXPECT_EQ(ini.ReadInteger("Profile1", "Quantity", 1), -3);
   EXPECT_TRUE(ini.ReadBool("PROFILE1", "MIRROR", false));
-  EXPECT_EQ(ini.ReadFloat("PROFILE1", "BAND_WIDTH", 0), 0.25);
+  EXPECT_EQ(ini.ReadFloat("PROFILE1", "BAND_WIDTH", 0, '.'), 0.25);
   EXPECT_EQ(ini.ReadString("PROFILE1", "missing", "dflt"), "dflt");
   EXPECT_EQ(ini.ReadString("nosuch", "LABEL", "dflt"), "dflt");
   EXPECT_TRUE(ini.SectionExists("OTHER"));
@@ -132,28 +129,27 @@ TEST_F(IniFileTest, NumbersWithDefaults) {
   EXPECT_EQ(ini.ReadInteger("N", "neg", 0), -7);
   EXPECT_EQ(ini.ReadInteger("N", "bad", 1), 1);
   EXPECT_EQ(ini.ReadInteger("N", "missing", 1), 1);
-  EXPECT_EQ(ini.ReadFloat("N", "real", 0), 1.5);
-  EXPECT_EQ(ini.ReadFloat("N", "badreal", 3), 3);
-  EXPECT_EQ(ini.ReadFloat("N", "exp", 0), 1e-6);
+  EXPECT_EQ(ini.ReadFloat("N", "real", 0, '.'), 1.5);
+  EXPECT_EQ(ini.ReadFloat("N", "badreal", 3, '.'), 3);
+  EXPECT_EQ(ini.ReadFloat("N", "exp", 0, '.'), 1e-6);
   EXPECT_FALSE(ini.ReadBool("N", "b0", true));
   EXPECT_TRUE(ini.ReadBool("N", "b2", false));   // any non-zero integer
   EXPECT_TRUE(ini.ReadBool("N", "btext", true));  // not an integer: the default
   EXPECT_FALSE(ini.ReadBool("N", "btext", false));
 }
 
-TEST_F(IniFileTest, RealsUseTheUsersSeparator) {
-  SetDecimalSeparator(',');
+TEST_F(IniFileTest, RealsUseTheGivenSeparator) {
   std::string path = Path("comma.ini");
   {
     TIniFile ini(path);
-    ini.WriteFloat("S", "x", -12.75);
-    ini.WriteFloat("S", "y", 1.5e15);
+    ini.WriteFloat("S", "x", -12.75, ',');
+    ini.WriteFloat("S", "y", 1.5e15, ',');
     ini.UpdateFile();
   }
   EXPECT_EQ(ReadAll(path), "[S]\r\nx=-12,75\r\ny=1,5E15\r\n");
   TIniFile ini(path);
-  EXPECT_EQ(ini.ReadFloat("S", "x", 0), -12.75);
-  EXPECT_EQ(ini.ReadFloat("S", "y", 0), 1.5e15);
+  EXPECT_EQ(ini.ReadFloat("S", "x", 0, ','), -12.75);
+  EXPECT_EQ(ini.ReadFloat("S", "y", 0, ','), 1.5e15);
 }
 
 TEST_F(IniFileTest, EraseAllSectionsRemovesEveryName) {

@@ -1,4 +1,4 @@
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +259,23 @@ class ScopedEnv {
   bool had_ = false;
   std::string old_;
 };
+
+// The forms that take the separator use it whatever the user's is.
+TEST(NumText, GivenSeparatorOverridesTheUsers) {
+  const char saved = DecimalSeparator();
+  SetDecimalSeparator(',');
+  double v = 0;
+  EXPECT_EQ(FloatToStr(1.5, '.'), "1.5");
+  EXPECT_EQ(FormatFixed(1.5, 2, 6, '.'), "  1.50");
+  EXPECT_FALSE(TryStrToFloat("1,5", v, '.'));
+  EXPECT_EQ(StrToFloat("2.5", '.'), 2.5);
+  SetDecimalSeparator('.');
+  EXPECT_EQ(FloatToStr(1.5, ','), "1,5");
+  EXPECT_EQ(FormatFixed(-0.25, 1, 0, ','), "-0,3");
+  ASSERT_TRUE(TryStrToFloat("1,5", v, ','));
+  EXPECT_EQ(v, 1.5);
+  SetDecimalSeparator(saved);
+}
 
 TEST(NumText, SeparatorFromLocale) {
   // Without a usable locale in the environment the separator is a point.

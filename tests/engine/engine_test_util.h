@@ -22,10 +22,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
-  static void Reset() {
-    test_context::Reset();
-    SetDecimalSeparator('.');
-  }
+  static void Reset() { test_context::Reset(); }
 };
 
 inline bool Near(const TH_XPOINT& a, const TH_XPOINT& b, double eps = 1e-9) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine_test_util.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -390,23 +389,12 @@ TEST_F(Layout, XorOfTwoLines) {
   EXPECT_TRUE(Near(out[1].pt1, Pt(0, 4)) && Near(out[1].pt2, Pt(0, 10)));
 }
 
-TEST_F(Layout, DumpAndPaint) {
+TEST_F(Layout, Dump) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(0, 0, 10, 10)}));
   l.AddProfile(Part("A", {Rect(1, 1, 2, 2)}));
   std::vector<std::string> lines;
   l.Dump(1, lines);
   EXPECT_EQ(lines, (std::vector<std::string>{"    [TH_Layout]", "dump Line buff:", "    [/TH_Layout]"}));
-
-  RecordingCanvas c;
-  TH_XFORM m;
-  MatrixInit(m);
-  l.OnPaint(c, m, false, 0, false, false, 0x0000FF, 0x00FF00);
-  const std::vector<std::string> colours = c.Calls("PenColor");
-  ASSERT_FALSE(colours.empty());
-  EXPECT_EQ(colours.front(), "PenColor 255");
-  EXPECT_EQ(colours.back(), "PenColor 65280");
-  for (const std::string& s : c.Calls("PenStyle")) EXPECT_EQ(s, "PenStyle psSolid");
-  EXPECT_EQ(c.Calls("LineTo").size(), 8u);
 }
 
 }  // namespace

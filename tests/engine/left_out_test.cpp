@@ -134,6 +134,10 @@ TEST_F(LeftOut, ABladeWidthThatMakesAPartTooBigIsNamedAsTheCause) {
   options.blade_width = 3;
   EXPECT_EQ(Run(), "Part 'SHARP' (M) fits no raw panel of that material at blade width 3: left out");
   EXPECT_EQ(Cut()["S"], 1);
+  // The width is written with the run's decimal separator.
+  options.blade_width = 3.5;
+  project.context.decimal_separator = ',';
+  EXPECT_EQ(Run(), "Part 'SHARP' (M) fits no raw panel of that material at blade width 3,5: left out");
 }
 
 TEST_F(LeftOut, PartsStayOnPanelsOfTheirOwnMaterial) {

@@ -15,7 +15,7 @@ inline std::string Bits(double v) {
   static const char* const hex = "0123456789abcdef";
   std::string s(16, '0');
   for (int i = 0; i < 16; ++i) s[static_cast<size_t>(i)] = hex[(u >> (60 - 4 * i)) & 0xF];
-  return s + "(" + FloatToStr(v) + ")";
+  return s + "(" + FloatToStr(v, '.') + ")";
 }
 
 // A whole result, every number by its bits.

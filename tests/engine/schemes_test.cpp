@@ -33,7 +33,7 @@ class Schemes : public EngineTest {
     std::string s = l.container_profile.GUID + ":";
     for (const TH_Profile& p : l.profiles.profiles) {
       const TH_XRect b = p.GetBlock();
-      s += p.GUID + "@" + FloatToStr(b.Left) + "," + FloatToStr(b.Top) + ";";
+      s += p.GUID + "@" + FloatToStr(b.Left, '.') + "," + FloatToStr(b.Top, '.') + ";";
     }
     return s;
   }

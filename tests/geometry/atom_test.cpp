@@ -2,11 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "base/dxfout.h"
 #include "base/livecount.h"
 #include "geo_test_util.h"
 #include "geometry/atom.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -152,105 +150,5 @@ TEST_F(Atom, ConvMatrixMovesPointsAndCentre) {
   EXPECT_PT(h.pt_ori1, 7, 2);
 }
 
-
-bool Has(const std::vector<std::string>& v, const std::vector<std::string>& seq) {
-  return std::search(v.begin(), v.end(), seq.begin(), seq.end()) != v.end();
-}
-
-TEST_F(Atom, WriteDxfOfLinesAndArcs) {
-  TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  TH_ATOM l = Line(1, 2, 3, 4);
-  l.layer = "CUT";
-  l.Write_DXF(out, "OTHER");
-  EXPECT_EQ(out.LayerName, "CUT");
-  EXPECT_TRUE(Has(out.StringList, {"LINE"}));
-  EXPECT_TRUE(Has(out.StringList, {"10", "1.000", "20", "2.000"}));
-  EXPECT_TRUE(Has(out.StringList, {"11", "3.000", "21", "4.000"}));
-
-}
-
-// An arc is written with its exact angles, counter-clockwise from the first
-// to the second (a clockwise element from its end); a whole circle as a
-// CIRCLE, since an ARC whose angles agree means nothing definite.
-TEST_F(Atom, WriteDxfOfArcsKeepsTheirExactSweep) {
-  struct Case {
-    TH_ATOM arc;
-    std::vector<std::string> written;
-  };
-  const double r = 500;  // large enough that a shortened end would open a gap
-  const std::vector<Case> cases = {
-      {Arc(1, 0, 0, 1, 0, 0, 1, false), {"ARC", "8", "x", "10", "0.000", "20", "0.000", "30", "0.000",
-                                         "40", "1.000", "50", "0.000", "51", "90.000"}},
-      {Arc(1, 0, 0, 1, 0, 0, 1, true), {"40", "1.000", "50", "90.000", "51", "0.000"}},
-      {Arc(0, -r, 0, r, 0, 0, r, false), {"40", "500.000", "50", "270.000", "51", "90.000"}},  // across 0
-      {Arc(-r, 0, 0, -r, 0, 0, r, false), {"50", "180.000", "51", "270.000"}},
-      {Arc(3, 2, 3, 2, 2, 2, 1, false), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000", "30", "0.000",
-                                         "40", "1.000"}},
-      {Arc(3, 2, 3, 2, 2, 2, 1, true), {"CIRCLE", "8", "x", "10", "2.000", "20", "2.000"}},
-      // A sweep of 0.0004 rad on a radius of 2000: ends 0.8 apart, an arc.
-      {Arc(2000, 0, 2000 * std::cos(0.0004), 2000 * std::sin(0.0004), 0, 0, 2000, false),
-       {"40", "2000.000", "50", "0.000", "51", "0.023"}},
-  };
-  for (size_t i = 0; i < cases.size(); ++i) {
-    TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-    out.bKeepElementLayers = false;
-    cases[i].arc.Write_DXF(out, "x");
-    EXPECT_TRUE(Has(out.StringList, cases[i].written)) << "case " << i;
-    EXPECT_EQ(std::count(out.StringList.begin(), out.StringList.end(), "0"), 1) << "case " << i;
-  }
-}
-
-TEST_F(Atom, WriteDxfOfPiecesOnlySetsTheLayer) {
-  TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  out.bKeepElementLayers = false;
-  TH_ATOM t = Line(0, 0, 1, 0, SHAPE_TANGENT);
-  t.layer = "ARCS";
-  t.Write_DXF(out, "NEST");
-  EXPECT_EQ(out.LayerName, "NEST");  // the caller's layer when layers are not kept
-  EXPECT_TRUE(out.StringList.empty());
-  Line(0, 0, 1, 0, SHAPE_TANGENT_HALF).Write_DXF(out, "NEST");
-  TH_ATOM().Write_DXF(out, "NEST");
-  EXPECT_TRUE(out.StringList.empty());
-}
-
-TEST_F(Atom, OnPaintDrawsTruncatedScreenPointsAndTheLength) {
-  RecordingCanvas c;
-  TH_XFORM m;
-  MatrixScale(m, 10);
-  MatrixMove(m, 0.5, 0.5);
-  Line(0, 0, 3, 4).OnPaint(c, m, false, 0, true, 255, TPenStyle::psDash);
-  EXPECT_EQ(c.calls, (std::vector<std::string>{"PenColor 255", "PenStyle psDash", "MoveTo 0 0", "LineTo 30 40",
-                                               "TextOut 15 20 5"}));
-}
-
-TEST_F(Atom, OnPaintMirrorsScreenYAndTruncatesTowardsZero) {
-  RecordingCanvas c;
-  TH_XFORM id;
-  // Screen y = 2 * 10 - y: (-1.7, 3.2) -> (-1, 16), (2.5, 25.9) -> (2, -5).
-  Line(-1.7, 3.2, 2.5, 25.9, SHAPE_TANGENT_HALF).OnPaint(c, id, true, 10, true, 0, TPenStyle::psSolid);
-  const auto moves = c.Calls("MoveTo");
-  const auto lines = c.Calls("LineTo");
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0], "MoveTo -1 16");
-  EXPECT_EQ(lines[0], "LineTo 2 -5");
-  // Midpoint: trunc(-1.7 + 2.5) div 2 = 0, trunc(16.8 + -5.9) div 2 = 5; length in general form.
-  EXPECT_EQ(c.Calls("TextOut")[0].substr(0, 12), "TextOut 0 5 ");
-
-  // The length is the model length, in the general form.
-  c.Clear();
-  Line(0, 0, 0.25, 0).OnPaint(c, id, false, 0, true, 0, TPenStyle::psSolid);
-  EXPECT_EQ(c.Calls("TextOut")[0], "TextOut 0 0 0.25");
-  c.Clear();
-  Line(0, 0, 1, 0).OnPaint(c, id, false, 0, false, 0, TPenStyle::psSolid);
-  EXPECT_TRUE(c.Calls("TextOut").empty());
-}
-
-TEST_F(Atom, OnPaintOfArcsSetsThePenButDrawsNothing) {
-  RecordingCanvas c;
-  TH_XFORM id;
-  Arc(1, 0, 0, 1, 0, 0, 1, false).OnPaint(c, id, false, 0, true, 7, TPenStyle::psDot);
-  TH_ATOM().OnPaint(c, id, false, 0, true, 7, TPenStyle::psDot);
-  EXPECT_EQ(c.calls, (std::vector<std::string>{"PenColor 7", "PenStyle psDot", "PenColor 7", "PenStyle psDot"}));
-}
 
 }  // namespace

@@ -2,13 +2,11 @@
 
 #include "alloc_fail.h"
 #include "base/captions.h"
-#include "base/dxfout.h"
 #include "base/errors.h"
 #include "base/livecount.h"
 #include "geo_test_util.h"
 #include "geometry/chainpool.h"
 #include "geometry/poly.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -225,26 +223,6 @@ TEST_F(Poly, ExhaustedStorageLeavesTheContourUnchanged) {
   EXPECT_EQ(p.length(), 3);
   p.AddDirectLine("", 5, 5, 6, 6);
   EXPECT_EQ(p.length(), 4);
-}
-
-TEST_F(Poly, PaintAndDxfGoThroughEveryElement) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 5)});
-  p.AddArc("", 0, 0, 1, 0, 1);
-  RecordingCanvas c;
-  TH_XFORM id;
-  p.OnPaint(c, id, false, 0, false, 9, TPenStyle::psSolid);
-  EXPECT_EQ(c.Calls("LineTo"), (std::vector<std::string>{"LineTo 10 0", "LineTo 10 5", "LineTo 0 0"}));
-  EXPECT_EQ(c.Calls("PenColor").size(), 4u);
-
-  TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  p.Write_DXF(out, "x");
-  int lines = 0, arcs = 0;
-  for (const std::string& s : out.StringList) {
-    lines += s == "LINE";
-    arcs += s == "ARC";
-  }
-  EXPECT_EQ(lines, 3);
-  EXPECT_EQ(arcs, 1);
 }
 
 // ---- chaining ------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "base/livecount.h"
 #include "geo_test_util.h"
 #include "geometry/poly.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -272,17 +271,6 @@ TEST_F(Polys, ExhaustedStorageLeavesTheSetUnchanged) {
   EXPECT_THROW(s.AddPoly(tri), std::bad_alloc);
   EXPECT_FALSE(alloc_fail::Cancel());
   EXPECT_EQ(s.length(), 1);
-}
-
-TEST_F(Polys, PaintDrawsEveryContour) {
-  TH_1Polys s;
-  s.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 10)}));
-  s.AddPoly(Polygon({P(2, 1), P(8, 1), P(8, 7)}));
-  RecordingCanvas c;
-  TH_XFORM id;
-  s.OnPaint(c, id, true, 5, false, 3, TPenStyle::psSolid);
-  EXPECT_EQ(c.Calls("LineTo"), (std::vector<std::string>{"LineTo 10 10", "LineTo 10 0", "LineTo 0 10", "LineTo 8 9",
-                                                         "LineTo 8 3", "LineTo 2 9"}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class DxfRead : public ModelTest {
   static std::vector<std::string> Lw(const std::string& flag, const std::vector<std::pair<double, double>>& pts) {
     std::vector<std::string> g{"0", "LWPOLYLINE", "8", "CUT", "90", std::to_string(pts.size())};
     if (!flag.empty()) g.insert(g.end(), {"70", flag});
-    for (const auto& [x, y] : pts) g.insert(g.end(), {"10", FloatToStr(x), "20", FloatToStr(y)});
+    for (const auto& [x, y] : pts) g.insert(g.end(), {"10", FloatToStr(x, '.'), "20", FloatToStr(y, '.')});
     return g;
   }
 };
@@ -100,7 +100,7 @@ TEST_F(DxfRead, R12PolylineVertices) {
     std::vector<std::string> g{"0", "POLYLINE", "8", "HEAD", "66", "1", "10", "100", "20", "200", "30", "0"};
     if (!header_flag.empty()) g.insert(g.end(), {"70", header_flag});
     for (const auto& [x, y] : kSquare) {
-      g.insert(g.end(), {"0", "VERTEX", "8", "V", "10", FloatToStr(x), "20", FloatToStr(y)});
+      g.insert(g.end(), {"0", "VERTEX", "8", "V", "10", FloatToStr(x, '.'), "20", FloatToStr(y, '.')});
       if (!vertex_flag.empty()) g.insert(g.end(), {"70", vertex_flag});
     }
     g.insert(g.end(), {"0", "SEQEND", "8", "V"});

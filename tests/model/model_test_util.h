@@ -25,10 +25,7 @@ class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
-  static void Reset() {
-    test_context::Reset();
-    SetDecimalSeparator('.');
-  }
+  static void Reset() { test_context::Reset(); }
 };
 
 inline TH_XPOINT Pt(double x, double y) { return TH_XPOINT{x, y}; }

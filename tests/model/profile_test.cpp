@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "base/dxfout.h"
 #include "base/livecount.h"
 #include "geometry/pieces.h"
 #include "model/profile.h"
 #include "model_test_util.h"
-#include "support/raster_canvas.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -295,12 +292,11 @@ TEST_F(Profile, GuidTexts) {
       {{tiny}, "", "", '.', "3.7E-6__"},
   };
   for (const Case& c : cases) {
-    SetDecimalSeparator(c.sep);
     TH_Profile p;
     for (const TH_1Poly& poly : c.contours) p.lines_set.AddPoly(poly);
     p.Material_type = c.mat;
     p.SourceFile = c.file;
-    p.Gen_GUID();
+    p.Gen_GUID(c.sep);
     EXPECT_EQ(p.GUID, c.guid);
   }
 }
@@ -414,88 +410,6 @@ TEST_F(Profile, Dump) {
   list.Add(p);
   list.Dump(0, lines);  // does nothing
   EXPECT_EQ(lines.size(), 4u);
-}
-
-TEST_F(Profile, PaintWithNameAndHoldMark) {
-  RecordingCanvas c;
-  TH_Profile().OnPaint(c, TH_XFORM(), false, 0, false, true, 255, TPenStyle::psSolid);
-  EXPECT_TRUE(c.calls.empty());  // no contours, nothing drawn
-
-  TH_Profile p = ProfileOf({RectOf(0, 0, 30, 40)});
-  p.Name = "Part A";
-  p.Gen_hold_data();
-  TH_XFORM x;
-  MatrixScale(x, 2);
-  MatrixMove(x, 0.3, 0);
-  p.OnPaint(c, x, true, 50, false, true, 255, TPenStyle::psDash);
-  EXPECT_EQ(c.Calls("LineTo").size(), 4u);
-  // Centre of the element ends (15, 20) -> (30.3, 40) -> mirrored y 100 - 40.
-  EXPECT_EQ(c.Calls("TextOut"), std::vector<std::string>{"TextOut 30 60 Part A"});
-  EXPECT_EQ(c.Calls("Ellipse"), std::vector<std::string>{"Ellipse 27 57 33 63"});
-
-  // Without names only the lines; a hold circle never generated is clamped, not overflowed.
-  c.Clear();
-  p.OnPaint(c, x, false, 0, false, false, 255, TPenStyle::psSolid);
-  EXPECT_TRUE(c.Calls("TextOut").empty());
-  TH_Profile unset = ProfileOf({TH_1Poly()});
-  c.Clear();
-  unset.OnPaint(c, x, false, 0, false, true, 255, TPenStyle::psSolid);
-  EXPECT_TRUE(c.Calls("TextOut").empty());  // first contour without elements: no text
-  EXPECT_EQ(c.Calls("Ellipse"), std::vector<std::string>{"Ellipse 999999997 999999997 1000000003 1000000003"});
-}
-
-TEST_F(Profile, FillFindsTheLargestBand) {
-  // The square with a hole: the widest band pair is a full-height strip 0..3
-  // or 7..10 (doubled area 60) beating the split strip 3..7 (2 x 24); the
-  // first of the two equal ones wins: x 1.5, y 5.
-  const TH_Profile p = SquareWithHole();
-  RecordingCanvas rec;
-  TH_XFORM x;
-  MatrixScale(x, 2);
-  p.Fill_with_color(rec, x, true, 20, 0, 0x00FF00, Tol());
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"BrushColor 65280", "BrushStyle bsSolid", "FloodFill 3 30 0",
-                                                  "Ellipse 1 28 5 32"}));
-
-  rec.Clear();
-  TH_Profile().Fill_with_color(rec, x, false, 0, 0, 1, Tol());
-  ProfileOf({PolygonOf({Pt(0, 0), Pt(5, 0)})}).Fill_with_color(rec, x, false, 0, 0, 1, Tol());
-  EXPECT_TRUE(rec.calls.empty());
-
-  // On a raster: the drawn outline floods inside only, the hole stays white.
-  RasterCanvas r(40, 40);
-  const TColor edge = 0x000000, fill = 0x00FF00;
-  TH_XFORM s;
-  MatrixScale(s, 3);
-  MatrixMove(s, 2, 2);
-  p.OnPaint(r, s, false, 0, false, false, edge, TPenStyle::psSolid);
-  r.SetPenColor(edge);
-  p.Fill_with_color(r, s, false, 0, edge, fill, Tol());
-  EXPECT_EQ(r.Pixel(5, 5), fill);
-  EXPECT_EQ(r.Pixel(17, 17), 0xFFFFFFu);  // inside the hole
-  EXPECT_EQ(r.Pixel(38, 38), 0xFFFFFFu);  // outside
-}
-
-TEST_F(Profile, WriteDxfPutsEveryContourOnTheLayer) {
-  TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1), TH_1Poly()});
-  p.lines_set[1].AddArc("ARCS", 0, 0, 1, 0, PI / 2);
-  TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  out.bKeepElementLayers = false;
-  p.Write_DXF(out, "CUT");
-  int lines = 0, arcs = 0, cut = 0;
-  for (size_t i = 0; i + 1 < out.StringList.size(); i += 2) {
-    if (out.StringList[i] == "0" && out.StringList[i + 1] == "LINE") ++lines;
-    if (out.StringList[i] == "0" && out.StringList[i + 1] == "ARC") ++arcs;
-    if (out.StringList[i] == "8" && out.StringList[i + 1] == "CUT") ++cut;
-  }
-  EXPECT_EQ(lines, 4);
-  EXPECT_EQ(arcs, 1);
-  EXPECT_EQ(cut, 5);
-  EXPECT_EQ(out.LayerName, "CUT");
-
-  TDXFOut empty(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
-  TH_Profile().Write_DXF(empty, "X");
-  EXPECT_EQ(empty.LayerName, "X");
-  EXPECT_TRUE(empty.StringList.empty());
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ TH_Profile Placed(const TH_Profile& profile, const TH_XFORM& m) {
 // An element as text, its end points in ascending order (pieces cut by the
 // offcut conversion may run either way).
 std::string Seg(const TH_ATOM& a) {
-  auto pt = [](const TH_XPOINT& p) { return "(" + FloatToStr(std::round(p.X * 1000) / 1000) + " " +
-                                            FloatToStr(std::round(p.Y * 1000) / 1000) + ")"; };
+  auto pt = [](const TH_XPOINT& p) { return "(" + FloatToStr(std::round(p.X * 1000) / 1000, '.') + " " +
+                                            FloatToStr(std::round(p.Y * 1000) / 1000, '.') + ")"; };
   std::string s1 = pt(a.pt1), s2 = pt(a.pt2);
   const bool swap = a.pt2.X < a.pt1.X - 1e-9 || (std::fabs(a.pt2.X - a.pt1.X) <= 1e-9 && a.pt2.Y < a.pt1.Y);
   if (a.line_type == SHAPE_LINE && swap) std::swap(s1, s2);

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 #include "output/export.h"
 
 namespace fs = std::filesystem;

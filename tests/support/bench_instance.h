@@ -58,7 +58,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
     p.Num = StrToInt(f[2]);
     if (panels) {
       p.prority = StrToInt(f[3]);
-      p.cost = StrToFloat(f[4]);
+      p.cost = StrToFloat(f[4], '.');
       p.comment = f[5];
     } else {
       p.bCanMirror = StrToInt(f[3]) == 1;
@@ -71,7 +71,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
     }
     p.SourceFile = file;
     p.GUID.clear();
-    p.Gen_GUID();
+    p.Gen_GUID('.');
     out.Add(p);
     if (limit > 0) --limit;
   }

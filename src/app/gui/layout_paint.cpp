@@ -17,7 +17,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/qt_canvas.h"
 #include "app/report/sheet_stats.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
 #include "app/gui/value_editor.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/gui/qt_canvas.h"
 #include "app/report/outline_shape.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 #include "model/profile.h"
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {

@@ -10,7 +10,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/progress_text.h"
 #include "base/errors.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 void TMainForm::OnClickStartOptimize() {
   // A stopped run that is still ending, or a finished one whose result is

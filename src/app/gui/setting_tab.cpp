@@ -17,7 +17,7 @@
 #include "app/gui/color_picker.h"
 #include "app/gui/main_window.h"
 #include "app/gui/paint_box.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -22,8 +22,9 @@
 #include "app/gui/paint_box.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 #include "model/dxfcheck.h"
+#include "model/profile_io.h"
 
 namespace fs = std::filesystem;
 
@@ -300,7 +301,7 @@ void TMainForm::WriteEditorToRow(bool b_panels, TH_Profile& row) {
     row.SourceFile = Trim(ed->Value(c.CAP_PROFILE_SOURCE_FILE));
   }
   // A new identity: layouts made before keep the old GUID.
-  row.Gen_GUID();
+  row.Gen_GUID(DecimalSeparator());
 }
 
 void TMainForm::RecordTableChange(const std::string& name, TShellSnapshot before) {
@@ -373,7 +374,7 @@ void TMainForm::SaveTableButton(bool b_panels) {
     return;
   }
   try {
-    (b_panels ? shell.raw_panels_table : shell.profiles_table).SaveToFile(file);
+    SaveProfileTable(b_panels ? shell.raw_panels_table : shell.profiles_table, file, DecimalSeparator());
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
@@ -394,7 +395,7 @@ void TMainForm::SaveTableAsButton(bool b_panels) {
   if (!chosen) return;
   current = *chosen;
   try {
-    (b_panels ? shell.raw_panels_table : shell.profiles_table).SaveToFile(current);
+    SaveProfileTable(b_panels ? shell.raw_panels_table : shell.profiles_table, current, DecimalSeparator());
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
@@ -445,7 +446,7 @@ bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
   } else {
     row.bCanMirror = false;
   }
-  if (row.GUID.empty()) row.Gen_GUID();
+  if (row.GUID.empty()) row.Gen_GUID(DecimalSeparator());
 
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   table.Add(row);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, const TOutlineSource& parts,
                         const TH_Layout& layout) {

@@ -11,7 +11,7 @@
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
 #include "base/errors.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace fs = std::filesystem;
 

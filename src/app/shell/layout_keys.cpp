@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/shell/shell.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/shell/shell.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "base/errors.h"
 #include "base/inifile.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace fs = std::filesystem;
 

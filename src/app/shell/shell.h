@@ -99,6 +99,7 @@ struct TRunJob {
   TH_Profiles raw_sheets;
   TH_Profiles raw_parts;
   TH_Options options;
+  char decimal_separator = '.';  // of the run's messages
 };
 
 struct TRunOutcome {

@@ -6,7 +6,7 @@
 #include "app/shell/settings_table.h"
 #include "app/shell/shell.h"
 #include "base/inifile.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
 #include "model/dxfcheck.h"
 
 TRunStart TShellState::OnClickStartOptimize() {
@@ -80,12 +80,14 @@ TRunJob TShellState::MakeRunJob() const {
   job.raw_sheets = raw_panels_table;
   job.raw_parts = profiles_table;
   job.options = options;
+  job.decimal_separator = DecimalSeparator();
   return job;
 }
 
 TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
   TRunOutcome outcome;
   try {
+    project.context.decimal_separator = job.decimal_separator;
     outcome.message = project.GetSolution(job.n_auto_fill, false, job.raw_sheets, job.raw_parts, job.options);
     outcome.completed = true;
   } catch (const std::exception& e) {

@@ -8,7 +8,8 @@
 
 #include "app/shell/shell.h"
 #include "base/errors.h"
-#include "base/numtext.h"
+#include "base/user_numtext.h"
+#include "model/profile_io.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
   } catch (const EInOutError&) {  // the drawing cannot be opened or read
     throw TImportFailure{captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]"};
   }
-  entry.Gen_GUID();
+  entry.Gen_GUID(DecimalSeparator());
   return entry;
 }
 
@@ -175,7 +176,7 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   // The table, with what it held before the list, is saved next to the list.
   const std::string table_file = filename + (b_panels ? ".rpd" : ".ppd");
   try {
-    table.SaveToFile(table_file);
+    SaveProfileTable(table, table_file, DecimalSeparator());
   } catch (const EInOutError& e) {
     ui.ShowMessage(SaveFailure(e.what(), table_file, filename));
     return false;
@@ -200,7 +201,7 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
   table.RemoveAll();
   ui.ListClear(list);
   TMessages messages;
-  if (!table.ReadFromFile(s_filename, b_panels, &messages)) {
+  if (!ReadProfileTable(table, s_filename, DecimalSeparator(), &messages)) {
     // The table stays empty; the file is named so that it can be mended.
     ui.ShowMessage(TrimLeft(messages.Text()));
     ui.ShowTableRow(tab, -1);

@@ -1,5 +1,6 @@
 // The test canvases themselves, as later layers rely on them.
-#include "geo_test_util.h"
+#include "geometry/geo_test_util.h"
+#include "render/paint.h"
 #include "support/raster_canvas.h"
 #include "support/recording_canvas.h"
 
@@ -29,7 +30,7 @@ TEST_F(Canvases, PaintedContourFloodFillsInside) {
   TH_1Poly sq = Polygon({P(2, 2), P(12, 2), P(12, 12), P(2, 12)});
   RasterCanvas r(16, 16);
   TH_XFORM id;
-  sq.OnPaint(r, id, false, 0, false, 0, TPenStyle::psSolid);
+  PaintContour(r, sq, id, false, 0, false, 0, TPenStyle::psSolid, '.');
   EXPECT_EQ(r.Count(0), 40);  // the closed outline, every pixel once
   r.SetBrushColor(0x808080);
   r.FloodFill(7, 7, 0);

@@ -1,6 +1,4 @@
-// Raw panel tables (.rpd) and profile tables (.ppd): one INI section
-// "PROFILE<n>" per entry, holding its table fields and its outline element by
-// element.
+#include "model/profile_io.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +7,6 @@
 #include "base/captions.h"
 #include "base/inifile.h"
 #include "base/numtext.h"
-#include "model/profile.h"
 
 namespace {
 
@@ -48,31 +45,31 @@ std::string QuantityProblem(const TIniFile& ini, const std::string& section) {
 
 }  // namespace
 
-bool TH_Profile::Write_to_file(TIniFile& ini, const std::string& s_prefix) const {
-  ini.WriteString(s_prefix, "RAW_ID", GUID);
-  ini.WriteString(s_prefix, "LABEL", Name);
-  ini.WriteString(s_prefix, "MAT_TYPE", Material_type);
-  ini.WriteInteger(s_prefix, "QUANTITY", Num);
-  ini.WriteInteger(s_prefix, "PRIORITY", prority);
-  ini.WriteBool(s_prefix, "MIRROR", bCanMirror);
-  ini.WriteString(s_prefix, "COMMENT", comment);
-  ini.WriteString(s_prefix, "SOURCE_FILE", SourceFile);
-  ini.WriteFloat(s_prefix, "BAND_WIDTH", band_width);
-  ini.WriteFloat(s_prefix, "GRINDING_WIDTH", grinding_width);
+bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& s_prefix, char separator) {
+  ini.WriteString(s_prefix, "RAW_ID", p.GUID);
+  ini.WriteString(s_prefix, "LABEL", p.Name);
+  ini.WriteString(s_prefix, "MAT_TYPE", p.Material_type);
+  ini.WriteInteger(s_prefix, "QUANTITY", p.Num);
+  ini.WriteInteger(s_prefix, "PRIORITY", p.prority);
+  ini.WriteBool(s_prefix, "MIRROR", p.bCanMirror);
+  ini.WriteString(s_prefix, "COMMENT", p.comment);
+  ini.WriteString(s_prefix, "SOURCE_FILE", p.SourceFile);
+  ini.WriteFloat(s_prefix, "BAND_WIDTH", p.band_width, separator);
+  ini.WriteFloat(s_prefix, "GRINDING_WIDTH", p.grinding_width, separator);
   // A raw panel's cost: without it every cost would be 0 once a table is reopened.
-  ini.WriteFloat(s_prefix, "COST", cost);
+  ini.WriteFloat(s_prefix, "COST", p.cost, separator);
   int k = 0;
-  for (const TH_1Poly& poly : lines_set.polys) {
+  for (const TH_1Poly& poly : p.lines_set.polys) {
     for (const TH_ATOM& a : poly.atoms) {
       ++k;
       ini.WriteInteger(s_prefix, ElementKey(k, "_T"), StoredType(a.line_type));
       ini.WriteInteger(s_prefix, ElementKey(k, "_C"), a.clockwise ? 1 : 0);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P1X"), a.pt1.X);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P1Y"), a.pt1.Y);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P2X"), a.pt2.X);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P2Y"), a.pt2.Y);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_POX"), a.pt_ori1.X);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_POY"), a.pt_ori1.Y);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_P1X"), a.pt1.X, separator);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_P1Y"), a.pt1.Y, separator);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_P2X"), a.pt2.X, separator);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_P2Y"), a.pt2.Y, separator);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_POX"), a.pt_ori1.X, separator);
+      ini.WriteFloat(s_prefix, ElementKey(k, "_POY"), a.pt_ori1.Y, separator);
       ini.WriteString(s_prefix, ElementKey(k, "_LAYER"), a.layer);
     }
   }
@@ -80,18 +77,18 @@ bool TH_Profile::Write_to_file(TIniFile& ini, const std::string& s_prefix) const
   return true;
 }
 
-bool TH_Profile::Read_from_file(TIniFile& ini, const std::string& s_prefix) {
-  GUID = ini.ReadString(s_prefix, "RAW_ID", "");
-  Name = ini.ReadString(s_prefix, "LABEL", "");
-  Material_type = ini.ReadString(s_prefix, "MAT_TYPE", "");
-  Num = ini.ReadInteger(s_prefix, "QUANTITY", 1);
-  prority = ini.ReadInteger(s_prefix, "PRIORITY", 1);
-  bCanMirror = ini.ReadBool(s_prefix, "MIRROR", false);
-  comment = ini.ReadString(s_prefix, "COMMENT", "");
-  SourceFile = ini.ReadString(s_prefix, "SOURCE_FILE", "");
-  band_width = ini.ReadFloat(s_prefix, "BAND_WIDTH", 0);
-  grinding_width = ini.ReadFloat(s_prefix, "GRINDING_WIDTH", 0);
-  cost = ini.ReadFloat(s_prefix, "COST", 0);  // files written before the key read 0
+bool ReadProfileSection(TH_Profile& p, TIniFile& ini, const std::string& s_prefix, char separator) {
+  p.GUID = ini.ReadString(s_prefix, "RAW_ID", "");
+  p.Name = ini.ReadString(s_prefix, "LABEL", "");
+  p.Material_type = ini.ReadString(s_prefix, "MAT_TYPE", "");
+  p.Num = ini.ReadInteger(s_prefix, "QUANTITY", 1);
+  p.prority = ini.ReadInteger(s_prefix, "PRIORITY", 1);
+  p.bCanMirror = ini.ReadBool(s_prefix, "MIRROR", false);
+  p.comment = ini.ReadString(s_prefix, "COMMENT", "");
+  p.SourceFile = ini.ReadString(s_prefix, "SOURCE_FILE", "");
+  p.band_width = ini.ReadFloat(s_prefix, "BAND_WIDTH", 0, separator);
+  p.grinding_width = ini.ReadFloat(s_prefix, "GRINDING_WIDTH", 0, separator);
+  p.cost = ini.ReadFloat(s_prefix, "COST", 0, separator);  // files written before the key read 0
   int n = ini.ReadInteger(s_prefix, "Line_num", 0);
   // A written element has nine keys, so a count beyond the number of keys in
   // the section cannot be genuine; it is cut there instead of building
@@ -99,40 +96,40 @@ bool TH_Profile::Read_from_file(TIniFile& ini, const std::string& s_prefix) {
   const int keys = static_cast<int>(std::min<size_t>(ini.ReadSection(s_prefix).size(), 0x7FFFFFFF));
   n = std::min(n, keys);
 
-  lines_set.RemoveAll();
+  p.lines_set.RemoveAll();
   TH_1Poly poly;
   for (int k = 1; k <= n; ++k) {
     TH_ATOM a;
     a.line_type = ini.ReadInteger(s_prefix, ElementKey(k, "_T"), 1) == 0 ? SHAPE_ARC : SHAPE_LINE;
     a.clockwise = ini.ReadInteger(s_prefix, ElementKey(k, "_C"), 1) == 1;
-    a.pt1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P1X"), 0);
-    a.pt1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P1Y"), 0);
-    a.pt2.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P2X"), 0);
-    a.pt2.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P2Y"), 0);
-    a.pt_ori1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_POX"), 0);
-    a.pt_ori1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_POY"), 0);
+    a.pt1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P1X"), 0, separator);
+    a.pt1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P1Y"), 0, separator);
+    a.pt2.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P2X"), 0, separator);
+    a.pt2.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P2Y"), 0, separator);
+    a.pt_ori1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_POX"), 0, separator);
+    a.pt_ori1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_POY"), 0, separator);
     a.radius1 = GetDistance(a.pt1, a.pt_ori1);
     a.layer = ini.ReadString(s_prefix, ElementKey(k, "_LAYER"), "0");
     poly.AddLine(a);
   }
-  lines_set.AddPoly(poly);  // also when empty: one contour, as after a DXF import
-  if (GUID.empty()) Gen_GUID();
+  p.lines_set.AddPoly(poly);  // also when empty: one contour, as after a DXF import
+  if (p.GUID.empty()) p.Gen_GUID(separator);
   return true;
 }
 
-bool TH_Profiles::SaveToFile(const std::string& sfilename, TMessages* messages) const {
+bool SaveProfileTable(const TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages) {
   if (Trim(sfilename).empty()) {
     if (messages) messages->Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
     return false;
   }
   TIniFile ini(sfilename);
   EraseAllSections(ini);
-  for (int i = 0; i < length(); ++i) (*this)[i].Write_to_file(ini, "PROFILE" + IntToStr(i + 1));
+  for (int i = 0; i < table.length(); ++i) WriteProfileSection(table[i], ini, "PROFILE" + IntToStr(i + 1), separator);
   ini.UpdateFile();
   return true;
 }
 
-bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/, TMessages* messages) {
+bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages) {
   auto note = [messages](const std::string& message) {
     if (messages) messages->Append(message);
   };
@@ -157,9 +154,9 @@ bool TH_Profiles::ReadFromFile(const std::string& sfilename, bool /*b_sheet*/, T
       return false;
     }
     working.RemoveAll();
-    working.Read_from_file(ini, section);
+    ReadProfileSection(working, ini, section, separator);
     read.Add(working);
   }
-  for (const TH_Profile& entry : read.profiles) Add(entry);
+  for (const TH_Profile& entry : read.profiles) table.Add(entry);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "base/inifile.h"
 #include "model/profile.h"
+#include "model/profile_io.h"
 #include "model_test_util.h"
 
 namespace {
@@ -46,13 +47,12 @@ TH_Profile Panel() {
   p.band_width = 0.125;
   p.grinding_width = 1e-7;
   p.cost = 12.5;
-  p.Gen_GUID();
+  p.Gen_GUID('.');
   return p;
 }
 
 TEST_F(TableFile, RoundTripOfEveryField) {
   for (char sep : {'.', ','}) {
-    SetDecimalSeparator(sep);
     TH_Profiles table;
     table.Add(Panel());
     TH_Profile part = ProfileOf({PolygonOf({Pt(-1.25, 0), Pt(3, 0), Pt(0, 7.75)})});
@@ -62,10 +62,12 @@ TEST_F(TableFile, RoundTripOfEveryField) {
     part.GUID = "custom id";
     table.Add(part);
     const std::string file = dir.File(std::string("t") + sep + ".rpd");
-    ASSERT_TRUE(table.SaveToFile(file));
+    ASSERT_TRUE(SaveProfileTable(table, file, sep));
+    // Reals are written with the separator given.
+    EXPECT_NE(Slurp(file).find(std::string("COST=12") + sep + "5\r\n"), std::string::npos);
 
     TH_Profiles back;
-    ASSERT_TRUE(back.ReadFromFile(file, true, TestLog()));
+    ASSERT_TRUE(ReadProfileTable(back, file, sep, TestLog()));
     ASSERT_EQ(back.length(), 2);
     for (int i = 0; i < 2; ++i) {
       const TH_Profile& a = table[i];
@@ -118,7 +120,7 @@ TEST_F(TableFile, WrittenText) {
   p.cost = 1.25;
   p.GUID = "G";
   TIniFile ini(dir.File("w.ppd"));
-  EXPECT_TRUE(p.Write_to_file(ini, "PROFILE1"));
+  EXPECT_TRUE(WriteProfileSection(p, ini, "PROFILE1", '.'));
   EXPECT_EQ(ini.ToString(),
             "[PROFILE1]\r\nRAW_ID=G\r\nLABEL=L\r\nMAT_TYPE=m\r\nQUANTITY=2\r\nPRIORITY=1\r\nMIRROR=1\r\n"
             "COMMENT=\r\nSOURCE_FILE=\r\nBAND_WIDTH=0\r\nGRINDING_WIDTH=0\r\nCOST=1.25\r\n"
@@ -138,7 +140,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
   TH_Profile kept;
   kept.Name = "kept";
   list.Add(kept);
-  ASSERT_TRUE(list.ReadFromFile(file, false, TestLog()));
+  ASSERT_TRUE(ReadProfileTable(list, file, '.', TestLog()));
   ASSERT_EQ(list.length(), 3);  // appended after what the list held; PROFILE4 is not reached
   EXPECT_EQ(list[0].Name, "kept");
 
@@ -173,7 +175,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
                                      "[PROFILE1]\r\nLine_num=2000000000\r\nMyLine_1_P2X=1\r\n"
                                      "[PROFILE2]\r\nLine_num=-5\r\n");
   TH_Profiles h;
-  ASSERT_TRUE(h.ReadFromFile(huge, false, TestLog()));
+  ASSERT_TRUE(ReadProfileTable(h, huge, '.', TestLog()));
   ASSERT_EQ(h.length(), 2);
   EXPECT_EQ(h[0].lines_set[0].length(), 2);
   EXPECT_EQ(h[0].lines_set[0][0].pt2.X, 1);
@@ -185,28 +187,28 @@ TEST_F(TableFile, FilesAndNames) {
   const std::string file = dir.Write("old.ppd", "[OTHER]\r\nA=1\r\n[PROFILE1]\r\nLABEL=x\r\n[PROFILE2]\r\nLABEL=y\r\n");
   TH_Profiles one;
   one.Add(Panel());
-  ASSERT_TRUE(one.SaveToFile(file));
+  ASSERT_TRUE(SaveProfileTable(one, file, '.'));
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"PROFILE1"});
   EXPECT_EQ(ini.ReadString("PROFILE1", "LABEL", ""), "Sheet A");
 
   // An empty list saved to a new name creates no file; over an old one it empties it.
   TH_Profiles none;
-  ASSERT_TRUE(none.SaveToFile(dir.File("new.ppd")));
+  ASSERT_TRUE(SaveProfileTable(none, dir.File("new.ppd"), '.'));
   EXPECT_FALSE(std::filesystem::exists(dir.File("new.ppd")));
-  ASSERT_TRUE(none.SaveToFile(file));
+  ASSERT_TRUE(SaveProfileTable(none, file, '.'));
   EXPECT_EQ(TIniFile(file).ReadSections(), std::vector<std::string>{});
 
   // A missing file reads as one without sections.
-  ASSERT_TRUE(none.ReadFromFile(dir.File("missing.ppd"), true, TestLog()));
+  ASSERT_TRUE(ReadProfileTable(none, dir.File("missing.ppd"), '.', TestLog()));
   EXPECT_EQ(none.length(), 0);
 
   // Empty names are refused with a message.
   for (const std::string name : {"", "   "}) {
     error_text::Clear();
-    EXPECT_FALSE(one.SaveToFile(name, TestLog()));
+    EXPECT_FALSE(SaveProfileTable(one, name, '.', TestLog()));
     EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
-    EXPECT_FALSE(none.ReadFromFile(name, true, TestLog()));
+    EXPECT_FALSE(ReadProfileTable(none, name, '.', TestLog()));
     EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
   }
 }
