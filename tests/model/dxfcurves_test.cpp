@@ -203,7 +203,9 @@ TEST_F(DxfCurves, BlockDefinitionsAreReadOnce) {
     ASSERT_EQ(a.size(), ignore ? 4u : 5u);
     // The loose block's line, in its own coordinates, comes with the BLOCKS section.
     const size_t square = ignore ? 0 : 1;
-    if (!ignore) EXPECT_EQ(a[0].layer, "KEEP");
+    if (!ignore) {
+      EXPECT_EQ(a[0].layer, "KEEP");
+    }
     EXPECT_EQ(a[square].pt1.X, 100);
     EXPECT_EQ(a[square].layer, "CUT");
   }
