@@ -82,19 +82,10 @@ void TH_Profile::RemoveAll() {
 }
 
 double TH_Profile::GetArea(double tol) {
-  StripSweep sweep(lines_set, tol);
   double sum = 0;
-  for (int i = 0; i < sweep.Strips(); ++i) {
-    const double x1 = sweep.X(i);
-    const double x2 = sweep.X(i + 1);
-    const std::vector<TH_ATOM>& p = sweep.Pieces(i);
-    // Pieces 2k and 2k + 1 bound one inside band of the strip (even-odd).
-    for (size_t k = 0; k + 1 < p.size(); k += 2) {
-      const TH_ATOM& a = p[k];
-      const TH_ATOM& b = p[k + 1];
-      sum += (std::fabs(a.pt1.Y - b.pt1.Y) + std::fabs(a.pt2.Y - b.pt2.Y)) * std::fabs(x1 - x2) / 2;
-    }
-  }
+  StripSweep(lines_set, tol).ForEachBand([&](double x1, double x2, const TH_ATOM& a, const TH_ATOM& b) {
+    sum += (std::fabs(a.pt1.Y - b.pt1.Y) + std::fabs(a.pt2.Y - b.pt2.Y)) * std::fabs(x1 - x2) / 2;
+  });
   Area = sum;
   return Area;
 }

@@ -89,6 +89,18 @@ class StripSweep {
     return pieces_.lines.atoms;
   }
 
+  // Calls band(x1, x2, lower, upper) for every inside band, strip by strip
+  // left to right: pieces 2k and 2k + 1 of a strip bound one band (even-odd).
+  template <class Band>
+  void ForEachBand(Band&& band) {
+    for (int i = 0; i < Strips(); ++i) {
+      const double x1 = X(i);
+      const double x2 = X(i + 1);
+      const std::vector<TH_ATOM>& p = Pieces(i);
+      for (size_t k = 0; k + 1 < p.size(); k += 2) band(x1, x2, p[k], p[k + 1]);
+    }
+  }
+
  private:
   double tol_;
   static double MaxOf(double a, double b) {

@@ -100,22 +100,14 @@ void FillProfile(TH_Canvas& p_canvas, const TH_Profile& p_profile, const TH_XFOR
   double best = 0;
   TH_XPOINT inside{0, 0};
   bool found = false;
-  StripSweep sweep(p_profile.lines_set, tol);
-  for (int i = 0; i < sweep.Strips(); ++i) {
-    const double x1 = sweep.X(i);
-    const double x2 = sweep.X(i + 1);
-    const std::vector<TH_ATOM>& p = sweep.Pieces(i);
-    for (size_t k = 0; k + 1 < p.size(); k += 2) {
-      const TH_ATOM& a = p[k];
-      const TH_ATOM& b = p[k + 1];
-      const double value = std::fabs(x1 - x2) * (std::fabs(a.pt1.Y - b.pt1.Y) + std::fabs(a.pt2.Y - b.pt2.Y));
-      if (value > best) {
-        best = value;
-        inside = TH_XPOINT{(x1 + x2) / 2, (a.pt1.Y + b.pt1.Y + a.pt2.Y + b.pt2.Y) / 4};
-        found = true;
-      }
+  StripSweep(p_profile.lines_set, tol).ForEachBand([&](double x1, double x2, const TH_ATOM& a, const TH_ATOM& b) {
+    const double value = std::fabs(x1 - x2) * (std::fabs(a.pt1.Y - b.pt1.Y) + std::fabs(a.pt2.Y - b.pt2.Y));
+    if (value > best) {
+      best = value;
+      inside = TH_XPOINT{(x1 + x2) / 2, (a.pt1.Y + b.pt1.Y + a.pt2.Y + b.pt2.Y) / 4};
+      found = true;
     }
-  }
+  });
   if (!found) return;
 
   const TH_XPOINT t = MapPoint(p_xform, b_mirror, mirror_y, inside);

@@ -31,6 +31,15 @@ inline TH_ATOM Line(double x1, double y1, double x2, double y2, ENUM_SHAPES kind
 }
 
 // A contour of lines through the points, closed back to the first one.
+// An arc element from (x1, y1) to (x2, y2) about (cx, cy) with radius r.
+inline TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
+  TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
+  a.pt_ori1 = P(cx, cy);
+  a.radius1 = r;
+  a.clockwise = cw;
+  return a;
+}
+
 inline TH_1Poly Polygon(std::initializer_list<TH_XPOINT> pts) {
   std::vector<TH_XPOINT> v(pts);
   TH_1Poly poly;

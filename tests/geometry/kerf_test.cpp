@@ -8,10 +8,7 @@ namespace {
 class Kerf : public GeoTest {};
 
 TH_ATOM ArcAtom(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
-  TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
-  a.pt_ori1 = P(cx, cy);
-  a.radius1 = r;
-  a.clockwise = cw;
+  TH_ATOM a = Arc(x1, y1, x2, y2, cx, cy, r, cw);
   a.layer = "ARCS";
   return a;
 }

@@ -13,14 +13,6 @@ namespace {
 
 class DxfWrite : public ModelTest {};
 
-TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
-  TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
-  a.pt_ori1 = P(cx, cy);
-  a.radius1 = r;
-  a.clockwise = cw;
-  return a;
-}
-
 bool Has(const std::vector<std::string>& v, const std::vector<std::string>& seq) {
   return std::search(v.begin(), v.end(), seq.begin(), seq.end()) != v.end();
 }

@@ -9,14 +9,6 @@ namespace {
 
 class PaintOutline : public GeoTest {};
 
-TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
-  TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
-  a.pt_ori1 = P(cx, cy);
-  a.radius1 = r;
-  a.clockwise = cw;
-  return a;
-}
-
 TEST_F(PaintOutline, ElementDrawsTruncatedScreenPointsAndTheLength) {
   RecordingCanvas c;
   TH_XFORM m;
