@@ -42,6 +42,11 @@ struct TH_ImproveUnit {
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.
   bool MergeTwoSheets(TH_Schemes& plan);
+  // Each sheet, the least filled first, moves to a smaller panel of its
+  // material still in stock (with cost optimisation a cheaper one), the
+  // smallest (cheapest) that holds all its parts and makes the plan better
+  // (improve_panels.cpp).
+  void SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t);
   // All parts of a and b on one sheet of b's or a's panel (merged).
   bool NestTogether(const TH_Layout& a, const TH_Layout& b, TH_Layout& merged);
 };
