@@ -142,7 +142,12 @@ std::vector<const TH_Profile*> SmallerPanelsFor(const TH_Schemes& plan, int inde
   return found;
 }
 
-void TH_ImproveUnit::SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t) {
+void TH_ImproveUnit::SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t, const TH_Schemes& method_plan) {
+  // Moving sheets does not change their number: without cost optimisation,
+  // when the method's plan is within stock, a plan of more sheets stays
+  // worse than it (and is not kept) whatever panels its sheets move to.
+  const TH_PlanFigures method = MeasurePlan(method_plan, S_t);
+  if (!w.option.cost_optimize && method.beyond_stock == 0 && MeasurePlan(plan, S_t).sheets > method.sheets) return;
   std::vector<const TH_Layout*> order;
   for (int i = 0; i < plan.length(); ++i) {
     plan[i]->GetUtil();

@@ -248,7 +248,13 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
     TH_Schemes one_cut(plan);
     one_cut[0]->container_profile.Num = 1;
 
-    u.SmallerPanels(plan, stock);
+    // Against a method's plan of fewer sheets the plan could not be kept:
+    // it is left as it is.
+    const std::string two_cuts = Describe(plan);
+    u.SmallerPanels(plan, stock, one_cut);
+    EXPECT_EQ(Describe(plan), two_cuts);
+
+    u.SmallerPanels(plan, stock, TH_Schemes(plan));
     std::vector<std::string> cuts;
     for (const auto& l : plan.schemes) cuts.push_back(l->container_profile.GUID + " x" + IntToStr(l->container_profile.Num));
     if (mid_stock == 1) {
