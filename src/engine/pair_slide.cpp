@@ -23,7 +23,8 @@ struct SlideScratch {
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   std::vector<StripPiece> sort_tmp;
-  std::vector<double> merge_tmp, merge_step;
+  std::vector<double> merge_tmp, merge_step, merge_pass;
+  std::vector<size_t> merge_runs;
 };
 
 namespace {
@@ -306,17 +307,21 @@ void PairSlide::GatherStationaryBorders() {
 // the borders are exactly the ends in (xmin - tol, xmax - tol) of the owners
 // taken, and sorting and thinning them gives what a sort of the same values
 // in any order gives, unless a value is not a number or zeros of both signs
-// meet. Any NaN or zero among them, and nothing is done (false).
+// meet. Any NaN or zero among them, and nothing is done (false). The owners'
+// ranges (each sorted already) are gathered and merged two by two, pass by
+// pass, then merged with the moving layout's borders once.
 bool PairSlide::MergeStationaryBordersTurned() {
   const SlideStationaryTurn& t = *fixed_;
   TH_PiecesCutter& cutter = w_.cutter;
   const int moving_borders = cutter.length;
-  std::vector<double>& merged = w_.merge_tmp;
-  merged.assign(cutter.X.data(), cutter.X.data() + moving_borders);
-  for (const double x : merged) {
-    if (x == 0 || std::isnan(x)) return false;
+  const double* moving = cutter.X.data();
+  for (int i = 0; i < moving_borders; ++i) {
+    if (moving[i] == 0 || std::isnan(moving[i])) return false;
   }
   std::vector<double>& step = w_.merge_step;
+  std::vector<size_t>& runs = w_.merge_runs;  // run k is [runs[k], runs[k + 1])
+  step.clear();
+  runs.assign(1, 0);
   for (const int owner : t.near) {
     if (!t.ends_sorted[static_cast<size_t>(owner)]) return false;
     const std::vector<double>& ends = t.ends[static_cast<size_t>(owner)];
@@ -326,10 +331,25 @@ bool PairSlide::MergeStationaryBordersTurned() {
     for (auto e = lo; e != hi; ++e) {
       if (*e == 0) return false;
     }
-    step.resize(merged.size() + static_cast<size_t>(hi - lo));
-    std::merge(merged.begin(), merged.end(), lo, hi, step.begin());
-    merged.swap(step);
+    step.insert(step.end(), lo, hi);
+    runs.push_back(step.size());
   }
+  std::vector<double>& pass = w_.merge_pass;
+  while (runs.size() > 2) {
+    pass.resize(step.size());
+    size_t kept = 0;
+    for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+      const size_t a = runs[k], b = runs[k + 1], c = k + 2 < runs.size() ? runs[k + 2] : b;
+      std::merge(step.begin() + a, step.begin() + b, step.begin() + b, step.begin() + c, pass.begin() + a);
+      runs[kept++] = a;
+    }
+    runs[kept++] = step.size();
+    runs.resize(kept);
+    step.swap(pass);
+  }
+  std::vector<double>& merged = w_.merge_tmp;
+  merged.resize(static_cast<size_t>(moving_borders) + step.size());
+  std::merge(moving, moving + moving_borders, step.begin(), step.end(), merged.begin());
   const size_t total = merged.size();
   if (cutter.X.size() < total) cutter.X.resize(total);
   cutter.length = ThinSorted(merged.data(), static_cast<int>(total), cutter.X.data(), AtLeastTolAbove{tol_});
