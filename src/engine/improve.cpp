@@ -73,6 +73,7 @@ struct TUnitPool {
 void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
                                  TH_Schemes& plan, std::string& m, size_t materials_left) {
   if (plan.length() == 0 || Stopping()) return;
+  search_outcome.searched = true;
   const Clock::time_point now = Clock::now();
   const Clock::time_point end = run_start + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(option.search_seconds));
@@ -190,9 +191,12 @@ void TH_Project::ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures&
 }
 
 std::string TH_Project::SearchOutcomeText() const {
-  if (!search_outcome.time_reached && !search_outcome.stopped) return "";
+  if (!search_outcome.searched) return "";
   std::string at = FormatFixed(search_outcome.best_found_at, 1, 0, context.decimal_separator) + " s";
   if (search_outcome.best_unit > 0) at += " by work unit " + IntToStr(search_outcome.best_unit);
   if (search_outcome.stopped) return "Search stopped: the best plan found in " + at + " was kept";
-  return "Search time reached: the best plan found in " + at + " was kept";
+  if (search_outcome.time_reached) return "Search time reached: the best plan found in " + at + " was kept";
+  // The phase ended by itself: its units ran out, or so many in a row found
+  // nothing better.
+  return "Search finished: the best plan found in " + at + " was kept";
 }

@@ -128,6 +128,7 @@ void TH_ImproveUnit::Run(int unit, const std::string& t, const TH_numbers& S_t, 
   if (r.plan.length() > 0) EmptySheets(r.plan);
   while (r.plan.length() > 0 && MergeTwoSheets(r.plan)) {
   }
+  if (r.plan.length() > 0) SmallerPanels(r.plan, S_t, method_plan);
   r.complete = r.plan.length() > 0;
   r.stopped = w.Stopping();
 }

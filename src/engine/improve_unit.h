@@ -42,6 +42,13 @@ struct TH_ImproveUnit {
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.
   bool MergeTwoSheets(TH_Schemes& plan);
+  // Each sheet, the least filled first, moves to a smaller panel of its
+  // material still in stock (with cost optimisation a cheaper one), the
+  // smallest (cheapest) that holds all its parts and makes the plan better
+  // (improve_panels.cpp). A plan that could not be kept even so (more
+  // sheets than the method's, which nothing beyond stock excuses, and no
+  // cost to save) is left as it is.
+  void SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t, const TH_Schemes& method_plan);
   // All parts of a and b on one sheet of b's or a's panel (merged).
   bool NestTogether(const TH_Layout& a, const TH_Layout& b, TH_Layout& merged);
 };

@@ -83,6 +83,7 @@ struct TH_Progress {
 struct TH_SearchOutcome {
   bool time_reached = false;  // the search time cut the phase short
   bool stopped = false;       // a stop request ended it
+  bool searched = false;      // the phase ran (on at least one material)
   double best_found_at = 0;   // seconds from the start of the run to the best plan kept
   int best_unit = 0;          // the work unit that found it (0: the method's plan)
 };
@@ -181,7 +182,9 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);
   // One work unit of the phase on a fresh copy of this project's prepared state.
   friend struct TH_ImproveUnit;
-  // The line the run's messages get when the phase was cut short (empty otherwise).
+  // The line the run's messages get when an improvement phase ran: whether
+  // the time or a stop cut it short or it finished, and when (and by which
+  // unit) the plan kept was found; empty without a phase.
   std::string SearchOutcomeText() const;
 
   void ReportProgress();

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "engine/improve.h"
@@ -32,6 +33,12 @@ std::string Describe(const TH_Schemes& result) {
     }
   }
   return out;
+}
+
+// A run's message less the time at which the plan kept was found, the one
+// thing in it that differs from run to run.
+std::string Timeless(const std::string& message) {
+  return std::regex_replace(message, std::regex("found in [0-9.]+ s"), "found in");
 }
 
 class Improve : public EngineTest {
@@ -101,10 +108,13 @@ TEST_F(Improve, SamePlanOnOneAndTwoThreadsAndNeverWorse) {
   const Run again = Solve("trousers", Options(1000, 4, 2));
   EXPECT_EQ(one.plan, two.plan);
   EXPECT_EQ(two.plan, again.plan);
-  EXPECT_EQ(one.message, two.message);
+  EXPECT_EQ(Timeless(one.message), Timeless(two.message));
   EXPECT_LT(one.figures.sheets, method.figures.sheets);
-  // Ended by the list of units, not by the time: nothing to say.
-  EXPECT_EQ(one.message.find("Search"), std::string::npos) << one.message;
+  // Ended by its budget of units, as a phase that ends by itself: when and
+  // by which unit the plan kept was found.
+  EXPECT_NE(one.message.find("Search finished: the best plan found in "), std::string::npos) << one.message;
+  EXPECT_NE(one.message.find(" by work unit "), std::string::npos) << one.message;
+  EXPECT_EQ(method.message.find("Search"), std::string::npos) << method.message;
 }
 
 TEST_F(Improve, TimeLimitKeepsTheBestPlanAndSaysSo) {
@@ -197,7 +207,7 @@ TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
   TH_Project two_project;
   const Run two = solve(1000, 12, 2, two_project);
   EXPECT_EQ(one.plan, two.plan);
-  EXPECT_EQ(one.message, two.message);
+  EXPECT_EQ(Timeless(one.message), Timeless(two.message));
   EXPECT_FALSE(BetterPlan(method.figures, one.figures, false));
 
   const TH_Schemes& result = two_project.BestResult;

@@ -269,8 +269,9 @@ Switches (the names match in any letter case; the values keep their case):
                    (a number of 0 or more, decimals allowed; overrides
                    SEARCH_SECONDS of default.opt for this run; 0: the method
                    alone). The best plan found is kept, never one with more
-                   sheets than the method alone; when the time cuts the
-                   search short, standard error says so
+                   sheets than the method alone; standard error says
+                   whether the time cut the search short or it finished,
+                   and when the plan kept was found
   --help           this text
   --version        the program's version
 The first argument that is empty ends the switches; of two equal switches the
