@@ -36,6 +36,13 @@ struct TH_UnitSettings {
 
 TH_UnitSettings UnitSettings(int unit, int method_speed);
 
+// The fixed sequence of units: unit 0 is the method's plan; units 1 and 2
+// and then every third unit run the pixel placer (RasterUnit gives its
+// number among those, -1 for the others); the others run the engine's own
+// units, numbered 1, 2, ... among themselves (EngineUnit; 0 for unit 0).
+int RasterUnit(int unit);
+int EngineUnit(int unit);
+
 // Reorders the seeds as the settings say and renumbers them; areas holds
 // the seeds' areas in list order.
 void ReorderSeeds(TH_Schemes& seeds, const std::vector<double>& areas, const TH_UnitSettings& settings);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/improve.h"
+#include "engine/improve_raster.h"
 #include "engine/project.h"
 
 // Runs on a worker thread: reads the base project's prepared lists only.
@@ -38,6 +39,11 @@ struct TH_ImproveUnit {
   // pick_seed other than 0, half of the sheets take the second or third best.
   void SheetBySheet(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, int panels,
                     std::uint32_t pick_seed, TH_Schemes& plan);
+  // One sheet at a time by the pixel placer (improve_raster.cpp): each
+  // sheet takes the fill that places the most area on one of the largest
+  // panels in stock; plan stays empty when a part or panel has no grid.
+  void RasterSheets(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
+                    const TH_RasterSettings& settings, TH_Schemes& plan);
   // Nests the parts of the least-filled sheet and of one other sheet onto
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.

@@ -1,0 +1,21 @@
+// The pixel placer of the improvement phase: one sheet at a time, the
+// profiles still wanted go onto a conservative pixel grid of the panel by
+// the lowest position (then the leftmost) in the turn whose centre lies
+// lowest, in an order that a local search improves; the sheet placing the
+// most area is kept and turned into a layout of exact geometry.
+#pragma once
+
+#include <cstdint>
+
+struct TH_RasterSettings {
+  int pixels = 640;         // grid pixels along the longest panel side of the material
+  int evaluations = 40;     // part orders tried per panel and sheet
+  int panels = 2;           // the largest panels in stock tried per sheet
+  int flat_edges = 2;       // turns per part besides the quarter turns: its longest edges laid flat
+  bool from_left = false;   // fill from the left edge instead of from the bottom
+  bool whole_plan = true;   // all sheets at once (first fit) instead of one sheet at a time
+  std::uint32_t seed = 1;   // generator of the order moves
+};
+
+// The settings of the n-th pixel placer unit (n from 0).
+TH_RasterSettings RasterSettings(int n);
