@@ -21,10 +21,11 @@ TH_RasterSettings RasterSettings(int n) {
   TH_RasterSettings s;
   s.seed = static_cast<std::uint32_t>(n) * 7919u + 17u;
   s.from_left = n % 2 == 1;
-  static constexpr int kPixels[] = {640, 800, 520, 720};
+  s.whole_plan = n % 3 != 2;
+  static constexpr int kPixels[] = {640, 800, 560, 720};
   s.pixels = kPixels[(n / 2) % 4];
-  s.evaluations = n < 2 ? 40 : 80;
   if (const char* v = std::getenv("TESSOR_RASTER_EVALS")) s.evaluations = std::atoi(v);  // DEBUG-REMOVE
+  if (const char* v = std::getenv("TESSOR_RASTER_WORK")) s.work = std::atoll(v);  // DEBUG-REMOVE
   if (const char* v = std::getenv("TESSOR_RASTER_PIXELS")) s.pixels = std::atoi(v);  // DEBUG-REMOVE
   if (const char* v = std::getenv("TESSOR_RASTER_WHOLE")) s.whole_plan = std::atoi(v);  // DEBUG-REMOVE
   if (const char* v = std::getenv("TESSOR_RASTER_EDGES")) s.flat_edges = std::atoi(v);  // DEBUG-REMOVE
@@ -128,8 +129,12 @@ double FrameAngle(const TH_RasterSettings& s) { return s.from_left ? kHalfPi : 0
 struct TSheetState {
   TRasterSheet sheet;
   std::vector<std::vector<int>> from;
+  long long* steps;
 
-  TSheetState(const TRasterSheet& empty, const std::vector<TKind>& kinds) : sheet(empty), from(kinds.size()) {
+  TSheetState(const TRasterSheet& empty, const std::vector<TKind>& kinds, long long* work)
+      : sheet(empty), from(kinds.size()), steps(work) {
+    // Copying the grid counts as work too.
+    if (steps) *steps += static_cast<long long>(empty.W()) * empty.H() / 16;
     for (size_t k = 0; k < kinds.size(); ++k) from[k].assign(kinds[k].orients.size(), 0);
   }
 
@@ -148,8 +153,10 @@ struct TSheetState {
       const TRasterShape& s = kind.orients[o].shape;
       int x = 0;
       int y = 0;
-      if (!sheet.FindLowest(s, start, x, y)) {
-        start = -1;
+      // Only rows whose centre key can beat the best turn so far are searched.
+      const int limit = best < 0 ? sheet.H() : static_cast<int>(std::floor(best_key - s.cy + 1e-9));
+      if (!sheet.FindLowest(s, start, limit, x, y, steps)) {
+        start = limit >= sheet.H() - s.h ? -1 : std::max(start, limit + 1);
         continue;
       }
       start = y;
@@ -176,8 +183,9 @@ struct TFill {
   double area = 0;
 };
 
-TFill FillOnce(const TRasterSheet& empty, const std::vector<TKind>& kinds, const std::vector<int>& order) {
-  TSheetState state(empty, kinds);
+TFill FillOnce(const TRasterSheet& empty, const std::vector<TKind>& kinds, const std::vector<int>& order,
+              long long* steps) {
+  TSheetState state(empty, kinds, steps);
   TFill f;
   for (int k : order) {
     TPlacement q;
@@ -215,18 +223,23 @@ void Move(std::vector<int>& order, std::mt19937& rng) {
 }
 
 // The best fill of one sheet the local search finds within `evaluations` orders.
-TFill BestFill(const TRasterSheet& empty, const std::vector<TKind>& kinds, const TH_numbers& rest, int evaluations,
-               std::mt19937& rng, const std::function<bool()>& stopping) {
+TFill BestFill(const TRasterSheet& empty, const std::vector<TKind>& kinds, const TH_numbers& rest,
+               const TH_RasterSettings& settings, std::mt19937& rng, const std::function<bool()>& stopping) {
   std::vector<int> order = FirstOrder(kinds, rest);
-  TFill best = FillOnce(empty, kinds, order);
-  for (int e = 1; e < evaluations && !stopping(); ++e) {
+  long long steps = 0;
+  TFill best = FillOnce(empty, kinds, order, &steps);
+  // One sheet of several: a share of the unit's work.
+  int improved = 0;
+  for (int e = 1; e < settings.evaluations && e - improved <= settings.patience && steps < settings.work / 8 && !stopping();
+       ++e) {
     std::vector<int> next = order;
     const int moves = 1 + static_cast<int>(rng() % 3);
     for (int m = 0; m < moves; ++m) Move(next, rng);
-    TFill f = FillOnce(empty, kinds, next);
+    TFill f = FillOnce(empty, kinds, next, &steps);
     // Ties move on: the search walks across plateaus of equal area.
     if (f.area >= best.area - 1e-12) {
       if (f.area > best.area + 1e-12 || f.placed.size() >= best.placed.size()) {
+        if (f.area > best.area + 1e-12) improved = e;
         best = std::move(f);
         order = std::move(next);
       }
@@ -265,7 +278,7 @@ struct TPlanFill {
 };
 
 TPlanFill FillPlan(const std::vector<TH_RasterPanel>& grids, const TH_numbers& stock, bool beyond_ok,
-                   const std::vector<TKind>& kinds, const std::vector<int>& order) {
+                   const std::vector<TKind>& kinds, const std::vector<int>& order, long long* steps) {
   TPlanFill f;
   std::vector<TSheetState> states;
   TH_numbers used;
@@ -284,7 +297,7 @@ TPlanFill FillPlan(const std::vector<TH_RasterPanel>& grids, const TH_numbers& s
       for (size_t g = 0; g < grids.size() && !placed; ++g) {
         const std::string& guid = grids[g].panel->GUID;
         if ((used.Quantity(guid) < stock.Quantity(guid)) != (pass == 0)) continue;
-        TSheetState state(grids[g].grid, kinds);
+        TSheetState state(grids[g].grid, kinds, steps);
         if (!state.PlaceBest(kinds, k, q)) continue;
         states.push_back(std::move(state));
         f.bins.push_back(TPlanBin{static_cast<int>(g), pass == 1, kinds[static_cast<size_t>(k)].area, {q}});
@@ -414,18 +427,24 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
   std::mt19937 rng(settings.seed);
   if (settings.whole_plan) {
     std::vector<int> order = FirstOrder(kinds, P_t);
-    TPlanFill best = FillPlan(grids, S_t, w.BeyondStock(), kinds, order);
-    for (int e = 1; e < settings.evaluations && !w.Stopping(); ++e) {
+    long long steps = 0;
+    TPlanFill best = FillPlan(grids, S_t, w.BeyondStock(), kinds, order, &steps);
+    int e = 1;
+    int improved = 0;
+    for (; e < settings.evaluations && e - improved <= settings.patience && steps < settings.work && !w.Stopping();
+         ++e) {
       std::vector<int> next = order;
       const int moves = 1 + static_cast<int>(rng() % 3);
       for (int m = 0; m < moves; ++m) Move(next, rng);
-      TPlanFill f = FillPlan(grids, S_t, w.BeyondStock(), kinds, next);
+      TPlanFill f = FillPlan(grids, S_t, w.BeyondStock(), kinds, next, &steps);
       // Ties move on: the search walks across plateaus.
       if (!WorsePlan(f, best, w.option.cost_optimize)) {
+        if (WorsePlan(best, f, w.option.cost_optimize)) improved = e;
         best = std::move(f);
         order = std::move(next);
       }
     }
+    if (std::getenv("TESSOR_DEBUG_UNITS")) std::fprintf(stderr, "raster evaluations %d steps %lld\n", e, steps);  // DEBUG-REMOVE
     if (!best.complete || w.Stopping()) return;
     for (const TPlanBin& b : best.bins) {
       const TH_Layout sheet = SheetLayout(grids[static_cast<size_t>(b.panel)], kinds, b.placed, h, frame);
@@ -456,7 +475,7 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
         if (std::find(seen.begin(), seen.end(), g.panel->GUID) != seen.end()) continue;
         seen.push_back(g.panel->GUID);
         ++tried;
-        TFill f = BestFill(g.grid, kinds, rest, settings.evaluations, rng, stopping);
+        TFill f = BestFill(g.grid, kinds, rest, settings, rng, stopping);
         const double score = SheetScore(f.area, *g.panel, w.option.cost_optimize, beyond);
         if (!f.placed.empty() && (!chosen || score > chosen_score)) {
           chosen = &g;

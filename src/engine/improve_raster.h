@@ -9,7 +9,9 @@
 
 struct TH_RasterSettings {
   int pixels = 640;         // grid pixels along the longest panel side of the material
-  int evaluations = 40;     // part orders tried per panel and sheet
+  int evaluations = 2000;   // part orders tried at most (per panel and sheet one at a time)
+  int patience = 400;       // or once so many orders in a row were no better
+  long long work = 100000000;  // and no more once the grids' searches examined so many rows and positions
   int panels = 2;           // the largest panels in stock tried per sheet
   int flat_edges = 2;       // turns per part besides the quarter turns: its longest edges laid flat
   bool from_left = false;   // fill from the left edge instead of from the bottom

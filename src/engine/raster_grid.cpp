@@ -106,6 +106,7 @@ TRasterShape RasterCover(const std::vector<TRasterSegment>& segments, double h, 
   r.h = f.rows;
   r.origin = f.origin;
   r.row_start.push_back(0);
+  r.row_widest.assign(static_cast<size_t>(f.rows), 0);
   double sx = 0;
   double sy = 0;
   for (int j = 0; j < f.rows; ++j) {
@@ -119,6 +120,7 @@ TRasterShape RasterCover(const std::vector<TRasterSegment>& segments, double h, 
       while (k + 1 < f.w && row[k + 1]) ++k;
       r.runs.push_back({i, k});
       const int n = k - i + 1;
+      r.row_widest[static_cast<size_t>(j)] = std::max(r.row_widest[static_cast<size_t>(j)], n);
       r.pixels += n;
       sx += n * (i + k + 1) / 2.0;
       sy += n * (j + 0.5);
@@ -141,8 +143,12 @@ TRasterSheet::TRasterSheet(const std::vector<TRasterSegment>& segments, double h
   TGridFrame f;
   f.h = h;
   f.origin = lo;
-  f.w = std::max(1, static_cast<int>(std::floor((hi.X - lo.X) / h)));
-  f.rows = std::max(1, static_cast<int>(std::floor((hi.Y - lo.Y) / h)));
+  // Columns are kept in 16 bits: a finer grid offers nothing.
+  const double cols = std::floor((hi.X - lo.X) / h);
+  const double rows = std::floor((hi.Y - lo.Y) / h);
+  if (!(cols >= 1 && rows >= 1 && cols < 32000 && rows < 32000)) return;
+  f.w = static_cast<int>(cols);
+  f.rows = static_cast<int>(rows);
   std::vector<std::uint8_t> touched(static_cast<size_t>(f.w) * f.rows, 0);
   std::vector<std::uint8_t> inside(touched.size(), 0);
   MarkTouched(segments, f, eps, touched);
@@ -151,20 +157,22 @@ TRasterSheet::TRasterSheet(const std::vector<TRasterSegment>& segments, double h
   h_ = f.rows;
   origin_ = f.origin;
   last_.assign(touched.size(), -1);
+  widest_.assign(static_cast<size_t>(h_), 0);
+  widest_end_.assign(static_cast<size_t>(h_), -1);
   for (int y = 0; y < h_; ++y) {
-    int prev = -1;
     for (int x = 0; x < w_; ++x) {
       const size_t i = Index(x, y);
-      if (touched[i] || !inside[i]) prev = x;
+      if (touched[i] || !inside[i]) last_[i] = static_cast<std::int16_t>(x);
       else ++free_;
-      last_[i] = prev;
     }
+    widest_end_[static_cast<size_t>(y)] = 0;
+    RefreshRow(y, 0, w_ - 1);
   }
 }
 
 int TRasterSheet::Collision(const TRasterShape& s, int x, int y) const {
   for (int r = 0; r < s.h; ++r) {
-    const std::int32_t* row = last_.data() + Index(0, y + r);
+    const std::int16_t* row = last_.data() + Index(0, y + r);
     for (int k = s.row_start[r]; k < s.row_start[r + 1]; ++k) {
       const TRasterRun& run = s.runs[static_cast<size_t>(k)];
       const int p = row[x + run.b1];
@@ -179,44 +187,75 @@ bool TRasterSheet::Fits(const TRasterShape& s, int x, int y) const {
   return Collision(s, x, y) < 0;
 }
 
-bool TRasterSheet::FindLowest(const TRasterShape& s, int y_from, int& x, int& y) const {
-  if (s.h == 0) return false;
-  for (int yy = std::max(0, y_from); yy + s.h <= h_; ++yy) {
+bool TRasterSheet::FindLowest(const TRasterShape& s, int y_from, int y_to, int& x, int& y, long long* steps) const {
+  if (s.h == 0 || s.pixels > free_) return false;
+  const int top = std::min(y_to, h_ - s.h);
+  long long n = 0;
+  bool found = false;
+  for (int yy = std::max(0, y_from); yy <= top && !found; ++yy) {
+    ++n;
+    // Rows without a free run as long as the shape's row there rule the row out.
+    int r = 0;
+    while (r < s.h && widest_[static_cast<size_t>(yy + r)] >= s.row_widest[static_cast<size_t>(r)]) ++r;
+    if (r < s.h) continue;
     int xx = 0;
     while (xx + s.w <= w_) {
+      ++n;
       const int next = Collision(s, xx, yy);
       if (next < 0) {
         x = xx;
         y = yy;
-        return true;
+        found = true;
+        break;
       }
       xx = next;
     }
   }
-  return false;
+  if (steps) *steps += n;
+  return found;
 }
 
-void TRasterSheet::RefreshRow(int y, int from) {
-  int prev = from > 0 ? last_[Index(from - 1, y)] : -1;
-  for (int x = from; x < w_; ++x) {
+void TRasterSheet::RefreshRow(int y, int from, int to) {
+  std::int16_t prev = from > 0 ? last_[Index(from - 1, y)] : std::int16_t{-1};
+  int x = from;
+  for (; x < w_; ++x) {
     const size_t i = Index(x, y);
-    if (last_[i] == x) prev = x;
+    if (last_[i] == x) {
+      if (x > to) break;  // beyond the blocked pixels the row is as it was
+      prev = static_cast<std::int16_t>(x);
+    }
     last_[i] = prev;
   }
+  // The longest free run changes only where it met the renewed columns.
+  const size_t r = static_cast<size_t>(y);
+  if (widest_end_[r] < from || widest_end_[r] - widest_[r] + 1 > x) return;
+  int widest = 0;
+  int end = -1;
+  for (int c = 0; c < w_; ++c) {
+    const int run = c - last_[Index(c, y)];
+    if (run > widest) {
+      widest = run;
+      end = c;
+    }
+  }
+  widest_[r] = static_cast<std::int16_t>(widest);
+  widest_end_[r] = static_cast<std::int16_t>(end);
 }
 
 void TRasterSheet::Place(const TRasterShape& s, int x, int y) {
   for (int r = 0; r < s.h; ++r) {
     int from = w_;
+    int to = -1;
     for (int k = s.row_start[r]; k < s.row_start[r + 1]; ++k) {
       const TRasterRun& run = s.runs[static_cast<size_t>(k)];
       for (int i = x + run.b0; i <= x + run.b1; ++i) {
-        std::int32_t& cell = last_[Index(i, y + r)];
+        std::int16_t& cell = last_[Index(i, y + r)];
         if (cell != i) --free_;
-        cell = i;
+        cell = static_cast<std::int16_t>(i);
       }
       from = std::min(from, x + run.b0);
+      to = std::max(to, x + run.b1);
     }
-    if (from < w_) RefreshRow(y + r, from);
+    if (from < w_) RefreshRow(y + r, from, to);
   }
 }

@@ -33,6 +33,7 @@ struct TRasterShape {
   int h = 0;
   std::vector<int> row_start;  // h + 1 entries into runs
   std::vector<TRasterRun> runs;
+  std::vector<int> row_widest;  // per row: its longest run
   TH_XPOINT origin;
   double cx = 0;  // centre of the covered pixels, in pixels from the corner
   double cy = 0;
@@ -57,9 +58,11 @@ class TRasterSheet {
 
   // The shape with its corner on pixel (x, y) covers only usable pixels.
   bool Fits(const TRasterShape& s, int x, int y) const;
-  // The lowest row at or above y_from where the shape fits, and there the
-  // leftmost column; false when it fits nowhere.
-  bool FindLowest(const TRasterShape& s, int y_from, int& x, int& y) const;
+  // The lowest row from y_from up to y_to (both included) where the shape
+  // fits, and there the leftmost column; false when it fits in none.
+  // Adds the rows and positions it examined to *steps (a measure of work
+  // that does not depend on the machine).
+  bool FindLowest(const TRasterShape& s, int y_from, int y_to, int& x, int& y, long long* steps = nullptr) const;
   // Marks the shape's pixels at (x, y) as taken.
   void Place(const TRasterShape& s, int x, int y);
   bool Blocked(int x, int y) const { return last_[Index(x, y)] == x; }
@@ -69,7 +72,9 @@ class TRasterSheet {
   // Where the shape at (x, y) meets a blocked pixel, the next column worth
   // trying; -1 when it meets none.
   int Collision(const TRasterShape& s, int x, int y) const;
-  void RefreshRow(int y, int from);
+  // Renews the row's entries from column `from` on, after pixels up to
+  // column `to` were blocked.
+  void RefreshRow(int y, int from, int to);
 
   int w_ = 0;
   int h_ = 0;
@@ -77,5 +82,8 @@ class TRasterSheet {
   TH_XPOINT origin_;
   // Per pixel: the column of the last blocked pixel at or left of it in its
   // row, or -1.
-  std::vector<std::int32_t> last_;
+  std::vector<std::int16_t> last_;
+  // Per row: the longest run of usable pixels, and the column it ends at.
+  std::vector<std::int16_t> widest_;
+  std::vector<std::int16_t> widest_end_;
 };
