@@ -58,10 +58,12 @@ struct TH_UnitResult {
 class TH_Project;
 // Runs work unit `unit` on material t against the stock S_t for the parts
 // P_t, on its own copy of the base project's prepared lists: unit 0 starts
-// from the method's plan; the others, in turns of four, fill one sheet at a
-// time on the largest panel, nest the largest parts first, fill one sheet at
-// a time on the better of the two largest panels, and run the method again,
-// each with the unit's seed order and speed; then the least-filled sheet is
+// from the method's plan; the pixel placer's units (RasterUnit) place the
+// parts on pixel grids; the engine's own units (EngineUnit), in turns of
+// four, fill one sheet at a time on the largest panel, nest the largest
+// parts first, fill one sheet at a time on the better of the two largest
+// panels, and run the method again, each with the unit's seed order and
+// speed; then the least-filled sheet is
 // emptied into the others, or nested with one other onto one sheet, while
 // that succeeds. Safe to run on several threads at once while the base
 // project and the method's plan are left alone.

@@ -1,13 +1,12 @@
 // The pixel placer unit: the parts' and panels' prepared contours on
-// conservative pixel grids (engine/raster_grid.h), one sheet at a time, the
-// order of the parts improved by a local search with a fixed seed, and the
-// sheet kept turned into a layout of exact geometry.
+// conservative pixel grids (engine/raster_grid.h), all sheets at once or one
+// sheet at a time, the order of the parts improved by a local search with a
+// fixed seed and a budget counted in grid steps (so the result does not
+// depend on the machine), and the sheets kept turned into exact layouts.
 #include "engine/improve_raster.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -24,11 +23,6 @@ TH_RasterSettings RasterSettings(int n) {
   s.whole_plan = n % 3 != 2;
   static constexpr int kPixels[] = {640, 800, 560, 720};
   s.pixels = kPixels[(n / 2) % 4];
-  if (const char* v = std::getenv("TESSOR_RASTER_EVALS")) s.evaluations = std::atoi(v);  // DEBUG-REMOVE
-  if (const char* v = std::getenv("TESSOR_RASTER_WORK")) s.work = std::atoll(v);  // DEBUG-REMOVE
-  if (const char* v = std::getenv("TESSOR_RASTER_PIXELS")) s.pixels = std::atoi(v);  // DEBUG-REMOVE
-  if (const char* v = std::getenv("TESSOR_RASTER_WHOLE")) s.whole_plan = std::atoi(v);  // DEBUG-REMOVE
-  if (const char* v = std::getenv("TESSOR_RASTER_EDGES")) s.flat_edges = std::atoi(v);  // DEBUG-REMOVE
   return s;
 }
 
@@ -444,13 +438,11 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
         order = std::move(next);
       }
     }
-    if (std::getenv("TESSOR_DEBUG_UNITS")) std::fprintf(stderr, "raster evaluations %d steps %lld\n", e, steps);  // DEBUG-REMOVE
     if (!best.complete || w.Stopping()) return;
     for (const TPlanBin& b : best.bins) {
-      const TH_Layout sheet = SheetLayout(grids[static_cast<size_t>(b.panel)], kinds, b.placed, h, frame);
-      if (std::getenv("TESSOR_DEBUG_UNITS")) std::fprintf(stderr, "raster sheet %.3f (%zu parts)\n", sheet.Util, b.placed.size());  // DEBUG-REMOVE
-      plan.AddPickupSolution(sheet);
+      plan.AddPickupSolution(SheetLayout(grids[static_cast<size_t>(b.panel)], kinds, b.placed, h, frame));
     }
+    if (!ExactlyClear(plan)) plan.Removeall();
     return;
   }
   const std::function<bool()> stopping = [this] { return w.Stopping(); };
@@ -490,8 +482,19 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
     }
     const TH_Layout sheet = SheetLayout(*chosen, kinds, chosen_fill.placed, h, frame);
     for (const TPlacement& q : chosen_fill.placed) rest.plus_quantity(kinds[static_cast<size_t>(q.kind)].guid, -1);
-    if (std::getenv("TESSOR_DEBUG_UNITS")) std::fprintf(stderr, "raster sheet %.3f (%zu parts)\n", sheet.Util, chosen_fill.placed.size());  // DEBUG-REMOVE
     plan.AddPickupSolution(sheet);
     stock.plus_quantity(sheet.container_profile.GUID, -1);
   }
+  if (!ExactlyClear(plan)) plan.Removeall();
+}
+
+bool TH_ImproveUnit::ExactlyClear(TH_Schemes& plan) {
+  // The grids keep the parts apart by construction; the engine's own
+  // overlap test on the exact outlines guards against rounding all the same.
+  for (auto& l : plan.schemes) {
+    for (int i = 0; i < l->profiles.length(); ++i) {
+      if (w.Stopping() || l->is_overlap(i, w.context.tolerance)) return false;
+    }
+  }
+  return true;
 }

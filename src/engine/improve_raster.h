@@ -1,8 +1,10 @@
-// The pixel placer of the improvement phase: one sheet at a time, the
-// profiles still wanted go onto a conservative pixel grid of the panel by
-// the lowest position (then the leftmost) in the turn whose centre lies
-// lowest, in an order that a local search improves; the sheet placing the
-// most area is kept and turned into a layout of exact geometry.
+// The pixel placer of the improvement phase: the profiles still wanted go
+// onto conservative pixel grids of the material's panels, each at the
+// lowest position (then the leftmost) in the turn whose centre lies lowest.
+// All sheets at once (each part into the first open sheet where it fits) or
+// one sheet at a time (the sheet placing the most area kept), in an order of
+// the parts that a local search with a fixed seed improves; the sheets kept
+// are turned into layouts of exact geometry.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,6 @@
 // units' seed orders, and the units that run the method again, nest the
 // largest parts first and fill or empty sheets.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -150,11 +148,6 @@ void TH_ImproveUnit::Run(int unit, const std::string& t, const TH_numbers& S_t, 
   }
   r.complete = r.plan.length() > 0;
   r.stopped = w.Stopping();
-  if (std::getenv("TESSOR_DEBUG_UNITS")) {  // DEBUG-REMOVE
-    std::fprintf(stderr, "unit %d:", unit);
-    for (const auto& l : r.plan.schemes) { l->GetUtil(); std::fprintf(stderr, " %d x %.3f", l->container_profile.Num, l->Util); }
-    std::fprintf(stderr, "\n");
-  }
 }
 
 void TH_ImproveUnit::BigPartsFirst(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, double share,

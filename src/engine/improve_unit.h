@@ -1,7 +1,8 @@
 // The work units of the improvement phase, each on its own copy of the
 // project's prepared state (improve_unit.cpp: restarts of the method, the
 // largest parts first, filling and emptying sheets; improve_sheets.cpp: one
-// sheet at a time, the largest panel first).
+// sheet at a time, the largest panel first; improve_raster.cpp: the pixel
+// placer).
 #pragma once
 
 #include <atomic>
@@ -39,11 +40,13 @@ struct TH_ImproveUnit {
   // pick_seed other than 0, half of the sheets take the second or third best.
   void SheetBySheet(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, int panels,
                     std::uint32_t pick_seed, TH_Schemes& plan);
-  // One sheet at a time by the pixel placer (improve_raster.cpp): each
-  // sheet takes the fill that places the most area on one of the largest
-  // panels in stock; plan stays empty when a part or panel has no grid.
+  // The pixel placer (improve_raster.cpp) as the settings say; plan stays
+  // empty when a part or panel has an element that is not straight, or a
+  // part fits on no panel.
   void RasterSheets(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
                     const TH_RasterSettings& settings, TH_Schemes& plan);
+  // No part of the plan crosses another part or its panel's outline.
+  bool ExactlyClear(TH_Schemes& plan);
   // Nests the parts of the least-filled sheet and of one other sheet onto
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.
