@@ -23,7 +23,8 @@ struct SlideScratch {
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   std::vector<StripPiece> sort_tmp;
-  std::vector<double> merge_tmp, merge_step;
+  std::vector<double> merge_tmp, merge_step, merge_pass;
+  std::vector<size_t> merge_runs;
 };
 
 namespace {
@@ -306,17 +307,21 @@ void PairSlide::GatherStationaryBorders() {
 // the borders are exactly the ends in (xmin - tol, xmax - tol) of the owners
 // taken, and sorting and thinning them gives what a sort of the same values
 // in any order gives, unless a value is not a number or zeros of both signs
-// meet. Any NaN or zero among them, and nothing is done (false).
+// meet. Any NaN or zero among them, and nothing is done (false). The owners'
+// ranges (each sorted already) are gathered and merged two by two, pass by
+// pass, then merged with the moving layout's borders once.
 bool PairSlide::MergeStationaryBordersTurned() {
   const SlideStationaryTurn& t = *fixed_;
   TH_PiecesCutter& cutter = w_.cutter;
   const int moving_borders = cutter.length;
-  std::vector<double>& merged = w_.merge_tmp;
-  merged.assign(cutter.X.data(), cutter.X.data() + moving_borders);
-  for (const double x : merged) {
-    if (x == 0 || std::isnan(x)) return false;
+  const double* moving = cutter.X.data();
+  for (int i = 0; i < moving_borders; ++i) {
+    if (moving[i] == 0 || std::isnan(moving[i])) return false;
   }
   std::vector<double>& step = w_.merge_step;
+  std::vector<size_t>& runs = w_.merge_runs;  // run k is [runs[k], runs[k + 1])
+  step.clear();
+  runs.assign(1, 0);
   for (const int owner : t.near) {
     if (!t.ends_sorted[static_cast<size_t>(owner)]) return false;
     const std::vector<double>& ends = t.ends[static_cast<size_t>(owner)];
@@ -326,10 +331,25 @@ bool PairSlide::MergeStationaryBordersTurned() {
     for (auto e = lo; e != hi; ++e) {
       if (*e == 0) return false;
     }
-    step.resize(merged.size() + static_cast<size_t>(hi - lo));
-    std::merge(merged.begin(), merged.end(), lo, hi, step.begin());
-    merged.swap(step);
+    step.insert(step.end(), lo, hi);
+    runs.push_back(step.size());
   }
+  std::vector<double>& pass = w_.merge_pass;
+  while (runs.size() > 2) {
+    pass.resize(step.size());
+    size_t kept = 0;
+    for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+      const size_t a = runs[k], b = runs[k + 1], c = k + 2 < runs.size() ? runs[k + 2] : b;
+      std::merge(step.begin() + a, step.begin() + b, step.begin() + b, step.begin() + c, pass.begin() + a);
+      runs[kept++] = a;
+    }
+    runs[kept++] = step.size();
+    runs.resize(kept);
+    step.swap(pass);
+  }
+  std::vector<double>& merged = w_.merge_tmp;
+  merged.resize(static_cast<size_t>(moving_borders) + step.size());
+  std::merge(moving, moving + moving_borders, step.begin(), step.end(), merged.begin());
   const size_t total = merged.size();
   if (cutter.X.size() < total) cutter.X.resize(total);
   cutter.length = ThinSorted(merged.data(), static_cast<int>(total), cutter.X.data(), AtLeastTolAbove{tol_});
@@ -622,30 +642,53 @@ bool PairSlide::FindLowAndHighFree(int& lo, int& hi) {
 
 // ---- results --------------------------------------------------------------------
 
+// TH_Profile::ConvMatrix by each transform of `chain` in turn, made in one
+// pass over the elements: every point goes through the same transforms in
+// the same order as by the calls one after another, so every bit is theirs.
+template <size_t N>
+void ConvProfileChain(TH_Profile& p, const TH_XFORM* const (&chain)[N]) {
+  const auto contour = [&](TH_1Poly& c) {
+    for (TH_ATOM& a : c.atoms) {
+      for (const TH_XFORM* m : chain) a.ConvMatrix(*m);
+    }
+    for (const TH_XFORM* m : chain) c.FillPoint = ConvPoint(*m, c.FillPoint);
+  };
+  for (TH_1Poly& c : p.lines_set.polys) contour(c);
+  contour(p.block_profile);
+  for (const TH_XFORM* m : chain) {
+    p.hold_origin = ConvPoint(*m, p.hold_origin);
+    MatrixMul(*m, p.my_matrix, p.my_matrix);
+  }
+}
+
 // Both layouts turned and laid whole, the moving one raised by t, joined, and
 // turned back, so that the stationary layout's panel and profiles return
-// exactly to their places.
+// exactly to their places. Each profile is transformed by its whole chain in
+// one pass (the stationary ones by r1 and back, the moving ones by r2, the
+// lay, the raise and back), and the moving layout's profiles are copied
+// straight into the result: its panel and ledger play no part.
 TH_Layout PairSlide::ResultAt(double t) const {
-  TH_Layout L3(layout1_);
-  L3.ConvMatrix(frame_.r1);
-  TH_Layout L4(layout2_);
-  L4.ConvMatrix(frame_.r2);
-  L4.ConvMatrix(frame_.lay);
   TH_XFORM shift;
   MatrixInit(shift);
   MatrixMove(shift, 0, t);
-  L4.ConvMatrix(shift);
-  // MergeLayout, moving the profiles of the copy L4 instead of copying them again.
-  L3.profiles.profiles.reserve(L3.profiles.profiles.size() + L4.profiles.profiles.size());
-  for (TH_Profile& p : L4.profiles.profiles) {
-    L3.numbers.plus_quantity(p.GUID, 1);
-    L3.profiles.profiles.push_back(std::move(p));
-  }
   TH_XFORM back;
   MatrixInit(back);
   MatrixRotateAt(back, -frame_.theta1, frame_.p1.X, frame_.p1.Y);
-  L3.ConvMatrix(back);
-  const int s = L4.profiles.length();  // moved-from profiles still count
-  L3.nest_power = s * s * (l1_ + l2_) + L3.nest_power + L4.nest_power;
+  const TH_XFORM* const fixed_chain[] = {&frame_.r1, &back};
+  const TH_XFORM* const moving_chain[] = {&frame_.r2, &frame_.lay, &shift, &back};
+
+  TH_Layout L3(layout1_);
+  ConvProfileChain(L3.container_profile, fixed_chain);
+  for (TH_Profile& p : L3.profiles.profiles) ConvProfileChain(p, fixed_chain);
+  // MergeLayout, with the moving profiles copied once and then transformed.
+  const std::vector<TH_Profile>& moving = layout2_.profiles.profiles;
+  L3.profiles.profiles.reserve(L3.profiles.profiles.size() + moving.size());
+  for (const TH_Profile& q : moving) {
+    L3.numbers.plus_quantity(q.GUID, 1);
+    L3.profiles.profiles.push_back(q);
+    ConvProfileChain(L3.profiles.profiles.back(), moving_chain);
+  }
+  const int s = layout2_.profiles.length();
+  L3.nest_power = s * s * (l1_ + l2_) + L3.nest_power + layout2_.nest_power;
   return L3;
 }

@@ -111,24 +111,31 @@ void StripBuckets::Fill(const std::vector<SlideSeg>& segs, const double* X, int 
   first[0] = 0;
 }
 
+namespace {
+
+// Room for `more` further pieces, grown geometrically as resize grows. Both
+// functions below append with push_back into the scratch vector's kept
+// capacity: growing it by resize would first fill the new slots with zeros.
+void MakeRoom(std::vector<StripPiece>& out, size_t more) {
+  const size_t need = out.size() + more;
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+}
+
+}  // namespace
+
 void AddPiecesOfAll(std::vector<StripPiece>& out, const std::vector<SlideSeg>& segs, double x1, double x2, double tol) {
-  size_t k = out.size();
-  out.resize(k + segs.size());
-  StripPiece* o = out.data();
+  MakeRoom(out, segs.size());
   for (const SlideSeg& e : segs) {
     if (!EntersStrip(e.x1, e.x2, x1, x2, tol)) continue;
-    o[k++] = PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol);
+    out.push_back(PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol));
   }
-  out.resize(k);
 }
 
 void AddPiecesListed(std::vector<StripPiece>& out, const std::vector<SlideSeg>& segs, const int* list, int count,
                      double x1, double x2, double tol) {
-  size_t k = out.size();
-  out.resize(k + static_cast<size_t>(count));
-  StripPiece* o = out.data();
+  MakeRoom(out, static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const SlideSeg& e = segs[static_cast<size_t>(list[i])];
-    o[k++] = PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol);
+    out.push_back(PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol));
   }
 }

@@ -1,16 +1,12 @@
 #include "geometry/pubdata.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr double TWO_PI = 2 * PI;
-}
-
-double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
-  const double dx = pt1.X - pt2.X;
-  const double dy = pt1.Y - pt2.Y;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 namespace {
@@ -128,7 +124,33 @@ bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1
 
 void MatrixInit(TH_XFORM& M) { M = TH_XFORM{}; }
 
+namespace {
+// The last row is exactly (+0, +0, 1) and every other entry is finite.
+bool IsPlainAffine(const TH_XFORM& m) {
+  const double(&a)[3][3] = m.M;
+  return std::bit_cast<std::uint64_t>(a[2][0]) == 0 && std::bit_cast<std::uint64_t>(a[2][1]) == 0 && a[2][2] == 1 &&
+         std::isfinite(a[0][0]) && std::isfinite(a[0][1]) && std::isfinite(a[0][2]) && std::isfinite(a[1][0]) &&
+         std::isfinite(a[1][1]) && std::isfinite(a[1][2]);
+}
+}  // namespace
+
 void MatrixMul(const TH_XFORM& left, const TH_XFORM& right, TH_XFORM& result) {
+  if (IsPlainAffine(left) && IsPlainAffine(right)) {
+    // The full product below, less its terms that are exactly zero: a finite
+    // entry times +0 is a zero, and adding a zero leaves every sum that
+    // starts from +0 as it is (such a sum is never -0). The first term keeps
+    // its "0 +", which turns a product of -0 into +0 as the loop does.
+    const double(&l)[3][3] = left.M;
+    const double(&r)[3][3] = right.M;
+    TH_XFORM tmp;
+    for (int i = 0; i < 2; ++i) {
+      tmp.M[i][0] = (0.0 + l[i][0] * r[0][0]) + l[i][1] * r[1][0];
+      tmp.M[i][1] = (0.0 + l[i][0] * r[0][1]) + l[i][1] * r[1][1];
+      tmp.M[i][2] = ((0.0 + l[i][0] * r[0][2]) + l[i][1] * r[1][2]) + l[i][2];
+    }
+    result = tmp;  // the last row stays (+0, +0, 1)
+    return;
+  }
   TH_XFORM tmp;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
@@ -169,10 +191,6 @@ void MatrixScale(TH_XFORM& M, double rate) {
   s.M[0][0] = rate;
   s.M[1][1] = rate;
   MatrixMul(s, M, M);
-}
-
-TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt) {
-  return TH_XPOINT{M.M[0][0] * pt.X + M.M[0][1] * pt.Y + M.M[0][2], M.M[1][0] * pt.X + M.M[1][1] * pt.Y + M.M[1][2]};
 }
 
 bool MatrixReflects(const TH_XFORM& M) { return M.M[0][0] * M.M[1][1] - M.M[0][1] * M.M[1][0] < 0; }

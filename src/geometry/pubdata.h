@@ -3,6 +3,8 @@
 // matrix builders, which update the matrix they are given.
 #pragma once
 
+#include <cmath>
+
 #include "base/globals.h"
 
 class TIniFile;
@@ -26,7 +28,12 @@ struct TH_XFORM {
   double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
-double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2);
+// Inline: the slides and the transforms call these for every point.
+inline double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
+  const double dx = pt1.X - pt2.X;
+  const double dy = pt1.Y - pt2.Y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 // Squared distance at most 20 * tol^2.
 bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol);
 // Direction of pt_from -> pt_to in [0, 2 pi).
@@ -60,7 +67,9 @@ void MatrixMove(TH_XFORM& M, double dx, double dy);                  // M := T(d
 void MatrixRotate(TH_XFORM& M, double angle);                        // M := R(angle) M
 void MatrixRotateAt(TH_XFORM& M, double angle, double cx, double cy);  // about (cx, cy)
 void MatrixScale(TH_XFORM& M, double rate);                          // M := S(rate) M
-TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt);
+inline TH_XPOINT ConvPoint(const TH_XFORM& M, const TH_XPOINT& pt) {
+  return TH_XPOINT{M.M[0][0] * pt.X + M.M[0][1] * pt.Y + M.M[0][2], M.M[1][0] * pt.X + M.M[1][1] * pt.Y + M.M[1][2]};
+}
 // True when the transform turns the plane over (its linear part has a
 // negative determinant): counter-clockwise becomes clockwise.
 bool MatrixReflects(const TH_XFORM& M);

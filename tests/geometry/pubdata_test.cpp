@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "geo_test_util.h"
 #include "geometry/pubdata.h"
@@ -190,6 +192,54 @@ TEST_F(Pubdata, MatrixBuildersPrependTheirTransform) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(a.M[i][j], expect.M[i][j]);
   EXPECT_PT(ConvPoint(a, P(0, 0)), -7, 5);
+}
+
+// The full 3 x 3 product, term by term from +0: what MatrixMul must give bit
+// for bit, whatever shortcut it takes.
+TH_XFORM PlainProduct(const TH_XFORM& l, const TH_XFORM& r) {
+  TH_XFORM t;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += l.M[i][k] * r.M[k][j];
+      t.M[i][j] = sum;
+    }
+  return t;
+}
+
+TEST_F(Pubdata, MatrixProductHasThePlainProductsBits) {
+  // Entries drawn from a set rich in zeros of both signs, ones and values
+  // whose products and sums round, plus cases that are not plain affine
+  // transforms (a last row other than 0 0 1, infinities, NaN).
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0.1, -0.3, 1e-300, 3.7e12, -2.5, 1.0 / 3};
+  std::mt19937 gen(12345);
+  std::uniform_int_distribution<int> pick(0, 9), odd(0, 7);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto draw = [&] {
+    TH_XFORM m;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 3; ++j) m.M[i][j] = values[pick(gen)];
+    switch (odd(gen)) {
+      case 0: m.M[2][0] = -0.0; break;
+      case 1: m.M[2][2] = 2; break;
+      case 2: m.M[0][2] = inf; break;
+      case 3: m.M[1][0] = nan; break;
+      default: break;  // plain affine
+    }
+    return m;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const TH_XFORM l = draw(), r = draw();
+    TH_XFORM got;
+    MatrixMul(l, r, got);
+    const TH_XFORM want = PlainProduct(l, r);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double g = got.M[i][j], w = want.M[i][j];
+        ASSERT_TRUE(std::memcmp(&g, &w, sizeof g) == 0 || (std::isnan(g) && std::isnan(w))) << "case " << n;
+      }
+  }
 }
 
 TEST_F(Pubdata, TruncPixelTruncatesTowardsZeroAndStaysInRange) {
