@@ -36,6 +36,13 @@ struct TH_UnitSettings {
 
 TH_UnitSettings UnitSettings(int unit, int method_speed);
 
+// The fixed sequence of units: unit 0 is the method's plan; units 1 and 2
+// and then every third unit run the pixel placer (RasterUnit gives its
+// number among those, -1 for the others); the others run the engine's own
+// units, numbered 1, 2, ... among themselves (EngineUnit; 0 for unit 0).
+int RasterUnit(int unit);
+int EngineUnit(int unit);
+
 // Reorders the seeds as the settings say and renumbers them; areas holds
 // the seeds' areas in list order.
 void ReorderSeeds(TH_Schemes& seeds, const std::vector<double>& areas, const TH_UnitSettings& settings);
@@ -51,10 +58,12 @@ struct TH_UnitResult {
 class TH_Project;
 // Runs work unit `unit` on material t against the stock S_t for the parts
 // P_t, on its own copy of the base project's prepared lists: unit 0 starts
-// from the method's plan; the others, in turns of four, fill one sheet at a
-// time on the largest panel, nest the largest parts first, fill one sheet at
-// a time on the better of the two largest panels, and run the method again,
-// each with the unit's seed order and speed; then the least-filled sheet is
+// from the method's plan; the pixel placer's units (RasterUnit) place the
+// parts on pixel grids; the engine's own units (EngineUnit), in turns of
+// four, fill one sheet at a time on the largest panel, nest the largest
+// parts first, fill one sheet at a time on the better of the two largest
+// panels, and run the method again, each with the unit's seed order and
+// speed; then the least-filled sheet is
 // emptied into the others, or nested with one other onto one sheet, while
 // that succeeds. Safe to run on several threads at once while the base
 // project and the method's plan are left alone.

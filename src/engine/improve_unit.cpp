@@ -49,6 +49,19 @@ bool BetterPlan(const TH_PlanFigures& a, const TH_PlanFigures& b, bool cost_opti
   return a.utilisation > b.utilisation + 1e-9;
 }
 
+int RasterUnit(int unit) {
+  if (unit < 1) return -1;
+  const int k = unit - 1;
+  if (k < 2) return k;
+  return (k - 2) % 3 == 0 ? 2 + (k - 2) / 3 : -1;
+}
+
+int EngineUnit(int unit) {
+  if (unit < 1 || RasterUnit(unit) >= 0) return 0;
+  const int j = unit - 3;
+  return 1 + (j / 3) * 2 + (j % 3 - 1);
+}
+
 TH_UnitSettings UnitSettings(int unit, int method_speed) {
   TH_UnitSettings s;
   // Every third unit searches one step wider than the method.
@@ -109,16 +122,21 @@ constexpr int kFillSpeed = 3;
 
 void TH_ImproveUnit::Run(int unit, const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
                          const TH_Schemes& method_plan, TH_UnitResult& r) {
-  // Unit 0 improves the method's plan; then, four by four: one sheet at a
-  // time (the largest panel), the largest parts first, one sheet at a time
-  // (the better of the two largest panels), the method again.
-  if (unit == 0) {
+  // Unit 0 improves the method's plan; the pixel placer's units fill one
+  // sheet at a time on pixel grids; the engine's own units, four by four:
+  // one sheet at a time (the largest panel), the largest parts first, one
+  // sheet at a time (the better of the two largest panels), the method again.
+  const int raster = RasterUnit(unit);
+  const int u = EngineUnit(unit);
+  if (raster >= 0) {
+    RasterSheets(t, S_t, P_t, RasterSettings(raster), r.plan);
+  } else if (u == 0) {
     r.plan = method_plan;
-  } else if (unit % 4 == 1 || unit % 4 == 3) {
+  } else if (u % 4 == 1 || u % 4 == 3) {
     // The first turns take the best layout for every sheet, later ones vary.
-    SheetBySheet(t, S_t, P_t, unit % 4 == 1 ? 1 : 2, unit < 8 ? 0 : static_cast<std::uint32_t>(unit), r.plan);
-  } else if (unit % 4 == 2) {
-    BigPartsFirst(t, S_t, P_t, kBigShares[(unit / 4) % 4], r.plan);
+    SheetBySheet(t, S_t, P_t, u % 4 == 1 ? 1 : 2, u < 8 ? 0 : static_cast<std::uint32_t>(u), r.plan);
+  } else if (u % 4 == 2) {
+    BigPartsFirst(t, S_t, P_t, kBigShares[(u / 4) % 4], r.plan);
   } else {
     TH_numbers wanted(P_t);
     w.NestMaterial(t, S_t, wanted, r.plan);
@@ -248,7 +266,7 @@ void TH_ImproveUnit::EmptySheets(TH_Schemes& plan) {
 
 TH_UnitResult RunImproveUnit(const TH_Project& base, int unit, const std::string& t, const TH_numbers& S_t,
                              const TH_numbers& P_t, const TH_Schemes& method_plan, const std::atomic<bool>* stop) {
-  TH_UnitSettings settings = UnitSettings(unit, base.option.speed);
+  TH_UnitSettings settings = UnitSettings(EngineUnit(unit), base.option.speed);
   TH_ImproveUnit u(base, settings, stop);
   TH_UnitResult r;
   u.Run(unit, t, S_t, P_t, method_plan, r);

@@ -1,7 +1,8 @@
 // The work units of the improvement phase, each on its own copy of the
 // project's prepared state (improve_unit.cpp: restarts of the method, the
 // largest parts first, filling and emptying sheets; improve_sheets.cpp: one
-// sheet at a time, the largest panel first).
+// sheet at a time, the largest panel first; improve_raster.cpp: the pixel
+// placer).
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/improve.h"
+#include "engine/improve_raster.h"
 #include "engine/project.h"
 
 // Runs on a worker thread: reads the base project's prepared lists only.
@@ -38,6 +40,13 @@ struct TH_ImproveUnit {
   // pick_seed other than 0, half of the sheets take the second or third best.
   void SheetBySheet(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, int panels,
                     std::uint32_t pick_seed, TH_Schemes& plan);
+  // The pixel placer (improve_raster.cpp) as the settings say; plan stays
+  // empty when a part or panel has an element that is not straight, or a
+  // part fits on no panel.
+  void RasterSheets(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
+                    const TH_RasterSettings& settings, TH_Schemes& plan);
+  // No part of the plan crosses another part or its panel's outline.
+  bool ExactlyClear(TH_Schemes& plan);
   // Nests the parts of the least-filled sheet and of one other sheet onto
   // one sheet of either's panel; true when one sheet holds them all, and
   // then plan has one sheet fewer.
