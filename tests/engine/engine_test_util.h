@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,4 +61,21 @@ inline poly_check::Shape ShapeOf(const TH_Profile& p) {
     s.push_back(r);
   }
   return s;
+}
+
+// Everything the export reads of a result, bit for bit.
+inline std::string DescribePlacements(const TH_Schemes& result) {
+  std::string out;
+  auto bits = [](double v) { return IntToStr(static_cast<long long>(std::bit_cast<std::uint64_t>(v) >> 1)); };
+  for (const auto& l : result.schemes) {
+    out += l->container_profile.GUID + " x" + IntToStr(l->container_profile.Num) + "\n";
+    for (const TH_Profile& p : l->profiles.profiles) {
+      out += "  " + p.GUID;
+      for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) out += " " + bits(p.my_matrix.M[r][c]);
+      }
+      out += "\n";
+    }
+  }
+  return out;
 }

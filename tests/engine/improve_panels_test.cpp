@@ -90,23 +90,6 @@ TEST_F(SmallerPanel, PanelsTriedAreInStockOfTheMaterialAndBetterSmallestOrCheape
   EXPECT_EQ(names(SmallerPanelsFor(plan, 0, panels, stock, false)), (std::vector<std::string>{"even", "wide"}));
 }
 
-// Everything the export reads of a result, bit for bit.
-std::string Describe(const TH_Schemes& result) {
-  std::string out;
-  auto bits = [](double v) { return IntToStr(static_cast<long long>(std::bit_cast<std::uint64_t>(v) >> 1)); };
-  for (const auto& l : result.schemes) {
-    out += l->container_profile.GUID + " x" + IntToStr(l->container_profile.Num) + "\n";
-    for (const TH_Profile& p : l->profiles.profiles) {
-      out += "  " + p.GUID;
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 3; ++c) out += " " + bits(p.my_matrix.M[r][c]);
-      }
-      out += "\n";
-    }
-  }
-  return out;
-}
-
 // The smallest gap between two placed outlines (polygons apart from each
 // other: a corner of one against an edge of the other).
 double Gap(const poly_check::Shape& a, const poly_check::Shape& b) {
@@ -190,7 +173,7 @@ TEST_F(SmallerPanel, LastSheetMovesToASmallerOrCheaperPanelInStock) {
     EXPECT_EQ(solve(1, 1, one), c.improved);
     TH_Project two;
     solve(1, 2, two);
-    EXPECT_EQ(Describe(one.BestResult), Describe(two.BestResult));
+    EXPECT_EQ(DescribePlacements(one.BestResult), DescribePlacements(two.BestResult));
 
     const TH_Schemes& result = one.BestResult;
     const bench_instance::Check check = bench_instance::CheckResult(result, sheets, parts, 1e-6);
@@ -250,9 +233,9 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
 
     // Against a method's plan of fewer sheets the plan could not be kept:
     // it is left as it is.
-    const std::string two_cuts = Describe(plan);
+    const std::string two_cuts = DescribePlacements(plan);
     u.SmallerPanels(plan, stock, one_cut);
-    EXPECT_EQ(Describe(plan), two_cuts);
+    EXPECT_EQ(DescribePlacements(plan), two_cuts);
 
     u.SmallerPanels(plan, stock, TH_Schemes(plan));
     std::vector<std::string> cuts;
@@ -262,7 +245,7 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
       // The cut left on the large panel is the layout as it was.
       TH_Schemes left;
       left.AddNewScheme(*plan[0]);
-      EXPECT_EQ(Describe(left), Describe(one_cut));
+      EXPECT_EQ(DescribePlacements(left), DescribePlacements(one_cut));
     } else {
       EXPECT_EQ(cuts, (std::vector<std::string>{"mid x2"}));
     }

@@ -18,23 +18,6 @@
 
 namespace {
 
-// Everything the export reads of a result, bit for bit.
-std::string Describe(const TH_Schemes& result) {
-  std::string out;
-  auto bits = [](double v) { return IntToStr(static_cast<long long>(std::bit_cast<std::uint64_t>(v) >> 1)); };
-  for (const auto& l : result.schemes) {
-    out += l->container_profile.GUID + " x" + IntToStr(l->container_profile.Num) + "\n";
-    for (const TH_Profile& p : l->profiles.profiles) {
-      out += "  " + p.GUID;
-      for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 3; ++c) out += " " + bits(p.my_matrix.M[r][c]);
-      }
-      out += "\n";
-    }
-  }
-  return out;
-}
-
 // A run's message less the time at which the plan kept was found, the one
 // thing in it that differs from run to run.
 std::string Timeless(const std::string& message) {
@@ -59,7 +42,7 @@ class Improve : public EngineTest {
     error_text::Clear();
     Run r;
     r.message = project.GetSolution(-1, false, sheets, parts, o);
-    r.plan = Describe(project.BestResult);
+    r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;
   }
@@ -196,7 +179,7 @@ TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
     error_text::Clear();
     Run r;
     r.message = project.GetSolution(-1, false, s, p, o);
-    r.plan = Describe(project.BestResult);
+    r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;
   };
