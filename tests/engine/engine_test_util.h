@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -78,4 +79,18 @@ inline std::string DescribePlacements(const TH_Schemes& result) {
     }
   }
   return out;
+}
+
+// The smallest gap between two placed outlines (polygons apart from each
+// other: a corner of one against an edge of the other).
+inline double Gap(const poly_check::Shape& a, const poly_check::Shape& b) {
+  double gap = 1e300;
+  for (int k = 0; k < 2; ++k) {
+    const poly_check::Shape& corners = k == 0 ? a : b;
+    const poly_check::Shape& edges = k == 0 ? b : a;
+    for (const poly_check::Ring& r : corners) {
+      for (const poly_check::Pt& p : r) gap = std::min(gap, poly_check::BoundaryDistance(p, edges));
+    }
+  }
+  return gap;
 }

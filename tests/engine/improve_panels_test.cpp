@@ -90,20 +90,6 @@ TEST_F(SmallerPanel, PanelsTriedAreInStockOfTheMaterialAndBetterSmallestOrCheape
   EXPECT_EQ(names(SmallerPanelsFor(plan, 0, panels, stock, false)), (std::vector<std::string>{"even", "wide"}));
 }
 
-// The smallest gap between two placed outlines (polygons apart from each
-// other: a corner of one against an edge of the other).
-double Gap(const poly_check::Shape& a, const poly_check::Shape& b) {
-  double gap = 1e300;
-  for (int k = 0; k < 2; ++k) {
-    const poly_check::Shape& corners = k == 0 ? a : b;
-    const poly_check::Shape& edges = k == 0 ? b : a;
-    for (const poly_check::Ring& r : corners) {
-      for (const poly_check::Pt& p : r) gap = std::min(gap, poly_check::BoundaryDistance(p, edges));
-    }
-  }
-  return gap;
-}
-
 struct PanelRow {
   const char* guid;
   double w, h;

@@ -133,20 +133,6 @@ TEST_F(Improve, StopKeepsTheBestCompletePlan) {
   }
 }
 
-// The gap between two placed outlines: between polygons apart from each
-// other it is the distance of a corner of one from an edge of the other.
-double Gap(const poly_check::Shape& a, const poly_check::Shape& b) {
-  double gap = 1e300;
-  for (int k = 0; k < 2; ++k) {
-    const poly_check::Shape& corners = k == 0 ? a : b;
-    const poly_check::Shape& edges = k == 0 ? b : a;
-    for (const poly_check::Ring& r : corners) {
-      for (const poly_check::Pt& p : r) gap = std::min(gap, poly_check::BoundaryDistance(p, edges));
-    }
-  }
-  return gap;
-}
-
 // Two materials, a blade width and panels of two sizes, with a budget of
 // units instead of a time: every kind of unit runs, on one thread and on
 // two, and the plan kept is the same, no worse than the method's, complete,
