@@ -22,7 +22,7 @@ struct SlideScratch {
   std::vector<int> first1, first2;
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
-  std::vector<StripPiece> sort_tmp;
+  ExchangeSortScratch<StripPiece> sort_tmp;
   std::vector<double> merge_tmp, merge_step, merge_pass;
   std::vector<size_t> merge_runs;
 };
@@ -36,7 +36,7 @@ SlideScratch& Scratch() {
 
 // Pieces of one strip bottom to top, as TH_Pieces::SortPieces and
 // OrderTiedPieces leave them.
-void SortStripPieces(StripPiece* p, int n, double tol, std::vector<StripPiece>& tmp) {
+void SortStripPieces(StripPiece* p, int n, double tol, ExchangeSortScratch<StripPiece>& tmp) {
   SortByKeyAsExchange(p, static_cast<size_t>(n), [](const StripPiece& x) { return x.yl; }, tmp);
   OrderTiedPieces(p, static_cast<size_t>(n), tol);
 }

@@ -4,8 +4,11 @@
 // belongs before i) decides the order of ties throughout the engine: pieces
 // whose left ends are equal, edges of equal length, candidate offsets that
 // compare equal. Where no two keys tie, every correct sort has that one
-// result; the functions below take a quicker sort in that case and the
-// exchange itself otherwise, so the outcome is the same bit for bit.
+// result. Where keys tie, the order it leaves them in follows from the
+// input order of the records with those keys and smaller ones alone (see
+// OrderTied below), so SortByKeyAsExchange reaches the same outcome bit for
+// bit with a quick sort and a scan per run of tied keys; only a key that is
+// NaN, which compares with nothing, takes the exchange sort itself.
 #pragma once
 
 #include <algorithm>
@@ -45,58 +48,108 @@ inline void SortValuesAsExchange(double* x, size_t n) {
   }
 }
 
+// Working storage of SortByKeyAsExchange, kept by the caller so that a warm
+// sort allocates nothing.
+template <class T>
+struct ExchangeSortScratch {
+  std::vector<T> input;  // the records in their input order, which decides the ties
+  std::vector<size_t> ring;
+};
+
 namespace exchange_sort_detail {
 
-// Insertion sort of a few records; false (leaving p in some order) as soon
-// as two keys tie or one is NaN (which is before nothing and after nothing).
+constexpr size_t kFew = 24;  // below this an insertion sort is the quickest
+
+// Sorts by key with any correct sort (insertion for a few records,
+// std::sort above); true when two keys tie or a key is NaN, which the
+// insertion sort leaves somewhere behind a key it does not follow.
 template <class T, class Before>
-bool InsertionSortDistinct(T* p, size_t n, Before before) {
+bool SortFlaggingTies(T* p, size_t n, Before before) {
+  bool tie = false;
+  if (n > kFew) {
+    std::sort(p, p + n, before);
+    for (size_t i = 1; i < n && !tie; ++i) tie = !before(p[i - 1], p[i]);
+    return tie;
+  }
   for (size_t i = 1; i < n; ++i) {
     const T x = p[i];
     size_t k = i;
-    while (k > 0 && before(x, p[k - 1])) {
-      p[k] = p[k - 1];
-      --k;
-    }
+    for (; k > 0 && before(x, p[k - 1]); --k) p[k] = p[k - 1];
     p[k] = x;
-    if (!(k == 0 || before(p[k - 1], x)) || !(k == i || before(x, p[k + 1]))) return false;
+    tie = tie || (k > 0 && !before(p[k - 1], x));
   }
-  return true;
+  return tie;
 }
 
-// std::sort into tmp; false when a key is NaN or two keys tie.
-template <class T, class Before, class Key>
-bool SortDistinctInto(const T* p, size_t n, Before before, Key key, std::vector<T>& tmp) {
-  for (size_t i = 0; i < n; ++i) {
-    if (key(p[i]) != key(p[i])) return false;
+// The records of `in` whose key is v (at least two), in the order the
+// exchange sort leaves them, written to out.
+//
+// Why this is that order. Pass i of the exchange sort carries a running
+// minimum from position i onwards: each record strictly below the one held
+// takes its place, the one held moves to where the newcomer was, and the
+// last one taken ends at i. Look only at the records whose key is at most v.
+// A larger key never affects them: the first record at most v that a pass
+// reaches is the first such record from i on, and the pass moves them
+// exactly as a pass over them alone would. Among them call those with key v
+// "tied" and those below v "smaller". A pass that starts at a smaller record
+// moves only smaller records. A pass that starts at a tied record moves it to
+// the place of the first smaller record after it (the smaller ones rotate
+// among their own places), and once no smaller record is left the tied ones
+// stay as they are. So, reading the records at most v in input order from
+// the first tied one: the tied records met so far form a queue, each tied
+// record joins its back, and each smaller record moves its front to its
+// back. The queue at the end is their final order.
+template <class T, class Key>
+void OrderTied(const T* in, size_t n, Key key, double v, T* out, size_t m, std::vector<size_t>& ring) {
+  ring.resize(m);
+  size_t i = 0;
+  while (key(in[i]) < v || v < key(in[i])) ++i;
+  size_t head = 0, size = 0;
+  for (; i < n; ++i) {
+    const double k = key(in[i]);
+    if (v < k) continue;
+    const size_t back = head + size < m ? head + size : head + size - m;
+    if (k < v) {  // the queue holds at least the first tied record
+      if (size < m) ring[back] = ring[head];
+      head = head + 1 < m ? head + 1 : 0;
+    } else {
+      ring[back] = i;
+      ++size;
+    }
   }
-  tmp.assign(p, p + n);
-  std::sort(tmp.begin(), tmp.end(), before);
-  for (size_t i = 1; i < n; ++i) {
-    if (!before(tmp[i - 1], tmp[i])) return false;
-  }
-  return true;
+  for (size_t t = 0; t < m; ++t) out[t] = in[ring[head + t < m ? head + t : head + t - m]];
 }
 
 }  // namespace exchange_sort_detail
 
 // Records in ascending order of a double key, ties left in the order the
-// exchange sort leaves them. tmp is working storage, kept by the caller so
-// that a warm sort allocates nothing.
+// exchange sort leaves them: sorted by any sort, then each run of tied keys
+// rewritten in that order.
 template <class T, class Key>
-void SortByKeyAsExchange(T* p, size_t n, Key key, std::vector<T>& tmp) {
+void SortByKeyAsExchange(T* p, size_t n, Key key, ExchangeSortScratch<T>& s) {
   if (n < 2) return;
   const auto before = [&key](const T& a, const T& b) { return key(a) < key(b); };
-  constexpr size_t kFew = 24;  // below this an insertion sort is the quickest
-  if (n > kFew) {
-    if (exchange_sort_detail::SortDistinctInto(p, n, before, key, tmp)) {
-      std::copy(tmp.begin(), tmp.end(), p);
+  s.input.assign(p, p + n);
+  if (n > exchange_sort_detail::kFew) {  // std::sort needs keys that compare
+    for (size_t i = 0; i < n; ++i) {
+      if (key(p[i]) != key(p[i])) {
+        ExchangeSort(p, n, before);
+        return;
+      }
+    }
+  }
+  if (!exchange_sort_detail::SortFlaggingTies(p, n, before)) return;
+  for (size_t i = 0; i < n; ++i) {
+    if (key(p[i]) != key(p[i])) {
+      std::copy(s.input.begin(), s.input.end(), p);
+      ExchangeSort(p, n, before);
       return;
     }
-  } else {
-    tmp.assign(p, p + n);
-    if (exchange_sort_detail::InsertionSortDistinct(p, n, before)) return;
-    std::copy(tmp.begin(), tmp.end(), p);
   }
-  ExchangeSort(p, n, before);
+  for (size_t a = 0; a < n;) {
+    size_t b = a + 1;
+    while (b < n && !before(p[a], p[b])) ++b;
+    if (b - a > 1) exchange_sort_detail::OrderTied(s.input.data(), n, key, key(p[a]), p + a, b - a, s.ring);
+    a = b;
+  }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/livecount.h"
+#include "geometry/exchange_sort.h"
 #include "geometry/poly.h"
 
 class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
@@ -32,6 +33,6 @@ class TH_Pieces : private TH_LiveCounter<LiveClass::Pieces> {
  private:
   // Working storage of SortPieces, kept between strips.
   std::vector<std::pair<double, int>> sort_keys_;
-  std::vector<std::pair<double, int>> sort_check_;
+  ExchangeSortScratch<std::pair<double, int>> sort_check_;
   TH_ATOM sort_hold_;
 };
