@@ -7,52 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/slide_scratch.h"
 #include "engine/slide_strips.h"
 #include "geometry/exchange_sort.h"
-
-// Working storage of the slides run on one thread, kept between calls so that
-// a slide allocates nothing once the buffers have grown. Pure scratch space:
-// every slide fills what it reads first, so nothing passes from one slide
-// (or one run) to the next.
-struct SlideScratch {
-  std::vector<SlideSeg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
-  std::vector<SlideSeg> segs2;  // moving
-  TH_PiecesCutter cutter;
-  std::vector<StripPiece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
-  std::vector<int> first1, first2;
-  StripBuckets buckets1, buckets2;
-  std::vector<double> offsets;
-  ExchangeSortScratch<StripPiece> sort_tmp;
-  std::vector<double> merge_tmp, merge_step, merge_pass;
-  std::vector<size_t> merge_runs;
-};
 
 namespace {
 
 SlideScratch& Scratch() {
   thread_local SlideScratch s;
   return s;
-}
-
-// Pieces of one strip bottom to top, as TH_Pieces::SortPieces and
-// OrderTiedPieces leave them.
-void SortStripPieces(StripPiece* p, int n, double tol, ExchangeSortScratch<StripPiece>& tmp) {
-  SortByKeyAsExchange(p, static_cast<size_t>(n), [](const StripPiece& x) { return x.yl; }, tmp);
-  OrderTiedPieces(p, static_cast<size_t>(n), tol);
-}
-
-// Everything below and above the panel is material: the panel's inside is
-// the free band between these two and the panel's own pieces.
-void AddPanelBands(std::vector<StripPiece>& out) {
-  out.push_back(StripPiece{-BIG_NUMBER, -BIG_NUMBER, false});
-  out.push_back(StripPiece{BIG_NUMBER, BIG_NUMBER, false});
-}
-
-// The widest solid part of the moving pieces b fits into the widest gap of
-// the stationary pieces a (strip x1 .. x2).
-bool WidestPartFits(const StripPiece* a, int na, const StripPiece* b, int nb, double x1, double x2, double tol) {
-  return !(MaxBandArea(a, static_cast<size_t>(na), 1, x1, x2) + tol <
-           MaxBandArea(b, static_cast<size_t>(nb), 0, x1, x2));
 }
 
 // How deep the solid parts of a strip's pieces reach along the edge, summed
@@ -100,9 +63,12 @@ bool PairSlide::Near(const TH_Profile& p) const {
 
 int PairSlide::Search(double offsets[2]) {
   if (!GatherMovingBorders()) return 0;  // nothing to move
+  near_picked_ = false;
+  const HoldCheck quick = container_ && fixed_ != nullptr ? HoldCheckFromRuns() : HoldCheck::kUnknown;
+  if (quick == HoldCheck::kFails) return 0;
   GatherStationaryBorders();
   FindStripRange();
-  if (container_ && !FitsUnderHoldCentre()) return 0;
+  if (container_ && quick == HoldCheck::kUnknown && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
   if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
   if (!BuildStationaryPieces()) return 0;
@@ -372,6 +338,7 @@ void PairSlide::BuildStationaryTurn() {
   t.blocks.resize(t.profiles + 1);
   t.ends.resize(t.profiles + 1);
   t.ends_sorted.assign(t.profiles + 1, 0);
+  t.ends_odd.assign(t.profiles + 1, 0);
 }
 
 // The elements of one owner turned by r1, as AddTurnedSegsNear turns them, in blocks.
@@ -419,31 +386,30 @@ void PairSlide::TurnOwner(size_t owner) {
   }
   std::vector<double>& ends = t.ends[owner];
   ends.clear();
-  bool sorted = true;
+  bool sorted = true, odd = false;
   for (const SlideSeg& e : segs) {
     ends.push_back(e.x1);
     ends.push_back(e.x2);
     sorted = sorted && !std::isnan(e.x1) && !std::isnan(e.x2);
+    odd = odd || e.x1 == 0 || e.x2 == 0 || !std::isfinite(e.x1) || !std::isfinite(e.x2);
   }
   if (sorted) std::sort(ends.begin(), ends.end());
   t.ends_sorted[owner] = sorted ? 1 : 0;
+  t.ends_odd[owner] = odd ? 1 : 0;
   t.built[owner] = 1;
 }
 
-// The elements AddTurnedSegsNear keeps, in its order, from the kept turn. A
-// block is passed over when all its ends lie further from the range
-// xmin .. xmax than an element could lie and still be kept (by several
-// tolerances and a margin far above the rounding of the tests).
-void PairSlide::GatherStationaryTurned() {
+// The owners of the kept turn whose elements can meet the moving layout (the
+// panel when it is an obstacle, then the profiles Near takes, by their kept
+// hold centres), each turned when first taken; the turn is made again when
+// the layout or edge changed.
+void PairSlide::PickNearOwners() {
   SlideStationaryTurn& t = *fixed_;
   if (t.layout != &layout1_ || t.edge != &atom1_ || t.container != container_ || t.nest != nest_ ||
       t.profiles != layout1_.profiles.profiles.size()) {
     BuildStationaryTurn();
   }
-  const double margin = 4 * std::fabs(tol_) + 1e-6 * (1 + std::fabs(xmin_) + std::fabs(xmax_));
-  const double lo = xmin_ - margin, hi = xmax_ + margin;
   const TH_Profiles& fixed = layout1_.profiles;
-  w_.segs1.clear();
   t.near.clear();
   for (size_t owner = 0; owner <= t.profiles; ++owner) {
     if (owner == 0 && !container_) continue;
@@ -453,8 +419,23 @@ void PairSlide::GatherStationaryTurned() {
     }
     if (!t.built[owner]) TurnOwner(owner);
     t.near.push_back(static_cast<int>(owner));
-    const std::vector<SlideSeg>& segs = t.segs[owner];
-    for (const SlideStationaryTurn::Block& b : t.blocks[owner]) {
+  }
+  near_picked_ = true;
+}
+
+// The elements AddTurnedSegsNear keeps, in its order, from the kept turn. A
+// block is passed over when all its ends lie further from the range
+// xmin .. xmax than an element could lie and still be kept (by several
+// tolerances and a margin far above the rounding of the tests).
+void PairSlide::GatherStationaryTurned() {
+  if (!near_picked_) PickNearOwners();
+  const SlideStationaryTurn& t = *fixed_;
+  const double margin = 4 * std::fabs(tol_) + 1e-6 * (1 + std::fabs(xmin_) + std::fabs(xmax_));
+  const double lo = xmin_ - margin, hi = xmax_ + margin;
+  w_.segs1.clear();
+  for (const int owner : t.near) {
+    const std::vector<SlideSeg>& segs = t.segs[static_cast<size_t>(owner)];
+    for (const SlideStationaryTurn::Block& b : t.blocks[static_cast<size_t>(owner)]) {
       if (b.hi < lo || b.lo > hi) continue;
       for (int i = b.begin; i < b.end; ++i) {
         const SlideSeg& e = segs[static_cast<size_t>(i)];

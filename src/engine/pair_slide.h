@@ -75,6 +75,7 @@ struct SlideStationaryTurn {
   std::vector<std::vector<Block>> blocks;   // per owner
   std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
   std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
+  std::vector<char> ends_odd;               // per owner: some end x is a zero (of either sign) or not finite
   std::vector<int> near;                    // the owners the last slide took elements from
   SlideEdgeTurn frame;                      // r1
 };
@@ -98,6 +99,11 @@ class PairSlide {
   void UseMovingTurn(SlideMovingTurn* turn) { turn_ = turn; }
   // The turned stationary layout kept for the stationary edges slid along (refilled when the edge changes).
   void UseStationaryTurn(SlideStationaryTurn* turn) { fixed_ = turn; }
+  // The first fit check (under the moving layout's hold centre) of a slide
+  // with a kept stationary turn, decided both ways after Begin: from the
+  // sorted border runs (the return: 0 fails, 1 fits, -1 left to the merge) and
+  // after merging every border (*merged). For tests.
+  int HoldCheckBothWays(bool* merged);
   // The results at offsets found by an earlier Find of the same two layouts
   // and edges, added as Run adds them.
   void AddResults(const double* offsets, int count, TH_Schemes& p_layouts_dest);
@@ -127,12 +133,16 @@ class PairSlide {
   void GatherStationaryBorders();
   void BuildStationaryTurn();
   void TurnOwner(size_t owner);
+  void PickNearOwners();
   void GatherStationaryTurned();
   bool MergeStationaryBordersTurned();
   void FindStripRange();
   // Fit check.
   bool FitsWith(int j, const StripPiece* b, int nb) const;
   bool FitsUnderHoldCentre() const;
+  enum class HoldCheck { kFails, kFits, kUnknown };
+  HoldCheck HoldCheckFromRuns();
+  bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
@@ -167,4 +177,5 @@ class PairSlide {
   int hint_ = 0;           // the strip that crossed last
   SlideMovingTurn* turn_ = nullptr;
   SlideStationaryTurn* fixed_ = nullptr;
+  bool near_picked_ = false;  // fixed_->near holds this search's owners
 };

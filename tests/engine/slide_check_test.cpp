@@ -119,4 +119,34 @@ TEST_F(SlideCheck, KeptTurnsGiveThePlainResults) {
   EXPECT_GE(results, 150);
 }
 
+// The first fit check decided from the sorted border runs around the hold
+// centre agrees with the check after every border is merged, and settles
+// most slides on panels (both ways round) itself.
+TEST_F(SlideCheck, HoldCheckFromTheRunsAgreesWithTheMergedBorders) {
+  std::vector<SlideCase> cases = MakeSlideCases(4, 300);
+  SlideStationaryTurn fixed;
+  int settled = 0, fails = 0, panels = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SlideCase& c = cases[i];
+    if (!c.container) continue;
+    for (size_t k = 0; k < 6; ++k) {  // several moving layouts along each stationary edge
+      const SlideCase& m = cases[(i + k) % cases.size()];
+      if (m.nest != c.nest) continue;
+      PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol());
+      slide.UseStationaryTurn(&fixed);
+      if (!slide.Begin()) continue;
+      ++panels;
+      bool merged = true;
+      const int quick = slide.HoldCheckBothWays(&merged);
+      if (quick < 0) continue;
+      ++settled;
+      fails += quick == 0;
+      ASSERT_EQ(quick == 1, merged) << c.name << " with the moving layout of " << m.name;
+    }
+  }
+  EXPECT_GE(settled, panels * 3 / 4);
+  EXPECT_GE(fails, settled / 10);
+  EXPECT_GE(settled - fails, settled / 10);
+}
+
 }  // namespace

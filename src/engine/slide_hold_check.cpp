@@ -1,0 +1,166 @@
+// The first fit check of a slide, under the moving layout's hold centre,
+// decided before the stationary strip borders are merged.
+//
+// Two thirds of the slides end at that check, and until now each first
+// merged and thinned every strip border of both layouts to find the one
+// strip it looks at. The strip borders are the moving layout's borders and
+// the stationary owners' element ends in range, all sorted runs already, merged
+// and thinned: a value is kept when it lies at least tol above the last one
+// kept. Whatever was kept before it, a value that lies at least tol above the
+// value just before it in the merged order is kept (the difference to the
+// last kept one can only be larger, and rounding keeps that order). So the
+// strip under the hold centre follows from the few values around it: walk
+// down the merged runs from the hold centre's x to such a value, thin up from
+// there to the last border at or below the centre and on to the next border.
+// Where that does not settle it within a few values, or where a value could
+// make a sort or the thinning behave otherwise (NaN, infinities, zeros of
+// both signs), the slide merges everything as before.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/pair_slide.h"
+#include "engine/slide_scratch.h"
+
+namespace {
+
+constexpr size_t kWalk = 64;  // values looked at each way before the plain path takes over
+
+using BorderRun = SlideScratch::BorderRun;
+
+// The run whose next value down (below its cursor) is the largest; false when every run is used up.
+bool NextDown(const std::vector<BorderRun>& runs, size_t& which) {
+  bool any = false;
+  double best = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (runs[k].below == runs[k].begin) continue;
+    const double v = runs[k].below[-1];
+    if (!any || v > best) {
+      best = v;
+      which = k;
+      any = true;
+    }
+  }
+  return any;
+}
+
+// The run whose next value up (at its cursor) is the smallest; false when every run is used up.
+bool NextUp(const std::vector<BorderRun>& runs, const std::vector<const double*>& up, size_t& which) {
+  bool any = false;
+  double best = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (up[k] == runs[k].end) continue;
+    const double v = *up[k];
+    if (!any || v < best) {
+      best = v;
+      which = k;
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+// The strip x1 .. x2 that FitsUnderHoldCentre would check once the borders are
+// merged (MergeStationaryBordersTurned) and the strip range found: the last
+// border at or below the hold centre's x and the next one. False where the
+// runs do not settle it (the plain path decides).
+bool PairSlide::HoldStripFromRuns(double& x1, double& x2) const {
+  const double hx = hold_.origin.X;
+  if (!(tol_ > 0) || !std::isfinite(tol_) || std::isnan(hx)) return false;
+  const SlideStationaryTurn& t = *fixed_;
+  const TH_PiecesCutter& cutter = w_.cutter;
+  const double* moving = cutter.X.data();
+  const int moving_borders = cutter.length;
+  for (int i = 0; i < moving_borders; ++i) {
+    if (moving[i] == 0 || !std::isfinite(moving[i])) return false;
+  }
+  std::vector<BorderRun>& runs = w_.border_runs;
+  runs.clear();
+  const auto add = [&](const double* b, const double* e) {
+    if (b != e) runs.push_back(BorderRun{b, std::upper_bound(b, e, hx), e});
+  };
+  add(moving, moving + moving_borders);
+  for (const int owner : t.near) {
+    const size_t o = static_cast<size_t>(owner);
+    if (!t.ends_sorted[o] || t.ends_odd[o]) return false;
+    const double* b = t.ends[o].data();
+    const double* e = b + t.ends[o].size();
+    const double* lo = std::partition_point(b, e, [&](double x) { return !(x > xmin_ - tol_); });
+    add(lo, std::partition_point(lo, e, [&](double x) { return x < xmax_ - tol_; }));
+  }
+  std::vector<const double*>& up = w_.border_up;
+  up.clear();
+  for (const BorderRun& r : runs) up.push_back(r.below);
+
+  // Down from the hold centre to a value that is kept whatever lies below it.
+  std::vector<double>& below = w_.borders_below;  // descending
+  below.clear();
+  size_t k = 0;
+  if (!NextDown(runs, k)) return false;  // no border at or below the centre
+  for (;;) {
+    const double cur = *--runs[k].below;
+    below.push_back(cur);
+    if (!NextDown(runs, k)) break;  // the lowest border: kept
+    if (cur - runs[k].below[-1] >= tol_) break;
+    if (below.size() == kWalk) return false;
+  }
+  // Thinned up to the centre, then on to the next border kept.
+  double last = below.back();
+  for (size_t i = below.size() - 1; i-- > 0;) {
+    if (below[i] - last >= tol_) last = below[i];
+  }
+  for (size_t n = 0; n < kWalk && NextUp(runs, up, k); ++n) {
+    const double v = *up[k]++;
+    if (v - last >= tol_) {
+      x1 = last;
+      x2 = v;
+      return true;
+    }
+  }
+  return false;  // the centre lies in the last strip, or the runs did not settle it
+}
+
+// FitsUnderHoldCentre in the strip HoldStripFromRuns finds, with the
+// stationary pieces taken straight from the near owners' kept elements (in
+// the order the gathered elements would give them: every element that enters
+// the strip is one the gathering keeps).
+PairSlide::HoldCheck PairSlide::HoldCheckFromRuns() {
+  PickNearOwners();
+  double x1 = 0, x2 = 0;
+  if (!HoldStripFromRuns(x1, x2)) return HoldCheck::kUnknown;
+  std::vector<StripPiece>& b = w_.pieces2;
+  b.clear();
+  AddPiecesOfAll(b, w_.segs2, x1, x2, tol_);
+  SortStripPieces(b.data(), static_cast<int>(b.size()), tol_, w_.sort_tmp);
+  std::vector<StripPiece>& a = w_.pieces1;
+  a.clear();
+  AddPanelBands(a);
+  const SlideStationaryTurn& t = *fixed_;
+  for (const int owner : t.near) {
+    const std::vector<SlideSeg>& segs = t.segs[static_cast<size_t>(owner)];
+    for (const SlideStationaryTurn::Block& k : t.blocks[static_cast<size_t>(owner)]) {
+      if (k.hi < x1 || k.lo > x2) continue;  // an element entering the strip has an end inside it
+      for (int i = k.begin; i < k.end; ++i) {
+        const SlideSeg& e = segs[static_cast<size_t>(i)];
+        if (EntersStrip(e.x1, e.x2, x1, x2, tol_)) a.push_back(PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol_));
+      }
+    }
+  }
+  SortStripPieces(a.data(), static_cast<int>(a.size()), tol_, w_.sort_tmp);
+  return WidestPartFits(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), x1, x2, tol_)
+             ? HoldCheck::kFits
+             : HoldCheck::kFails;
+}
+
+int PairSlide::HoldCheckBothWays(bool* merged) {
+  *merged = true;
+  if (!container_ || fixed_ == nullptr || !GatherMovingBorders()) return -1;
+  near_picked_ = false;
+  const HoldCheck quick = HoldCheckFromRuns();
+  GatherStationaryBorders();
+  FindStripRange();
+  *merged = FitsUnderHoldCentre();
+  return quick == HoldCheck::kUnknown ? -1 : quick == HoldCheck::kFits ? 1 : 0;
+}
