@@ -28,12 +28,12 @@ constexpr size_t kWalk = 64;  // values looked at each way before the plain path
 
 using BorderRun = SlideScratch::BorderRun;
 
-// The run whose next value down (below its cursor) is the largest; false when every run is used up.
+// The run whose next border down (below its cursor) is the largest; false when every run is used up.
 bool NextDown(const std::vector<BorderRun>& runs, size_t& which) {
   bool any = false;
   double best = 0;
   for (size_t k = 0; k < runs.size(); ++k) {
-    if (runs[k].below == runs[k].begin) continue;
+    if (runs[k].below == runs[k].begin || !(runs[k].below[-1] > runs[k].lo)) continue;
     const double v = runs[k].below[-1];
     if (!any || v > best) {
       best = v;
@@ -44,12 +44,12 @@ bool NextDown(const std::vector<BorderRun>& runs, size_t& which) {
   return any;
 }
 
-// The run whose next value up (at its cursor) is the smallest; false when every run is used up.
+// The run whose next border up (at its cursor) is the smallest; false when every run is used up.
 bool NextUp(const std::vector<BorderRun>& runs, const std::vector<const double*>& up, size_t& which) {
   bool any = false;
   double best = 0;
   for (size_t k = 0; k < runs.size(); ++k) {
-    if (up[k] == runs[k].end) continue;
+    if (up[k] == runs[k].end || !(*up[k] < runs[k].hi)) continue;
     const double v = *up[k];
     if (!any || v < best) {
       best = v;
@@ -76,23 +76,31 @@ bool PairSlide::HoldStripFromRuns(double& x1, double& x2) const {
   for (int i = 0; i < moving_borders; ++i) {
     if (moving[i] == 0 || !std::isfinite(moving[i])) return false;
   }
+  // Each run: its values at most the centre's x below the cursor, its
+  // borders those strictly between lo and hi (an owner's ends in range; a
+  // sorted run has them in one stretch). Values out of range at the cursor
+  // are stepped over first.
   std::vector<BorderRun>& runs = w_.border_runs;
+  std::vector<const double*>& up = w_.border_up;
   runs.clear();
-  const auto add = [&](const double* b, const double* e) {
-    if (b != e) runs.push_back(BorderRun{b, std::upper_bound(b, e, hx), e});
+  up.clear();
+  const auto add = [&](const double* b, const double* e, double lo, double hi) {
+    BorderRun r{b, std::upper_bound(b, e, hx), e, lo, hi};
+    const double* u = r.below;
+    while (r.below != b && !(r.below[-1] < hi)) --r.below;
+    while (u != e && !(*u > lo)) ++u;
+    const bool down_ok = r.below != b && r.below[-1] > lo, up_ok = u != e && *u < hi;
+    if (!down_ok && !up_ok) return;  // no border in range
+    runs.push_back(r);
+    up.push_back(u);
   };
-  add(moving, moving + moving_borders);
+  add(moving, moving + moving_borders, -HUGE_VAL, HUGE_VAL);
   for (const int owner : t.near) {
     const size_t o = static_cast<size_t>(owner);
     if (!t.ends_sorted[o] || t.ends_odd[o]) return false;
     const double* b = t.ends[o].data();
-    const double* e = b + t.ends[o].size();
-    const double* lo = std::partition_point(b, e, [&](double x) { return !(x > xmin_ - tol_); });
-    add(lo, std::partition_point(lo, e, [&](double x) { return x < xmax_ - tol_; }));
+    add(b, b + t.ends[o].size(), xmin_ - tol_, xmax_ - tol_);
   }
-  std::vector<const double*>& up = w_.border_up;
-  up.clear();
-  for (const BorderRun& r : runs) up.push_back(r.below);
 
   // Down from the hold centre to a value that is kept whatever lies below it.
   std::vector<double>& below = w_.borders_below;  // descending

@@ -30,6 +30,7 @@ struct SlideScratch {
     const double* begin;
     const double* below;  // the run's values before it are at most the hold centre's x (walked down)
     const double* end;
+    double lo, hi;  // the run's borders are its values strictly between these
   };
   std::vector<BorderRun> border_runs;
   std::vector<const double*> border_up;
