@@ -391,7 +391,7 @@ void PairSlide::TurnOwner(size_t owner) {
     ends.push_back(e.x1);
     ends.push_back(e.x2);
     sorted = sorted && !std::isnan(e.x1) && !std::isnan(e.x2);
-    odd = odd || e.x1 == 0 || e.x2 == 0 || !std::isfinite(e.x1) || !std::isfinite(e.x2);
+    odd = odd || !std::isfinite(e.x1) || !std::isfinite(e.x2);
   }
   if (sorted) std::sort(ends.begin(), ends.end());
   t.ends_sorted[owner] = sorted ? 1 : 0;

@@ -75,7 +75,7 @@ struct SlideStationaryTurn {
   std::vector<std::vector<Block>> blocks;   // per owner
   std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
   std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
-  std::vector<char> ends_odd;               // per owner: some end x is a zero (of either sign) or not finite
+  std::vector<char> ends_odd;               // per owner: some end x is not finite
   std::vector<int> near;                    // the owners the last slide took elements from
   SlideEdgeTurn frame;                      // r1
 };

@@ -12,9 +12,15 @@
 // strip under the hold centre follows from the few values around it: walk
 // down the merged runs from the hold centre's x to such a value, thin up from
 // there to the last border at or below the centre and on to the next border.
-// Where that does not settle it within a few values, or where a value could
-// make a sort or the thinning behave otherwise (NaN, infinities, zeros of
-// both signs), the slide merges everything as before.
+// Where that does not settle it within a few values, or where a value is
+// not finite, the slide merges everything as before.
+//
+// Zeros of both signs may meet among the borders; the merge may then keep a
+// zero of the other sign than the walk. That cannot change the check: a
+// zero border enters only differences and comparisons, where +0 and -0 give
+// equal numbers (a difference of two zeros may be a zero of either sign, and
+// every comparison and sum after it treats the two alike); nothing divides
+// by a border.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -74,7 +80,7 @@ bool PairSlide::HoldStripFromRuns(double& x1, double& x2) const {
   const double* moving = cutter.X.data();
   const int moving_borders = cutter.length;
   for (int i = 0; i < moving_borders; ++i) {
-    if (moving[i] == 0 || !std::isfinite(moving[i])) return false;
+    if (!std::isfinite(moving[i])) return false;
   }
   // Each run: its values at most the centre's x below the cursor, its
   // borders those strictly between lo and hi (an owner's ends in range; a
