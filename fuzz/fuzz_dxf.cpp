@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   error_text::Clear();
   // The last byte decides whether BLOCKS sections are read, so both ways get fuzzed.
   test_context::DxfRead().ignore_blocks_sections = size == 0 || (data[size - 1] & 1) == 0;
+  // Reading and preparing a drawing takes time in proportion to its elements;
+  // the program's limit of a million lets a few hundred bytes of block arrays
+  // run for minutes under the sanitizers. A lower limit keeps every input
+  // within the fuzzer's time limit and still crosses it often.
+  test_context::DxfRead().max_elements = 20000;
 
   TH_Profile p;
   p.lines_set.AddPoly(TH_1Poly());

@@ -3,6 +3,8 @@
 // them to the code that paints, reads or writes.
 #pragma once
 
+#include <cstddef>
+
 #include "base/globals.h"
 
 // Colours of the views and the cut-sheet report.
@@ -17,6 +19,10 @@ struct TDisplaySettings {
 struct TDxfReadSettings {
   // The reader skips the BLOCKS section (and the block references' contents).
   bool ignore_blocks_sections = true;
+  // At most this many elements are read from one drawing (block references
+  // and arrays included); a drawing that expands beyond is refused. The
+  // fuzz targets lower it so that every input stays within their time limit.
+  size_t max_elements = 1000000;
 };
 
 struct TDxfWriteSettings {

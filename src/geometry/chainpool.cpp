@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "base/captions.h"
 
@@ -61,6 +63,13 @@ void TH_ChainPool::Build() {
     if (in2 && !(in1 && cx1 == cx2 && cy1 == cy2)) cells_.push_back(CellEntry{cx2, cy2, i});
   }
   std::sort(cells_.begin(), cells_.end(), CellLess);
+  live_.resize(cells_.size() + 1);
+  for (size_t p = 0; p < live_.size(); ++p) live_[p] = p;
+  entry_of_.assign(2 * static_cast<size_t>(n), SIZE_MAX);
+  for (size_t p = 0; p < cells_.size(); ++p) {
+    size_t* slot = &entry_of_[2 * static_cast<size_t>(cells_[p].index)];
+    slot[*slot == SIZE_MAX ? 0 : 1] = p;
+  }
 
   // The leftmost search takes, among the straight elements, the first point
   // met (pt1 before pt2, element order) with the smallest X below BIG_NUMBER.
@@ -85,18 +94,37 @@ bool TH_ChainPool::CellOf(const TH_XPOINT& pt, std::int64_t& cx, std::int64_t& c
   return true;
 }
 
-int TH_ChainPool::FindTouching(const TH_XPOINT& cur) const {
+size_t TH_ChainPool::LiveFrom(size_t p) {
+  size_t root = p;
+  while (live_[root] != root) root = live_[root];
+  while (live_[p] != root) p = std::exchange(live_[p], root);
+  return root;
+}
+
+int TH_ChainPool::FindTouching(const TH_XPOINT& cur) {
   std::int64_t cx, cy;
   if (!CellOf(cur, cx, cy)) return -1;
   int best = -1;
   const double tol = tol_;
   for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-    auto it = std::lower_bound(cells_.begin(), cells_.end(), CellEntry{x, cy - 1, -1}, CellLess);
-    for (; it != cells_.end() && it->cx == x && it->cy <= cy + 1; ++it) {
-      const int i = it->index;
-      if (removed_[static_cast<size_t>(i)] || (best >= 0 && i >= best)) continue;
+    const auto first = std::lower_bound(cells_.begin(), cells_.end(), CellEntry{x, cy - 1, -1}, CellLess);
+    size_t p = LiveFrom(static_cast<size_t>(first - cells_.begin()));
+    while (p < cells_.size()) {
+      const CellEntry& entry = cells_[p];
+      if (entry.cx != x || entry.cy > cy + 1) break;
+      const int i = entry.index;
+      if (best >= 0 && i >= best) {
+        // The rest of this cell comes later in the pool: go on with the next cell.
+        const auto next = std::lower_bound(cells_.begin() + static_cast<std::ptrdiff_t>(p), cells_.end(),
+                                           CellEntry{x, entry.cy + 1, -1}, CellLess);
+        p = LiveFrom(static_cast<size_t>(next - cells_.begin()));
+        continue;
+      }
       const TH_ATOM& a = atoms_[static_cast<size_t>(i)];
-      if (IsSamePoint(a.pt1, cur, tol) || IsSamePoint(a.pt2, cur, tol)) best = i;
+      if (!removed_[static_cast<size_t>(i)] && (IsSamePoint(a.pt1, cur, tol) || IsSamePoint(a.pt2, cur, tol))) {
+        best = i;
+      }
+      p = LiveFrom(p + 1);
     }
   }
   return best;
@@ -104,6 +132,10 @@ int TH_ChainPool::FindTouching(const TH_XPOINT& cur) const {
 
 void TH_ChainPool::Take(int index) {
   removed_[static_cast<size_t>(index)] = 1;
+  for (size_t k = 0; k < 2; ++k) {
+    const size_t p = entry_of_[2 * static_cast<size_t>(index) + k];
+    if (p != SIZE_MAX) live_[p] = p + 1;
+  }
   --remaining_;
 }
 

@@ -5,7 +5,9 @@
 // least twice as wide as the coincidence distance of IsSamePoint, so every
 // point that coincides with the current chain end lies in one of the nine
 // cells around it; the start points of the leftmost search are kept sorted.
-// Chained elements are only marked; the pool keeps its order, so "the
+// Chained elements are only marked, and the index skips marked entries by
+// links it shortens as it goes, so that even thousands of elements stacked on
+// one point chain in about linear time. The pool keeps its order, so "the
 // earliest element of the pool" is the smallest index among the unmarked
 // ones, exactly as if each chained element had been deleted at once. Compact
 // finally removes the marked elements.
@@ -53,7 +55,9 @@ class TH_ChainPool {
   void Build();
   bool CellOf(const TH_XPOINT& pt, std::int64_t& cx, std::int64_t& cy) const;
   // Smallest index of an element left in the pool with pt1 or pt2 coinciding with cur, or -1.
-  int FindTouching(const TH_XPOINT& cur) const;
+  int FindTouching(const TH_XPOINT& cur);
+  // First position at or after p in cells_ whose element is still in the pool.
+  size_t LiveFrom(size_t p);
   void Take(int index);
   void NoteOpen(const TH_XPOINT& start);
 
@@ -66,6 +70,8 @@ class TH_ChainPool {
   int open_chains_ = 0;
   TH_XPOINT first_open_;
   std::vector<CellEntry> cells_;  // sorted by (cx, cy, index)
+  std::vector<size_t> live_;      // per entry: itself while its element is in the pool, else a later entry
+  std::vector<size_t> entry_of_;  // per element: its (up to two) entries in cells_, SIZE_MAX for none
   std::vector<LeftEntry> left_;   // straight elements' end points, sorted by (x, pos)
   size_t left_next_ = 0;          // entries before it belong to elements taken out
   bool compacted_ = false;

@@ -119,9 +119,9 @@ void DxfEmitter::Insert(const DxfEntity& e, const DxfPlacement* where, const std
   if (where == nullptr) {
     // The whole expansion of this reference, counted before any of it is read.
     planned_ += Copies(d) * std::max(1.0, blocks_.Weight(source_, *block));
-    if (planned_ > static_cast<double>(DXF_MAX_ELEMENTS)) {
+    if (planned_ > static_cast<double>(max_elements_)) {
       source_.Fail(e.line, "the block references expand to more than " +
-                               IntToStr(static_cast<long long>(DXF_MAX_ELEMENTS)) + " entities, which is more than is read");
+                               IntToStr(static_cast<long long>(max_elements_)) + " entities, which is more than is read");
     }
   }
 
@@ -144,8 +144,8 @@ void DxfEmitter::Insert(const DxfEntity& e, const DxfPlacement* where, const std
     for (int column = 0; column < d.columns; ++column) {
       if ((row > 0 || column > 0) && first_copy_only &&
           static_cast<double>(before) + copies * static_cast<double>(out_.atoms.size() - before) >
-              static_cast<double>(DXF_MAX_ELEMENTS)) {
-        source_.Fail(e.line, "the drawing expands to more than " + IntToStr(static_cast<long long>(DXF_MAX_ELEMENTS)) +
+              static_cast<double>(max_elements_)) {
+        source_.Fail(e.line, "the drawing expands to more than " + IntToStr(static_cast<long long>(max_elements_)) +
                                  " elements, which is more than is read");
       }
       if (row > 0 || column > 0) first_copy_only = false;

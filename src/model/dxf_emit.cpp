@@ -3,6 +3,7 @@
 // any block reference keep the very elements (and layer rules) they always
 // gave; ellipses, splines and block references are in dxf_curves.cpp and
 // dxf_blocks.cpp.
+#include <bit>
 #include <cmath>
 
 #include "base/captions.h"
@@ -121,10 +122,16 @@ void DxfEmitter::Entity(const DxfEntity& e, const DxfPlacement* where, int depth
     Polyline(e, where, LayerOf(e, where));
   } else if (t == "ARC" || t == "CIRCLE") {
     ArcOrCircle(e, where, LayerOf(e, where));
-  } else if (t == "ELLIPSE") {
-    Ellipse(e, where, LayerOf(e, where));
-  } else if (t == "SPLINE") {
-    Spline(e, where, LayerOf(e, where));
+  } else if (t == "ELLIPSE" || t == "SPLINE") {
+    const std::string layer = LayerOf(e, where);
+    if (where == nullptr || !PlaceFittedCurve(e, *where, layer)) {
+      if (t == "ELLIPSE") {
+        Ellipse(e, where, layer);
+      } else {
+        Spline(e, where, layer);
+      }
+      if (where != nullptr) KeepFittedCurve(e, *where, layer, first);
+    }
   } else if (t == "INSERT") {
     Insert(e, where, LayerOf(e, where), depth);
   } else if (t == "VERTEX" || t == "SEQEND") {
@@ -135,6 +142,31 @@ void DxfEmitter::Entity(const DxfEntity& e, const DxfPlacement* where, int depth
   }
   if (t != "INSERT" && out_.atoms.size() == first) ++empty_[std::string(t)];
   CheckAdded(first, e.line);
+}
+
+DxfEmitter::CurveForm DxfEmitter::FormOf(const DxfEntity& e, const DxfPlacement& where, const std::string& layer) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  return {&e, {bits(where.m.a), bits(where.m.b), bits(where.m.d), bits(where.m.e)}, layer};
+}
+
+bool DxfEmitter::PlaceFittedCurve(const DxfEntity& e, const DxfPlacement& where, const std::string& layer) {
+  const auto it = fitted_.find(FormOf(e, where, layer));
+  if (it == fitted_.end()) return false;
+  const FittedCurve& fit = it->second;
+  const double dx = where.m.c - fit.c, dy = where.m.f - fit.f;
+  for (TH_ATOM a : fit.atoms) {
+    a.pt1 = {a.pt1.X + dx, a.pt1.Y + dy};
+    a.pt2 = {a.pt2.X + dx, a.pt2.Y + dy};
+    if (a.line_type == SHAPE_ARC) a.pt_ori1 = {a.pt_ori1.X + dx, a.pt_ori1.Y + dy};
+    out_.atoms.push_back(std::move(a));
+  }
+  return true;
+}
+
+void DxfEmitter::KeepFittedCurve(const DxfEntity& e, const DxfPlacement& where, const std::string& layer,
+                                 size_t first) {
+  FittedCurve fit{where.m.c, where.m.f, {out_.atoms.begin() + static_cast<std::ptrdiff_t>(first), out_.atoms.end()}};
+  fitted_.emplace(FormOf(e, where, layer), std::move(fit));
 }
 
 std::string DxfEmitter::LayerOf(const DxfEntity& e, const DxfPlacement* where) {
@@ -360,7 +392,7 @@ void DxfEmitter::Arc(const TH_XPOINT& c, double r, double a, double sweep, const
 void DxfEmitter::Curve(const TH_ParamCurve& curve, double t0, double t1, const std::vector<double>& corners,
                        const DxfPlacement* where, const std::string& layer, size_t line) {
   const std::string name = layer.empty() ? std::string("0") : layer;
-  const size_t room = out_.atoms.size() < DXF_MAX_ELEMENTS ? DXF_MAX_ELEMENTS - out_.atoms.size() + 1 : 1;
+  const size_t room = out_.atoms.size() < max_elements_ ? max_elements_ - out_.atoms.size() + 1 : 1;
   const MappedCurve mapped(curve, where != nullptr ? where->m : DxfAffine());
   const TH_ParamCurve& c = where != nullptr ? static_cast<const TH_ParamCurve&>(mapped) : curve;
   TH_XPOINT p0, p1, d;
@@ -373,8 +405,8 @@ void DxfEmitter::Curve(const TH_ParamCurve& curve, double t0, double t1, const s
 }
 
 void DxfEmitter::CheckAdded(size_t first, size_t line) {
-  if (out_.atoms.size() > DXF_MAX_ELEMENTS) {
-    source_.Fail(line, "the drawing expands to more than " + IntToStr(static_cast<long long>(DXF_MAX_ELEMENTS)) +
+  if (out_.atoms.size() > max_elements_) {
+    source_.Fail(line, "the drawing expands to more than " + IntToStr(static_cast<long long>(max_elements_)) +
                            " elements, which is more than is read");
   }
   for (size_t i = first; i < out_.atoms.size(); ++i) {

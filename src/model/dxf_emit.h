@@ -2,7 +2,10 @@
 // the block references they come from.
 #pragma once
 
+#include <array>
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,9 +15,6 @@
 #include "geometry/curvefit.h"
 #include "model/dxf_groups.h"
 
-// At most this many elements are read from one drawing (block references
-// and arrays included); a drawing that expands beyond is refused.
-inline constexpr size_t DXF_MAX_ELEMENTS = 1000000;
 
 // x' = a x + b y + c, y' = d x + e y + f.
 struct DxfAffine {
@@ -65,8 +65,9 @@ std::string UpperName(std::string_view name);
 
 class DxfEmitter {
  public:
-  DxfEmitter(const DxfSource& source, const DxfBlocks& blocks, TH_1Poly& out)
-      : source_(source), blocks_(blocks), out_(out) {}
+  // Reads at most max_elements elements (see TDxfReadSettings).
+  DxfEmitter(const DxfSource& source, const DxfBlocks& blocks, TH_1Poly& out, size_t max_elements)
+      : source_(source), blocks_(blocks), out_(out), max_elements_(max_elements) {}
 
   // An entity of the ENTITIES section, or of a block read in its own
   // coordinates: the layer carries over from the entity before.
@@ -96,6 +97,15 @@ class DxfEmitter {
   void Curve(const TH_ParamCurve& curve, double t0, double t1, const std::vector<double>& corners,
              const DxfPlacement* where, const std::string& layer, size_t line);
 
+  // A curve in a block is fitted once for each way the block is turned,
+  // scaled and layered; every other place of it (the copies of an array, the
+  // same block inserted elsewhere) differs by a translation only and takes
+  // the fitted elements moved. Fitting is by far the dearest part of reading
+  // a curve, and the copies come out alike. False when the curve has not
+  // been fitted in this form yet.
+  bool PlaceFittedCurve(const DxfEntity& e, const DxfPlacement& where, const std::string& layer);
+  void KeepFittedCurve(const DxfEntity& e, const DxfPlacement& where, const std::string& layer, size_t first);
+
   // The elements added since `first` are finite and within range, and the
   // drawing is still within its size; else the entity at `line` is refused.
   void CheckAdded(size_t first, size_t line);
@@ -104,9 +114,23 @@ class DxfEmitter {
   const DxfSource& source_;
   const DxfBlocks& blocks_;
   TH_1Poly& out_;
+  size_t max_elements_;
   std::string layer_;  // the layer of the last entity read; not reset between entities
   std::vector<const DxfBlock*> expanding_;  // the block references being expanded
   double planned_ = 0;  // plain entities the references read so far stand for
   std::map<std::string, int> skipped_;
   std::map<std::string, int> empty_;
+
+  struct CurveForm {
+    const DxfEntity* entity = nullptr;
+    std::array<std::uint64_t, 4> linear{};  // the bits of the placement's a, b, d, e
+    std::string layer;
+    auto operator<=>(const CurveForm&) const = default;
+  };
+  struct FittedCurve {
+    double c = 0, f = 0;  // the translation it was fitted at
+    std::vector<TH_ATOM> atoms;
+  };
+  static CurveForm FormOf(const DxfEntity& e, const DxfPlacement& where, const std::string& layer);
+  std::map<CurveForm, FittedCurve> fitted_;
 };

@@ -251,9 +251,9 @@ bool IsLayoutBlock(const std::string& name) {
 }
 
 // The second pass: every element of the drawing, in file order.
-TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_blocks) {
+TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_blocks, size_t max_elements) {
   TH_1Poly poly;
-  DxfEmitter emitter(source, layout.blocks, poly);
+  DxfEmitter emitter(source, layout.blocks, poly, max_elements);
   for (const DrawingLayout::Section& section : layout.sections) {
     if (!section.entities) {
       if (!b_take_blocks) continue;
@@ -298,7 +298,7 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, con
     CheckStart(source);
     const DrawingLayout layout = Scan(source, b_take_blocks);
     TH_1Polys result;
-    result.polys.push_back(Emit(source, layout, b_take_blocks));
+    result.polys.push_back(Emit(source, layout, b_take_blocks, settings.max_elements));
     lines_set = std::move(result);
     return true;
   } catch (const DxfFailure& failure) {

@@ -184,6 +184,62 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
   }
 }
 
+// The copies of an array differ only by a translation: a curve is fitted once
+// per array and its elements moved to every copy, so every copy has the same
+// elements, and an array of thousands of copies of a spline reads at once.
+TEST_F(DxfCurves, ArrayCopiesOfACurveAreTheFirstCopyMoved) {
+  const std::vector<std::string> spline = {
+      "0",  "SPLINE", "8",  "CUT", "71", "3",  "40", "0",   "40", "1",   "40", "3",   "40", "3",   "40",
+      "4",  "40",     "5",  "40",  "6",  "40", "7",  "40",  "8",  "40",  "9",  "40",  "10", "40",  "11",
+      "40", "12",     "40", "13",  "10", "30", "20", "0.4", "10", "12",  "20", "15",  "10", "-5",  "20",
+      "18", "10",     "-18", "20", "8",  "10", "-18", "20", "-8", "10",  "-5", "20",  "-18", "10", "12",
+      "20", "-15",    "10", "20",  "20", "0",  "10", "35",  "20", "10",  "10", "30",  "20", "20"};
+  const std::vector<std::string> ellipse = {"0",  "ELLIPSE", "8",  "CUT", "10", "5", "20", "5",
+                                            "11", "7",       "21", "2",   "40", "0.4"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> body;
+    int columns, rows;
+  };
+  const std::vector<Case> cases = {{"spline, 4 x 3", spline, 4, 3},
+                                   {"ellipse, 3 x 2", ellipse, 3, 2},
+                                   {"spline, 10000 x 1", spline, 10000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Section("BLOCKS", Block("S", c.body)) +
+                             Section("ENTITIES", Insert("S", {"10", "7", "20", "-3", "50", "30", "70",
+                                                              std::to_string(c.columns), "71", std::to_string(c.rows),
+                                                              "44", "100", "45", "80"}));
+    TH_Profile p;
+    ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("array.dxf", text), test_context::DxfRead(), TestLog()))
+        << error_text::Get();
+    const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
+    const size_t copies = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows);
+    ASSERT_EQ(a.size() % copies, 0u);
+    const size_t n = a.size() / copies;
+    ASSERT_GT(n, 4u);
+    const double cs = std::cos(PI / 6), sn = std::sin(PI / 6);
+    for (size_t k = 1; k < copies; k += std::max<size_t>(1, copies / 50)) {
+      const double ox = static_cast<double>(k % c.columns) * 100, oy = static_cast<double>(k / c.columns) * 80;
+      const TH_XPOINT move{cs * ox - sn * oy, sn * ox + cs * oy};
+      for (size_t i = 0; i < n; ++i) {
+        const TH_ATOM& first = a[i];
+        const TH_ATOM& copy = a[k * n + i];
+        ASSERT_EQ(copy.line_type, first.line_type);
+        EXPECT_NEAR(copy.pt1.X, first.pt1.X + move.X, 1e-9);
+        EXPECT_NEAR(copy.pt1.Y, first.pt1.Y + move.Y, 1e-9);
+        EXPECT_NEAR(copy.pt2.X, first.pt2.X + move.X, 1e-9);
+        EXPECT_NEAR(copy.pt2.Y, first.pt2.Y + move.Y, 1e-9);
+        if (first.line_type == SHAPE_ARC) {
+          EXPECT_NEAR(copy.pt_ori1.X, first.pt_ori1.X + move.X, 1e-9);
+          EXPECT_EQ(copy.radius1, first.radius1);
+        }
+        EXPECT_EQ(copy.layer, "CUT");
+      }
+    }
+  }
+}
+
 // "Ignore BLOCKS sections" keeps its meaning for block definitions read in
 // their own coordinates; references are expanded either way, and a block
 // that a reference places is never read a second time. Entities of a block
