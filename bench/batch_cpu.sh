@@ -13,7 +13,8 @@
 # callgrind prints the instructions of the process and of
 # TH_Project::GetSolution (inclusive, the calling thread) and an md5 of the
 # drawings written; clock prints the mean and median task clock (ms) of RUNS
-# runs (default 20).
+# runs (default 20), and the means of the user and system time and of the
+# page faults.
 set -eu
 mode=${1:?mode}
 program=${2:?program}
@@ -49,8 +50,12 @@ case $mode in
     runs=${4:-20}
     for _ in $(seq "$runs"); do
       fresh
-      (cd "$work" && perf stat -x, -e task-clock "${run[@]}" 2>&1 > /dev/null | grep task-clock | cut -d, -f1)
-    done | sort -n | awk '{s += $1; a[NR] = $1} END {printf "mean %.2f ms, median %.2f ms (%d runs)\n", s / NR, a[int((NR + 1) / 2)], NR}'
+      (cd "$work" && perf stat -x, -e task-clock,user_time,system_time,page-faults "${run[@]}" 2>&1 > /dev/null |
+        awk -F, '/task-clock/ {t = $1} /user_time/ {u = $1 / 1e6} /system_time/ {y = $1 / 1e6} /page-faults/ {f = $1}
+                 END {print t, u, y, f}')
+    done | sort -n | awk '{s += $1; u += $2; y += $3; f += $4; a[NR] = $1}
+      END {printf "mean %.2f ms, median %.2f ms (%d runs); user %.2f ms, system %.2f ms, %.0f page faults (means)\n",
+                  s / NR, a[int((NR + 1) / 2)], NR, u / NR, y / NR, f / NR}'
     ;;
   *) echo "mode: callgrind or clock" >&2; exit 2 ;;
 esac

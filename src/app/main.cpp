@@ -1,7 +1,10 @@
 // The tessor executable: batch mode from the command line; the desktop
 // window when the build has one. The window and the cut-sheet report live in
 // the window module (window_module.h), loaded only when they are needed, so
-// the executable itself links no Qt.
+// the executable itself links no Qt. Built as the window program
+// (TESSOR_WITH_GUI) it loads the module itself; built as the statically
+// linked tessor (TESSOR_HANDS_OVER_WINDOW) it hands the window and the report
+// over to the window program beside it (window_handover.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,11 +18,14 @@
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
 
-#ifdef TESSOR_WITH_GUI
+#if defined(TESSOR_WITH_GUI)
 #include "app/window_loader.h"
+#elif defined(TESSOR_HANDS_OVER_WINDOW)
+#include "app/window_handover.h"
 #endif
 
-#ifdef TESSOR_WITH_GUI
+#if defined(TESSOR_WITH_GUI) || defined(TESSOR_HANDS_OVER_WINDOW)
+#define TESSOR_HAS_WINDOW
 namespace {
 // True when the window toolkit has somewhere to draw: an X or Wayland
 // display, or a platform chosen explicitly (offscreen, vnc, ...).
@@ -31,9 +37,10 @@ bool HasDisplay() {
   return false;
 }
 
+#ifdef TESSOR_WITH_GUI
 // -report:pdf and -report:svg: the module is loaded when batch mode checks
 // the switch, before anything is read, and only then.
-void InstallReportWriter() {
+void InstallReportWriter(char** /*argv*/) {
   SetBatchReportCheck([] {
     std::string error;
     LoadWindowModule(error);
@@ -56,6 +63,24 @@ int OpenWindow(int argc, char** argv) {
   }
   return module->run_window(argc, argv);
 }
+#else
+// -report:pdf and -report:svg: when batch mode checks the switch, before
+// anything is read, the window program takes the whole run over; the check
+// returns only with the reason why it cannot.
+void InstallReportWriter(char** argv) {
+  SetBatchReportCheck([argv] { return HandOverToWindowProgram(argv); });
+  SetBatchReportWriter([](const TShellState&, const std::string&, const std::string&) {
+    return std::string("the cut-sheet report is written by the window program");
+  });
+}
+
+int OpenWindow(int /*argc*/, char** argv) {
+  const std::string error = HandOverToWindowProgram(argv);
+  std::cerr << "tessor: cannot open the window: " << error
+            << "; add -hide:yes to run the job without a window (see tessor --help)\n";
+  return EXIT_USAGE;
+}
+#endif
 }  // namespace
 #endif
 
@@ -72,11 +97,11 @@ int main(int argc, char** argv) {
     }
   }
   InitDecimalSeparatorFromLocale();
-#ifdef TESSOR_WITH_GUI
-  InstallReportWriter();
+#ifdef TESSOR_HAS_WINDOW
+  InstallReportWriter(argv);
 #endif
 
-#ifdef TESSOR_WITH_GUI
+#ifdef TESSOR_HAS_WINDOW
   if (!IsYesValue(GetParaValue(args, "-hide:"))) {
     // Without a display the toolkit would abort; say what to do instead.
     if (!HasDisplay()) {

@@ -56,20 +56,87 @@ struct Entry {
   int line = 0;  // 1-based line of the file it was read from; 0 for a key added since
 };
 
+// The first entry of each key of a section: a table of entry numbers with
+// open addressing, keyed by the entries' own key texts, so that adding a key
+// copies and allocates nothing but the table's growth.
+class KeyIndex {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  std::size_t Find(const std::vector<Entry>& entries, const std::string& key) const {
+    if (slots_.empty()) return npos;
+    const std::uint32_t hash = Hash(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.entry == 0) return npos;
+      if (slot.hash == hash && NoCaseEqual()(entries[slot.entry - 1].key, key)) return slot.entry - 1;
+    }
+  }
+
+  // Notes entry i under its key, unless an earlier entry has the key.
+  void Add(const std::vector<Entry>& entries, std::size_t i) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::string& key = entries[i].key;
+    const std::uint32_t hash = Hash(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.entry == 0) {
+        slot = {hash, static_cast<std::uint32_t>(i + 1)};
+        ++used_;
+        return;
+      }
+      if (slot.hash == hash && NoCaseEqual()(entries[slot.entry - 1].key, key)) return;
+    }
+  }
+
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = 0;  // entry number + 1; 0 for a free slot
+  };
+
+  static std::uint32_t Hash(const std::string& key) { return static_cast<std::uint32_t>(NoCaseHash()(key)); }
+
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.resize(old.empty() ? 16 : old.size() * 2);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].entry != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 struct Section {
   std::string name;
   bool has_header = true;  // false for the lines before the first section
   bool erased = false;
   std::vector<Entry> entries;
-  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> keys;  // first occurrence of a key
+  KeyIndex keys;  // first occurrence of a key
 
   void Add(Entry e) {
-    if (!e.raw) keys.emplace(e.key, entries.size());
     entries.push_back(std::move(e));
+    if (!entries.back().raw) keys.Add(entries, entries.size() - 1);
   }
+  std::size_t IndexOf(const std::string& key) const { return keys.Find(entries, key); }
   const Entry* Find(const std::string& key) const {
-    auto it = keys.find(key);
-    return it == keys.end() ? nullptr : &entries[it->second];
+    const std::size_t i = IndexOf(key);
+    return i == KeyIndex::npos ? nullptr : &entries[i];
   }
 };
 
@@ -195,6 +262,15 @@ TIniFile::TIniFile(std::string filename) : impl_(std::make_unique<Impl>()) {
   impl_->Parse(text);
 }
 
+TIniFile::TIniFile(std::string filename, std::string_view text) : impl_(std::make_unique<Impl>()) {
+  impl_->filename = std::move(filename);
+  impl_->existed = true;
+  impl_->read_status = TIniReadStatus::Read;
+  impl_->read_size = text.size();
+  impl_->read_has_nul = text.find('\0') != std::string_view::npos;
+  impl_->Parse(text);
+}
+
 TIniFile::~TIniFile() = default;
 
 const std::string& TIniFile::FileName() const { return impl_->filename; }
@@ -254,12 +330,12 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   Section& s = impl_->FindOrAdd(section);
   impl_->written = true;
-  auto it = s.keys.find(key);
-  if (it == s.keys.end()) {
+  const std::size_t i = s.IndexOf(key);
+  if (i == KeyIndex::npos) {
     s.Add(Entry{key, value, false});
     impl_->modified = true;
-  } else if (s.entries[it->second].value != value) {
-    s.entries[it->second].value = value;
+  } else if (s.entries[i].value != value) {
+    s.entries[i].value = value;
     impl_->modified = true;
   }
 }
@@ -299,7 +375,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
   if (s == nullptr) return keys;
   for (std::size_t i = 0; i < s->entries.size(); ++i) {
     const Entry& e = s->entries[i];
-    if (!e.raw && s->keys.at(e.key) == i) keys.push_back(e.key);  // each key once
+    if (!e.raw && s->IndexOf(e.key) == i) keys.push_back(e.key);  // each key once
   }
   return keys;
 }
@@ -313,7 +389,7 @@ void TIniFile::EraseSection(const std::string& section) {
     s.erased = true;
     s.entries.clear();
     s.entries.shrink_to_fit();
-    s.keys.clear();
+    s.keys.Clear();
   }
   impl_->index.erase(it);
   impl_->modified = true;
@@ -342,14 +418,17 @@ std::string TIniFile::ToString() const {
 
 void TIniFile::LoadFromString(std::string_view text) { impl_->Parse(text); }
 
-void TIniFile::UpdateFile() {
-  if (!impl_->modified) return;
-  if (!impl_->existed && !impl_->written) return;
+bool TIniFile::UpdateFile(std::string* written) {
+  if (!impl_->modified) return false;
+  if (!impl_->existed && !impl_->written) return false;
   // Written whole or not at all: a crash or a full disk never leaves the
   // file cut or empty.
-  SafeWriteFile(impl_->filename, ToString());
+  std::string text = ToString();
+  SafeWriteFile(impl_->filename, text);
   impl_->existed = true;
   impl_->modified = false;
+  if (written != nullptr) *written = std::move(text);
+  return true;
 }
 
 void EraseAllSections(TIniFile& ini) {

@@ -22,6 +22,10 @@ class TIniFile {
   // Reads the file when it exists; a missing file is an empty one, and so is
   // one that cannot be read (ReadStatus tells them apart).
   explicit TIniFile(std::string filename);
+  // As if the file held `text` (read whole; nothing marked changed): for a
+  // file whose content is known without reading it, such as one this
+  // process has just written.
+  TIniFile(std::string filename, std::string_view text);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -63,7 +67,9 @@ class TIniFile {
   // not exist is created only once a value has been written). The file is
   // replaced whole (SafeWriteFile): on any failure it stays as it was. Throws
   // EInOutError, naming the file and the reason, when it cannot be written.
-  void UpdateFile();
+  // True when the file was written; `written`, when given, then holds the
+  // text written.
+  bool UpdateFile(std::string* written = nullptr);
 
   // The content as text: LoadFromString replaces what is held by the parsed
   // text (as if the file had held it; nothing is marked changed), ToString

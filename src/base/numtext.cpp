@@ -294,7 +294,13 @@ bool ParseInt(std::string_view t, int& value) {
 
 }  // namespace
 
-std::string FloatToStr(double value, char separator) { return GeneralForm(value, separator); }
+std::string FloatToStr(double value, char separator) {
+  // A whole number below 1E15 has at most 15 digits: its general form is
+  // those digits, which the integer's text gives at a fraction of the cost.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value) && value != 0)
+    return IntToStr(static_cast<long long>(value));
+  return GeneralForm(value, separator);
+}
 
 bool TryStrToFloat(std::string_view text, double& value, char sep) {
   std::string_view t = TrimView(text);

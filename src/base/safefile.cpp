@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -59,18 +60,23 @@ fs::path TempPath(const fs::path& target, unsigned attempt) {
   return target.parent_path() / name;
 }
 
-// The temporary twins of `target` that a killed process left behind: names
-// made by TempPath whose process no longer runs. They are removed once the
-// target has been written again; a twin of a process that still runs (another
-// instance writing the same file) is left alone.
-void RemoveStaleTemps(const fs::path& target) {
+// The folder a target lies in ("." for a bare name).
+fs::path FolderOf(const fs::path& target) {
+  return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// The prefix of the temporary twins of `target` (see TempPath).
+std::string TwinPrefix(const fs::path& target) {
   std::string base = target.filename().string();
   if (base.size() > 200) base.resize(200);
-  const std::string prefix = "." + base + ".tmp-";
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  return "." + base + ".tmp-";
+}
+
+// Whether `name` is a twin with one of the prefixes made by a process that no
+// longer runs. A twin of a process that still runs (another instance writing
+// the same file) is not.
+bool IsStaleTwin(const std::string& name, const std::vector<std::string>& prefixes) {
+  for (const std::string& prefix : prefixes) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string rest = name.substr(prefix.size());
     const std::size_t dash = rest.find('-');
@@ -80,6 +86,18 @@ void RemoveStaleTemps(const fs::path& target) {
     const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
     if (pid <= 0 || pid == ::getpid()) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    return true;
+  }
+  return false;
+}
+
+// Removes the temporary twins of the targets (all in `folder`) that a killed
+// process left behind, in one pass over the folder. They are removed once
+// the targets have been written again.
+void RemoveStaleTemps(const fs::path& folder, const std::vector<std::string>& prefixes) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsStaleTwin(it->path().filename().string(), prefixes)) continue;
     std::error_code ignored;
     fs::remove(it->path(), ignored);
   }
@@ -101,14 +119,31 @@ int WriteAll(int fd, std::string_view content) {
   return 0;
 }
 
-// Flushes the folder, so that the rename itself survives a power cut. Best
-// effort: some file systems cannot flush a folder, and the rename is done.
-void SyncFolder(const fs::path& target) {
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+// Flushes the folder, so that the renames into it survive a power cut. Best
+// effort: some file systems cannot flush a folder, and the renames are done.
+void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// After targets have been renamed into place: each folder they lie in is
+// flushed once, and the stale twins of those targets are removed with one
+// pass over it.
+void SettleFolders(const std::vector<fs::path>& targets) {
+  std::vector<fs::path> folders;
+  for (const fs::path& target : targets) {
+    const fs::path folder = FolderOf(target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const fs::path& folder : folders) {
+    SyncFolder(folder);
+    std::vector<std::string> prefixes;
+    for (const fs::path& target : targets)
+      if (FolderOf(target) == folder) prefixes.push_back(TwinPrefix(target));
+    RemoveStaleTemps(folder, prefixes);
+  }
 }
 
 // Creates the temporary file of `target` with `content`, flushed to the disk
@@ -147,16 +182,13 @@ std::string WriteTemp(const std::string& filename, const fs::path& target, std::
   return temp.string();
 }
 
-// Renames the temporary file over the target; removes it on failure.
-void Replace(const std::string& filename, const std::string& temp, const fs::path& target) {
+// Renames the temporary file over the target; removes it on failure and
+// returns the error number (0 when renamed).
+int Replace(const std::string& filename, const std::string& temp, const fs::path& target) {
   int err = InjectedFault(TSafeWriteStage::Replace, filename);
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    Fail("Cannot replace file", filename, err);
-  }
-  SyncFolder(target);
-  RemoveStaleTemps(target);
+  if (err != 0) ::unlink(temp.c_str());
+  return err;
 }
 
 }  // namespace
@@ -166,27 +198,31 @@ void safe_write_testing::SetFaultHook(TFaultHook hook) { FaultHook() = std::move
 void SafeWriteFile(const std::string& filename, std::string_view content) {
   const fs::path target = RealTarget(filename);
   const std::string temp = WriteTemp(filename, target, content);
-  Replace(filename, temp, target);
+  if (const int err = Replace(filename, temp, target); err != 0) Fail("Cannot replace file", filename, err);
+  SettleFolders({target});
 }
 
 TSafeFileSet::~TSafeFileSet() { Discard(); }
 
 void TSafeFileSet::Stage(const std::string& filename, std::string_view content) {
-  const fs::path target = RealTarget(filename);
-  staged_.push_back({filename, WriteTemp(filename, target, content)});
+  fs::path target = RealTarget(filename);
+  std::string temp = WriteTemp(filename, target, content);
+  staged_.push_back({filename, std::move(temp), std::move(target)});
 }
 
 void TSafeFileSet::Commit() {
   std::vector<Staged> staged;
   staged.swap(staged_);
+  std::vector<fs::path> renamed;
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    try {
-      Replace(staged[i].target, staged[i].temp, RealTarget(staged[i].target));
-    } catch (...) {
+    if (const int err = Replace(staged[i].target, staged[i].temp, staged[i].real); err != 0) {
       for (std::size_t k = i + 1; k < staged.size(); ++k) ::unlink(staged[k].temp.c_str());
-      throw;
+      SettleFolders(renamed);
+      Fail("Cannot replace file", staged[i].target, err);
     }
+    renamed.push_back(staged[i].real);
   }
+  SettleFolders(renamed);
 }
 
 void TSafeFileSet::Discard() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ class TSafeFileSet {
 
   void Stage(const std::string& filename, std::string_view content);
   // Throws EInOutError when a rename fails; the files renamed before it stay
-  // replaced, those after it are removed unrenamed.
+  // replaced, those after it are removed unrenamed. Each folder renamed into
+  // is flushed once, after its renames.
   void Commit();
   // Removes every staged file; the targets stay as they were.
   void Discard();
@@ -49,8 +51,9 @@ class TSafeFileSet {
 
  private:
   struct Staged {
-    std::string target;
-    std::string temp;
+    std::string target;      // as named by the caller
+    std::string temp;        // the temporary twin
+    std::filesystem::path real;  // the file replaced (a symbolic link followed)
   };
   std::vector<Staged> staged_;
 };

@@ -74,9 +74,15 @@ int DxfSource::Integer(const DxfGroup& g) const {
   Fail(g.line + 1, Shown(g.value) + " is not a whole number (group " + IntToStr(g.code) + ")");
 }
 
+// The scans below read one character past the last line: the text is a
+// std::string (DxfSource), whose terminating NUL stops them there.
 std::string_view DxfGroupReader::Line() {
   const char* q = p_;
-  while (q < end_ && *q != '\n' && *q != '\r') ++q;
+  for (;;) {
+    while (static_cast<unsigned char>(*q) > '\r') ++q;  // no line end among these
+    if (q >= end_ || *q == '\n' || *q == '\r') break;
+    ++q;
+  }
   const std::string_view line(p_, static_cast<size_t>(q - p_));
   if (q < end_) {
     if (*q == '\r' && q + 1 < end_ && q[1] == '\n') ++q;  // CR LF is one line end
@@ -87,8 +93,35 @@ std::string_view DxfGroupReader::Line() {
   return line;
 }
 
+// The usual code line (spaces, one to six digits, spaces, LF or CR LF, and a
+// value line after it) read in one scan; false, with nothing consumed, for
+// anything else, which the general path reads (and refuses where it must).
+bool DxfGroupReader::PlainCode(DxfGroup& g) {
+  const char* q = p_;
+  while (*q == ' ') ++q;
+  const char* const digits = q;
+  int v = 0;
+  while (*q >= '0' && *q <= '9') {
+    if (q - digits == 6) return false;
+    v = v * 10 + (*q - '0');
+    ++q;
+  }
+  if (q == digits) return false;
+  while (*q == ' ') ++q;
+  if (*q == '\r' && q + 1 < end_ && q[1] == '\n') ++q;
+  if (q >= end_ || *q != '\n' || q + 1 >= end_) return false;
+  p_ = q + 1;
+  g.code = v;
+  g.line = ++line_;
+  return true;
+}
+
 bool DxfGroupReader::Next(DxfGroup& g) {
   if (p_ >= end_) return false;
+  if (PlainCode(g)) {
+    g.value = Line();
+    return true;
+  }
   const std::string_view code = Line();
   g.line = line_;
   if (p_ >= end_) {

@@ -66,6 +66,7 @@ class DxfGroupReader {
 
  private:
   std::string_view Line();
+  bool PlainCode(DxfGroup& g);
 
   const DxfSource& source_;
   const char* p_;

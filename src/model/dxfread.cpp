@@ -12,9 +12,14 @@
 // Every fault that makes the drawing unusable is refused with a message that
 // names the file, the line when there is one, and the cause.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -33,41 +38,75 @@
 
 namespace {
 
-// The whole file as bytes. Throws EInOutError naming the file and the
-// system's reason when it cannot be opened or read.
-std::string ReadWholeFile(const std::string& filename) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(filename, ec)) {
-    throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(EISDIR));
-  }
-  errno = 0;
-  std::FILE* f = std::fopen(filename.c_str(), "rb");
-  if (f == nullptr) {
-    const int err = errno != 0 ? errno : ENOENT;
-    throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(err));
-  }
-  std::string data;
-  if (std::filesystem::is_regular_file(filename, ec)) {
-    const auto size = std::filesystem::file_size(filename, ec);
-    try {
-      if (!ec) data.reserve(static_cast<size_t>(size));
-    } catch (const std::exception&) {
-      // Too large to reserve at once: the reading below grows as it can.
+// Up to `limit` bytes from the start of the file: one open, one status and
+// as many reads as the file needs (sized by the status, one more to see the
+// end). errno is kept from the failing call.
+enum class TReadResult { Read, OpenFailed, IsFolder, ReadFailed };
+
+TReadResult ReadFileStart(const std::string& filename, size_t limit, std::string& data) {
+  data.clear();
+  int fd;
+  do {
+    fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return TReadResult::OpenFailed;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return TReadResult::IsFolder;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      try {
+        data.reserve(std::min(static_cast<size_t>(st.st_size), limit) + 1);
+      } catch (const std::exception&) {
+        // Too large to reserve at once: the reading below grows as it can.
+      }
     }
   }
   char buffer[1 << 16];
-  bool failed = false;
-  for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    data.append(buffer, got);
-    if (got < sizeof buffer) {
-      failed = std::ferror(f) != 0;
-      break;
+  while (data.size() < limit) {
+    // Straight into the string's spare room when it has some, else through the buffer.
+    const size_t room = data.capacity() - data.size();
+    const size_t want = std::min(limit - data.size(), room > 0 ? room : sizeof buffer);
+    ssize_t got;
+    if (room > 0) {
+      const size_t old = data.size();
+      data.resize(old + want);
+      got = ::read(fd, data.data() + old, want);
+      data.resize(old + static_cast<size_t>(got > 0 ? got : 0));
+    } else {
+      got = ::read(fd, buffer, want);
+      if (got > 0) data.append(buffer, static_cast<size_t>(got));
     }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return TReadResult::ReadFailed;
+    }
+    if (got == 0) break;
   }
-  std::fclose(f);
-  if (failed) throw EInOutError("Cannot read file \"" + filename + "\"");
-  return data;
+  ::close(fd);
+  return TReadResult::Read;
+}
+
+// The whole file as bytes. Throws EInOutError naming the file and the
+// system's reason when it cannot be opened or read.
+std::string ReadWholeFile(const std::string& filename) {
+  std::string data;
+  switch (ReadFileStart(filename, std::numeric_limits<size_t>::max(), data)) {
+    case TReadResult::Read: return data;
+    case TReadResult::OpenFailed: {
+      const int err = errno != 0 ? errno : ENOENT;
+      throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(err));
+    }
+    case TReadResult::IsFolder:
+      throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(EISDIR));
+    case TReadResult::ReadFailed: break;
+  }
+  throw EInOutError("Cannot read file \"" + filename + "\"");
 }
 
 // What the first pass finds.
@@ -275,18 +314,7 @@ int DxfDeclaredUnits(const std::string& filename) {
     // The HEADER section comes first; its start is enough (the section scan
     // below stops at its end, and a cut-off section reads as no units).
     std::string start;
-    {
-      std::FILE* f = std::fopen(filename.c_str(), "rb");
-      if (f == nullptr) return -1;
-      // At most the first 256 KiB, and no more than the file holds (a
-      // buffer of the full size for a small file costs zeroing and page faults).
-      long size = -1;
-      if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-      std::rewind(f);
-      start.resize(size >= 0 && size < (1 << 18) ? static_cast<size_t>(size) : size_t{1} << 18);
-      start.resize(std::fread(start.data(), 1, start.size(), f));
-      std::fclose(f);
-    }
+    if (ReadFileStart(filename, size_t{1} << 18, start) != TReadResult::Read) return -1;
     const DxfSource source(filename, WithoutBom(std::move(start)));
     CheckStart(source);
     DxfGroupReader reader(source);

@@ -161,6 +161,7 @@ void TH_Profile::GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCut
 TH_Profiles& TH_Profiles::operator=(const TH_Profiles& source) {
   if (&source == this) return *this;
   RemoveAll();
+  profiles.reserve(source.profiles.size());  // no reallocation while the copies are added
   for (const TH_Profile& p : source.profiles) Add(p);
   return *this;
 }

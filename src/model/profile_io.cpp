@@ -117,7 +117,9 @@ bool ReadProfileSection(TH_Profile& p, TIniFile& ini, const std::string& s_prefi
   return true;
 }
 
-bool SaveProfileTable(const TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages) {
+bool SaveProfileTable(const TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages,
+                      std::optional<std::string>* written) {
+  if (written != nullptr) written->reset();
   if (Trim(sfilename).empty()) {
     if (messages) messages->Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
     return false;
@@ -125,24 +127,15 @@ bool SaveProfileTable(const TH_Profiles& table, const std::string& sfilename, ch
   TIniFile ini(sfilename);
   EraseAllSections(ini);
   for (int i = 0; i < table.length(); ++i) WriteProfileSection(table[i], ini, "PROFILE" + IntToStr(i + 1), separator);
-  ini.UpdateFile();
+  std::string text;
+  if (ini.UpdateFile(&text) && written != nullptr) *written = std::move(text);
   return true;
 }
 
-bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages) {
-  auto note = [messages](const std::string& message) {
-    if (messages) messages->Append(message);
-  };
-  if (Trim(sfilename).empty()) {
-    note(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
-    return false;
-  }
-  TIniFile ini(sfilename);
-  if (ini.ReadStatus() == TIniReadStatus::Unreadable) {
-    note("Cannot read file \"" + sfilename + "\": " + ini.ReadError());
-    return false;
-  }
-  // The entries are added only when the whole file could be taken.
+namespace {
+
+// The entries of the table file `ini`, added only when the whole file could be taken.
+bool ReadProfileTableFrom(TH_Profiles& table, TIniFile& ini, char separator, TMessages* messages) {
   TH_Profiles read;
   TH_Profile working;
   for (int i = 1; i <= MAX_SECTIONS; ++i) {
@@ -150,7 +143,7 @@ bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char sep
     if (!ini.SectionExists(section)) break;
     const std::string problem = QuantityProblem(ini, section);
     if (!problem.empty()) {
-      note(problem);
+      if (messages) messages->Append(problem);
       return false;
     }
     working.RemoveAll();
@@ -159,4 +152,25 @@ bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char sep
   }
   for (const TH_Profile& entry : read.profiles) table.Add(entry);
   return true;
+}
+
+}  // namespace
+
+bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char separator, TMessages* messages) {
+  if (Trim(sfilename).empty()) {
+    if (messages) messages->Append(ModelCaptions().MSG_FILE_NAME_IS_EMPTY);
+    return false;
+  }
+  TIniFile ini(sfilename);
+  if (ini.ReadStatus() == TIniReadStatus::Unreadable) {
+    if (messages) messages->Append("Cannot read file \"" + sfilename + "\": " + ini.ReadError());
+    return false;
+  }
+  return ReadProfileTableFrom(table, ini, separator, messages);
+}
+
+bool ReadProfileTableText(TH_Profiles& table, const std::string& sfilename, std::string_view text, char separator,
+                          TMessages* messages) {
+  TIniFile ini(sfilename, text);
+  return ReadProfileTableFrom(table, ini, separator, messages);
 }

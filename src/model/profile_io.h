@@ -4,7 +4,9 @@
 // passes (the user's, which the shell owns).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/run_context.h"
 #include "model/profile.h"
@@ -19,6 +21,12 @@ bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& 
 // when given).
 bool ReadProfileTable(TH_Profiles& table, const std::string& sfilename, char separator,
                       TMessages* messages = nullptr);
-// Replaces the file's sections by the table; false for an empty name.
+// The same from the text of a table file (as if the file `sfilename` held
+// it): what reading the file back gives, without reading it.
+bool ReadProfileTableText(TH_Profiles& table, const std::string& sfilename, std::string_view text, char separator,
+                          TMessages* messages = nullptr);
+// Replaces the file's sections by the table; false for an empty name. When
+// `written` is given it holds the text the file was given, or is emptied
+// when the file was left as it was (nothing to change).
 bool SaveProfileTable(const TH_Profiles& table, const std::string& sfilename, char separator,
-                      TMessages* messages = nullptr);
+                      TMessages* messages = nullptr, std::optional<std::string>* written = nullptr);

@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 
 #include "app/shell/shell.h"
 #include "shell_support.h"
@@ -340,4 +343,78 @@ TEST_F(CsvImportTest, TableFilesThatCannotBeTakenAreNamed) {
   EXPECT_FALSE(shell.OpenProfilesFile(dir / "folder.ppd"));
   EXPECT_EQ(ui.messages,
             std::vector<std::string>{"Cannot read file \"" + (dir / "folder.ppd") + "\": Is a directory"});
+}
+
+namespace {
+
+// Every field of every entry that a table file keeps, the reals as their bits.
+std::string Bits(const TH_Profiles& table) {
+  std::ostringstream out;
+  auto real = [&out](double v) { out << std::hex << std::bit_cast<std::uint64_t>(v) << std::dec << ' '; };
+  for (const TH_Profile& p : table.profiles) {
+    out << p.GUID << '|' << p.Name << '|' << p.Material_type << '|' << p.Num << '|' << p.prority << '|'
+        << p.bCanMirror << '|' << p.comment << '|' << p.SourceFile << '|';
+    real(p.band_width);
+    real(p.grinding_width);
+    real(p.cost);
+    for (const TH_1Poly& poly : p.lines_set.polys) {
+      out << "\n contour";
+      for (const TH_ATOM& a : poly.atoms) {
+        out << "\n  " << a.line_type << ' ' << a.clockwise << ' ' << a.layer << ' ';
+        for (double v : {a.pt1.X, a.pt1.Y, a.pt2.X, a.pt2.Y, a.pt_ori1.X, a.pt_ori1.Y, a.radius1, a.distance}) real(v);
+      }
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// Start-up parses the tables it has just saved from the lists instead of
+// reading them back: the tables are the same, bit for bit, as the files read
+// back, for jobs with arcs, holes, curves and block references.
+TEST_F(CsvImportTest, StartUpTablesEqualTheSavedFilesReadBack) {
+  const fs::path source(TESSOR_SOURCE_DIR);
+  fs::copy(source / "examples/job", dir / "job", fs::copy_options::recursive);
+  fs::copy(source / "bench/instances/jakobs1", dir / "jakobs1", fs::copy_options::recursive);
+  fs::copy(source / "tests/fixtures/dxf", dir / "drawings", fs::copy_options::recursive);
+  std::string drawings;
+  for (const char* name : {"lwpolyline_bulges.dxf", "mirrored_arc.dxf", "r12_closed_polyline.dxf",
+                           "blocks_and_insert.dxf", "curves/ellipse_full_rotated.dxf", "curves/insert_nested.dxf"})
+    drawings += std::string("Part \"") + name + "\", m, 2, 1, a=b; \"c\", " + std::string(name) + "\n";
+  List("drawings/profiles.csv", drawings);
+  List("drawings/panels.csv", "Sheet, m, 3, 1, 0.1, -, " + (dir / "sheet a.dxf") + "\n");
+  for (const char* job : {"job", "jakobs1", "drawings"}) {
+    SCOPED_TRACE(job);
+    const fs::path folder = dir / job;
+    const std::string panels = (folder / (fs::exists(folder / "raw_panels.csv") ? "raw_panels.csv" : "panels.csv"));
+    const std::string profiles = folder / "profiles.csv";
+    TRecordingUi started_ui;
+    TShellState started(started_ui, folder.string());
+    started.args = {"tessor", "-panel:" + panels, "-profile:" + profiles};
+    ASSERT_TRUE(started.FormCreate()) << ::testing::PrintToString(started_ui.messages);
+    ASSERT_TRUE(started_ui.messages.empty()) << started_ui.messages.front();
+    ASSERT_GT(started.profiles_table.length(), 1);
+
+    TH_Profiles panels_read, profiles_read;
+    ASSERT_TRUE(ReadProfileTable(panels_read, panels + ".rpd", DecimalSeparator()));
+    ASSERT_TRUE(ReadProfileTable(profiles_read, profiles + ".ppd", DecimalSeparator()));
+    EXPECT_EQ(Bits(started.raw_panels_table), Bits(panels_read));
+    EXPECT_EQ(Bits(started.profiles_table), Bits(profiles_read));
+  }
+}
+
+// A saved table that something else replaced before it is opened is read
+// from the file, not taken from what was saved.
+TEST_F(CsvImportTest, ASavedTableReplacedSinceIsReadFromTheFile) {
+  const std::string list = List("profiles.csv", "A, m, 1, 0, c, " + (dir / "part.dxf") + "\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  TH_Profiles replacement;
+  ASSERT_TRUE(ReadProfileTable(replacement, list + ".ppd", DecimalSeparator()));
+  replacement[0].Name = "replaced";
+  ASSERT_TRUE(SaveProfileTable(replacement, list + ".ppd", DecimalSeparator()));
+  shell.OpenProfilesFile(list + ".ppd");
+  ASSERT_EQ(shell.profiles_table.length(), 1);
+  EXPECT_EQ(shell.profiles_table[0].Name, "replaced");
 }

@@ -217,6 +217,47 @@ TEST_F(SafeFileTest, AFileSetReplacesNothingUntilEveryFileIsWritten) {
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"job_1.dxf", "job_summary.csv"}));
 }
 
+// A set settles its folder once for all its files: the twins that killed
+// processes left of every file committed go, also when a later rename fails
+// (the files renamed before it stay replaced, the rest keep their old
+// content, and no twin of this process is left).
+TEST_F(SafeFileTest, AFileSetRemovesTheStaleTwinsOfEveryFileItReplaced) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);  // its process id now names no process
+  const std::string dead = std::to_string(child);
+  for (const char* name : {"job_1.dxf", "job_2.dxf", "job_summary.csv"}) {
+    WriteAll(dir_ / name, "old");
+    WriteAll(dir_ / ("." + std::string(name) + ".tmp-" + dead + "-0"), "cut");
+  }
+  {
+    TSafeFileSet files;
+    files.Stage(Path("job_1.dxf"), "new 1");
+    files.Stage(Path("job_2.dxf"), "new 2");
+    files.Commit();
+  }
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".job_summary.csv.tmp-" + dead + "-0", "job_1.dxf", "job_2.dxf",
+                                                   "job_summary.csv"}));
+  EXPECT_EQ(ReadAll(dir_ / "job_2.dxf"), "new 2");
+
+  WriteAll(dir_ / (".job_1.dxf.tmp-" + dead + "-0"), "cut");
+  safe_write_testing::SetFaultHook([](TSafeWriteStage stage, const std::string& target) {
+    return stage == TSafeWriteStage::Replace && target.find("job_2") != std::string::npos ? EXDEV : 0;
+  });
+  TSafeFileSet files;
+  files.Stage(Path("job_1.dxf"), "newer 1");
+  files.Stage(Path("job_2.dxf"), "newer 2");
+  files.Stage(Path("job_summary.csv"), "newer summary");
+  EXPECT_THROW(files.Commit(), EInOutError);
+  EXPECT_EQ(ReadAll(dir_ / "job_1.dxf"), "newer 1");
+  EXPECT_EQ(ReadAll(dir_ / "job_2.dxf"), "new 2");
+  EXPECT_EQ(ReadAll(dir_ / "job_summary.csv"), "old");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".job_summary.csv.tmp-" + dead + "-0", "job_1.dxf", "job_2.dxf",
+                                                   "job_summary.csv"}));
+}
+
 TEST(PortableFileName, MakesAnyLabelANameEveryFileSystemTakes) {
   const std::pair<std::string, std::string> cases[] = {
       {"2000/1000", "2000_1000"},

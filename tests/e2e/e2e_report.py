@@ -144,11 +144,16 @@ def needed_libraries(path):
 
 
 def case_no_qt(folder):
-    """The executable links no Qt; the module beside it holds the window and the report."""
+    """The executable links no Qt; the window program and the module beside it hold the window and the report."""
+    here = os.path.dirname(os.path.abspath(ARGS.tessor))
     needed = needed_libraries(ARGS.tessor)
-    check(needed, "no libraries named at all: not a dynamic executable?")
     check(not [n for n in needed if "Qt" in n], f"tessor links Qt: {needed}")
-    module = os.path.join(os.path.dirname(os.path.abspath(ARGS.tessor)), MODULE)
+    program = os.path.join(here, "tessor-window")
+    check(os.path.isfile(program), "no tessor-window beside the executable")
+    window_needs = needed_libraries(program)
+    check(window_needs, "tessor-window names no libraries: not a dynamic executable?")
+    check(not [n for n in window_needs if "Qt" in n], f"tessor-window links Qt: {window_needs}")
+    module = os.path.join(here, MODULE)
     check(os.path.isfile(module), f"no {MODULE} beside the executable")
     check([n for n in needed_libraries(module) if n.startswith("libQt6Widgets")], "the module does not link Qt Widgets")
 
@@ -178,6 +183,14 @@ def case_module_missing(folder):
     status, out, err = run(job, program=program, env=env)
     check(status == USAGE, f"window without the module: status {status}\n{err}")
     check("cannot open the window" in err and MODULE in err and "-hide:yes" in err, "message:\n" + err)
+
+    # The module without the window program that loads it: the report is
+    # refused before anything is written, naming the program.
+    os.symlink(os.path.join(os.path.dirname(os.path.abspath(ARGS.tessor)), MODULE), os.path.join(alone, MODULE))
+    status, out, err = run(job, *args, "-report:pdf", program=program)
+    check(status == USAGE, f"report without the window program: status {status}\n{err}")
+    check("cut-sheet report" in err and "tessor-window" in err and "missing" in err, "message:\n" + err)
+    check(not layouts_of(job), "files exported although the report was refused first")
 
 
 CASES = {"pdf": case_pdf, "svg": case_svg, "bad_value": case_bad_value, "no_qt": case_no_qt,

@@ -332,5 +332,15 @@ class TShellState {
   // The result as it was before an Auto Fill that works now.
   std::optional<TShellSnapshot> auto_fill_before_;
   bool OpenTableFile(const std::string& s_filename, bool b_panels);
+  // The text of the table file just saved from a raw panel list [0] or a
+  // profile list [1], and the file's identity after the save (device, inode,
+  // size, modification time): opening that file again while it is unchanged
+  // parses the text instead of reading the file back.
+  struct TSavedTableText {
+    std::string file;
+    std::string text;
+    std::array<long long, 5> identity{};
+  };
+  std::optional<TSavedTableText> saved_table_text_[2];
 };
 

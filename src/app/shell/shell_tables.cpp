@@ -1,9 +1,12 @@
 // CSV batch import and the loading of table files.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/shell/shell.h"
@@ -116,6 +119,16 @@ std::string WriteRefusal(const std::string& path) {
   return ::access(shown.c_str(), W_OK | X_OK) == 0 ? "" : std::generic_category().message(errno);
 }
 
+// The identity of a file (device, inode, size, modification time), or
+// nothing when it cannot be seen.
+std::optional<std::array<long long, 5>> FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                                  static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 // The table of an imported list could not be saved beside it: the file and
 // the system's reason, not a fault of the list.
 std::string SaveFailure(const std::string& what, const std::string& table_file, const std::string& list) {
@@ -175,11 +188,17 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
 
   // The table, with what it held before the list, is saved next to the list.
   const std::string table_file = filename + (b_panels ? ".rpd" : ".ppd");
+  std::optional<std::string> written;
+  std::optional<TSavedTableText>& saved = saved_table_text_[b_panels ? 0 : 1];
+  saved.reset();
   try {
-    SaveProfileTable(table, table_file, DecimalSeparator());
+    SaveProfileTable(table, table_file, DecimalSeparator(), nullptr, &written);
   } catch (const EInOutError& e) {
     ui.ShowMessage(SaveFailure(e.what(), table_file, filename));
     return false;
+  }
+  if (written) {
+    if (const auto identity = FileIdentity(table_file)) saved = TSavedTableText{table_file, std::move(*written), *identity};
   }
   (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = table_file;
   ui.SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, table_file);
@@ -201,7 +220,13 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
   table.RemoveAll();
   ui.ListClear(list);
   TMessages messages;
-  if (!ReadProfileTable(table, s_filename, DecimalSeparator(), &messages)) {
+  // The file this process has just saved, unchanged since: its text is at hand.
+  std::optional<TSavedTableText> saved;
+  saved.swap(saved_table_text_[b_panels ? 0 : 1]);
+  const bool from_text = saved && saved->file == s_filename && FileIdentity(s_filename) == saved->identity;
+  const bool read = from_text ? ReadProfileTableText(table, s_filename, saved->text, DecimalSeparator(), &messages)
+                              : ReadProfileTable(table, s_filename, DecimalSeparator(), &messages);
+  if (!read) {
     // The table stays empty; the file is named so that it can be mended.
     ui.ShowMessage(TrimLeft(messages.Text()));
     ui.ShowTableRow(tab, -1);
