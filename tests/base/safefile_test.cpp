@@ -39,6 +39,18 @@ std::vector<std::string> Names(const fs::path& dir) {
   return names;
 }
 
+// The id of a child process that has already ended, so that it names no
+// process; -1 when no child could be started.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child > 0) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  return child;
+}
+
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,11 +143,8 @@ TEST_F(SafeFileTest, RealSystemFailuresNameTheFileAndTheReason) {
 // A process killed while writing leaves its temporary twin; the next write
 // of the same file removes it, but not the twin of a process that still runs.
 TEST_F(SafeFileTest, TheNextWriteRemovesTwinsOfKilledProcesses) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
+  const pid_t child = EndedProcess();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);  // its process id now names no process
   const std::string dead = ".table.ppd.tmp-" + std::to_string(child) + "-0";
   const std::string alive = ".table.ppd.tmp-1-0";
   for (const std::string& name : {dead, alive, std::string(".other.ppd.tmp-") + std::to_string(child) + "-0",
@@ -222,11 +231,8 @@ TEST_F(SafeFileTest, AFileSetReplacesNothingUntilEveryFileIsWritten) {
 // (the files renamed before it stay replaced, the rest keep their old
 // content, and no twin of this process is left).
 TEST_F(SafeFileTest, AFileSetRemovesTheStaleTwinsOfEveryFileItReplaced) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
+  const pid_t child = EndedProcess();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);  // its process id now names no process
   const std::string dead = std::to_string(child);
   for (const char* name : {"job_1.dxf", "job_2.dxf", "job_summary.csv"}) {
     WriteAll(dir_ / name, "old");
