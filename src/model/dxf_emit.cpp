@@ -154,7 +154,8 @@ bool DxfEmitter::PlaceFittedCurve(const DxfEntity& e, const DxfPlacement& where,
   if (it == fitted_.end()) return false;
   const FittedCurve& fit = it->second;
   const double dx = where.m.c - fit.c, dy = where.m.f - fit.f;
-  for (TH_ATOM a : fit.atoms) {
+  for (size_t k = 0; k < fit.count; ++k) {
+    TH_ATOM a = out_.atoms[fit.first + k];  // a copy: the push below may move the elements
     a.pt1 = {a.pt1.X + dx, a.pt1.Y + dy};
     a.pt2 = {a.pt2.X + dx, a.pt2.Y + dy};
     if (a.line_type == SHAPE_ARC) a.pt_ori1 = {a.pt_ori1.X + dx, a.pt_ori1.Y + dy};
@@ -165,8 +166,7 @@ bool DxfEmitter::PlaceFittedCurve(const DxfEntity& e, const DxfPlacement& where,
 
 void DxfEmitter::KeepFittedCurve(const DxfEntity& e, const DxfPlacement& where, const std::string& layer,
                                  size_t first) {
-  FittedCurve fit{where.m.c, where.m.f, {out_.atoms.begin() + static_cast<std::ptrdiff_t>(first), out_.atoms.end()}};
-  fitted_.emplace(FormOf(e, where, layer), std::move(fit));
+  fitted_.emplace(FormOf(e, where, layer), FittedCurve{where.m.c, where.m.f, first, out_.atoms.size() - first});
 }
 
 std::string DxfEmitter::LayerOf(const DxfEntity& e, const DxfPlacement* where) {

@@ -128,8 +128,8 @@ class DxfEmitter {
     auto operator<=>(const CurveForm&) const = default;
   };
   struct FittedCurve {
-    double c = 0, f = 0;  // the translation it was fitted at
-    std::vector<TH_ATOM> atoms;
+    double c = 0, f = 0;          // the translation it was fitted at
+    size_t first = 0, count = 0;  // its elements in out_, which only grows while reading
   };
   static CurveForm FormOf(const DxfEntity& e, const DxfPlacement& where, const std::string& layer);
   std::map<CurveForm, FittedCurve> fitted_;
