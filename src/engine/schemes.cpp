@@ -208,20 +208,22 @@ void TH_Schemes::Filter_better_schemes(int limit_num, bool b_clean_the_same) {
 
   // 3. At most limit_num layouts per panel and set of profiles (the first one
   //    is taken without being counted).
+  //    The layouts kept are moved, not copied: the moving AddScheme resets
+  //    what a copy resets, and a copy of such a layout is the same again.
   TH_Schemes kept;
   TH_numbers counts;
-  if (schemes[0]) kept.AddScheme(*schemes[0]);
+  if (schemes[0]) kept.AddScheme(std::move(*schemes[0]));
   for (int i = 1; i < n; ++i) {
-    const TH_Layout* l = schemes[static_cast<size_t>(i)].get();
+    TH_Layout* l = schemes[static_cast<size_t>(i)].get();
     if (!l) continue;
     TH_ID_QTY& c = counts.find_node(LedgerKey(*l));
     if (c.quanity < limit_num) {
-      kept.AddScheme(*l);
+      kept.AddScheme(std::move(*l));
       ++c.quanity;
     }
   }
-  Copy(kept);
-  kept.Removeall();
+  schemes = std::move(kept.schemes);
+  Util = kept.Util;  // as a copy of the new list sets it
 
   // 4. Cut-off: position 5 * limit_num - 1 goes until 5 * limit_num remain,
   //    so the last layout of the list survives. (A limit below 1 has no

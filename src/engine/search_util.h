@@ -9,11 +9,5 @@
 // Only reads p_rest_numbers: the searches of several panels share it.
 inline bool QuantityFits(const TH_Layout& p_layout1, const TH_Layout& L2, const TH_numbers& p_old_numbers,
                          const TH_numbers& p_rest_numbers) {
-  TH_numbers sum;
-  sum.PlusA(p_layout1.numbers, L2.numbers);
-  sum.Minus(p_old_numbers);
-  for (const TH_ID_QTY& e : sum.guids_qty) {
-    if (p_rest_numbers.Quantity(e.GUID) < e.quanity) return false;
-  }
-  return true;
+  return TH_numbers::SumWithin(p_layout1.numbers, L2.numbers, p_old_numbers, p_rest_numbers);
 }

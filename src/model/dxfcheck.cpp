@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -162,13 +163,18 @@ std::string DxfUnitsName(int insunits) {
 }
 
 std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts) {
+  return DescribeMixedUnits(panels, parts, DxfDeclaredUnits);
+}
+
+std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts,
+                               const std::function<int(const std::string&)>& declared_units) {
   std::map<int, std::vector<std::string>> by_unit;
   std::set<std::string> seen;
   for (const TH_Profiles* table : {&panels, &parts}) {
     for (const TH_Profile& row : table->profiles) {
       const std::string file = Trim(row.SourceFile);
       if (file.empty() || !seen.insert(file).second) continue;
-      const int units = DxfDeclaredUnits(file);
+      const int units = declared_units(file);
       if (units > 0) by_unit[units].push_back(file);
     }
   }

@@ -2,6 +2,7 @@
 // not), and whether the drawings of one job declare the same units.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/profile.h"
@@ -30,3 +31,7 @@ std::string DxfUnitsName(int insunits);
 // that declare none, or unitless, do not count); else a message naming the
 // drawings of each unit. Drawings are read as drawn, whatever they declare.
 std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts);
+// The same with the units of each drawing from declared_units (called with
+// the trimmed file name, as DxfDeclaredUnits would be).
+std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts,
+                               const std::function<int(const std::string&)>& declared_units);

@@ -22,6 +22,7 @@
 #include <limits>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -118,6 +119,10 @@ struct DrawingLayout {
     size_t index = 0;       // BLOCKS: which BLOCKS section
   };
   int insunits = -1;
+  // When the first named section is HEADER: its $INSUNITS (-1 when it has
+  // none) and the offset just past its ENDSEC. header_end stays 0 otherwise.
+  int first_header_units = -1;
+  size_t first_header_end = 0;
   std::vector<Section> sections;
   DxfBlocks blocks;
   std::set<std::string> inserted;  // upper-case names of blocks some reference places
@@ -212,17 +217,24 @@ DrawingLayout Scan(const DxfSource& source, bool b_take_blocks) {
   DxfGroupReader reader(source);
   DxfGroup g;
   size_t blocks_sections = 0;
+  bool named_section_seen = false;
   while (reader.Next(g)) {
     if (g.code == 0 && TrimDxf(g.value) == "EOF") break;
     if (!(g.code == 0 && TrimDxf(g.value) == "SECTION")) continue;
     if (!reader.Next(g)) break;
     if (g.code != 2) continue;  // skipped: scanning goes on for the next SECTION
     const std::string_view name = TrimDxf(g.value);
+    const bool first_named = !named_section_seen;
+    named_section_seen = true;
     DrawingLayout::Section section;
     section.offset = reader.Offset();
     section.lines = reader.LinesRead();
     if (name == "HEADER") {
       ReadHeader(source, reader, layout);
+      if (first_named) {
+        layout.first_header_units = layout.insunits;
+        layout.first_header_end = reader.Offset();
+      }
     } else if (name == "BLOCKS") {
       section.index = blocks_sections++;
       layout.sections.push_back(section);
@@ -281,18 +293,41 @@ std::string WithoutBom(std::string data) {
   return data;
 }
 
+// DxfDeclaredUnits reads no more than this many bytes of a drawing.
+constexpr size_t kUnitsReadLimit = size_t{1} << 18;
+
+// What DxfDeclaredUnits would find in the file a scan was made of (data,
+// without the byte-order mark of length bom), when the scan tells: the first
+// named section is HEADER (both walks reach it the same way and read it
+// alike) and its ENDSEC lies within the bytes that DxfDeclaredUnits reads;
+// or the bytes it reads hold no "HEADER" at all, so that it finds none.
+// Otherwise nothing.
+std::optional<int> UnitsAsDeclaredUnitsReads(const DrawingLayout& layout, std::string_view data, size_t bom) {
+  const size_t read = kUnitsReadLimit - bom;
+  if (layout.first_header_end == 0) {
+    if (data.substr(0, read).find("HEADER") == std::string_view::npos) return -1;
+    return std::nullopt;
+  }
+  if (layout.first_header_end > read) return std::nullopt;
+  return layout.first_header_units;
+}
+
 }  // namespace
 
 bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, const TDxfReadSettings& settings,
-                             TMessages* messages) {
+                             TMessages* messages, std::optional<int>* declared_units) {
   auto note = [messages](const std::string& message) {
     if (messages) messages->Append(message);
   };
+  if (declared_units) declared_units->reset();
   if (Trim(sfilename).empty()) {
     note("TH_Profile.ReadDXFFile filename is empty");
     return false;
   }
-  const DxfSource source(sfilename, WithoutBom(ReadWholeFile(sfilename)));
+  std::string data = ReadWholeFile(sfilename);
+  const size_t bom = data.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  data.erase(0, bom);
+  const DxfSource source(sfilename, std::move(data));
   const bool b_take_blocks = !settings.ignore_blocks_sections;
   try {
     CheckStart(source);
@@ -300,6 +335,7 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, con
     TH_1Polys result;
     result.polys.push_back(Emit(source, layout, b_take_blocks, settings.max_elements));
     lines_set = std::move(result);
+    if (declared_units) *declared_units = UnitsAsDeclaredUnitsReads(layout, source.Data(), bom);
     return true;
   } catch (const DxfFailure& failure) {
     note(failure.what());
@@ -314,7 +350,7 @@ int DxfDeclaredUnits(const std::string& filename) {
     // The HEADER section comes first; its start is enough (the section scan
     // below stops at its end, and a cut-off section reads as no units).
     std::string start;
-    if (ReadFileStart(filename, size_t{1} << 18, start) != TReadResult::Read) return -1;
+    if (ReadFileStart(filename, kUnitsReadLimit, start) != TReadResult::Read) return -1;
     const DxfSource source(filename, WithoutBom(std::move(start)));
     CheckStart(source);
     DxfGroupReader reader(source);

@@ -126,3 +126,57 @@ int TH_numbers::Quantity(const std::string& m_guid) const {
   }
   return 0;
 }
+
+namespace {
+// The entry of `guid` at or after *at in an ascending ledger, moving *at past
+// the GUIDs below it; nullptr when the ledger has none.
+const TH_ID_QTY* FindFrom(const std::vector<TH_ID_QTY>& v, std::size_t* at, const std::string& guid) {
+  while (*at < v.size() && v[*at].GUID < guid) ++*at;
+  return *at < v.size() && v[*at].GUID == guid ? &v[*at] : nullptr;
+}
+}  // namespace
+
+bool TH_numbers::SumWithin(const TH_numbers& a, const TH_numbers& b, const TH_numbers& less,
+                           const TH_numbers& limit) {
+  const std::vector<TH_ID_QTY>& x = a.guids_qty;
+  const std::vector<TH_ID_QTY>& y = b.guids_qty;
+  const std::vector<TH_ID_QTY>& z = less.guids_qty;
+  if (!StrictlyAscending(x) || !StrictlyAscending(y) || !StrictlyAscending(z)) {
+    TH_numbers sum;
+    sum.PlusA(a, b);
+    sum.Minus(less);
+    for (const TH_ID_QTY& e : sum.guids_qty) {
+      if (limit.Quantity(e.GUID) < e.quanity) return false;
+    }
+    return true;
+  }
+  // The three ledgers merged in GUID order: each GUID of the sum once.
+  const bool limit_ascending = StrictlyAscending(limit.guids_qty);
+  std::size_t i = 0, j = 0, k = 0, at = 0;
+  while (i < x.size() || j < y.size() || k < z.size()) {
+    const std::string* g = nullptr;
+    if (i < x.size()) g = &x[i].GUID;
+    if (j < y.size() && (!g || y[j].GUID < *g)) g = &y[j].GUID;
+    if (k < z.size() && (!g || z[k].GUID < *g)) g = &z[k].GUID;
+    const std::string& guid = *g;
+    const bool in_x = i < x.size() && x[i].GUID == guid;
+    const bool in_y = j < y.size() && y[j].GUID == guid;
+    const bool in_z = k < z.size() && z[k].GUID == guid;
+    int q = 0;
+    if (in_x) q = WrapAdd(q, x[i].quanity);
+    if (in_y) q = WrapAdd(q, y[j].quanity);
+    if (in_z) q = WrapSub(q, z[k].quanity);
+    int allowed;
+    if (limit_ascending) {
+      const TH_ID_QTY* e = FindFrom(limit.guids_qty, &at, guid);
+      allowed = e ? e->quanity : 0;
+    } else {
+      allowed = limit.Quantity(guid);
+    }
+    if (allowed < q) return false;
+    i += in_x;
+    j += in_y;
+    k += in_z;
+  }
+  return true;
+}

@@ -57,5 +57,11 @@ class TH_numbers : private TH_LiveCounter<LiveClass::Numbers> {
   // The quantity of a GUID without inserting it (0 when missing).
   int Quantity(const std::string& m_guid) const;
 
+  // Whether, for every GUID of a, b or less, a + b - less (wrapping as Plus
+  // and Minus do) is at most limit's quantity: the same as PlusA(a, b), then
+  // Minus(less), then each entry against limit.Quantity, without building
+  // the sum.
+  static bool SumWithin(const TH_numbers& a, const TH_numbers& b, const TH_numbers& less, const TH_numbers& limit);
+
   void Dump(int, std::vector<std::string>&) const {}
 };

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +339,50 @@ TEST_F(DxfChecks, DrawingsThatDeclareDifferentUnits) {
   EXPECT_EQ(DescribeMixedUnits(table({mm}), table({inch, mm2, none})),
             "The drawings declare different units and are read as drawn, without conversion: inches in " + inch +
                 "; millimetres in " + mm + ", " + mm2);
+}
+
+// The import tells the units only where the header read from the file's
+// start would find the same; elsewhere the check reads the header itself.
+TEST_F(DxfChecks, UnitsFromTheImportAreThoseTheHeaderReadFinds) {
+  const std::string header4 = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+  const std::string header1 = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n";
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n0\n20\n0\n40\n5\n0\nENDSEC\n";
+  std::string long_header = "0\nSECTION\n2\nHEADER\n";
+  while (long_header.size() < (size_t{1} << 18)) long_header += "999\npadding the header past the units read\n";
+  long_header += "9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool told;  // whether the import tells the units
+  };
+  const std::vector<Case> cases = {
+      {"millimetres", header4 + entities, true},
+      {"no header", entities, true},
+      {"a header without units", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" + entities, true},
+      {"unitless", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n0\n0\nENDSEC\n" + entities, true},
+      {"a comment first, CR LF", "999\r\nmade by hand\r\n0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$INSUNITS\r\n70\r\n1\r\n0\r\nENDSEC\r\n" + entities, true},
+      {"a byte-order mark", "\xEF\xBB\xBF" + header4 + entities, true},
+      {"two headers", header1 + header4 + entities, true},
+      {"the header after the entities", entities + header1, false},
+      {"a layer named HEADER, no header", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\nHEADER\n10\n0\n20\n0\n40\n5\n0\nENDSEC\n", false},
+      {"units past the bytes the check reads", long_header + entities, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Write("units.dxf", c.text + "0\nEOF\n");
+    TH_Profile p;
+    std::optional<int> units = 99;
+    ASSERT_TRUE(p.ReadDXFFile(false, file, {}, nullptr, &units));
+    EXPECT_EQ(units.has_value(), c.told);
+    if (units) {
+      EXPECT_EQ(*units, DxfDeclaredUnits(file));
+    }
+  }
+  // A drawing that is refused tells nothing.
+  std::optional<int> units = 4;
+  TH_Profile p;
+  EXPECT_FALSE(p.ReadDXFFile(false, dir.Write("empty.dxf", header4 + "0\nEOF\n"), {}, nullptr, &units));
+  EXPECT_FALSE(units.has_value());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,3 +183,40 @@ TEST(Numbers, QuantitiesWrapWithoutFault) {
 }
 
 }  // namespace
+
+// SumWithin against the sum built entry by entry, on random small ledgers:
+// shared and missing GUIDs, zero and negative quantities, quantities that
+// wrap, and ledgers out of order (built entry by entry, not through find_node).
+TEST(Numbers, SumWithinAgreesWithTheBuiltSum) {
+  std::mt19937 rng(20261216);
+  const std::vector<std::string> guids = {"", "1.5_S_a.dxf", "10_S_a.dxf", "2_S_b.dxf", "2_S_c.dxf", "B", "a"};
+  auto ledger = [&](bool ordered) {
+    TH_numbers n;
+    const int entries = static_cast<int>(rng() % 5);
+    for (int e = 0; e < entries; ++e) {
+      const std::string& g = guids[rng() % guids.size()];
+      int q = static_cast<int>(rng() % 7) - 2;
+      if (rng() % 16 == 0) q = (rng() % 2 == 0) ? INT_MAX : INT_MIN;
+      if (ordered) {
+        n.assing_Item(g, q);
+      } else {
+        n.guids_qty.push_back(TH_ID_QTY{q, g});
+      }
+    }
+    return n;
+  };
+  int within = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const bool ordered = round % 4 != 0;
+    const TH_numbers a = ledger(ordered), b = ledger(ordered), less = ledger(ordered), limit = ledger(round % 8 != 1);
+    TH_numbers sum;
+    sum.PlusA(a, b);
+    sum.Minus(less);
+    bool expected = true;
+    for (const TH_ID_QTY& e : sum.guids_qty) expected = expected && limit.Quantity(e.GUID) >= e.quanity;
+    ASSERT_EQ(TH_numbers::SumWithin(a, b, less, limit), expected) << round;
+    within += expected;
+  }
+  EXPECT_GT(within, 1000);
+  EXPECT_LT(within, 19000);
+}

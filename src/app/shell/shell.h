@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -342,5 +343,15 @@ class TShellState {
     std::array<long long, 5> identity{};
   };
   std::optional<TSavedTableText> saved_table_text_[2];
+  // The units each drawing of an imported list declares, as the import read
+  // them, with the file's identity taken before that read: the mixed-units
+  // check at the start of a run takes them while the file is unchanged
+  // instead of reading its header again.
+  struct TImportedUnits {
+    std::array<long long, 5> identity{};
+    int units = -1;
+  };
+  std::map<std::string, TImportedUnits> imported_units_;
+  int DeclaredUnitsOf(const std::string& file) const;
 };
 

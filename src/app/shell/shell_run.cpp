@@ -51,7 +51,8 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
 
   // Drawings are read as drawn: a job whose drawings declare different
   // units is told so, naming them.
-  const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table);
+  const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table,
+                                               [this](const std::string& file) { return DeclaredUnitsOf(file); });
   if (!units.empty()) ui.ShowMessage(units);
 
   ui.ShowRunButton(false);

@@ -12,6 +12,7 @@
 #include "app/shell/shell.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
+#include "model/dxfcheck.h"
 #include "model/profile_io.h"
 
 namespace {
@@ -49,10 +50,28 @@ int ParseQuantity(const std::string& text) {
   return quantity;
 }
 
+// The identity of a file (device, inode, size, modification time), or
+// nothing when it cannot be seen.
+std::optional<std::array<long long, 5>> FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                                  static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// The units a list's drawing declares, as its import read them, and the
+// drawing's identity taken just before that read.
+struct TListDrawingUnits {
+  std::optional<int> units;
+  std::optional<std::array<long long, 5>> identity;
+};
+
 // A line of a raw panel list (b_panels) or a profile list into a profile,
 // its outline read from the named DXF file.
 TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
-                         const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read) {
+                         const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read,
+                         TListDrawingUnits& drawing_units) {
   TH_Profile entry;
   std::string_view rest(line);
   const size_t comma = rest.find(',');
@@ -70,7 +89,9 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     entry.comment = SplitField(rest, "no found comment");
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
     TMessages messages;
-    if (!entry.ReadDXFFile(b_panels, entry.SourceFile, dxf_read, &messages)) {
+    // The identity first: a change after it makes the run read the units again.
+    drawing_units.identity = FileIdentity(entry.SourceFile);
+    if (!entry.ReadDXFFile(b_panels, entry.SourceFile, dxf_read, &messages, &drawing_units.units)) {
       // The reader's message names the drawing and the cause.
       const std::string reason = Trim(messages.Text());
       throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
@@ -119,15 +140,6 @@ std::string WriteRefusal(const std::string& path) {
   return ::access(shown.c_str(), W_OK | X_OK) == 0 ? "" : std::generic_category().message(errno);
 }
 
-// The identity of a file (device, inode, size, modification time), or
-// nothing when it cannot be seen.
-std::optional<std::array<long long, 5>> FileIdentity(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                                  static_cast<long long>(st.st_mtim.tv_nsec)};
-}
 
 // The table of an imported list could not be saved beside it: the file and
 // the system's reason, not a fault of the list.
@@ -172,7 +184,13 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
         if (imported == 0) CheckListUsesCommas(file, line);
         break;
       }
-      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder, dxf_read);
+      TListDrawingUnits drawing_units;
+      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder, dxf_read, drawing_units);
+      if (drawing_units.units && drawing_units.identity) {
+        imported_units_[entry.SourceFile] = TImportedUnits{*drawing_units.identity, *drawing_units.units};
+      } else {
+        imported_units_.erase(entry.SourceFile);
+      }
       table.Add(entry);
       ui.ListAdd(list, entry.Name);
       archive.Add(entry);
@@ -203,6 +221,12 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = table_file;
   ui.SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, table_file);
   return true;
+}
+
+int TShellState::DeclaredUnitsOf(const std::string& file) const {
+  const auto known = imported_units_.find(file);
+  if (known != imported_units_.end() && FileIdentity(file) == known->second.identity) return known->second.units;
+  return DxfDeclaredUnits(file);
 }
 
 bool TShellState::OpenRawPanelsFile(const std::string& s_filename) { return OpenTableFile(s_filename, true); }
