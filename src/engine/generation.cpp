@@ -115,12 +115,10 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // is made once per moving layout.
   std::vector<char> fits(static_cast<size_t>(p_layout2s.length()), 1);
   if (!b_seed) {
-    TH_numbers none;
-    for (int k = 0; k < p_layout2s.length(); ++k) {
-      fits[static_cast<size_t>(k)] =
-          QuantityFits(p_layout1, *p_layout2s[k], p_old_numbers ? *p_old_numbers : none,
-                       p_rest_numbers ? *p_rest_numbers : none);
-    }
+    const TH_numbers none;
+    const TH_SumCheck check(p_layout1.numbers, p_old_numbers ? *p_old_numbers : none,
+                            p_rest_numbers ? *p_rest_numbers : none);
+    for (int k = 0; k < p_layout2s.length(); ++k) fits[static_cast<size_t>(k)] = check.Fits(p_layout2s[k]->numbers);
   }
 
   TH_Sort_Profile_Lines sort1;

@@ -1,5 +1,6 @@
 #include "model/numbers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -179,4 +180,50 @@ bool TH_numbers::SumWithin(const TH_numbers& a, const TH_numbers& b, const TH_nu
     k += in_z;
   }
   return true;
+}
+
+TH_SumCheck::TH_SumCheck(const TH_numbers& a, const TH_numbers& less, const TH_numbers& limit)
+    : a_(a), less_(less), limit_(limit) {
+  const std::vector<TH_ID_QTY>& x = a.guids_qty;
+  const std::vector<TH_ID_QTY>& z = less.guids_qty;
+  limit_ascending_ = StrictlyAscending(limit.guids_qty);
+  if (!StrictlyAscending(x) || !StrictlyAscending(z)) return;
+  merged_ = true;
+  std::size_t i = 0, k = 0;
+  while (i < x.size() || k < z.size()) {
+    const bool take_x = i < x.size() && (k == z.size() || !(z[k].GUID < x[i].GUID));
+    const std::string& guid = take_x ? x[i].GUID : z[k].GUID;
+    int q = 0;
+    if (i < x.size() && x[i].GUID == guid) q = WrapAdd(q, x[i++].quanity);
+    if (k < z.size() && z[k].GUID == guid) q = WrapSub(q, z[k++].quanity);
+    const int allowed = Allowed(guid);
+    base_.push_back(Entry{&guid, q, allowed});
+    if (allowed < q) ++over_;
+  }
+}
+
+int TH_SumCheck::Allowed(const std::string& guid) const {
+  if (!limit_ascending_) return limit_.Quantity(guid);
+  const std::vector<TH_ID_QTY>& v = limit_.guids_qty;
+  const auto it = std::lower_bound(v.begin(), v.end(), guid,
+                                   [](const TH_ID_QTY& e, const std::string& g) { return e.GUID < g; });
+  return it != v.end() && it->GUID == guid ? it->quanity : 0;
+}
+
+bool TH_SumCheck::Fits(const TH_numbers& b) const {
+  const std::vector<TH_ID_QTY>& y = b.guids_qty;
+  if (!merged_ || !StrictlyAscending(y)) return TH_numbers::SumWithin(a_, b, less_, limit_);
+  int over = over_;
+  std::size_t at = 0;
+  for (const TH_ID_QTY& e : y) {
+    while (at < base_.size() && *base_[at].guid < e.GUID) ++at;
+    if (at < base_.size() && *base_[at].guid == e.GUID) {
+      const Entry& x = base_[at];
+      if (x.allowed < x.q) --over;  // checked with b's quantity added instead
+      if (x.allowed < WrapAdd(x.q, e.quanity)) return false;
+    } else if (Allowed(e.GUID) < e.quanity) {
+      return false;
+    }
+  }
+  return over == 0;
 }

@@ -65,3 +65,29 @@ class TH_numbers : private TH_LiveCounter<LiveClass::Numbers> {
 
   void Dump(int, std::vector<std::string>&) const {}
 };
+
+// SumWithin(a, b, less, limit) for many b against the same a, less and
+// limit, which must stay unchanged while the check is used: a - less and
+// each quantity's limit are worked out once, so that each b costs a walk of
+// its own entries.
+class TH_SumCheck {
+ public:
+  TH_SumCheck(const TH_numbers& a, const TH_numbers& less, const TH_numbers& limit);
+  bool Fits(const TH_numbers& b) const;
+
+ private:
+  struct Entry {
+    const std::string* guid;
+    int q;        // a - less
+    int allowed;  // limit's quantity
+  };
+  int Allowed(const std::string& guid) const;
+
+  const TH_numbers& a_;
+  const TH_numbers& less_;
+  const TH_numbers& limit_;
+  bool merged_ = false;  // a and less ascending: base_ holds their difference
+  bool limit_ascending_ = false;
+  std::vector<Entry> base_;  // every GUID of a or less, ascending
+  int over_ = 0;             // entries of base_ above their limit
+};

@@ -184,7 +184,7 @@ TEST(Numbers, QuantitiesWrapWithoutFault) {
 
 }  // namespace
 
-// SumWithin against the sum built entry by entry, on random small ledgers:
+// SumWithin and TH_SumCheck against the sum built entry by entry, on random small ledgers:
 // shared and missing GUIDs, zero and negative quantities, quantities that
 // wrap, and ledgers out of order (built entry by entry, not through find_node).
 TEST(Numbers, SumWithinAgreesWithTheBuiltSum) {
@@ -215,6 +215,7 @@ TEST(Numbers, SumWithinAgreesWithTheBuiltSum) {
     bool expected = true;
     for (const TH_ID_QTY& e : sum.guids_qty) expected = expected && limit.Quantity(e.GUID) >= e.quanity;
     ASSERT_EQ(TH_numbers::SumWithin(a, b, less, limit), expected) << round;
+    ASSERT_EQ(TH_SumCheck(a, less, limit).Fits(b), expected) << round;
     within += expected;
   }
   EXPECT_GT(within, 1000);
