@@ -380,6 +380,17 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
   return keys;
 }
 
+std::size_t TIniFile::SectionKeyCount(const std::string& section) const {
+  const Section* s = impl_->Find(section);
+  if (s == nullptr) return 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s->entries.size(); ++i) {
+    const Entry& e = s->entries[i];
+    if (!e.raw && s->IndexOf(e.key) == i) ++n;
+  }
+  return n;
+}
+
 // Erases every section of that name, repeated ones too.
 void TIniFile::EraseSection(const std::string& section) {
   auto it = impl_->index.find(section);

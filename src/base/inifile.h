@@ -61,6 +61,7 @@ class TIniFile {
   bool ValueExists(const std::string& section, const std::string& key) const;
   std::vector<std::string> ReadSections() const;
   std::vector<std::string> ReadSection(const std::string& section) const;  // its keys, in file order
+  std::size_t SectionKeyCount(const std::string& section) const;          // ReadSection(section).size()
   void EraseSection(const std::string& section);
 
   // Writes the file when something changed since it was read (a file that did

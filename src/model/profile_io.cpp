@@ -17,7 +17,21 @@ int StoredType(ENUM_SHAPES kind) {
   return -1;
 }
 
-std::string ElementKey(int k, const char* suffix) { return "MyLine_" + IntToStr(k) + suffix; }
+// The keys of element k ("MyLine_<k><suffix>"), built in one buffer: Of
+// gives the key with that suffix, valid until the next call.
+class ElementKeys {
+ public:
+  explicit ElementKeys(int k) : key_("MyLine_" + IntToStr(k)), stem_(key_.size()) {}
+  const std::string& Of(const char* suffix) {
+    key_.resize(stem_);
+    key_ += suffix;
+    return key_;
+  }
+
+ private:
+  std::string key_;
+  std::size_t stem_;
+};
 
 // Sections are numbered from 1; files hold at most this many entries.
 constexpr int MAX_SECTIONS = 9999;
@@ -62,15 +76,16 @@ bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& 
   for (const TH_1Poly& poly : p.lines_set.polys) {
     for (const TH_ATOM& a : poly.atoms) {
       ++k;
-      ini.WriteInteger(s_prefix, ElementKey(k, "_T"), StoredType(a.line_type));
-      ini.WriteInteger(s_prefix, ElementKey(k, "_C"), a.clockwise ? 1 : 0);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P1X"), a.pt1.X, separator);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P1Y"), a.pt1.Y, separator);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P2X"), a.pt2.X, separator);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_P2Y"), a.pt2.Y, separator);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_POX"), a.pt_ori1.X, separator);
-      ini.WriteFloat(s_prefix, ElementKey(k, "_POY"), a.pt_ori1.Y, separator);
-      ini.WriteString(s_prefix, ElementKey(k, "_LAYER"), a.layer);
+      ElementKeys key(k);
+      ini.WriteInteger(s_prefix, key.Of("_T"), StoredType(a.line_type));
+      ini.WriteInteger(s_prefix, key.Of("_C"), a.clockwise ? 1 : 0);
+      ini.WriteFloat(s_prefix, key.Of("_P1X"), a.pt1.X, separator);
+      ini.WriteFloat(s_prefix, key.Of("_P1Y"), a.pt1.Y, separator);
+      ini.WriteFloat(s_prefix, key.Of("_P2X"), a.pt2.X, separator);
+      ini.WriteFloat(s_prefix, key.Of("_P2Y"), a.pt2.Y, separator);
+      ini.WriteFloat(s_prefix, key.Of("_POX"), a.pt_ori1.X, separator);
+      ini.WriteFloat(s_prefix, key.Of("_POY"), a.pt_ori1.Y, separator);
+      ini.WriteString(s_prefix, key.Of("_LAYER"), a.layer);
     }
   }
   ini.WriteInteger(s_prefix, "Line_num", k);
@@ -93,23 +108,24 @@ bool ReadProfileSection(TH_Profile& p, TIniFile& ini, const std::string& s_prefi
   // A written element has nine keys, so a count beyond the number of keys in
   // the section cannot be genuine; it is cut there instead of building
   // millions of empty elements from a damaged file.
-  const int keys = static_cast<int>(std::min<size_t>(ini.ReadSection(s_prefix).size(), 0x7FFFFFFF));
+  const int keys = static_cast<int>(std::min<size_t>(ini.SectionKeyCount(s_prefix), 0x7FFFFFFF));
   n = std::min(n, keys);
 
   p.lines_set.RemoveAll();
   TH_1Poly poly;
   for (int k = 1; k <= n; ++k) {
     TH_ATOM a;
-    a.line_type = ini.ReadInteger(s_prefix, ElementKey(k, "_T"), 1) == 0 ? SHAPE_ARC : SHAPE_LINE;
-    a.clockwise = ini.ReadInteger(s_prefix, ElementKey(k, "_C"), 1) == 1;
-    a.pt1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P1X"), 0, separator);
-    a.pt1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P1Y"), 0, separator);
-    a.pt2.X = ini.ReadFloat(s_prefix, ElementKey(k, "_P2X"), 0, separator);
-    a.pt2.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_P2Y"), 0, separator);
-    a.pt_ori1.X = ini.ReadFloat(s_prefix, ElementKey(k, "_POX"), 0, separator);
-    a.pt_ori1.Y = ini.ReadFloat(s_prefix, ElementKey(k, "_POY"), 0, separator);
+    ElementKeys key(k);
+    a.line_type = ini.ReadInteger(s_prefix, key.Of("_T"), 1) == 0 ? SHAPE_ARC : SHAPE_LINE;
+    a.clockwise = ini.ReadInteger(s_prefix, key.Of("_C"), 1) == 1;
+    a.pt1.X = ini.ReadFloat(s_prefix, key.Of("_P1X"), 0, separator);
+    a.pt1.Y = ini.ReadFloat(s_prefix, key.Of("_P1Y"), 0, separator);
+    a.pt2.X = ini.ReadFloat(s_prefix, key.Of("_P2X"), 0, separator);
+    a.pt2.Y = ini.ReadFloat(s_prefix, key.Of("_P2Y"), 0, separator);
+    a.pt_ori1.X = ini.ReadFloat(s_prefix, key.Of("_POX"), 0, separator);
+    a.pt_ori1.Y = ini.ReadFloat(s_prefix, key.Of("_POY"), 0, separator);
     a.radius1 = GetDistance(a.pt1, a.pt_ori1);
-    a.layer = ini.ReadString(s_prefix, ElementKey(k, "_LAYER"), "0");
+    a.layer = ini.ReadString(s_prefix, key.Of("_LAYER"), "0");
     poly.AddLine(a);
   }
   p.lines_set.AddPoly(poly);  // also when empty: one contour, as after a DXF import

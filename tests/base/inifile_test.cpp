@@ -104,6 +104,7 @@ TEST_F(IniFileTest, ReadValuesLoseBlanksAndQuotes) {
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"S", "T"}));
   EXPECT_EQ(ini.ReadSection("t"), (std::vector<std::string>{"a", "MAT_TYPE", "last"}));
   EXPECT_TRUE(ini.ReadSection("nosuch").empty());
+  for (const char* section : {"S", "t", "nosuch"}) EXPECT_EQ(ini.SectionKeyCount(section), ini.ReadSection(section).size());
 
   // Writes go to the first of repeated sections; comments and other lines stay.
   ini.WriteString("s", "a", "new");
