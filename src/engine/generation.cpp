@@ -110,6 +110,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                              const TSlideUse& slides) {
   const int start_length = p_layouts_dest.length();
   auto full = [&] { return p_layouts_dest.length() - start_length >= max_number; };
+  // The slides below change the list only by adding to it.
+  const TH_Schemes::TKeepCodeSums keep_sums(p_layouts_dest);
 
   // The quantity check depends only on p_layout1 and the moving layout, so it
   // is made once per moving layout.

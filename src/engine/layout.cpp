@@ -130,13 +130,19 @@ bool TH_Layout::compare(const TH_Layout& p_layout) const {
   return compare(p_layout, &other);
 }
 
-bool TH_Layout::compare(const TH_Layout& p_layout, double* other_code_sum) const {
+bool TH_Layout::compare(const TH_Layout& p_layout, double* other_code_sum, double* own_code_sum) const {
   const std::string& m1 = container_profile.Material_type;
   const std::string& m2 = p_layout.container_profile.Material_type;
   if (m1 != m2 && Trim(m1) != Trim(m2)) return false;  // equal texts trim alike
   if (profiles.length() != p_layout.profiles.length()) return false;
   if (container_profile.GUID != p_layout.container_profile.GUID) return false;
-  const double s1 = CheckCodeSum();
+  double s1;
+  if (own_code_sum == nullptr) {
+    s1 = CheckCodeSum();
+  } else {
+    if (std::isnan(*own_code_sum)) *own_code_sum = CheckCodeSum();
+    s1 = *own_code_sum;
+  }
   if (std::isnan(*other_code_sum)) *other_code_sum = p_layout.CheckCodeSum();
   if (!(std::fabs(*other_code_sum - s1) < 0.00001)) return false;
   // The check code sums are a weak key (a 5 x 5 square and a right triangle

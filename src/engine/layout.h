@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,9 @@ class TH_Layout : private TH_LiveCounter<LiveClass::Layout> {
   // profiles, check code sums within 0.00001, and the same ledger.
   bool compare(const TH_Layout& p_layout) const;
   // compare for a caller that compares one layout with many: the other
-  // layout's CheckCodeSum is kept in *other_code_sum (NaN until it is needed).
-  bool compare(const TH_Layout& p_layout, double* other_code_sum) const;
+  // layout's CheckCodeSum is kept in *other_code_sum (NaN until it is needed),
+  // and this layout's in *own_code_sum when that is given.
+  bool compare(const TH_Layout& p_layout, double* other_code_sum, double* own_code_sum = nullptr) const;
   // Sum of the placed profiles' check codes, in their order.
   double CheckCodeSum() const;
   // Gathers strip borders around a hold circle; sets every placed profile's b_ignore.
@@ -81,9 +83,29 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
 
   int length() const { return static_cast<int>(schemes.size()); }
   // Cuts or extends the slots; new slots are empty.
-  void set_length(int n) { schemes.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  void set_length(int n) {
+    ForgetCodeSums();
+    schemes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  }
   TH_Layout* operator[](int i) { return schemes[static_cast<size_t>(i)].get(); }
   const TH_Layout* operator[](int i) const { return schemes[static_cast<size_t>(i)].get(); }
+
+  // While an object of this class lives, the list keeps the check code sum
+  // of each of its layouts from the first comparison that needs it (or from
+  // the layout's add), for the comparisons of later adds. Only for a stretch
+  // in which the list changes by AddScheme and AddNewScheme alone: nothing
+  // else adds, removes or reorders its layouts or changes one in place
+  // meanwhile. (The list's own other changes forget the sums kept.)
+  class TKeepCodeSums {
+   public:
+    explicit TKeepCodeSums(TH_Schemes& list);
+    ~TKeepCodeSums();
+    TKeepCodeSums(const TKeepCodeSums&) = delete;
+    TKeepCodeSums& operator=(const TKeepCodeSums&) = delete;
+
+   private:
+    TH_Schemes& list_;
+  };
 
   void Removeall();
   void AddNewScheme(const TH_Layout& p_scheme);
@@ -106,6 +128,16 @@ class TH_Schemes : private TH_LiveCounter<LiveClass::Schemes> {
   void Filter_better_schemes(int limit_num, bool b_clean_the_same);
 
  private:
-  // Position of the first layout that is the same as p_scheme, or -1.
-  int FindSame(const TH_Layout& p_scheme) const;
+  // Position of the first layout that is the same as p_scheme, or -1;
+  // *code then holds p_scheme's check code sum or NaN where none was needed.
+  int FindSame(const TH_Layout& p_scheme, double* code) const;
+  // Appends a layout whose check code sum is code (NaN: not known).
+  void Append(std::unique_ptr<TH_Layout> layout, double code);
+  void ForgetCodeSums() {
+    if (kept_sums_) kept_sums_->clear();
+  }
+
+  // The sums kept under TKeepCodeSums, by position (NaN: not known yet);
+  // never copied with the list.
+  mutable std::optional<std::vector<double>> kept_sums_;
 };

@@ -43,43 +43,64 @@ TH_Schemes& TH_Schemes::operator=(const TH_Schemes& other) {
   return *this;
 }
 
-void TH_Schemes::Removeall() { schemes.clear(); }
+TH_Schemes::TKeepCodeSums::TKeepCodeSums(TH_Schemes& list) : list_(list) { list_.kept_sums_.emplace(); }
 
-void TH_Schemes::AddNewScheme(const TH_Layout& p_scheme) {
-  schemes.push_back(std::make_unique<TH_Layout>(p_scheme));
+TH_Schemes::TKeepCodeSums::~TKeepCodeSums() { list_.kept_sums_.reset(); }
+
+void TH_Schemes::Removeall() {
+  ForgetCodeSums();
+  schemes.clear();
 }
 
-int TH_Schemes::FindSame(const TH_Layout& p_scheme) const {
+void TH_Schemes::Append(std::unique_ptr<TH_Layout> layout, double code) {
+  schemes.push_back(std::move(layout));
+  if (!kept_sums_) return;
+  kept_sums_->resize(schemes.size() - 1, std::numeric_limits<double>::quiet_NaN());
+  kept_sums_->push_back(code);
+}
+
+void TH_Schemes::AddNewScheme(const TH_Layout& p_scheme) {
+  Append(std::make_unique<TH_Layout>(p_scheme), std::numeric_limits<double>::quiet_NaN());
+}
+
+int TH_Schemes::FindSame(const TH_Layout& p_scheme, double* code) const {
   // The check code sum of p_scheme is the same for every comparison.
-  double code = std::numeric_limits<double>::quiet_NaN();
+  *code = std::numeric_limits<double>::quiet_NaN();
+  if (kept_sums_ && kept_sums_->size() < schemes.size()) {
+    kept_sums_->resize(schemes.size(), std::numeric_limits<double>::quiet_NaN());
+  }
   for (size_t i = 0; i < schemes.size(); ++i) {
-    if (schemes[i] && schemes[i]->compare(p_scheme, &code)) return static_cast<int>(i);
+    double* own = kept_sums_ ? &(*kept_sums_)[i] : nullptr;
+    if (schemes[i] && schemes[i]->compare(p_scheme, code, own)) return static_cast<int>(i);
   }
   return -1;
 }
 
 void TH_Schemes::AddScheme(const TH_Layout& p_scheme) {
-  if (FindSame(p_scheme) < 0) AddNewScheme(p_scheme);
+  double code;
+  if (FindSame(p_scheme, &code) < 0) Append(std::make_unique<TH_Layout>(p_scheme), code);
 }
 
 void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
-  if (FindSame(p_scheme) >= 0) return;
+  double code;
+  if (FindSame(p_scheme, &code) >= 0) return;
   p_scheme.area = 0;
   p_scheme.in_MaxClosedArea = 0;
   p_scheme.in_MaxEmptyArea = 0;
   p_scheme.container_profile.b_ignore = false;
   for (TH_Profile& p : p_scheme.profiles.profiles) p.b_ignore = false;
   p_scheme.numbers = TH_numbers(p_scheme.numbers);  // a copy puts the ledger in order
-  schemes.push_back(std::make_unique<TH_Layout>(std::move(p_scheme)));
+  Append(std::make_unique<TH_Layout>(std::move(p_scheme)), code);
 }
 
 void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme) { AddPickupSolution(p_scheme, 1); }
 
 void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
-  int i = FindSame(p_scheme);
+  double code;
+  int i = FindSame(p_scheme, &code);
   if (i < 0) {
     i = length();
-    AddNewScheme(p_scheme);
+    Append(std::make_unique<TH_Layout>(p_scheme), code);
     --times;
   }
   schemes[static_cast<size_t>(i)]->container_profile.Num += times;
@@ -87,11 +108,13 @@ void TH_Schemes::AddPickupSolution(const TH_Layout& p_scheme, int times) {
 
 void TH_Schemes::Insert_Scheme_At(int m_index, const TH_Layout& p_scheme) {
   if (m_index < 0 || m_index > length()) return;
+  ForgetCodeSums();
   schemes.insert(schemes.begin() + m_index, std::make_unique<TH_Layout>(p_scheme));
 }
 
 void TH_Schemes::Delete_scheme_at(int m_index) {
   if (m_index < 0 || m_index >= length()) return;
+  ForgetCodeSums();
   schemes.erase(schemes.begin() + m_index);
 }
 
@@ -104,6 +127,7 @@ void TH_Schemes::AppendSchemes(const TH_Schemes& p_schemes) {
 }
 
 void TH_Schemes::Exchange(int index1, int index2) {
+  ForgetCodeSums();
   std::swap(schemes[static_cast<size_t>(index1)], schemes[static_cast<size_t>(index2)]);
 }
 
@@ -139,6 +163,7 @@ void TH_Schemes::Get_used_profiles_and_panels_number(TH_numbers& p_profile_numbe
 }
 
 void TH_Schemes::clear_empty_Layouts() {
+  ForgetCodeSums();
   size_t i = 0;
   while (i < schemes.size()) {
     if (!schemes[i] || schemes[i]->profiles.length() == 0) {
@@ -150,6 +175,7 @@ void TH_Schemes::clear_empty_Layouts() {
 }
 
 void TH_Schemes::Filter_better_schemes(int limit_num, bool b_clean_the_same) {
+  ForgetCodeSums();
   if (schemes.empty()) return;
   const int n = length();
 

@@ -98,6 +98,47 @@ TEST_F(Schemes, AddingCopyingAndRemoving) {
   EXPECT_EQ(s.length(), 1);
 }
 
+// Under TKeepCodeSums the list compares with the check code sums it kept;
+// its own changes (removing, inserting, reordering, emptying) forget them,
+// and once the keeper is gone a layout changed in place is compared as it is.
+TEST_F(Schemes, KeptCodeSumsFollowTheListsOwnChanges) {
+  const TH_Layout a = On("P", "A", {Pt(0, 0)}), b = On("P", "A", {Pt(5, 0)}), c = On("P", "A", {Pt(9, 9)});
+  using Tags_ = std::vector<std::string>;
+  TH_Schemes s;
+  {
+    const TH_Schemes::TKeepCodeSums keep(s);
+    s.AddScheme(a);
+    s.AddNewScheme(b);  // its sum is not known until a comparison needs it
+    s.AddScheme(TH_Layout(a));
+    s.AddScheme(TH_Layout(b));
+    EXPECT_EQ(Tags(s), (Tags_{Tag(a), Tag(b)}));
+    s.Delete_scheme_at(0);  // b moves up: the first slot's sum is now b's
+    s.AddScheme(TH_Layout(b));
+    s.AddScheme(TH_Layout(a));
+    EXPECT_EQ(Tags(s), (Tags_{Tag(b), Tag(a)}));
+    s.Exchange(0, 1);
+    s.AddScheme(TH_Layout(a));
+    s.AddScheme(c);
+    EXPECT_EQ(Tags(s), (Tags_{Tag(a), Tag(b), Tag(c)}));
+    s.Insert_Scheme_At(0, c);
+    s.AddScheme(TH_Layout(b));
+    s.Filter_better_schemes(9, false);  // keeps one of each, reordered
+    const Tags_ filtered = Tags(s);
+    s.AddScheme(TH_Layout(a));
+    s.AddScheme(TH_Layout(b));
+    s.AddScheme(TH_Layout(c));
+    EXPECT_EQ(Tags(s), filtered);
+    s.Removeall();
+    s.AddScheme(TH_Layout(c));
+    EXPECT_EQ(Tags(s), (Tags_{Tag(c)}));
+  }
+  TH_Profile moved = Moved(unit, 5, 0);
+  moved.GUID = "A";
+  s[0]->profiles[0] = moved;  // c changed in place into b
+  s.AddScheme(TH_Layout(b));
+  EXPECT_EQ(s.length(), 1);
+}
+
 TEST_F(Schemes, PickupMergesIdenticalLayouts) {
   TH_Schemes s;
   TH_Layout l = On("P", "A", {Pt(0, 0)});
