@@ -66,11 +66,12 @@ void SignificantDigits(double value, int significant, std::string& digits, int& 
 // Fixed form of |value| with `decimals` digits after the point, rounded half
 // away from zero: integer part digits and fraction digits.
 void FixedDigits(double value, int decimals, std::string& int_part, std::string& frac_part) {
-  // Up to 309 integer digits, the decimals and the slack.
-  std::string buf(static_cast<std::size_t>(320 + decimals + kSlack), '\0');
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed,
-                           decimals + kSlack);
-  std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+  // Up to 309 integer digits, the decimals (at most 100) and the slack, on
+  // the stack.
+  char buf[320 + 100 + kSlack];
+  const std::size_t room = static_cast<std::size_t>(320 + decimals + kSlack);
+  auto res = std::to_chars(buf, buf + room, std::fabs(value), std::chars_format::fixed, decimals + kSlack);
+  std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
   std::size_t dot = text.find('.');
   int_part.assign(text.substr(0, dot));
   std::string_view frac = text.substr(dot + 1);

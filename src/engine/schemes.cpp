@@ -89,7 +89,7 @@ void TH_Schemes::AddScheme(TH_Layout&& p_scheme) {
   p_scheme.in_MaxEmptyArea = 0;
   p_scheme.container_profile.b_ignore = false;
   for (TH_Profile& p : p_scheme.profiles.profiles) p.b_ignore = false;
-  p_scheme.numbers = TH_numbers(p_scheme.numbers);  // a copy puts the ledger in order
+  p_scheme.numbers.PutInOrder();  // as a copy puts the ledger
   Append(std::make_unique<TH_Layout>(std::move(p_scheme)), code);
 }
 

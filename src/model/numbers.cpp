@@ -34,6 +34,10 @@ TH_numbers& TH_numbers::operator=(const TH_numbers& other) {
   return *this;
 }
 
+void TH_numbers::PutInOrder() {
+  if (!StrictlyAscending(guids_qty)) *this = TH_numbers(*this);
+}
+
 TH_ID_QTY& TH_numbers::find_node(const std::string& m_guid) {
   for (TH_ID_QTY& e : guids_qty) {
     if (e.GUID == m_guid) return e;

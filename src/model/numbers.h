@@ -27,6 +27,9 @@ class TH_numbers : private TH_LiveCounter<LiveClass::Numbers> {
   virtual ~TH_numbers() = default;
 
   void Copy(const TH_numbers& source) { *this = source; }
+  // Leaves the ledger as a copy of it would be (in ascending order of GUID,
+  // each GUID once); a ledger already so stays as it is.
+  void PutInOrder();
   void RemoveAll() { guids_qty.clear(); }
 
   // The entry of that GUID, inserted with quantity 0 at its sorted place when missing.

@@ -114,6 +114,8 @@ TEST(Numbers, CopyIsADeepAssignment) {
   raw.guids_qty = {{3, "b"}, {1, "a"}, {2, "b"}};
   TH_numbers d(raw);
   EXPECT_EQ(Of(d), (Entries{{"a", 1}, {"b", 2}}));
+  raw.PutInOrder();
+  EXPECT_EQ(Of(raw), Of(d));
   c.RemoveAll();
   EXPECT_TRUE(c.guids_qty.empty());
 }
