@@ -9,6 +9,7 @@
 
 #include "app/shell/shell.h"
 #include "shell_support.h"
+#include "model/dxfcheck.h"
 #include "model/profile_io.h"
 
 namespace fs = std::filesystem;
@@ -417,4 +418,33 @@ TEST_F(CsvImportTest, ASavedTableReplacedSinceIsReadFromTheFile) {
   shell.OpenProfilesFile(list + ".ppd");
   ASSERT_EQ(shell.profiles_table.length(), 1);
   EXPECT_EQ(shell.profiles_table[0].Name, "replaced");
+}
+
+// The mixed-units message at the start of a run takes the units the drawings
+// declared at their import, the same as reading them again would; a drawing
+// changed since its import is read again.
+TEST_F(CsvImportTest, MixedUnitsFromTheImportUntilADrawingChanges) {
+  auto drawing = [this](const std::string& name, int units, double w) {
+    WriteFile(dir / name, "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(units) + "\n0\nENDSEC\n" +
+                              RectDxf(0, 0, w, w / 2));
+  };
+  drawing("sheet a.dxf", 4, 1000);
+  drawing("part.dxf", 1, 100);
+  ASSERT_TRUE(shell.Read_Panels_CSV_File(List("panels.csv", "S, steel, 5, 1, 0, c, " + (dir / "sheet a.dxf") + "\n")));
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(List("profiles.csv", "A, steel, 2, 0, c, " + (dir / "part.dxf") + "\n")));
+  auto start_message = [this] {
+    ui.messages.clear();
+    shell.b_optimizing = false;
+    EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
+    return ui.messages.empty() ? std::string() : ui.messages.front();
+  };
+  const std::string first = start_message();
+  EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: inches in " +
+                       (dir / "part.dxf") + "; millimetres in " + (dir / "sheet a.dxf"));
+  EXPECT_EQ(first, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
+  drawing("part.dxf", 14, 100);  // decimetres, one byte longer
+  const std::string second = start_message();
+  EXPECT_EQ(second, "The drawings declare different units and are read as drawn, without conversion: millimetres in " +
+                        (dir / "sheet a.dxf") + "; decimetres in " + (dir / "part.dxf"));
+  EXPECT_EQ(second, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
 }
