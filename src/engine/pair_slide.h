@@ -146,6 +146,7 @@ class PairSlide {
   bool FitsInStrip(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
+  const StripPiece* MovingStrip(int j) const;
   bool BuildStationaryPieces();
   // Candidate offsets.
   void CollectCandidateOffsets();

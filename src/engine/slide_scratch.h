@@ -20,6 +20,7 @@ struct SlideScratch {
   TH_PiecesCutter cutter;
   std::vector<StripPiece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
   std::vector<int> first1, first2;
+  std::vector<char> sorted2;  // per strip: its moving pieces are sorted
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   ExchangeSortScratch<StripPiece> sort_tmp;
