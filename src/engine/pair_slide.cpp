@@ -77,6 +77,7 @@ int PairSlide::Search(double offsets[2]) {
   if (container_ && quick == HoldCheck::kUnknown && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
   if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
+  if (container_ && !FitsWhereLastFailed(deepest)) return 0;
   if (!BuildStationaryPieces()) return 0;
   CollectCandidateOffsets();
   SortAndThinOffsets();
@@ -494,7 +495,19 @@ bool PairSlide::FitsUnderHoldCentre() const {
 // Strip j, whose moving pieces are built.
 bool PairSlide::FitsInStrip(int j) const {
   const StripPiece* b = MovingStrip(j);
-  return FitsWith(j, b, w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)]);
+  if (FitsWith(j, b, w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)])) return true;
+  w_.failed_x = (X_[j] + X_[j + 1]) / 2;
+  return false;
+}
+
+// The check in the strip that holds the middle of the strip where the last
+// slide on this thread failed, when that is another strip than `done` (one
+// slide's failing strip is a likely place for the next one's).
+bool PairSlide::FitsWhereLastFailed(int done) const {
+  const double x = w_.failed_x;
+  if (!(x > X_[jlo_] && x < X_[jhi_])) return true;
+  const int j = static_cast<int>(std::upper_bound(X_ + jlo_, X_ + jhi_, x) - X_) - 1;
+  return j == done || FitsInStrip(j);
 }
 
 // ---- strip pieces ---------------------------------------------------------------
@@ -559,7 +572,10 @@ bool PairSlide::BuildStationaryPieces() {
       SortStripPieces(a, na, tol_, w_.sort_tmp);
       const StripPiece* b = MovingStrip(j);
       const int nb = w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)];
-      if (container_ && !WidestPartFits(a, na, b, nb, X_[j], X_[j + 1], tol_)) return false;
+      if (container_ && !WidestPartFits(a, na, b, nb, X_[j], X_[j + 1], tol_)) {
+        w_.failed_x = (X_[j] + X_[j + 1]) / 2;
+        return false;
+      }
     }
     w_.first1.push_back(static_cast<int>(w_.pieces1.size()));
   }

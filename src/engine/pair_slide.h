@@ -144,6 +144,7 @@ class PairSlide {
   HoldCheck HoldCheckFromRuns();
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
+  bool FitsWhereLastFailed(int done) const;
   // Strip pieces.
   int BuildMovingPieces();
   const StripPiece* MovingStrip(int j) const;

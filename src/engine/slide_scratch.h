@@ -3,6 +3,7 @@
 // engine/slide_hold_check.cpp).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "engine/slide_strips.h"
@@ -21,6 +22,9 @@ struct SlideScratch {
   std::vector<StripPiece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
   std::vector<int> first1, first2;
   std::vector<char> sorted2;  // per strip: its moving pieces are sorted
+  // Where the fit check of the last slide failed (the middle of the strip), or
+  // NaN. Only the order of the checks follows it, never a result.
+  double failed_x = NAN;
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   ExchangeSortScratch<StripPiece> sort_tmp;
