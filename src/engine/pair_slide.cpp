@@ -77,7 +77,8 @@ int PairSlide::Search(double offsets[2]) {
   if (container_ && quick == HoldCheck::kUnknown && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
   if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
-  if (container_ && !FitsWhereLastFailed(deepest)) return 0;
+  if (container_ && !FitsWhereLastFailed(deepest, w_.failed_x)) return 0;
+  if (container_ && !FitsWhereLastFailed(deepest, w_.failed_x2)) return 0;
   if (!BuildStationaryPieces()) return 0;
   CollectCandidateOffsets();
   SortAndThinOffsets();
@@ -496,15 +497,20 @@ bool PairSlide::FitsUnderHoldCentre() const {
 bool PairSlide::FitsInStrip(int j) const {
   const StripPiece* b = MovingStrip(j);
   if (FitsWith(j, b, w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)])) return true;
-  w_.failed_x = (X_[j] + X_[j + 1]) / 2;
+  Failed(j);
   return false;
+}
+
+void PairSlide::Failed(int j) const {
+  const double x = (X_[j] + X_[j + 1]) / 2;
+  if (x != w_.failed_x) w_.failed_x2 = w_.failed_x;
+  w_.failed_x = x;
 }
 
 // The check in the strip that holds the middle of the strip where the last
 // slide on this thread failed, when that is another strip than `done` (one
 // slide's failing strip is a likely place for the next one's).
-bool PairSlide::FitsWhereLastFailed(int done) const {
-  const double x = w_.failed_x;
+bool PairSlide::FitsWhereLastFailed(int done, double x) const {
   if (!(x > X_[jlo_] && x < X_[jhi_])) return true;
   const int j = static_cast<int>(std::upper_bound(X_ + jlo_, X_ + jhi_, x) - X_) - 1;
   return j == done || FitsInStrip(j);
@@ -573,7 +579,7 @@ bool PairSlide::BuildStationaryPieces() {
       const StripPiece* b = MovingStrip(j);
       const int nb = w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)];
       if (container_ && !WidestPartFits(a, na, b, nb, X_[j], X_[j + 1], tol_)) {
-        w_.failed_x = (X_[j] + X_[j + 1]) / 2;
+        Failed(j);
         return false;
       }
     }

@@ -144,7 +144,8 @@ class PairSlide {
   HoldCheck HoldCheckFromRuns();
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
-  bool FitsWhereLastFailed(int done) const;
+  bool FitsWhereLastFailed(int done, double x) const;
+  void Failed(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
   const StripPiece* MovingStrip(int j) const;

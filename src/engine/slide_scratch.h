@@ -24,7 +24,7 @@ struct SlideScratch {
   std::vector<char> sorted2;  // per strip: its moving pieces are sorted
   // Where the fit check of the last slide failed (the middle of the strip), or
   // NaN. Only the order of the checks follows it, never a result.
-  double failed_x = NAN;
+  double failed_x = NAN, failed_x2 = NAN;
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   ExchangeSortScratch<StripPiece> sort_tmp;
