@@ -12,9 +12,10 @@
 #include "geometry/strips.h"
 
 // Working storage of the slides run on one thread, kept between calls so that
-// a slide allocates nothing once the buffers have grown. Pure scratch space:
-// every slide fills what it reads first, so nothing passes from one slide
-// (or one run) to the next.
+// a slide allocates nothing once the buffers have grown. Scratch space:
+// every slide fills what it reads first; only where the last fit checks
+// failed passes from one slide to the next, and that decides no more than
+// which strip is checked first (whichever fails, the slide ends with nothing).
 struct SlideScratch {
   std::vector<SlideSeg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
   std::vector<SlideSeg> segs2;  // moving
