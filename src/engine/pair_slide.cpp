@@ -18,12 +18,18 @@ SlideScratch& Scratch() {
   return s;
 }
 
-// How deep the solid parts of a strip's pieces reach along the edge, summed
-// at both borders.
-double Depth(const StripPiece* b, int nb) {
-  double depth = 0;
-  for (int k = 0; k + 1 < nb; k += 2) depth = std::max(depth, (b[k + 1].yl - b[k].yl) + (b[k + 1].yr - b[k].yr));
-  return depth;
+// How far a strip's pieces spread along the edge, summed at both borders (in
+// any order; NaN counts as nothing).
+double Spread(const StripPiece* b, int nb) {
+  if (nb < 2) return 0;
+  double l0 = b[0].yl, l1 = b[0].yl, r0 = b[0].yr, r1 = b[0].yr;
+  for (int k = 1; k < nb; ++k) {
+    l0 = std::min(l0, b[k].yl);
+    l1 = std::max(l1, b[k].yl);
+    r0 = std::min(r0, b[k].yr);
+    r1 = std::max(r1, b[k].yr);
+  }
+  return (l1 - l0) + (r1 - r0);
 }
 
 }  // namespace
@@ -71,6 +77,8 @@ int PairSlide::Search(double offsets[2]) {
   if (container_ && quick == HoldCheck::kUnknown && !FitsUnderHoldCentre()) return 0;
   const int deepest = BuildMovingPieces();
   if (container_ && deepest >= 0 && !FitsInStrip(deepest)) return 0;
+  if (container_ && !FitsWhereLastFailed(deepest, w_.failed_x)) return 0;
+  if (container_ && !FitsWhereLastFailed(deepest, w_.failed_x2)) return 0;
   if (!BuildStationaryPieces()) return 0;
   CollectCandidateOffsets();
   SortAndThinOffsets();
@@ -487,19 +495,40 @@ bool PairSlide::FitsUnderHoldCentre() const {
 
 // Strip j, whose moving pieces are built.
 bool PairSlide::FitsInStrip(int j) const {
-  const int fb = w_.first2[static_cast<size_t>(j)];
-  return FitsWith(j, w_.pieces2.data() + fb, w_.first2[static_cast<size_t>(j) + 1] - fb);
+  const StripPiece* b = MovingStrip(j);
+  if (FitsWith(j, b, w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)])) return true;
+  Failed(j);
+  return false;
+}
+
+void PairSlide::Failed(int j) const {
+  const double x = (X_[j] + X_[j + 1]) / 2;
+  if (x != w_.failed_x) w_.failed_x2 = w_.failed_x;
+  w_.failed_x = x;
+}
+
+// The check in the strip that holds the middle of the strip where the last
+// slide on this thread failed, when that is another strip than `done` (one
+// slide's failing strip is a likely place for the next one's).
+bool PairSlide::FitsWhereLastFailed(int done, double x) const {
+  if (!(x > X_[jlo_] && x < X_[jhi_])) return true;
+  const int j = static_cast<int>(std::upper_bound(X_ + jlo_, X_ + jhi_, x) - X_) - 1;
+  return j == done || FitsInStrip(j);
 }
 
 // ---- strip pieces ---------------------------------------------------------------
 
-// The moving layout's pieces of every strip, sorted; returns the strip where
-// the moving layout is deepest along the edge (-1 when no strip has pieces).
+// The moving layout's pieces of every strip, each strip sorted only when a
+// later step first reads it (MovingStrip); returns the strip where the
+// moving layout reaches deepest along the edge by its pieces' spread (-1
+// when no strip has pieces). That strip is only where the fit check starts:
+// whichever strip fails first, the outcome is the same.
 int PairSlide::BuildMovingPieces() {
   const StripBuckets& bk = w_.buckets2;
   w_.buckets2.Fill(w_.segs2, X_, jlo_, jhi_, strips_, tol_);
   w_.pieces2.clear();
   w_.first2.assign(1, 0);
+  w_.sorted2.assign(static_cast<size_t>(strips_), 0);
   int deepest = -1;
   double deepest_depth = -1;
   for (int j = 0; j < strips_; ++j) {
@@ -508,10 +537,7 @@ int PairSlide::BuildMovingPieces() {
       const int f = bk.first[static_cast<size_t>(j)];
       AddPiecesListed(w_.pieces2, w_.segs2, bk.list.data() + f, bk.first[static_cast<size_t>(j) + 1] - f, X_[j],
                       X_[j + 1], tol_);
-      StripPiece* b = w_.pieces2.data() + s2;
-      const int nb = static_cast<int>(w_.pieces2.size() - s2);
-      SortStripPieces(b, nb, tol_, w_.sort_tmp);
-      const double depth = Depth(b, nb);
+      const double depth = Spread(w_.pieces2.data() + s2, static_cast<int>(w_.pieces2.size() - s2));
       if (depth > deepest_depth) {
         deepest_depth = depth;
         deepest = j;
@@ -520,6 +546,17 @@ int PairSlide::BuildMovingPieces() {
     w_.first2.push_back(static_cast<int>(w_.pieces2.size()));
   }
   return deepest;
+}
+
+// The moving pieces of strip j, sorted at the first call.
+const StripPiece* PairSlide::MovingStrip(int j) const {
+  const size_t k = static_cast<size_t>(j);
+  StripPiece* b = w_.pieces2.data() + w_.first2[k];
+  if (!w_.sorted2[k]) {
+    SortStripPieces(b, w_.first2[k + 1] - w_.first2[k], tol_, w_.sort_tmp);
+    w_.sorted2[k] = 1;
+  }
+  return b;
 }
 
 // The stationary layout's pieces of every strip, sorted, each strip's fit
@@ -539,9 +576,12 @@ bool PairSlide::BuildStationaryPieces() {
       StripPiece* a = w_.pieces1.data() + s1;
       const int na = static_cast<int>(w_.pieces1.size() - s1);
       SortStripPieces(a, na, tol_, w_.sort_tmp);
-      const int fb = w_.first2[static_cast<size_t>(j)];
-      const int nb = w_.first2[static_cast<size_t>(j) + 1] - fb;
-      if (container_ && !WidestPartFits(a, na, w_.pieces2.data() + fb, nb, X_[j], X_[j + 1], tol_)) return false;
+      const StripPiece* b = MovingStrip(j);
+      const int nb = w_.first2[static_cast<size_t>(j) + 1] - w_.first2[static_cast<size_t>(j)];
+      if (container_ && !WidestPartFits(a, na, b, nb, X_[j], X_[j + 1], tol_)) {
+        Failed(j);
+        return false;
+      }
     }
     w_.first1.push_back(static_cast<int>(w_.pieces1.size()));
   }

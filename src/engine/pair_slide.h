@@ -144,8 +144,11 @@ class PairSlide {
   HoldCheck HoldCheckFromRuns();
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
+  bool FitsWhereLastFailed(int done, double x) const;
+  void Failed(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
+  const StripPiece* MovingStrip(int j) const;
   bool BuildStationaryPieces();
   // Candidate offsets.
   void CollectCandidateOffsets();

@@ -3,6 +3,7 @@
 // engine/slide_hold_check.cpp).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "engine/slide_strips.h"
@@ -11,15 +12,20 @@
 #include "geometry/strips.h"
 
 // Working storage of the slides run on one thread, kept between calls so that
-// a slide allocates nothing once the buffers have grown. Pure scratch space:
-// every slide fills what it reads first, so nothing passes from one slide
-// (or one run) to the next.
+// a slide allocates nothing once the buffers have grown. Scratch space:
+// every slide fills what it reads first; only where the last fit checks
+// failed passes from one slide to the next, and that decides no more than
+// which strip is checked first (whichever fails, the slide ends with nothing).
 struct SlideScratch {
   std::vector<SlideSeg> segs1;  // stationary: the panel's (when it counts), then the near profiles'
   std::vector<SlideSeg> segs2;  // moving
   TH_PiecesCutter cutter;
   std::vector<StripPiece> pieces1, pieces2;  // strip j: [first[j], first[j + 1])
   std::vector<int> first1, first2;
+  std::vector<char> sorted2;  // per strip: its moving pieces are sorted
+  // Where the fit check of the last slide failed (the middle of the strip), or
+  // NaN. Only the order of the checks follows it, never a result.
+  double failed_x = NAN, failed_x2 = NAN;
   StripBuckets buckets1, buckets2;
   std::vector<double> offsets;
   ExchangeSortScratch<StripPiece> sort_tmp;

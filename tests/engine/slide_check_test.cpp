@@ -88,6 +88,30 @@ TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
   EXPECT_GE(results, 150);
 }
 
+// The fit check starts where the last slides on the thread failed, so the
+// slides here run as the search runs them, several moving layouts along each
+// stationary edge, and give the reference form's results bit for bit.
+TEST_F(SlideCheck, FitChecksAfterOtherSlidesGiveTheReferenceResults) {
+  const std::vector<SlideCase> cases = MakeSlideCases(5, 200);
+  TH_Project project;
+  project.context.tolerance = Tol();  // the tolerance the cases were prepared at
+  int results = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SlideCase& c = cases[i];
+    project.option.be_nest_in_closed = c.nest;
+    for (size_t k = 0; k < 6; ++k) {
+      const SlideCase& m = cases[(i + k) % cases.size()];
+      if (m.nest != c.nest) continue;
+      TH_Schemes fast, plain;
+      project.Nest2Lines_Slide(c.fixed, m.moving, c.container, c.e1, m.e2, fast);
+      Nest2Lines_Slide_Reference(c.fixed, m.moving, c.container, c.e1, m.e2, plain, c.nest, Tol());
+      ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name << " with the moving layout of " << m.name;
+      results += plain.length();
+    }
+  }
+  EXPECT_GE(results, 150);
+}
+
 // The stationary layout kept turned per edge (one keeper for every slide,
 // refilled as the layout or edge changes) and the moving layouts kept turned
 // per edge: each case's stationary edge gets its own moving layout and those
