@@ -56,7 +56,9 @@ struct Digest {
   TSlideKey Key() const { return TSlideKey{a, b}; }
 };
 
-// At most 2^19 slots of 24 bytes (12 MiB), filled to a half at most: each
+// At most 2^19 slots of 24 bytes (12 MiB), filled to three quarters at most
+// (linear probing stays short there, and a small job's memo fits in the
+// first table without growing it, whose fresh pages each cost a fault): each
 // worker slot of a run has its own memo, and so has each work unit of the
 // improvement phase while it runs (one per core); the whole process stays
 // well below 100 MiB.
@@ -144,7 +146,7 @@ const TSlideMemo::Found* TSlideMemo::Lookup(const TSlideKey& key) const {
 }
 
 void TSlideMemo::Keep(const TSlideKey& key, const Found& found) {
-  if (2 * (used_ + 1) > slots_.size()) {
+  if (4 * (used_ + 1) > 3 * slots_.size()) {
     if (slots_.size() >= MAX_SLOTS) Clear();
     Grow();
   }
