@@ -287,10 +287,13 @@ TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_
   return poly;
 }
 
-// A UTF-8 byte-order mark, which some writers put first, is no part of the data.
-std::string WithoutBom(std::string data) {
-  if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
-  return data;
+// A UTF-8 byte-order mark, which some writers put first, is no part of the
+// data: removes it from the start of data and returns how many bytes it
+// removed (0 or 3).
+size_t EraseBom(std::string& data) {
+  if (data.rfind("\xEF\xBB\xBF", 0) != 0) return 0;
+  data.erase(0, 3);
+  return 3;
 }
 
 // DxfDeclaredUnits reads no more than this many bytes of a drawing.
@@ -325,8 +328,7 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, con
     return false;
   }
   std::string data = ReadWholeFile(sfilename);
-  const size_t bom = data.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  data.erase(0, bom);
+  const size_t bom = EraseBom(data);
   const DxfSource source(sfilename, std::move(data));
   const bool b_take_blocks = !settings.ignore_blocks_sections;
   try {
@@ -351,7 +353,8 @@ int DxfDeclaredUnits(const std::string& filename) {
     // below stops at its end, and a cut-off section reads as no units).
     std::string start;
     if (ReadFileStart(filename, kUnitsReadLimit, start) != TReadResult::Read) return -1;
-    const DxfSource source(filename, WithoutBom(std::move(start)));
+    EraseBom(start);
+    const DxfSource source(filename, std::move(start));
     CheckStart(source);
     DxfGroupReader reader(source);
     DxfGroup g;
