@@ -327,7 +327,21 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
   return TryStrToFloat(ReadString(section, key, ""), value, separator) ? value : def;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+namespace {
+
+// A value that reading would change (blanks at either end, or enclosing
+// double quotes of its own) is written between double quotes, which reading
+// removes again; any other value is written verbatim.
+std::string StoredValue(const std::string& value) {
+  const bool blank_end = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  return blank_end || quoted ? '"' + value + '"' : value;
+}
+
+}  // namespace
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& raw_value) {
+  const std::string value = StoredValue(raw_value);
   Section& s = impl_->FindOrAdd(section);
   impl_->written = true;
   const std::size_t i = s.IndexOf(key);

@@ -1,7 +1,9 @@
 // The INI file of the table files and the options file: sections and keys
 // matched without regard to case, keys kept in the order they were first
-// written, values written verbatim, "key=value" lines ended by CR LF. Read
-// values lose leading and trailing blanks and enclosing double quotes.
+// written, "key=value" lines ended by CR LF. Read values lose leading and
+// trailing blanks and enclosing double quotes; a written value that would
+// lose something that way is written between double quotes, so that every
+// value reads back as written.
 // The whole file is held in memory; UpdateFile writes it back.
 #pragma once
 

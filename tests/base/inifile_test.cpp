@@ -120,6 +120,39 @@ TEST_F(IniFileTest, ReadValuesLoseBlanksAndQuotes) {
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"T"}));
 }
 
+// Every written value reads back as written, from memory and from the file:
+// values that reading would trim or unquote are written between quotes.
+TEST_F(IniFileTest, WrittenValuesReadBackAsWritten) {
+  const std::string path = Path("round.ini");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain"},
+      {" padded ", "\" padded \""},
+      {"5.\r", "\"5.\r\""},
+      {std::string("\0x", 2), std::string("\"\0x\"", 4)},
+      {"\"q\"", "\"\"q\"\""},
+      {"\"", "\""},
+      {"a \"b\"", "a \"b\""},
+      {"", ""},
+  };
+  {
+    TIniFile ini(path);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      ini.WriteString("S", "k" + std::to_string(i), cases[i].first);
+      EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "?"), cases[i].first) << i;
+    }
+    ini.UpdateFile();
+  }
+  std::string expected = "[S]\r\n";
+  for (std::size_t i = 0; i < cases.size(); ++i) expected += "k" + std::to_string(i) + "=" + cases[i].second + "\r\n";
+  EXPECT_EQ(ReadAll(path), expected);
+  TIniFile again(path);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(again.ReadString("S", "k" + std::to_string(i), "?"), cases[i].first) << i;
+    again.WriteString("S", "k" + std::to_string(i), cases[i].first);
+  }
+  EXPECT_FALSE(again.UpdateFile());  // writing the same values again changes nothing
+}
+
 TEST_F(IniFileTest, NumbersWithDefaults) {
   TIniFile ini("");
   ini.LoadFromString(
