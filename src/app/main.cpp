@@ -15,6 +15,7 @@
 
 #include "app/shell/batch.h"
 #include "app/shell/batch_report.h"
+#include "app/shell/heap_reserve.h"
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
 
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     return OpenWindow(argc, argv);
   }
 #endif
+  // A batch run's working memory on huge pages: a small job's page faults
+  // cost more than its reading of the drawings.
+  ReserveHugeHeap(std::size_t{8} << 20);
   std::error_code ec;
   const std::string start_dir = std::filesystem::current_path(ec).string();
   return RunBatch(args, start_dir, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);

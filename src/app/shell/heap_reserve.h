@@ -1,0 +1,12 @@
+// The working memory of a batch run on huge pages where the system offers
+// them (see heap_reserve.cpp).
+#pragma once
+
+#include <cstddef>
+
+// Lays the next few MiB of the process heap on 2 MiB boundaries and asks the
+// system for transparent huge pages there, so that a run's first touch of
+// its working memory costs a handful of page faults instead of hundreds.
+// Returns the bytes marked (0 where the system or the C library offers no
+// such thing; nothing else changes then). Call once, early, before the run.
+std::size_t ReserveHugeHeap(std::size_t bytes);
