@@ -7,6 +7,7 @@
 // Lays the next few MiB of the process heap on 2 MiB boundaries and asks the
 // system for transparent huge pages there, so that a run's first touch of
 // its working memory costs a handful of page faults instead of hundreds.
-// Returns the bytes marked (0 where the system or the C library offers no
-// such thing; nothing else changes then). Call once, early, before the run.
+// Returns the bytes marked, 0 where the C library or the kernel refused
+// (the heap then grows page by page as before). Call once, early, before
+// the run.
 std::size_t ReserveHugeHeap(std::size_t bytes);
