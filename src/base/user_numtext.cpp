@@ -1,6 +1,5 @@
 #include "base/user_numtext.h"
 
-#include <langinfo.h>
 #include <locale.h>
 
 #include <atomic>
@@ -21,7 +20,12 @@ void InitDecimalSeparatorFromLocale() {
   char separator = '.';
   locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
   if (loc != static_cast<locale_t>(nullptr)) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+    // Asked through localeconv under this thread's own locale, which leaves
+    // the process's locale alone: in the statically linked program
+    // nl_langinfo_l answers with the C locale's point whatever the locale.
+    const locale_t before = uselocale(loc);
+    const char* radix = localeconv()->decimal_point;
+    uselocale(before);
     // Only a one-byte separator can be put into the 8-bit texts.
     if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0' && !IsBlank(radix[0]) &&
         !(radix[0] >= '0' && radix[0] <= '9'))

@@ -16,7 +16,7 @@ import stat
 import subprocess
 import sys
 
-from e2e_support import Failure, check, run_cases, write, files_in, run  # noqa: E402
+from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED, INVALID_OPTIONS, EXPORT_FAILED = 0, 3, 4, 7
@@ -87,6 +87,26 @@ def expect_run(folder, status, args=BATCH):
 def read_text(folder, name):
     with open(os.path.join(folder, name), encoding="latin-1", newline="") as f:
         return f.read()
+
+
+# ---- the user's locale ----
+
+def case_comma_locale(folder):
+    """Under a locale whose decimal separator is a comma, the options file's
+    blade width is read with a comma and the reports are written with one,
+    as the window program does."""
+    locales = os.path.join(folder, "locales")
+    os.makedirs(locales)
+    made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(locales, "de_DE.UTF-8")],
+                          capture_output=True)
+    if made.returncode != 0 or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
+        raise Skip("localedef cannot build de_DE here (Debian package locales)")
+    small_job(folder, options={"SPEED": "0", "BLADE_WIDTH": "0,5"})
+    env = dict(NO_DISPLAY_ENV, LOCPATH=locales, LC_ALL="de_DE.UTF-8")
+    p = subprocess.run([ARGS.tessor, *BATCH], cwd=folder, capture_output=True, text=True, timeout=600, env=env)
+    check(p.returncode == EXPORTED, f"exit status {p.returncode}; stderr: {p.stderr.strip()!r}")
+    summary = read_text(folder, "result_summary.csv")
+    check("Blade width,0,50000" in summary, f"blade width not written with a comma: {summary[:200]!r}")
 
 
 # ---- refusals before anything is read or written ----
