@@ -1,5 +1,7 @@
 #include "base/inifile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -331,8 +333,12 @@ namespace {
 
 // A value that reading would change (blanks at either end, or enclosing
 // double quotes of its own) is written between double quotes, which reading
-// removes again; any other value is written verbatim.
-std::string StoredValue(const std::string& value) {
+// removes again; any other value is written verbatim. A line break would end
+// the line and start another, read as a line or a key of its own: it is
+// written as a blank (a text pasted into a field of the window can hold one).
+std::string StoredValue(const std::string& raw) {
+  std::string value = raw;
+  std::replace(value.begin(), value.end(), '\n', ' ');
   const bool blank_end = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
   const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
   return blank_end || quoted ? '"' + value + '"' : value;

@@ -3,7 +3,7 @@
 // written, "key=value" lines ended by CR LF. Read values lose leading and
 // trailing blanks and enclosing double quotes; a written value that would
 // lose something that way is written between double quotes, so that every
-// value reads back as written.
+// value reads back as written; a line break in a value is written as a blank.
 // The whole file is held in memory; UpdateFile writes it back.
 #pragma once
 

@@ -151,6 +151,16 @@ TEST_F(IniFileTest, WrittenValuesReadBackAsWritten) {
     again.WriteString("S", "k" + std::to_string(i), cases[i].first);
   }
   EXPECT_FALSE(again.UpdateFile());  // writing the same values again changes nothing
+
+  // A line break would start a line of its own, here a key: it is written as
+  // a blank, and the file keeps one line per key.
+  TIniFile pasted(Path("pasted.ini"));
+  pasted.WriteString("S", "COMMENT", "first line\r\nQUANTITY=999\n");
+  pasted.UpdateFile();
+  EXPECT_EQ(ReadAll(Path("pasted.ini")), "[S]\r\nCOMMENT=\"first line\r QUANTITY=999 \"\r\n");
+  TIniFile reread(Path("pasted.ini"));
+  EXPECT_EQ(reread.ReadString("S", "COMMENT", "?"), "first line\r QUANTITY=999 ");
+  EXPECT_FALSE(reread.ValueExists("S", "QUANTITY"));
 }
 
 TEST_F(IniFileTest, NumbersWithDefaults) {
