@@ -1,7 +1,6 @@
 #include "base/inifile.h"
 
 #include <algorithm>
-
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <system_error>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/numtext.h"
@@ -347,15 +347,15 @@ std::string StoredValue(const std::string& raw) {
 }  // namespace
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& raw_value) {
-  const std::string value = StoredValue(raw_value);
+  std::string value = StoredValue(raw_value);
   Section& s = impl_->FindOrAdd(section);
   impl_->written = true;
   const std::size_t i = s.IndexOf(key);
   if (i == KeyIndex::npos) {
-    s.Add(Entry{key, value, false});
+    s.Add(Entry{key, std::move(value), false});
     impl_->modified = true;
   } else if (s.entries[i].value != value) {
-    s.entries[i].value = value;
+    s.entries[i].value = std::move(value);
     impl_->modified = true;
   }
 }
