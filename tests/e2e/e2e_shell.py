@@ -16,7 +16,7 @@ import stat
 import subprocess
 import sys
 
-from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, files_in, run  # noqa: E402
+from e2e_support import Failure, Skip, check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED, INVALID_OPTIONS, EXPORT_FAILED = 0, 3, 4, 7
@@ -102,9 +102,8 @@ def case_comma_locale(folder):
     if made.returncode != 0 or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
         raise Skip("localedef cannot build de_DE here (Debian package locales)")
     small_job(folder, options={"SPEED": "0", "BLADE_WIDTH": "0,5"})
-    env = dict(NO_DISPLAY_ENV, LOCPATH=locales, LC_ALL="de_DE.UTF-8")
-    p = subprocess.run([ARGS.tessor, *BATCH], cwd=folder, capture_output=True, text=True, timeout=600, env=env)
-    check(p.returncode == EXPORTED, f"exit status {p.returncode}; stderr: {p.stderr.strip()!r}")
+    status, _, err = run(folder, *BATCH, extra_env={"LOCPATH": locales, "LC_ALL": "de_DE.UTF-8"})
+    check(status == EXPORTED, f"exit status {status}; stderr: {err.strip()!r}")
     summary = read_text(folder, "result_summary.csv")
     check("Blade width,0,50000" in summary, f"blade width not written with a comma: {summary[:200]!r}")
 

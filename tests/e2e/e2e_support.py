@@ -51,10 +51,11 @@ def files_in(folder):
     return found
 
 
-def run(folder, *args):
-    """The program run in the folder without a display: status, stdout, stderr."""
+def run(folder, *args, extra_env=None):
+    """The program run in the folder without a display (and with extra_env
+    added to its environment): status, stdout, stderr."""
     p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
-                       env=NO_DISPLAY_ENV)
+                       env=dict(NO_DISPLAY_ENV, **(extra_env or {})))
     return p.returncode, p.stdout, p.stderr
 
 
