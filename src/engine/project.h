@@ -38,6 +38,11 @@ struct TH_Options {
   bool slide_memo = true;
   // Work units of the improvement phase at most (0: the full list).
   int search_units = 0;
+  // The turns allowed to every part without a rule of its own.
+  TRotationRule rotation = TRotationRule::free;
+  // Least distance (drawing units) from a part's true outline to the raw
+  // panel's outline, holes and defects; 0 keeps only the blade width.
+  double edge_margin = 0;
 };
 
 struct TH_PlanFigures;

@@ -25,6 +25,7 @@ TH_Profile::TH_Profile(const TH_Profile& other)
       Area(other.Area),
       my_matrix(other.my_matrix),
       bCanMirror(other.bCanMirror),
+      rotation_rule(other.rotation_rule),
       band_width(other.band_width),
       grinding_width(other.grinding_width),
       SourceFile(other.SourceFile),
@@ -50,6 +51,7 @@ TH_Profile& TH_Profile::operator=(const TH_Profile& other) {
   Area = other.Area;
   my_matrix = other.my_matrix;
   bCanMirror = other.bCanMirror;
+  rotation_rule = other.rotation_rule;
   band_width = other.band_width;
   grinding_width = other.grinding_width;
   SourceFile = other.SourceFile;
@@ -71,6 +73,7 @@ void TH_Profile::RemoveAll() {
   Num = 0;
   prority = 0;
   bCanMirror = true;
+  rotation_rule = TRotationRule::job_default;
   lines_set.RemoveAll();
   block_profile.RemoveAll();
   hold_origin = TH_XPOINT{BIG_NUMBER, BIG_NUMBER};

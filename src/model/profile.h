@@ -9,6 +9,7 @@
 #include "base/livecount.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
+#include "model/rotation_rule.h"
 
 
 class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
@@ -24,6 +25,8 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   double Area = 0;
   TH_XFORM my_matrix;
   bool bCanMirror = true;
+  // The turns this part may be cut at; job_default takes the run's rule.
+  TRotationRule rotation_rule = TRotationRule::job_default;
   double band_width = 0;
   double grinding_width = 0;
   std::string SourceFile;

@@ -57,6 +57,16 @@ std::string QuantityProblem(const TIniFile& ini, const std::string& section) {
          "): the quantity " + text + " " + why;
 }
 
+// Why the section's rotation rule cannot be taken ("" when it can, or when
+// the key is absent: tables written before it read as the job's rule).
+std::string RotationProblem(const TIniFile& ini, const std::string& section) {
+  if (!ini.ValueExists(section, "ROTATION")) return "";
+  const std::string text = ini.ReadString(section, "ROTATION", "");
+  if (ParseRotationRule(text)) return "";
+  return "Table \"" + ini.FileName() + "\" line " + IntToStr(ini.LineOf(section, "ROTATION")) + " (" + section +
+         "): the rotation rule \"" + text + "\" is not one of free, 90, 180, none";
+}
+
 }  // namespace
 
 bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& s_prefix, char separator) {
@@ -66,6 +76,10 @@ bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& 
   ini.WriteInteger(s_prefix, "QUANTITY", p.Num);
   ini.WriteInteger(s_prefix, "PRIORITY", p.prority);
   ini.WriteBool(s_prefix, "MIRROR", p.bCanMirror);
+  // Only a rule of the part's own is written, so a table without one reads
+  // back (and is written) as before: the job's rule.
+  if (p.rotation_rule != TRotationRule::job_default)
+    ini.WriteString(s_prefix, "ROTATION", RotationRuleText(p.rotation_rule));
   ini.WriteString(s_prefix, "COMMENT", p.comment);
   ini.WriteString(s_prefix, "SOURCE_FILE", p.SourceFile);
   ini.WriteFloat(s_prefix, "BAND_WIDTH", p.band_width, separator);
@@ -99,6 +113,7 @@ bool ReadProfileSection(TH_Profile& p, TIniFile& ini, const std::string& s_prefi
   p.Num = ini.ReadInteger(s_prefix, "QUANTITY", 1);
   p.prority = ini.ReadInteger(s_prefix, "PRIORITY", 1);
   p.bCanMirror = ini.ReadBool(s_prefix, "MIRROR", false);
+  p.rotation_rule = ParseRotationRule(ini.ReadString(s_prefix, "ROTATION", "")).value_or(TRotationRule::job_default);
   p.comment = ini.ReadString(s_prefix, "COMMENT", "");
   p.SourceFile = ini.ReadString(s_prefix, "SOURCE_FILE", "");
   p.band_width = ini.ReadFloat(s_prefix, "BAND_WIDTH", 0, separator);
@@ -157,7 +172,8 @@ bool ReadProfileTableFrom(TH_Profiles& table, TIniFile& ini, char separator, TMe
   for (int i = 1; i <= MAX_SECTIONS; ++i) {
     const std::string section = "PROFILE" + IntToStr(i);
     if (!ini.SectionExists(section)) break;
-    const std::string problem = QuantityProblem(ini, section);
+    std::string problem = QuantityProblem(ini, section);
+    if (problem.empty()) problem = RotationProblem(ini, section);
     if (!problem.empty()) {
       if (messages) messages->Append(problem);
       return false;

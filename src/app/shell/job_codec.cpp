@@ -78,6 +78,8 @@ TJson Profile(const TH_Profile& p) {
   o.Set("hold_radius", Num(p.hold_radius));
   o.Set("no_found_range", Num(p.no_found_range));
   o.Set("overlap", Num(p.be_overlap));
+  // Written only for a part with a rule of its own; without it the job's rule holds.
+  if (p.rotation_rule != TRotationRule::job_default) o.Set("rotation", TJson::String(RotationRuleText(p.rotation_rule)));
   TJson outline = TJson::Array();
   for (const TH_1Poly& poly : p.lines_set.polys) outline.Add(Contour(poly));
   o.Set("outline", std::move(outline));
@@ -256,6 +258,12 @@ TH_Profile ProfileOf(const TJson& o, const std::string& where) {
   p.hold_radius = NumberAt(o, "hold_radius", where);
   p.no_found_range = IntAt(o, "no_found_range", where);
   p.be_overlap = IntAt(o, "overlap", where);
+  if (const TJson* rule = o.Find("rotation")) {
+    const std::string text = StringOf(*rule, Dot(where, "rotation"));
+    const std::optional<TRotationRule> parsed = ParseRotationRule(text);
+    if (!parsed) Fault(Dot(where, "rotation"), "one of free, 90, 180, none expected");
+    p.rotation_rule = *parsed;
+  }
   const std::string list = Dot(where, "outline");
   const std::vector<TJson>& outline = ListOf(Member(o, "outline", where), list);
   for (size_t i = 0; i < outline.size(); ++i) p.lines_set.polys.push_back(ContourOf(outline[i], At(list, i)));
