@@ -79,8 +79,15 @@ std::string TH_Project::WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p
       if (FitsAlone(p_part, s)) return kNoStockLeft;
     }
   }
-  if (option.blade_width > 0 && FitsWithoutBlade(p_part)) {
-    return std::string(kFitsNoPanel) + " at blade width " + FloatToStr(option.blade_width, context.decimal_separator);
+  if ((option.blade_width > 0 || option.edge_margin > 0) && FitsWithoutBlade(p_part)) {
+    // What keeps it out: the blade width, the edge margin or both.
+    std::string at;
+    if (option.blade_width > 0) at = " at blade width " + FloatToStr(option.blade_width, context.decimal_separator);
+    if (option.edge_margin > 0) {
+      at += (at.empty() ? " at" : " and") + std::string(" edge margin ") +
+            FloatToStr(option.edge_margin, context.decimal_separator);
+    }
+    return std::string(kFitsNoPanel) + at;
   }
   return kFitsNoPanel;
 }

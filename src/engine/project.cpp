@@ -1,6 +1,8 @@
 // The project's lists and the preparation of the tables.
 #include "engine/project.h"
 
+#include <algorithm>
+
 #include "base/numtext.h"
 
 void TH_Project::removeall() {
@@ -36,6 +38,13 @@ void TH_Project::GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers
   }
 }
 
+TContourOffsets PreparedOffsets(bool b_sheet, const TH_Options& options) {
+  const double w = options.blade_width;
+  const double m = options.edge_margin;
+  if (b_sheet) return TContourOffsets{w - m, std::max(w, m - w)};
+  return TContourOffsets{w, options.be_nest_in_closed ? -w : w};
+}
+
 std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
   TH_Profiles& target = b_sheets ? sheets : parts;
   target.RemoveAll();
@@ -46,7 +55,7 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
     TH_1Polys raw(s.lines_set);
     // The run's tolerance is lowered to what the offset contours need before
     // anything measures them.
-    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, option.blade_width, raw, true,
+    const std::string m = t.lines_set.GenRealRawProfile(b_sheets, PreparedOffsets(b_sheets, option), raw, true,
                                                         ENGINE_TANGENT_ANGLE, context.tolerance, &Log());
     if (!m.empty()) {
       target.RemoveAll();

@@ -45,6 +45,17 @@ struct TH_Options {
   double edge_margin = 0;
 };
 
+// How far the run's preparation moves the contours of a raw panel
+// (b_sheet) or a part from their drawn lines (see TContourOffsets). A part
+// grows by the blade width, so that two parts keep twice the blade width
+// apart. A raw panel's usable region grows by the blade width less the edge
+// margin, so that a part's true outline keeps the margin from the panel's
+// true outline; its holes and defects keep twice the blade width, or the
+// edge margin where that is more. With nesting in holes, a part's holes
+// shrink by the blade width, so that a part nested in one keeps twice the
+// blade width from its edge, as two parts side by side do.
+TContourOffsets PreparedOffsets(bool b_sheet, const TH_Options& options);
+
 struct TH_PlanFigures;
 
 // One entry of the edge sorter: an element's position and its length.
@@ -248,7 +259,7 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   static std::string LeftOutText(const TH_Profile& p_part, const std::string& cause);
   // The part alone finds a position on the empty panel.
   bool FitsAlone(const TH_Profile& p_part, const TH_Profile& p_panel);
-  // The part fits one of its material's panels when both are prepared without a blade width.
+  // The part fits one of its material's panels when both are prepared without a blade width and edge margin.
   bool FitsWithoutBlade(const TH_Profile& p_part);
   // Why a part that found no place on the usable panels is left out; the
   // panels p_rest_sheets has no stock of were not usable unless beyond_stock.

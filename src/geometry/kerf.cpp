@@ -177,3 +177,127 @@ double TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width, double tol) {
   if (!moved) return tol;
   return MeasureElements(atoms, tol);
 }
+
+namespace {
+
+struct TOffsetLine {
+  TH_XPOINT p;  // a point of the drawn element's line
+  TH_XPOINT q;  // the same point on the offset line
+  TH_XPOINT u;  // unit direction of travel
+};
+
+// Where the lines through a and b along their directions cross; b's point
+// when they are parallel (collinear or opposite elements), as EdgedPoly joins them.
+TH_XPOINT Crossing(const TH_XPOINT& a, const TH_XPOINT& ua, const TH_XPOINT& b, const TH_XPOINT& ub) {
+  const double den = ua.X * ub.Y - ua.Y * ub.X;
+  if (std::fabs(den) < 1e-12) return b;
+  const double t = ((b.X - a.X) * ub.Y - (b.Y - a.Y) * ub.X) / den;
+  return TH_XPOINT{a.X + t * ua.X, a.Y + t * ua.Y};
+}
+
+double SignedArea(const std::vector<TH_ATOM>& atoms) {
+  double twice = 0;
+  for (const TH_ATOM& a : atoms) twice += a.pt1.X * a.pt2.Y - a.pt2.X * a.pt1.Y;
+  return twice / 2;
+}
+
+}  // namespace
+
+double TH_1Poly::EdgedPolyShrinkFree(double width, double tol) {
+  if (atoms.empty()) return tol;
+  if (width <= tol) return EdgedPoly(false, width, tol);
+  const double area_before = SignedArea(atoms);
+
+  std::vector<TOffsetLine> lines;
+  std::vector<size_t> source;  // the element each line comes from
+  lines.reserve(atoms.size());
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    const TH_ATOM& a = atoms[i];
+    const double dx = a.pt2.X - a.pt1.X, dy = a.pt2.Y - a.pt1.Y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) continue;
+    const TH_XPOINT u{dx / len, dy / len};
+    // The left of travel is (-uy, ux).
+    lines.push_back(TOffsetLine{a.pt1, TH_XPOINT{a.pt1.X - width * u.Y, a.pt1.Y + width * u.X}, u});
+    source.push_back(i);
+  }
+  const size_t n = lines.size();
+  if (n < 3) {
+    RemoveAll();
+    return tol;
+  }
+
+  // The live elements as a ring.
+  std::vector<size_t> prev(n), next(n);
+  for (size_t i = 0; i < n; ++i) {
+    prev[i] = (i + n - 1) % n;
+    next[i] = (i + 1) % n;
+  }
+  // An element's length along its direction between its joins with its
+  // neighbours: drawn (at offset 0) and offset. A negative offset length
+  // means the element runs backwards; it vanished at the fraction
+  // drawn / (drawn - offset) of the width.
+  auto along = [&](size_t i, bool offset) {
+    const TOffsetLine& a = lines[prev[i]];
+    const TOffsetLine& l = lines[i];
+    const TOffsetLine& b = lines[next[i]];
+    const TH_XPOINT s = offset ? Crossing(a.q, a.u, l.q, l.u) : Crossing(a.p, a.u, l.p, l.u);
+    const TH_XPOINT e = offset ? Crossing(l.q, l.u, b.q, b.u) : Crossing(l.p, l.u, b.p, b.u);
+    return (e.X - s.X) * l.u.X + (e.Y - s.Y) * l.u.Y;
+  };
+  std::vector<double> drawn(n), shifted(n);
+  for (size_t i = 0; i < n; ++i) {
+    drawn[i] = along(i, false);
+    shifted[i] = along(i, true);
+  }
+  size_t live = n;
+  size_t first = 0;
+  while (live >= 3) {
+    size_t worst = n;
+    double worst_at = 0;
+    for (size_t i = first, k = 0; k < live; i = next[i], ++k) {
+      // An element left shorter than the tolerance goes as well: it would
+      // only bring the run's tolerance down.
+      if (shifted[i] >= tol) continue;
+      const double at = drawn[i] <= 0 ? 0 : drawn[i] > shifted[i] ? drawn[i] / (drawn[i] - shifted[i]) : 1;
+      if (worst == n || at < worst_at) {
+        worst = i;
+        worst_at = at;
+      }
+    }
+    if (worst == n) break;
+    const size_t a = prev[worst], b = next[worst];
+    next[a] = b;
+    prev[b] = a;
+    if (first == worst) first = b;
+    --live;
+    for (size_t j : {a, b}) {
+      drawn[j] = along(j, false);
+      shifted[j] = along(j, true);
+    }
+  }
+  if (live < 3) {
+    RemoveAll();
+    return tol;
+  }
+
+  TH_1Poly edged;
+  edged.atoms.reserve(live);
+  for (size_t i = first, k = 0; k < live; i = next[i], ++k) {
+    const TOffsetLine& a = lines[prev[i]];
+    const TOffsetLine& l = lines[i];
+    const TOffsetLine& b = lines[next[i]];
+    TH_ATOM e(atoms[source[i]]);
+    e.pt1 = Crossing(a.q, a.u, l.q, l.u);
+    e.pt2 = Crossing(l.q, l.u, b.q, b.u);
+    edged.AddLine(e);
+  }
+  // What is left turned inside out (or flat) holds no room at all.
+  const double area_after = SignedArea(edged.atoms);
+  if (area_after * area_before <= 0 || std::fabs(area_after) <= tol * tol) {
+    RemoveAll();
+    return tol;
+  }
+  Copy(edged);
+  return MeasureElements(atoms, tol);
+}

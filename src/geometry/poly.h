@@ -77,6 +77,27 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   // The element count stays the same.
   // Returns the tolerance the contour needs, as EdgedPoly does.
   double EdgedPolyBevelled(bool bLeft, double blade_width, double tol);
+  // Moves this closed contour by width to the left of travel, away from the
+  // material on its right, which grows: the free region it bounds (a raw
+  // panel's usable region, a part's hole) shrinks. Corners are mitred, as
+  // EdgedPoly does, which keeps every point of the shrunk region at least
+  // width from the true material. Where width is more than a run of short
+  // elements can take (a rounded corner whose radius is below width), the
+  // elements that would run backwards are taken out, the first to vanish
+  // first, and their neighbours joined where their offset lines cross, so
+  // that no loop is left. Elements without length are dropped. A region too
+  // small for the offset leaves an empty contour. Returns the tolerance the
+  // contour needs, as EdgedPoly does.
+  double EdgedPolyShrinkFree(double width, double tol);
+};
+
+// How far GenRealRawProfile moves each kind of contour from the drawn one,
+// away from the region that contour encloses (a negative distance moves it
+// into that region, with EdgedPolyShrinkFree): the outline, and every
+// further contour (holes).
+struct TContourOffsets {
+  double outline = 0;
+  double holes = 0;
 };
 
 // An ordered list of contours: the outline of a profile or raw panel.
@@ -106,5 +127,13 @@ class TH_1Polys : private TH_LiveCounter<LiveClass::Polys> {
   // offset contours need (lowered after very short elements). Open chains
   // are noted in messages (none when it is nullptr).
   std::string GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys, bool b_convert_closed,
-                                double max_angle, double& tol, TMessages* messages);
+                                double max_angle, double& tol, TMessages* messages) {
+    return GenRealRawProfile(b_sheet, TContourOffsets{blade_width, blade_width}, p_raw_polys, b_convert_closed,
+                             max_angle, tol, messages);
+  }
+  // The same with a distance of its own for the outline and for the holes.
+  // An outline that a negative distance leaves empty leaves the whole set
+  // empty (nothing can be placed on it); a hole left empty is dropped.
+  std::string GenRealRawProfile(bool b_sheet, const TContourOffsets& offsets, TH_1Polys& p_raw_polys,
+                                bool b_convert_closed, double max_angle, double& tol, TMessages* messages);
 };

@@ -38,7 +38,21 @@ void TH_1Polys::Reverse() {
   for (TH_1Poly& p : polys) p.Reverse();
 }
 
-std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1Polys& p_raw_polys,
+namespace {
+
+// Moves a chained contour by `offset` away from the region it encloses
+// (`grow_left`: the side of travel that lies away from it), or into that
+// region when `offset` is negative.
+double OffsetContour(TH_1Poly& k, bool grow_left, double offset, double tol) {
+  if (offset >= 0) return k.EdgedPolyBevelled(grow_left, offset, tol);
+  // A contour runs with its material on the right: moving it into the
+  // region it encloses moves it to the left.
+  return k.EdgedPolyShrinkFree(-offset, tol);
+}
+
+}  // namespace
+
+std::string TH_1Polys::GenRealRawProfile(bool b_sheet, const TContourOffsets& offsets, TH_1Polys& p_raw_polys,
                                          bool b_convert_closed, double max_angle, double& tol,
                                          TMessages* messages) {
   RemoveAll();
@@ -74,16 +88,20 @@ std::string TH_1Polys::GenRealRawProfile(bool b_sheet, double blade_width, TH_1P
   // The outline: the closed chain through the leftmost point.
   chains.FindOneClosed(k, b_sheet);
   k.InscribeArcsOnFreeSide();
-  tol = k.EdgedPolyBevelled(b_sheet, blade_width, tol);
+  const bool had_outline = k.length() > 0;
+  tol = OffsetContour(k, b_sheet, offsets.outline, tol);
+  // An outline shrunk away leaves nothing: its holes must not stand in for it.
+  const bool outline_left = !had_outline || k.length() > 0;
   if (k.length() > 0) AddPoly(k);
-  // The other contours, oriented and offset as holes.
+  // The other contours, oriented and offset as holes (chained all the same,
+  // so that the open chains among them are noted whatever became of the outline).
   while (chains.Remaining() > 0) {
     k.RemoveAll();
     chains.FindOneClosed(k, !b_sheet);
     if (k.length() > 0) {
       k.InscribeArcsOnFreeSide();
-      tol = k.EdgedPolyBevelled(!b_sheet, blade_width, tol);
-      AddPoly(k);
+      tol = OffsetContour(k, !b_sheet, offsets.holes, tol);
+      if (k.length() > 0 && outline_left) AddPoly(k);
     }
   }
   return "";

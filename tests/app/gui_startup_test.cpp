@@ -155,7 +155,7 @@ class GuiStartupTest : public QObject {
     const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
     const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
     QCOMPARE(GuiReadFile(dir / "default.opt"),
-             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
+             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
                    "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",

@@ -32,7 +32,9 @@ inline const char* Name(TShellList l) {
   return l == TShellList::RawPanels ? "RawPanels" : l == TShellList::Profiles ? "Profiles" : "Layouts";
 }
 inline const char* Name(TShellTable t) { return t == TShellTable::RawPanels ? "RawPanels" : "Profiles"; }
-inline const char* Name(TShellField f) { return f == TShellField::BladeWidth ? "BladeWidth" : "DxfFontSize"; }
+inline const char* Name(TShellField f) {
+  return f == TShellField::BladeWidth ? "BladeWidth" : f == TShellField::EdgeMargin ? "EdgeMargin" : "DxfFontSize";
+}
 
 // Records every call as one text; list boxes are kept as lists.
 class TRecordingUi : public TShellUi {

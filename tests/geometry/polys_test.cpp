@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "alloc_fail.h"
@@ -271,6 +272,116 @@ TEST_F(Polys, ExhaustedStorageLeavesTheSetUnchanged) {
   EXPECT_THROW(s.AddPoly(tri), std::bad_alloc);
   EXPECT_FALSE(alloc_fail::Cancel());
   EXPECT_EQ(s.length(), 1);
+}
+
+// ---- contours moved into the region they enclose (edge margins, nested gaps) ----
+
+// A raw panel drawing: a 40 x 20 rectangle with corners rounded at radius
+// 3, and a 6 x 4 defect.
+TH_1Polys RoundedPanel() {
+  TH_1Poly raw;
+  raw.AddDirectLine("", 3, 0, 37, 0);
+  raw.AddArc("", 37, 3, 3, -PI / 2, 0);
+  raw.AddDirectLine("", 40, 3, 40, 17);
+  raw.AddArc("", 37, 17, 3, 0, PI / 2);
+  raw.AddDirectLine("", 37, 20, 3, 20);
+  raw.AddArc("", 3, 17, 3, PI / 2, PI);
+  raw.AddDirectLine("", 0, 17, 0, 3);
+  raw.AddArc("", 3, 3, 3, PI, 3 * PI / 2);
+  for (const auto& [x1, y1, x2, y2] : {std::array<double, 4>{17, 8, 23, 8}, {23, 8, 23, 12}, {23, 12, 17, 12},
+                                      {17, 12, 17, 8}})
+    raw.AddDirectLine("", x1, y1, x2, y2);
+  TH_1Polys set;
+  set.AddPoly(raw);
+  return set;
+}
+
+// Two elements of a contour that cross (neighbours share their corner and do not count).
+bool CrossesItself(const TH_1Poly& c) {
+  auto side = [](const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& p) {
+    return (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X);
+  };
+  const size_t n = c.atoms.size();
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const TH_ATOM& a = c.atoms[i];
+      const TH_ATOM& b = c.atoms[j];
+      if (side(a.pt1, a.pt2, b.pt1) * side(a.pt1, a.pt2, b.pt2) < 0 &&
+          side(b.pt1, b.pt2, a.pt1) * side(b.pt1, b.pt2, a.pt2) < 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The least distance from the corners of `inner` to the elements of `outer`.
+double LeastDistance(const TH_1Poly& inner, const TH_1Poly& outer) {
+  double least = 1e300;
+  for (const TH_ATOM& v : inner.atoms) {
+    for (const TH_ATOM& e : outer.atoms) {
+      const double dx = e.pt2.X - e.pt1.X, dy = e.pt2.Y - e.pt1.Y;
+      const double t = std::clamp(((v.pt1.X - e.pt1.X) * dx + (v.pt1.Y - e.pt1.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      least = std::min(least, std::hypot(e.pt1.X + t * dx - v.pt1.X, e.pt1.Y + t * dy - v.pt1.Y));
+    }
+  }
+  return least;
+}
+
+TEST_F(Polys, OutlineMovedInwardPastItsRoundedCornersStaysOneSimpleContour) {
+  TH_1Polys raw = RoundedPanel();
+  TH_1Polys drawn;
+  double tol = DEFAULT_TOLERANCE;
+  drawn.GenRealRawProfile(true, TContourOffsets{0, 0}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  ASSERT_EQ(drawn.length(), 2);
+
+  // The plain mitre: the pieces of each corner (radius 3) run backwards at a
+  // distance of 5 and tie the outline into loops.
+  TH_1Poly mitred(drawn[0]);
+  mitred.EdgedPoly(false, 5, DEFAULT_TOLERANCE);
+  EXPECT_TRUE(CrossesItself(mitred));
+
+  // An edge margin of 5 at blade width 0; the defect grows by 5.
+  TH_1Polys real;
+  tol = DEFAULT_TOLERANCE;
+  EXPECT_EQ(real.GenRealRawProfile(true, TContourOffsets{-5, 5}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog()), "");
+  ASSERT_EQ(real.length(), 2);
+  const TH_1Poly& outline = real[0];
+  EXPECT_FALSE(CrossesItself(outline));
+  EXPECT_TRUE(outline.IsClosed(DEFAULT_TOLERANCE));
+  EXPECT_TRUE(outline.IsClosewise(DEFAULT_TOLERANCE));
+  const TH_XRect box = real.GetBlock();
+  EXPECT_NEAR(box.Left, 5, 1e-9);
+  EXPECT_NEAR(box.Top, 5, 1e-9);
+  EXPECT_NEAR(box.Right, 35, 1e-9);
+  EXPECT_NEAR(box.Bottom, 15, 1e-9);
+  EXPECT_GE(LeastDistance(outline, drawn[0]), 5 - 1e-9);
+  for (const TH_ATOM& a : outline.atoms) EXPECT_GT(a.distance, DEFAULT_TOLERANCE);
+  EXPECT_DOUBLE_EQ(tol, DEFAULT_TOLERANCE);  // no sliver is left to lower it
+  EXPECT_NEAR(real[1].GetBlock().Left, 12, 1e-9);
+}
+
+TEST_F(Polys, ContoursMovedInwardPastTheirSizeVanish) {
+  struct Case {
+    TContourOffsets offsets;
+    int contours;
+  };
+  // A part (b_sheet false) with a 6 x 4 hole: shrinking the hole by 1.9
+  // leaves a sliver, by 2 nothing; the outline moved inward by 10 (past
+  // half the panel's height) takes the holes with it.
+  for (const Case& c : {Case{{0, -1.9}, 2}, Case{{0, -2}, 1}, Case{{0, -2.5}, 1}}) {
+    TH_1Polys raw = RoundedPanel();
+    TH_1Polys real;
+    double tol = DEFAULT_TOLERANCE;
+    real.GenRealRawProfile(false, c.offsets, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+    EXPECT_EQ(real.length(), c.contours) << c.offsets.holes;
+  }
+  TH_1Polys raw = RoundedPanel();
+  TH_1Polys real;
+  double tol = DEFAULT_TOLERANCE;
+  real.GenRealRawProfile(true, TContourOffsets{-10, 2}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  EXPECT_EQ(real.length(), 0);
+  EXPECT_TRUE(TestLog()->Text().empty());
 }
 
 }  // namespace

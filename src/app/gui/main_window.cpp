@@ -542,8 +542,9 @@ QWidget* TMainForm::TabPage(TShellTab tab) const {
 void TMainForm::ActivateTab(TShellTab tab) { PageControl1->setCurrentWidget(TabPage(tab)); }
 
 void TMainForm::FocusField(TShellField field) {
-  QWidget* w = field == TShellField::BladeWidth ? static_cast<QWidget*>(ButtonedEditBladeWidth)
-                                                : static_cast<QWidget*>(LabeledEditDxfFontSize);
+  QWidget* w = field == TShellField::BladeWidth   ? static_cast<QWidget*>(ButtonedEditBladeWidth)
+               : field == TShellField::EdgeMargin ? static_cast<QWidget*>(EditEdgeMargin)
+                                                  : static_cast<QWidget*>(LabeledEditDxfFontSize);
   w->setFocus(Qt::OtherFocusReason);
 }
 

@@ -296,6 +296,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   QCheckBox* CheckBoxNestInClosed = nullptr;
   QCheckBox* CheckBoxStockIsLimit = nullptr;
   QLineEdit* ButtonedEditBladeWidth = nullptr;
+  QLineEdit* EditEdgeMargin = nullptr;
+  QLabel* LabelCuttingGaps = nullptr;  // what the blade width and the edge margin give
   TColorPicker* ColorBoxEdgeProfile = nullptr;
   TColorPicker* ColorBoxEdgeRawPanel = nullptr;
   QLineEdit* LabeledEditDxfFontSize = nullptr;
@@ -353,6 +355,8 @@ class TMainForm : public QMainWindow, public TShellUi {
 
  private:
   TBladeWidthValidator* blade_width_validator_ = nullptr;  // owned by the Blade Width field
+  TBladeWidthValidator* edge_margin_validator_ = nullptr;  // owned by the Edge margin field
+  void ShowCuttingGaps();  // LabelCuttingGaps from the fields as they are
   void BuildFrame();
   void BuildSettingTab();
   void BuildTableTab(TTableTab& tab);

@@ -25,7 +25,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-// The Blade Width field takes only what is or can become a finite width of 0
+// The Blade Width and Edge margin fields take only what is or can become a finite width of 0
 // or more: digits with one decimal separator (the user's, or a point). A
 // field left empty or with a lone separator gets its last width back. A text
 // that came from the options file as it was, valid or not, can be edited
@@ -127,6 +127,17 @@ void TMainForm::BuildSettingTab() {
   ButtonedEditBladeWidth->setMaximumWidth(120);
   grid->addWidget(ButtonedEditBladeWidth, row++, 1, Qt::AlignLeft);
 
+  grid->addWidget(new QLabel("Edge margin", page), row, 0);
+  EditEdgeMargin = new QLineEdit("0", page);
+  EditEdgeMargin->setToolTip("least distance from a part to the raw panel's edge, holes and defects");
+  edge_margin_validator_ = new TBladeWidthValidator(EditEdgeMargin);
+  EditEdgeMargin->setValidator(edge_margin_validator_);
+  EditEdgeMargin->setMaximumWidth(120);
+  grid->addWidget(EditEdgeMargin, row++, 1, Qt::AlignLeft);
+  LabelCuttingGaps = new QLabel(page);
+  LabelCuttingGaps->setWordWrap(true);
+  grid->addWidget(LabelCuttingGaps, row++, 1);
+
   auto* color_group = new QGroupBox("Color", page);
   auto* color_grid = new QGridLayout(color_group);
   ColorBoxEdgeProfile = new TColorPicker(services, color_group);
@@ -203,6 +214,7 @@ std::vector<TSettingBinding> TMainForm::SettingBindings() const {
       {"COST_MODE", CheckBoxCostOptimize},
       {"ORDER_MODE", CheckBoxOrderOptimize},
       {"BLADE_WIDTH", ButtonedEditBladeWidth},
+      {"EDGE_MARGIN", EditEdgeMargin},
       {"COLOR_FONT", ColorBoxFont},
       {"COLOR_FILL_PROFILE", ColorBoxFillProfile},
       {"COLOR_FILL_RAWPANEL", ColorBoxFillRawPanel},
@@ -241,6 +253,10 @@ void TMainForm::ConnectSettingHandlers() {
       connect(edit, &QLineEdit::textChanged, this,
               [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
   }
+  // What the numbers give, as they are typed.
+  connect(ButtonedEditBladeWidth, &QLineEdit::textChanged, this, [this] { ShowCuttingGaps(); });
+  connect(EditEdgeMargin, &QLineEdit::textChanged, this, [this] { ShowCuttingGaps(); });
+  connect(CheckBoxNestInClosed, &QAbstractButton::toggled, this, [this] { ShowCuttingGaps(); });
   // The previews draw in the edge colours.
   connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this] {
     if (profile_tab_.preview != nullptr) profile_tab_.preview->update();
@@ -271,7 +287,21 @@ void TMainForm::SettingToControls() {
       const QString text = Q(std::get<std::string>(value));
       edit->setText(text);
       if (edit == ButtonedEditBladeWidth) blade_width_validator_->Reset(text);
+      if (edit == EditEdgeMargin) edge_margin_validator_->Reset(text);
     }
   }
   shell.setting = s;
+  ShowCuttingGaps();
+}
+
+void TMainForm::ShowCuttingGaps() {
+  double width = 0;
+  double margin = 0;
+  if (!TryBladeWidth(ButtonedEditBladeWidth->text().toStdString(), width) ||
+      !TryEdgeMargin(EditEdgeMargin->text().toStdString(), margin)) {
+    LabelCuttingGaps->setText("Blade width and edge margin: numbers of 0 or more");
+    return;
+  }
+  const std::string gaps = CuttingGapsText(width, margin, CheckBoxNestInClosed->isChecked());
+  LabelCuttingGaps->setText(Q("Cut: " + gaps));
 }

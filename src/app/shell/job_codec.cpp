@@ -137,6 +137,8 @@ TJson Options(const TH_Options& options) {
   o.Set("blade_width", Num(options.blade_width));
   o.Set("nest_in_closed", TJson::Bool(options.be_nest_in_closed));
   o.Set("stock_is_limit", TJson::Bool(options.stock_is_limit));
+  // Only a margin the run kept: files of runs without one stay as they were.
+  if (options.edge_margin != 0) o.Set("edge_margin", Num(options.edge_margin));
   return o;
 }
 
@@ -318,6 +320,11 @@ TH_Options OptionsOf(const TJson& o, const std::string& where) {
   options.blade_width = NumberAt(o, "blade_width", where);
   options.be_nest_in_closed = BoolAt(o, "nest_in_closed", where);
   options.stock_is_limit = BoolAt(o, "stock_is_limit", where);
+  if (o.Find("edge_margin") != nullptr) {
+    options.edge_margin = NumberAt(o, "edge_margin", where);
+    if (!std::isfinite(options.edge_margin) || options.edge_margin < 0)
+      Fault(Dot(where, "edge_margin"), "a number of 0 or more expected");
+  }
   return options;
 }
 

@@ -207,6 +207,7 @@ bool TShellState::CheckManualInsert(bool b_panels) {
     return false;
   }
   project.option.blade_width = options.blade_width;
+  project.option.edge_margin = options.edge_margin;
   return true;
 }
 

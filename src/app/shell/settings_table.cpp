@@ -2,6 +2,7 @@
 #include "app/shell/settings_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
@@ -11,6 +12,11 @@ namespace {
 bool IsWholeNumber(const std::string& value) {
   int number = 0;
   return TryStrToInt(value, number);
+}
+
+bool IsEdgeMargin(const std::string& value) {
+  double margin = 0;
+  return TryEdgeMargin(value, margin);
 }
 
 bool IsFontSize(const std::string& value) {
@@ -65,6 +71,11 @@ const TSettingRow kRows[] = {
      TTextSetting{[](S& s) -> std::string& { return s.setting.blade_width_text; }, "0", true,
                   [](S& s, double v) { s.options.blade_width = v; }},
      kUseAtRun, {IsBladeWidth, &TH_Caption_List::MSG_ERROR_BLADE_WIDTH_FORMAT, NotBladeWidth}},
+    // The least distance from a part to the raw panel's edge, holes and defects.
+    {"EDGE_MARGIN",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.edge_margin_text; }, "0", true,
+                  [](S& s, double v) { s.options.edge_margin = std::isfinite(v) ? v : 0; }},
+     kUseAtRun, {IsEdgeMargin, &TH_Caption_List::MSG_ERROR_EDGE_MARGIN_FORMAT, NotBladeWidth}},
     {"RAW_PANELS_FILENAME", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_raw_panels_file; }, ""}},
     {"PROFILES_FILENAME", TTextSetting{[](S& s) -> std::string& { return s.env_var.m_cur_profiles_file; }, ""}},
     {"COLOR_FONT", TColorSetting{[](S& s) -> TColor& { return s.setting.color_font; },

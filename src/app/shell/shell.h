@@ -59,6 +59,13 @@ bool TrySearchSeconds(const std::string& text, double& seconds);
 // A blade width as the Setting tab and the options file hold it: a finite
 // number of 0 or more, in the user's number form.
 bool TryBladeWidth(const std::string& text, double& width);
+// An edge margin, likewise: a finite number of 0 or more.
+bool TryEdgeMargin(const std::string& text, double& margin);
+// What the blade width and the edge margin give on the sheet, as the
+// Setting tab shows it: how far apart parts are cut, how far from the
+// sheet's edge and from its holes and defects, and (with nesting in holes)
+// from the edge of a part's hole they sit in. Numbers in the user's form.
+std::string CuttingGapsText(double blade_width, double edge_margin, bool nest_in_holes);
 // "" when the folder of the export prefix exists and the program may write
 // into it; else the message, which names the first file and the folder.
 std::string ExportFolderProblem(const std::string& prefix);
@@ -75,6 +82,7 @@ struct TSettingControls {
   bool cost_optimize_checked = false;  // "Cost Optimize"
   bool order_optimize_checked = true;  // "Order Optimize"
   std::string blade_width_text = "0";  // ButtonedEditBladeWidth
+  std::string edge_margin_text = "0";  // "Edge margin"
   std::string dxf_font_size_text = "8";      // LabeledEditDxfFontSize
   std::string display_font_size_text = "8";  // hidden
   std::string print_font_size_text = "8";    // hidden

@@ -115,6 +115,18 @@ bool TryBladeWidth(const std::string& text, double& width) {
   return true;
 }
 
+bool TryEdgeMargin(const std::string& text, double& margin) { return TryBladeWidth(text, margin); }
+
+std::string CuttingGapsText(double blade_width, double edge_margin, bool nest_in_holes) {
+  const double apart = 2 * blade_width;
+  const double holes = std::max(apart, edge_margin);
+  std::string text = "parts " + FloatToStr(apart) + " apart";
+  if (nest_in_holes) text += " (also from the edge of a part's hole they sit in)";
+  text += ", " + FloatToStr(edge_margin) + " from the sheet's edge";
+  text += holes == edge_margin ? " and its holes" : ", " + FloatToStr(holes) + " from its holes";
+  return text;
+}
+
 void TShellState::ReadOptionsFile(const std::string& s_filename) {
   TIniFile ini(s_filename);
   options_file_problems = FileProblems(ini);
@@ -159,6 +171,16 @@ std::string TShellState::ReadOptions() {
     ui.ActivateTab(TShellTab::Setting);
     ui.FocusField(TShellField::BladeWidth);
     result = captions.MSG_ERROR_BLADE_WIDTH_FORMAT;
+  }
+
+  // The same for the edge margin; a value that is no finite number is never taken.
+  double margin = 0;
+  const bool margin_ok = TryStrToFloat(setting.edge_margin_text, margin) && std::isfinite(margin);
+  if (margin_ok) options.edge_margin = margin;
+  if (!margin_ok || margin < 0) {
+    ui.ActivateTab(TShellTab::Setting);
+    ui.FocusField(TShellField::EdgeMargin);
+    result = captions.MSG_ERROR_EDGE_MARGIN_FORMAT;
   }
 
   int size = 0;

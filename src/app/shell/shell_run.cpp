@@ -62,6 +62,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   project.option.order_optimize = options.order_optimize;
   project.option.rolling_sheet = options.rolling_sheet;
   project.option.blade_width = options.blade_width;
+  project.option.edge_margin = options.edge_margin;
   project.option.stock_is_limit = options.stock_is_limit;
   // An Auto Fill is one step of the history.
   if (env_var.m_index_auto_fill >= 0) auto_fill_before_ = Snapshot(kSnapshotResult);
