@@ -153,6 +153,8 @@ TEST_F(ShellJobTest, BadFilesChangeNothing) {
        "raw_panels[0].outline[0].elements[0]: a list of 11 values expected"},
       {"bad setting", replaced("\"BLADE_WIDTH\": \"0\"", "\"BLADE_WIDTH\": 0"), "settings.BLADE_WIDTH: a text"},
       {"bad ledger", replaced("\"sheets\": 3", "\"sheets\": \"3\""), "result.layouts[0].sheets: a whole number"},
+      {"negative edge margin", replaced("\"stock_is_limit\": false", "\"stock_is_limit\": false, \"edge_margin\": -2"),
+       "result.options.edge_margin: a number of 0 or more expected"},
   };
   const std::string state = JobText(shell);
   for (const Case& c : cases) {
@@ -173,6 +175,18 @@ TEST_F(ShellJobTest, BadFilesChangeNothing) {
   EXPECT_NE(error.find("a run is working"), std::string::npos) << error;
   shell.b_optimizing = false;
   EXPECT_EQ(JobText(shell), state);
+}
+
+// The edge margin a result was made with is kept with it.
+TEST_F(ShellJobTest, TheRunsEdgeMarginTravelsWithTheJob) {
+  SmallResult();
+  shell.result.options.edge_margin = 4.5;
+  std::string error;
+  ASSERT_TRUE(SaveJob(shell, dir / "job.tpj", error)) << error;
+  TRecordingUi ui2;
+  TShellState opened(ui2, dir.str());
+  ASSERT_TRUE(OpenJob(opened, dir / "job.tpj", error)) << error;
+  EXPECT_EQ(opened.result.options.edge_margin, 4.5);
 }
 
 // A job that cannot be written says so and leaves no file behind.

@@ -158,6 +158,10 @@ TEST_F(OptionsFileTest, ProblemsOfTheFile) {
       {"[OPTIONS]\r\nBLADE_WIDTH=\r\n", "BLADE_WIDTH= (line 2"},
       {"[OPTIONS]\r\nFONT_SIZE_DXF=0\r\n", "invalid data - font size: FONT_SIZE_DXF=0"},
       {"[OPTIONS]\r\nSTOCK_IS_LIMIT=on\r\n", "STOCK_IS_LIMIT=on"},
+      {"[OPTIONS]\r\nEDGE_MARGIN=12.5\r\n", ""},
+      {"[OPTIONS]\r\nEDGE_MARGIN=-1\r\n", "invalid data - edge margin: EDGE_MARGIN=-1 (line 2"},
+      {"[OPTIONS]\r\nEDGE_MARGIN=1e999\r\n", "invalid data - edge margin: EDGE_MARGIN=1e999"},
+      {"[OPTIONS]\r\nEDGE_MARGIN=10mm\r\n", "invalid data - edge margin: EDGE_MARGIN=10mm"},
   };
   for (const auto& c : cases) {
     WriteFile(dir / "default.opt", c.text);
@@ -343,6 +347,51 @@ TEST_F(OptionsFileTest, ReadOptionsAcceptsAndRefuses) {
     EXPECT_EQ(shell.dxf_write.font_size, c.font_after) << c.font;
     EXPECT_EQ(ui.calls, c.ui) << c.blade << " / " << c.font;
   }
+}
+
+// The edge margin: a finite number of 0 or more. A negative one stays in
+// the options and is refused, as a negative blade width is; one that is no
+// finite number is never taken.
+TEST_F(OptionsFileTest, ReadOptionsTakesOrRefusesTheEdgeMargin) {
+  const std::vector<std::string> refused_ui = {"ActivateTab:Setting", "FocusField:EdgeMargin"};
+  struct Case {
+    std::string text;
+    std::string message;
+    double margin_after;  // was 7
+  };
+  for (const Case& c : {Case{"0", "", 0}, Case{"12.5", "", 12.5}, Case{"-1", "invalid data - edge margin", -1},
+                        Case{"1e999", "invalid data - edge margin", 7}, Case{"abc", "invalid data - edge margin", 7},
+                        Case{"", "invalid data - edge margin", 7}}) {
+    ui.calls.clear();
+    shell.options.edge_margin = 7;
+    shell.setting.edge_margin_text = c.text;
+    EXPECT_EQ(shell.ReadOptions(), c.message) << c.text;
+    EXPECT_EQ(shell.options.edge_margin, c.margin_after) << c.text;
+    EXPECT_EQ(ui.calls, c.message.empty() ? std::vector<std::string>{} : refused_ui) << c.text;
+  }
+  // From the file into the run's options and back.
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nEDGE_MARGIN=12.50\r\n");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_EQ(shell.options.edge_margin, 12.5);
+  EXPECT_EQ(shell.ReadOptions(), "");
+  shell.WriteOptionsFile(shell.OptionsFileName());
+  EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nEDGE_MARGIN=12.5\r\n"), std::string::npos);
+}
+
+// What the Setting tab says the numbers give.
+TEST_F(OptionsFileTest, CuttingGapsAreSaidAsTheyFollowFromBladeAndMargin) {
+  struct Case {
+    double blade, margin;
+    bool nest;
+    const char* text;
+  };
+  for (const Case& c : {Case{3, 10, false, "parts 6 apart, 10 from the sheet's edge and its holes"},
+                        Case{2, 1, false, "parts 4 apart, 1 from the sheet's edge, 4 from its holes"},
+                        Case{0, 0, false, "parts 0 apart, 0 from the sheet's edge and its holes"},
+                        Case{2.5, 0, true,
+                             "parts 5 apart (also from the edge of a part's hole they sit in), 0 from the sheet's "
+                             "edge, 5 from its holes"}})
+    EXPECT_EQ(CuttingGapsText(c.blade, c.margin, c.nest), c.text);
 }
 
 TEST_F(OptionsFileTest, ReadOptionsTakesTheControlsAndAlwaysOrders) {
