@@ -135,8 +135,7 @@ void TMainForm::BuildSettingTab() {
   EditEdgeMargin->setMaximumWidth(120);
   grid->addWidget(EditEdgeMargin, row++, 1, Qt::AlignLeft);
   LabelCuttingGaps = new QLabel(page);
-  LabelCuttingGaps->setWordWrap(true);
-  grid->addWidget(LabelCuttingGaps, row++, 1);
+  grid->addWidget(LabelCuttingGaps, row++, 1, 1, 2);
 
   auto* color_group = new QGroupBox("Color", page);
   auto* color_grid = new QGridLayout(color_group);
