@@ -221,7 +221,7 @@ class TReport {
     Text(p, Box(x, kBodyTop, kColumnW, 6), Qt::AlignLeft | Qt::AlignVCenter, "Sheet", Font(10, true));
     const TH_Profile& panel = layout.container_profile;
     const long long all = static_cast<long long>(s.parts) * s.sheets;
-    const std::vector<std::pair<std::string, std::string>> rows = {
+    std::vector<std::pair<std::string, std::string>> rows = {
         {"Raw panel", Trim(panel.Name)},
         {"Material", Trim(panel.Material_type).empty() ? std::string("-") : Trim(panel.Material_type)},
         {"Size", SizeText(s.width, s.height)},
@@ -233,6 +233,7 @@ class TReport {
         {"Scrap per sheet", PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
                                 LengthText(s.Scrap()) + ")"},
     };
+    if (job_.edge_margin != 0) rows.insert(rows.begin() + 5, {"Edge margin", LengthText(job_.edge_margin)});
     double y = kBodyTop + 7;
     for (const auto& [key, value] : rows) {
       Text(p, Box(x, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter, Q(key), Font(8.5), QColor(0x50, 0x50, 0x50));

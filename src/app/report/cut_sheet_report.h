@@ -20,6 +20,7 @@ struct TCutSheetJob {
   TOutlineSource panels;                    // where the sheets' outlines come from
   TOutlineSource parts;                     // where the parts' outlines come from
   double blade_width = 0;
+  double edge_margin = 0;  // listed when it is not 0
   std::string title;    // the job's name, in every page's head
   std::string program;  // the program and its version, in every page's foot
 };
