@@ -259,6 +259,33 @@ class GuiStartupTest : public QObject {
     QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
   }
 
+  // The Edge margin field: from the options file, typed (only what can
+  // become a margin of 0 or more), and into the file at exit; the line
+  // below it says what the blade width and the margin give, as they change.
+  void edgeMarginFieldAndWhatTheNumbersGive() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "BLADE_WIDTH=3", "EDGE_MARGIN=10"}));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    form->PageControl1->setCurrentWidget(form->TabSheetSetting);
+    QLineEdit* field = form->EditEdgeMargin;
+    QCOMPARE(field->text(), QString("10"));
+    QCOMPARE(form->shell.options.edge_margin, 10.0);
+    QCOMPARE(form->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 10 from the sheet's edge and its holes"));
+    field->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, "-2");
+    QCOMPARE(field->text(), QString("2"));
+    QCOMPARE(form->shell.setting.edge_margin_text, std::string("2"));
+    QCOMPARE(form->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 2 from the sheet's edge, 6 from its holes"));
+    form->CheckBoxNestInClosed->click();
+    QVERIFY(form->LabelCuttingGaps->text().contains("also from the edge of a part's hole they sit in"));
+    form->close();
+    QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nEDGE_MARGIN=2\r\n") != std::string::npos);
+  }
+
   // A blade width in the options file that is no width is shown as found,
   // the run is refused until it is corrected, and the file keeps it unless
   // the user agrees at exit to write over it.
