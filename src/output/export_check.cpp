@@ -165,7 +165,7 @@ std::string PlacedPartName(const TH_Layout& layout, int index) {
 
 std::string RuleBreachText(const TH_Layout& layout, const TRuleBreach& b, const TCuttingRules& rules) {
   const std::string part = PlacedPartName(layout, b.part);
-  const std::string sheet = "sheet '" + Trim(layout.container_profile.Name) + "'";
+  const std::string sheet = "the sheet '" + Trim(layout.container_profile.Name) + "'";
   std::string text = CuttingRuleName(b.rule) + ": " + part;
   switch (b.rule) {
     case TCuttingRule::Overlap: return text + " overlaps " + PlacedPartName(layout, b.other);

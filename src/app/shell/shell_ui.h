@@ -80,4 +80,6 @@ class TShellUi {
   // The undo history or the job's saved state changed (the window updates
   // its Undo and Redo entries and its modified mark).
   virtual void HistoryChanged() {}
+  // A line for the status bar: why an edit was refused.
+  virtual void ShowStatus(const std::string& text) { (void)text; }
 };
