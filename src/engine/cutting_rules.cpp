@@ -160,7 +160,24 @@ struct TRuleChecker::TShape {
         for (int ix = CellX(b.Left); ix <= CellX(b.Right); ++ix) cells[static_cast<size_t>(iy) * nx + ix].push_back(i);
     }
     stamp.assign(segs.size(), 0);
+    // A point well inside the material: the middle of the widest stretch of
+    // material on the line across the middle of the box.
+    const double y = (box.Top + box.Bottom) / 2 + 1e-7 * h;
+    std::vector<double> xs;
+    for (const TSeg& sg : segs)
+      if ((sg.a.Y > y) != (sg.b.Y > y)) xs.push_back(sg.a.X + (y - sg.a.Y) * (sg.b.X - sg.a.X) / (sg.b.Y - sg.a.Y));
+    std::sort(xs.begin(), xs.end());
+    double widest = 0;
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+      if (xs[k + 1] - xs[k] > widest) {
+        widest = xs[k + 1] - xs[k];
+        interior = TH_XPOINT{(xs[k] + xs[k + 1]) / 2, y};
+        has_interior = true;
+      }
   }
+
+  TH_XPOINT interior;
+  bool has_interior = false;
 
   // Calls f(index) once for every edge whose box meets r.
   template <class F>
@@ -452,7 +469,12 @@ void TRuleChecker::CheckPair(const TH_Layout& layout, int index, int other, std:
   const TProximity near = Proximity(a, b, gap + tol);
   bool overlap;
   if (near.Min() <= tol) {
-    overlap = ReachesBeyond(a, b, near.cuts_a, true, tol) || ReachesBeyond(b, a, near.cuts_b, true, tol);
+    // Outlines that coincide cut nothing: a point deep in each is tried too.
+    auto deep_in = [tol](const TShape& x, const TShape& y) {
+      return x.has_interior && y.InMaterial(x.interior) && !y.EdgeWithin(x.interior, tol);
+    };
+    overlap = ReachesBeyond(a, b, near.cuts_a, true, tol) || ReachesBeyond(b, a, near.cuts_b, true, tol) ||
+              deep_in(a, b) || deep_in(b, a);
   } else {
     // Apart from each other, or one wholly in the other's material.
     overlap = b.InMaterial(a.segs.front().a) || a.InMaterial(b.segs.front().a);

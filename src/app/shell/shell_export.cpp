@@ -52,23 +52,6 @@ TExportResult TShellState::ButtonExportDXFClick() {
   TExportResult exported;
   if (result.empty()) return exported;
 
-  // Layouts that break a cutting rule are named before anything is
-  // written: batch mode refuses them, the window asks.
-  const std::string broken = CheckCuttingRules(result);
-  if (!broken.empty()) {
-    if (b_hide_window) {
-      exported.status = TExportResult::Failed;
-      exported.error = "Export refused, layouts break the cutting rules:\r\n" + broken;
-      ui.ShowMessage(exported.error);
-      return exported;
-    }
-    if (!ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
-                            "\r\n\r\nExport them anyway?")) {
-      exported.status = TExportResult::Cancelled;
-      return exported;
-    }
-  }
-
   std::string prefix;
   if (b_hide_window) {
     prefix = s_export_path;
@@ -89,6 +72,23 @@ TExportResult TShellState::ButtonExportDXFClick() {
     exported.error = "Export refused, the result is wrong:\r\n" + fault;
     ui.ShowMessage(exported.error);
     return exported;
+  }
+
+  // Layouts that break a cutting rule are named before anything is
+  // written: batch mode refuses them, the window asks.
+  const std::string broken = CheckCuttingRules(result);
+  if (!broken.empty()) {
+    if (b_hide_window) {
+      exported.status = TExportResult::Failed;
+      exported.error = "Export refused, layouts break the cutting rules:\r\n" + broken;
+      ui.ShowMessage(exported.error);
+      return exported;
+    }
+    if (!ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
+                            "\r\n\r\nExport them anyway?")) {
+      exported.status = TExportResult::Cancelled;
+      return exported;
+    }
   }
 
   // Every file is written to its temporary twin first and all are renamed
