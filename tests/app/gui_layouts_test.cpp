@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,6 +216,17 @@ class GuiLayoutsTest : public QObject {
     TLayoutPaintBox* view = form->PaintBoxLayout;
     view->repaint();
     const QImage plain = view->Buffer();
+    // A part whose mirror flag is No is not turned over; the status bar says why.
+    const int picked = v.m_layout_selected_profile_index;
+    TH_Profile* row = form->shell.result.raw_parts.Get_with_guid(form->shell.ShownLayout()->profiles[picked].GUID);
+    QVERIFY(row != nullptr);
+    const bool may_mirror = row->bCanMirror;
+    row->bCanMirror = false;
+    QTest::mouseClick(view, Qt::RightButton, {}, Pixel(*form, 1520, 620));
+    QVERIFY(!v.m_layout_mirror);
+    QVERIFY2(form->statusBar()->currentMessage().contains("mirror flag: part '"),
+             qPrintable(form->statusBar()->currentMessage()));
+    row->bCanMirror = true;
     QTest::mouseClick(view, Qt::RightButton, {}, Pixel(*form, 1520, 620));
     QVERIFY(v.m_layout_mirror);
     view->repaint();
@@ -224,6 +236,7 @@ class GuiLayoutsTest : public QObject {
     view->repaint();
     QCOMPARE(view->Buffer(), plain);
     QVERIFY(v.m_layout_on_moving_profile);  // the right button never drops
+    row->bCanMirror = may_mirror;
   }
 
   // A drop that the anchoring refuses (the profile turned by more than 10

@@ -161,7 +161,7 @@ TEST_F(ShellUndoTest, ADropSaysWhyItFailedOrWhatItOverlaps) {
   shell.PressOnLayout(TH_XPOINT{710, 25});
   const TLayoutEdit over = shell.DropPickedUp(TH_XPOINT{910, 25}, false);
   EXPECT_EQ(over.kind, TLayoutEdit::DropRefused);
-  EXPECT_NE(over.reason.find("overlap: part 'A' (#2) overlaps part 'B' (#1)"), std::string::npos) << over.reason;
+  EXPECT_NE(over.reason.find("overlap: part 'A' (#1) overlaps part 'B' (#2)"), std::string::npos) << over.reason;
   EXPECT_EQ(StateText(shell), before);
   EXPECT_EQ(shell.history.Steps(), steps);
 

@@ -15,6 +15,18 @@ void ResetOverlap(TH_Layout& layout) {
   for (TH_Profile& p : layout.profiles.profiles) p.be_overlap = 0;
 }
 
+// Breaches found with the dropped part last in the layout, named as the
+// layout had it before: at its own place `index`, the others after it one on.
+std::vector<TRuleBreach> AtOwnPlace(std::vector<TRuleBreach> breaches, int last, int index) {
+  auto own = [last, index](int i) { return i == last ? index : i >= index ? i + 1 : i; };
+  for (TRuleBreach& b : breaches) {
+    b.part = own(b.part);
+    if (b.other >= 0) b.other = own(b.other);
+    if (b.holder >= 0) b.holder = own(b.holder);
+  }
+  return breaches;
+}
+
 TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
   TLayoutEdit edit;
   edit.kind = kind;
@@ -164,7 +176,8 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
       const int last = layout->profiles.length() - 1;
       added = NewBreaches(original, breaches_before, *layout, PartBreaches(*layout, last), true);
       if (!added.empty()) {
-        edit.reason = "Part '" + Trim(work.Name) + "' was not placed: " + BreachesText(*layout, added) + ".";
+        edit.reason =
+            "Part '" + Trim(work.Name) + "' was not placed: " + BreachesText(original, AtOwnPlace(added, last, index)) + ".";
         placed = false;
       }
     } else if (edit.failure.empty()) {
@@ -177,7 +190,8 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
           NewBreaches(original, breaches_before, there, PartBreaches(there, there.profiles.length() - 1), true);
       if (!at_drop.empty())
         edit.reason = "Part '" + Trim(work.Name) + "' was not placed: where it was dropped, " +
-                      BreachesText(there, at_drop) + ", and no free place against a nearby edge was found.";
+                      BreachesText(original, AtOwnPlace(at_drop, there.profiles.length() - 1, index)) +
+                      ", and no free place against a nearby edge was found.";
       else
         edit.reason = "Part '" + Trim(work.Name) +
                       "' was not placed: no edge of the sheet or of another part runs along one of its edges near "
