@@ -488,6 +488,45 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(services.documents.size(), size_t{2});
   }
 
+  // A layout that breaks a cutting rule: the export names the rule and the
+  // parts and asks before it writes anything; Cancel writes nothing. The
+  // overlap highlight marks the same parts.
+  void anExportOfALayoutThatBreaksARuleAsksFirst() {
+    TGuiTempDir dir;
+    TLayoutServices services;
+    auto form = StartWindow(services, dir.str(), LayoutJob(dir));
+    LoadResult(*form, [](TH_Project& p) {
+      TH_Layout l;
+      l.container_profile = p.sheets[0];
+      l.container_profile.Num = 1;
+      l.AddProfile(Placed(p, 0, 300, 200));
+      l.AddProfile(Placed(p, 0, 500, 200));  // 200 over the first
+      l.AddProfile(Placed(p, 0, 1500, 200));
+      p.BestResult.AddScheme(l);
+    });
+    std::filesystem::create_directories(dir / "out");
+    services.file_answers.push_back(dir / "out/job");
+    services.confirm_answer = false;
+    form->ButtonExportDXF->click();
+    QCOMPARE(services.confirms.size(), size_t{1});
+    QVERIFY2(services.confirms[0].find("overlap: part 'Part A' (#1) overlaps part 'Part A' (#2)") != std::string::npos,
+             services.confirms[0].c_str());
+    QVERIFY(services.confirms[0].find("Export them anyway?") != std::string::npos);
+    QVERIFY(std::filesystem::is_empty(dir / "out"));
+
+    services.file_answers.push_back(dir / "out/job");
+    services.confirm_answer = true;
+    form->ButtonExportDXF->click();
+    QVERIFY(std::filesystem::exists(dir / "out/job_1.dxf"));
+
+    form->CheckBoxHighlightOverlap->setChecked(true);
+    form->PaintBoxLayout->repaint();
+    const TH_Profiles& placed = form->shell.ShownLayout()->profiles;
+    QCOMPARE(placed[0].be_overlap, 2);
+    QCOMPARE(placed[1].be_overlap, 2);
+    QCOMPARE(placed[2].be_overlap, 1);
+  }
+
   // Auto Fill completes the layout of the selected line only, which stays
   // selected; without a selection nothing starts.
   void autoFillCompletesTheSelectedLayout() {
