@@ -224,3 +224,22 @@ TEST_F(ShellCuttingRulesTest, AnExportOfALayoutThatBreaksARuleIsRefusedOrAskedAb
 }
 
 }  // namespace
+
+namespace {
+
+// The rules a result was checked against travel with it in the job file.
+TEST_F(ShellCuttingRulesTest, AJobKeepsTheRulesOfItsResult) {
+  TwoParts();
+  shell.result.options.rotation = TRotationRule::half;
+  shell.result.options.edge_margin = 2.5;
+  const std::string job = dir / "rules.tpj";
+  std::string error;
+  ASSERT_TRUE(SaveJob(shell, job, error)) << error;
+  TRecordingUi job_ui;
+  TShellState opened(job_ui, dir.str());
+  ASSERT_TRUE(OpenJob(opened, job, error)) << error;
+  EXPECT_EQ(opened.result.options.rotation, TRotationRule::half);
+  EXPECT_EQ(opened.result.options.edge_margin, 2.5);
+}
+
+}  // namespace
