@@ -1,5 +1,5 @@
 // The cutting rules on the true outlines. Each drawing is chained once into
-// closed rings (arcs as chords no farther than a fifth of the tolerance from
+// closed rings (arcs as chords no farther than half the tolerance from
 // them); a placed shape is the rings moved by the placement, with a grid of
 // its edges for the distance queries and the point tests. Material is what
 // lies inside an odd number of rings (a part's holes and a sheet's defects
@@ -28,13 +28,19 @@ struct TSeg {
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-double PointSegDistance(const TH_XPOINT& p, const TH_XPOINT& a, const TH_XPOINT& b) {
+double PointSegDistance2(const TH_XPOINT& p, const TH_XPOINT& a, const TH_XPOINT& b) {
   const double dx = b.X - a.X;
   const double dy = b.Y - a.Y;
   const double len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+  const double ex = p.X - (a.X + t * dx);
+  const double ey = p.Y - (a.Y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+double PointSegDistance(const TH_XPOINT& p, const TH_XPOINT& a, const TH_XPOINT& b) {
+  return std::sqrt(PointSegDistance2(p, a, b));
 }
 
 // Where segment s meets segment o, as parameters along s (0 to 1); nothing
@@ -44,7 +50,7 @@ void Meetings(const TSeg& s, const TSeg& o, std::vector<double>& at) {
   const double sx = o.b.X - o.a.X, sy = o.b.Y - o.a.Y;
   const double qx = o.a.X - s.a.X, qy = o.a.Y - s.a.Y;
   const double denom = Cross(rx, ry, sx, sy);
-  const double scale = std::hypot(rx, ry) * std::hypot(sx, sy);
+  const double scale = std::sqrt((rx * rx + ry * ry) * (sx * sx + sy * sy));
   if (std::fabs(denom) > 1e-12 * scale) {
     const double t = Cross(qx, qy, sx, sy) / denom;
     const double u = Cross(qx, qy, rx, ry) / denom;
@@ -59,16 +65,27 @@ void Meetings(const TSeg& s, const TSeg& o, std::vector<double>& at) {
   }
 }
 
-bool SegmentsCross(const TSeg& s, const TSeg& o) {
+// Whether the segments meet (touching or crossing), by the signs of the
+// turns; collinear segments meet where their stretches overlap.
+bool SegmentsMeet(const TSeg& s, const TSeg& o) {
+  const double rx = s.b.X - s.a.X, ry = s.b.Y - s.a.Y;
+  const double sx = o.b.X - o.a.X, sy = o.b.Y - o.a.Y;
+  const double d1 = Cross(rx, ry, o.a.X - s.a.X, o.a.Y - s.a.Y);
+  const double d2 = Cross(rx, ry, o.b.X - s.a.X, o.b.Y - s.a.Y);
+  const double d3 = Cross(sx, sy, s.a.X - o.a.X, s.a.Y - o.a.Y);
+  const double d4 = Cross(sx, sy, s.b.X - o.a.X, s.b.Y - o.a.Y);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
   std::vector<double> at;
-  Meetings(s, o, at);
+  if (d1 == 0 || d2 == 0 || d3 == 0 || d4 == 0) Meetings(s, o, at);
   return !at.empty();
 }
 
-double SegSegDistance(const TSeg& s, const TSeg& o) {
-  if (SegmentsCross(s, o)) return 0;
-  return std::min({PointSegDistance(s.a, o.a, o.b), PointSegDistance(s.b, o.a, o.b), PointSegDistance(o.a, s.a, s.b),
-                   PointSegDistance(o.b, s.a, s.b)});
+// The distance of two segments, squared.
+double SegSegDistance2(const TSeg& s, const TSeg& o) {
+  const double d = std::min({PointSegDistance2(s.a, o.a, o.b), PointSegDistance2(s.b, o.a, o.b),
+                             PointSegDistance2(o.a, s.a, s.b), PointSegDistance2(o.b, s.a, s.b)});
+  if (d == 0) return 0;
+  return SegmentsMeet(s, o) ? 0 : d;
 }
 
 bool BoxesMeet(const TH_XRect& a, const TH_XRect& b, double reach) {
@@ -216,7 +233,7 @@ struct TRuleChecker::TShape {
   bool EdgeWithin(const TH_XPOINT& p, double r) const {
     bool found = false;
     Near(TH_XRect{p.X - r, p.Y - r, p.X + r, p.Y + r}, [&](int i) {
-      if (!found && PointSegDistance(p, segs[static_cast<size_t>(i)].a, segs[static_cast<size_t>(i)].b) <= r)
+      if (!found && PointSegDistance2(p, segs[static_cast<size_t>(i)].a, segs[static_cast<size_t>(i)].b) <= r * r)
         found = true;
     });
     return found;
@@ -250,9 +267,13 @@ TProximity Proximity(const TShape& a, const TShape& b, double cap) {
     r.Top -= cap;
     r.Right += cap;
     r.Bottom += cap;
+    const double cap2 = cap * cap;
     b.Near(r, [&](int j) {
       const TSeg& o = b.segs[static_cast<size_t>(j)];
-      const double d = SegSegDistance(s, o);
+      if (!BoxesMeet(SegBox(s), SegBox(o), cap)) return;
+      const double d2 = SegSegDistance2(s, o);
+      if (d2 > cap2) return;
+      const double d = std::sqrt(d2);
       double& slot = o.ring == b.outer ? p.to_outer : p.to_holes;
       slot = std::min(slot, d);
       if (s.ring != a.outer) p.from_holes = std::min(p.from_holes, d);
@@ -332,7 +353,9 @@ const TRuleChecker::TShape& TRuleChecker::Placed(const TH_Profile& placed, bool 
   auto chain = [this](const TH_Profile& p) {
     auto out = std::make_unique<TRings>();
     TH_1Poly pool;
-    const double flat = rules_.tolerance / 5;
+    // Chords of concave arcs lie on the free side: a distance measured to
+    // them is short by up to `flat`, well within the tolerance.
+    const double flat = rules_.tolerance / 2;
     for (const TH_1Poly& poly : p.lines_set.polys)
       for (const TH_ATOM& a : poly.atoms) {
         if (a.line_type == SHAPE_NONE) continue;
@@ -431,7 +454,17 @@ void TRuleChecker::CheckAgainstSheet(const TH_Layout& layout, int index, std::ve
   const double gap = 2 * std::max(rules_.blade_width, 0.0);
   const double hole_distance = std::max(margin, gap);
   const TProximity near = Proximity(part, sheet, std::max(margin, hole_distance) + tol);
-  if (ReachesBeyond(part, sheet, near.cuts_a, false, tol) || ReachesBeyond(sheet, part, near.cuts_b, true, tol)) {
+  bool outside;
+  if (near.Min() > tol) {
+    // No edge of the sheet near the part: it lies wholly inside the sheet's
+    // material or wholly outside it, or a whole ring of the sheet lies under it.
+    outside = !sheet.InMaterial(part.segs.front().a);
+    for (size_t i = 0; i < sheet.segs.size() && !outside; ++i)
+      outside = BoxesMeet(SegBox(sheet.segs[i]), part.box, 0) && part.InMaterial(sheet.segs[i].a);
+  } else {
+    outside = ReachesBeyond(part, sheet, near.cuts_a, false, tol) || ReachesBeyond(sheet, part, near.cuts_b, true, tol);
+  }
+  if (outside) {
     TRuleBreach b;
     b.rule = TCuttingRule::Outside;
     b.part = index;
