@@ -399,13 +399,15 @@ const TRuleChecker::TShape& TRuleChecker::Placed(const TH_Profile& placed, bool 
   auto shape = std::make_unique<TShape>();
   double best_area = -1;
   for (size_t r = 0; r < rings->rings.size(); ++r) {
-    const std::vector<TH_XPOINT>& ring = rings->rings[r];
+    // A drawing from the table is moved as the placed copy was.
+    std::vector<TH_XPOINT> ring = rings->rings[r];
+    if (row != nullptr)
+      for (TH_XPOINT& p : ring) p = ConvPoint(placed.my_matrix, p);
     double area = 0;
+    shape->segs.reserve(shape->segs.size() + ring.size());
     for (size_t i = 0; i < ring.size(); ++i) {
-      // A drawing from the table is moved as the placed copy was.
-      const TH_XPOINT p = row != nullptr ? ConvPoint(placed.my_matrix, ring[i]) : ring[i];
-      const TH_XPOINT q = row != nullptr ? ConvPoint(placed.my_matrix, ring[(i + 1) % ring.size()])
-                                         : ring[(i + 1) % ring.size()];
+      const TH_XPOINT& p = ring[i];
+      const TH_XPOINT& q = ring[(i + 1) % ring.size()];
       area += Cross(p.X, p.Y, q.X, q.Y) / 2;
       shape->segs.push_back(TSeg{p, q, static_cast<int>(r)});
     }
@@ -446,13 +448,38 @@ void TRuleChecker::CheckOwnRules(const TH_Layout& layout, int index, std::vector
 }
 
 void TRuleChecker::CheckAgainstSheet(const TH_Layout& layout, int index, std::vector<TRuleBreach>& out) {
-  const TShape& part = Placed(layout.profiles[index], false, index);
   const TShape& sheet = Placed(layout.container_profile, true, -1);
-  if (part.Empty() || sheet.Empty()) return;
+  if (sheet.Empty()) return;
   const double tol = rules_.tolerance;
   const double margin = std::max(rules_.edge_margin, 0.0);
   const double gap = 2 * std::max(rules_.blade_width, 0.0);
   const double hole_distance = std::max(margin, gap);
+  // The prepared outline holds the true one: when no edge of the sheet
+  // comes near its box, the whole box lies in the sheet's material or
+  // wholly outside it, and one point tells which.
+  TH_XRect reach = layout.profiles[index].GetBlock();
+  if (reach.Left <= reach.Right && reach.Top <= reach.Bottom) {
+    const double cap = std::max(margin, hole_distance) + tol;
+    reach.Left -= cap;
+    reach.Top -= cap;
+    reach.Right += cap;
+    reach.Bottom += cap;
+    bool edge_near = false;
+    sheet.Near(reach, [&](int i) {
+      if (!edge_near && BoxesMeet(SegBox(sheet.segs[static_cast<size_t>(i)]), reach, 0)) edge_near = true;
+    });
+    if (!edge_near) {
+      if (!sheet.InMaterial(TH_XPOINT{(reach.Left + reach.Right) / 2, (reach.Top + reach.Bottom) / 2})) {
+        TRuleBreach b;
+        b.rule = TCuttingRule::Outside;
+        b.part = index;
+        out.push_back(b);
+      }
+      return;
+    }
+  }
+  const TShape& part = Placed(layout.profiles[index], false, index);
+  if (part.Empty()) return;
   const TProximity near = Proximity(part, sheet, std::max(margin, hole_distance) + tol);
   bool outside;
   if (near.Min() > tol) {
