@@ -324,7 +324,9 @@ TCuttingRules CuttingRulesOf(const TRunResult& result) {
   rules.blade_width = result.options.blade_width;
   rules.edge_margin = result.options.edge_margin;
   rules.job_rotation = result.options.rotation;
-  rules.tolerance = std::max(5 * result.tolerance, 1e-6);
+  // A run whose kerf offset lowered its tolerance for very short elements
+  // still measures distances to a thousandth of a drawing unit at least.
+  rules.tolerance = std::max(5 * result.tolerance, 1e-3);
   return rules;
 }
 
