@@ -107,6 +107,31 @@ TEST_F(ShellCuttingRulesTest, EveryKindOfHandEditThatBreaksARuleIsRefused) {
   }
 }
 
+// A part may be moved or turned up against a neighbour, never into it: the
+// neighbours it touches are no excuse (each edit is checked on its own).
+TEST_F(ShellCuttingRulesTest, ArrowKeysAndTurnsStopAtATouchingNeighbour) {
+  TwoParts();
+  shell.PressOnLayout(TH_XPOINT{710, 25});
+  ASSERT_EQ(shell.NudgeSelected(140, 0).kind, TLayoutEdit::Nudge);  // A at 840..940, touching B
+  const TLayoutEdit into = shell.NudgeSelected(1, 0);
+  EXPECT_EQ(into.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(into.reason.find("overlap: part 'A' (#1) overlaps part 'B' (#2)"), std::string::npos) << into.reason;
+  EXPECT_EQ(shell.NudgeSelected(0, 10).kind, TLayoutEdit::Nudge);  // along B's side
+  EXPECT_EQ(shell.NudgeSelected(-1, 0).kind, TLayoutEdit::Nudge);  // away from it
+
+  // A raised to 839..939 x 60..110 turns upright about its middle (889, 85)
+  // to 864..914 x 35..135, clear of B, and back.
+  ASSERT_EQ(shell.NudgeSelected(0, 50).kind, TLayoutEdit::Nudge);
+  EXPECT_EQ(shell.TurnSelected(PI / 2).kind, TLayoutEdit::TurnSelected);
+  // 35 to the right, A (874..974 x 60..110) lies on B's top; turned upright
+  // it would reach 899..949 x 35..135, into B.
+  EXPECT_EQ(shell.TurnSelected(-PI / 2).kind, TLayoutEdit::TurnSelected);
+  ASSERT_EQ(shell.NudgeSelected(35, 0).kind, TLayoutEdit::Nudge);
+  const TLayoutEdit onto = shell.TurnSelected(PI / 2);
+  EXPECT_EQ(onto.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(onto.reason.find("overlaps part 'B' (#2)"), std::string::npos) << onto.reason;
+}
+
 // R, Shift+R and the wheel go to the next allowed turn in their direction.
 TEST_F(ShellCuttingRulesTest, TurnsGoOnlyToAllowedTurns) {
   shell.InsertLayout(0, 0);
