@@ -33,6 +33,16 @@ For every layout drawing it reads back the sheet and each placed part:
     nesting (holes of sheets and parts grow by w as well, a sheet's outline
     grows outwards), so two drawn parts lie at least 2 w apart, a part at
     least 2 w from a hole of its sheet, and it may touch the sheet's outline;
+  * a part nested in a hole of another part keeps the same 2 w from that
+    hole's edge; with an edge margin m (EDGE_MARGIN of the folder's
+    default.opt, or --edge-margin), every part lies at least m from the
+    sheet's outline and from its holes (and still 2 w from the holes);
+  * every part lies at a turn its rotation rule allows: the part's own rule
+    (the ROTATION key of its section in the profile table the import saved
+    beside the list, PROFILES.ppd), else the job's (ROTATION of default.opt,
+    or --rotation; free when there is none): free any turn, 90 the quarter
+    turns, 180 the half turns, none (or fixed) as drawn. A turned-over copy
+    obeys the same rule;
   * the parts found per layout are those the detail report lists; the parts
     cut in all (a layout counts as often as its quantity) match the wanted
     quantities of profiles.csv and the summary report's "Used" column, and
@@ -502,6 +512,57 @@ class Source:
         return f"'{self.label}' ({self.material})"
 
 
+# ---------------------------------------------------------------- rotation rules
+
+RULES = {"free": None, "90": 90.0, "180": 180.0, "none": 360.0, "fixed": 360.0}
+TURN_TOL = 0.01  # degrees
+
+
+def rule_of(text):
+    """A rule's text as the tables and options write it; None when it is none of them."""
+    t = (text or "").strip().lower()
+    return t if t in RULES else None
+
+
+def turn_allowed(rule, turn):
+    """Whether a turn (degrees) is one the rule allows."""
+    step = RULES.get(rule)
+    if step is None:
+        return True
+    rest = turn % step
+    return min(rest, step - rest) <= TURN_TOL
+
+
+def read_ini(path):
+    """{section: {KEY: value}} of an INI text; {} when the file is missing."""
+    sections, cur = {}, None
+    try:
+        lines = read_text_lines(path)
+    except RunError:
+        return {}
+    for line in lines:
+        t = line.strip()
+        if t.startswith("[") and t.endswith("]"):
+            cur = sections.setdefault(t[1:-1].strip(), {})
+        elif cur is not None and "=" in t:
+            k, v = t.split("=", 1)
+            cur.setdefault(k.strip().upper(), v.strip())
+    return sections
+
+
+def table_rules(path, rows):
+    """The ROTATION of each list row from the profile table saved beside the
+    list: sections PROFILE1, PROFILE2, ... in list order, matched by label
+    and material. None where the table gives no rule of its own."""
+    sections = read_ini(path)
+    out = [None] * len(rows)
+    for i, row in enumerate(rows):
+        sec = sections.get(f"PROFILE{i + 1}")
+        if sec and sec.get("LABEL", "").strip() == row["label"] and sec.get("MAT_TYPE", "").strip() == row["material"]:
+            out[i] = rule_of(sec.get("ROTATION", ""))
+    return out
+
+
 # ---------------------------------------------------------------- placement recovery
 
 def mirrored_features(elements, mirror):
@@ -594,6 +655,27 @@ def recover_placement(src, drawn, tol, measure=False):
             closest = (scored[0][0], mirror, scored[0][1], scored[0][2])
     _, mirror, turn, moved = closest
     return (moved.boundary.hausdorff_distance(drawn.region.boundary), mirror, math.degrees(turn) % 360.0)
+
+
+def fits_allowed(src, drawn, tol, rule, may_mirror):
+    """Whether some placement of the source that its rules allow (a turn the
+    rule allows, turned over only when it may be) lies on the drawn shape:
+    congruent parts fit several ways, one of them may be allowed."""
+    if src.region.is_empty or drawn.region.is_empty:
+        return False
+    cd = drawn.region.centroid
+    c_drawn = (cd.x, cd.y)
+    for mirror in ((False, True) if may_mirror else (False,)):
+        region = affinity.scale(src.region, xfact=-1, yfact=1, origin=(0, 0)) if mirror else src.region
+        cs = region.centroid
+        c_src = (cs.x, cs.y)
+        for turn in candidate_turns(src.elements, drawn, mirror, c_src, c_drawn, tol):
+            for t in (turn, turn + math.pi / 2, turn + math.pi, turn + 3 * math.pi / 2):
+                if not turn_allowed(rule, math.degrees(t) % 360.0):
+                    continue
+                if close_to(place(src.region, mirror, t, c_src, c_drawn), drawn.region, tol):
+                    return True
+    return False
 
 
 # ---------------------------------------------------------------- lists and reports
@@ -702,6 +784,7 @@ class Checker:
         self.min_gap = None
         self.parts_checked = 0
         self.turned_over = 0
+        self.forbidden_turns = 0
 
     def finding(self, text):
         self.findings.append(text)
@@ -721,6 +804,19 @@ class Checker:
         self.blade = a.blade if a.blade is not None else blade
         if self.blade is None:
             raise RunError("no blade width: give --blade or a summary report with one")
+        options = read_ini(os.path.join(self.folder, "default.opt")).get("OPTIONS", {})
+        self.job_rule = rule_of(a.rotation if a.rotation is not None else options.get("ROTATION", "free"))
+        if self.job_rule is None:
+            raise RunError(f"rotation rule {a.rotation if a.rotation is not None else options.get('ROTATION')!r} "
+                           "is none of free, 90, 180, none")
+        margin = a.edge_margin if a.edge_margin is not None else options.get("EDGE_MARGIN", "0")
+        try:
+            self.margin = max(0.0, float(str(margin).replace(",", ".")))
+        except ValueError:
+            raise RunError(f"edge margin {margin!r} is not a number")
+        own_rules = table_rules(os.path.join(self.folder, a.profiles + ".ppd"), self.parts)
+        for row, rule in zip(self.parts, own_rules):
+            row["rotation"] = rule or self.job_rule
         self.panel_src = [Source(r, self.folder, True) for r in self.panels]
         self.part_src = [Source(r, self.folder, False) for r in self.parts]
         for s in self.panel_src + self.part_src:
@@ -849,6 +945,11 @@ class Checker:
                   f"deviation {dev:.5f}")
         if mirrored and not s.mirror:
             self.finding(f"{what} at {part.where()}: {s.name()} is turned over, but its mirror flag forbids it")
+        rule = s.row.get("rotation", "free")
+        if not turn_allowed(rule, turn) and not fits_allowed(s.shape, part, self.tol, rule, s.mirror):
+            self.forbidden_turns += 1
+            self.finding(f"{what} at {part.where()}: {s.name()} is turned {turn:.3f} deg, which its rotation rule "
+                         f"{rule} does not allow")
         if s.material.strip() != material:
             self.finding(f"{what}: {s.name()} lies on a sheet of material {sheet_src.material}")
         return row
@@ -857,6 +958,7 @@ class Checker:
         """Inside the sheet, apart from its holes and from each other."""
         w2 = 2 * self.blade
         tol = self.place_tol
+        margin = self.margin
         usable = sheet.region
         outline = max((r.polygon for r in sheet.rings), key=lambda p: p.area)
         holes = [r.polygon for r in sheet.rings if r.polygon is not outline]
@@ -865,12 +967,19 @@ class Checker:
             if not rest.is_empty and rest.area > tol * rest.length / 2:
                 self.finding(f"{where} part {k} at {part.where()}: {rest.area:.3f} of its area lies outside "
                              f"the sheet's usable region")
-            if w2 > 0:
+            if margin > 0:
+                d = part.region.distance(outline.exterior)
+                if d < margin - tol:
+                    self.finding(f"{where} part {k} at {part.where()}: {d:.4f} from the sheet's outline, "
+                                 f"less than the edge margin {margin:.4f}")
+            need = max(w2, margin)
+            if need > 0:
                 for h in holes:
                     d = part.region.distance(h.boundary) if not within(part.region, h, tol) else 0.0
-                    if d < w2 - tol:
+                    if d < need - tol:
+                        what = "twice the blade width" if w2 >= margin else "the edge margin"
                         self.finding(f"{where} part {k} at {part.where()}: {d:.4f} from a hole of the sheet, "
-                                     f"less than twice the blade width {w2:.4f}")
+                                     f"less than {what} {need:.4f}")
         boxes = [(k, p, p.region.bounds) for k, p in shapes]
         reach = w2 + tol
         for i in range(len(boxes)):
@@ -887,8 +996,16 @@ class Checker:
                     self.finding(f"{where}: parts {ki} and {kj} overlap by {overlap:.3f} "
                                  f"(at {pi.where()} and {pj.where()})")
                 elif w2 > 0 and d < w2 - tol:
-                    self.finding(f"{where}: parts {ki} and {kj} are {d:.4f} apart, less than twice the "
-                                 f"blade width {w2:.4f} (at {pi.where()} and {pj.where()})")
+                    # A part in a hole of the other keeps the same gap from the hole's edge.
+                    nested = next(((a, b) for a, b, pa, pb in ((ki, kj, pi, pj), (kj, ki, pj, pi))
+                                   if within(pa.region, pb.envelope, tol)), None)
+                    if nested:
+                        self.finding(f"{where}: part {nested[0]} lies in a hole of part {nested[1]}, {d:.4f} from "
+                                     f"its edge, less than twice the blade width {w2:.4f} "
+                                     f"(at {pi.where()} and {pj.where()})")
+                    else:
+                        self.finding(f"{where}: parts {ki} and {kj} are {d:.4f} apart, less than twice the "
+                                     f"blade width {w2:.4f} (at {pi.where()} and {pj.where()})")
 
     # -- totals
 
@@ -926,6 +1043,10 @@ def main():
     ap.add_argument("--profiles", default="profiles.csv", help="profile list (default profiles.csv)")
     ap.add_argument("--export", help="export prefix (default: from the one *_detail_1.csv)")
     ap.add_argument("--blade", type=float, help="blade width (default: from the summary report)")
+    ap.add_argument("--rotation", help="the job's rotation rule (free, 90, 180, none; default: ROTATION of the "
+                                       "folder's default.opt, else free)")
+    ap.add_argument("--edge-margin", type=float, help="edge margin (default: EDGE_MARGIN of the folder's "
+                                                      "default.opt, else 0)")
     ap.add_argument("--tol", type=float, default=0.005, help="tolerance in drawing units (default 0.005)")
     ap.add_argument("--place-tol", type=float, default=None,
                     help="tolerance of the placement checks alone (overlaps, parts outside their sheet, gaps); "
@@ -946,7 +1067,8 @@ def main():
         return 2
     summary = {"layouts": len(checker.layouts), "sheets": sum(sheets), "parts_drawn": checker.parts_checked,
                "parts_cut": sum(cut), "parts_wanted": sum(r["qty"] for r in checker.parts),
-               "parts_turned_over": checker.turned_over, "blade": checker.blade, "min_part_gap": checker.min_gap, "findings": len(checker.findings),
+               "parts_turned_over": checker.turned_over, "parts_at_forbidden_turn": checker.forbidden_turns,
+               "rotation": checker.__dict__.get("job_rule"), "edge_margin": checker.__dict__.get("margin"), "blade": checker.blade, "min_part_gap": checker.min_gap, "findings": len(checker.findings),
                "notes": len(checker.notes)}
     if args.json:
         print(json.dumps(summary))

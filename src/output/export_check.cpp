@@ -134,3 +134,85 @@ std::string CheckResultBeforeExport(const TH_Schemes& result, const TH_Profiles&
   }
   return faults;
 }
+
+namespace {
+
+std::string Length(double value) { return FloatToStr(std::round(value * 1000) / 1000); }
+
+std::string Degrees(double radians) { return FloatToStr(std::round(radians * 180 / PI * 10) / 10) + "\xC2\xB0"; }
+
+std::string Allowed(TRotationRule rule) {
+  switch (rule) {
+    case TRotationRule::none: return "only the turn as drawn";
+    case TRotationRule::half: return "only 0\xC2\xB0 and 180\xC2\xB0";
+    case TRotationRule::quarter: return "only 0\xC2\xB0, 90\xC2\xB0, 180\xC2\xB0 and 270\xC2\xB0";
+    default: return "every turn";
+  }
+}
+
+std::string Material(const std::string& m) {
+  const std::string t = Trim(m);
+  return t.empty() ? std::string("no material type") : "material \"" + t + "\"";
+}
+
+}  // namespace
+
+std::string PlacedPartName(const TH_Layout& layout, int index) {
+  const std::string label =
+      index >= 0 && index < layout.profiles.length() ? Trim(layout.profiles[index].Name) : std::string();
+  return "part '" + label + "' (#" + IntToStr(index + 1) + ")";
+}
+
+std::string RuleBreachText(const TH_Layout& layout, const TRuleBreach& b, const TCuttingRules& rules) {
+  const std::string part = PlacedPartName(layout, b.part);
+  const std::string sheet = "the sheet '" + Trim(layout.container_profile.Name) + "'";
+  std::string text = CuttingRuleName(b.rule) + ": " + part;
+  switch (b.rule) {
+    case TCuttingRule::Overlap: return text + " overlaps " + PlacedPartName(layout, b.other);
+    case TCuttingRule::Gap:
+      if (b.other < 0)
+        return text + " is " + Length(b.measured) + " from a hole of " + sheet + ", less than " + Length(b.required) +
+               " (twice the blade width)";
+      if (b.holder >= 0) {
+        // Said of the nested part: it lies in the hole of the other.
+        const int nested = b.holder == b.part ? b.other : b.part;
+        return CuttingRuleName(b.rule) + ": " + PlacedPartName(layout, nested) + " is " + Length(b.measured) +
+               " from the edge of the hole of " + PlacedPartName(layout, b.holder) + " it lies in, less than " +
+               Length(b.required) + " (twice the blade width " + Length(rules.blade_width) + ")";
+      }
+      return text + " is " + Length(b.measured) + " from " + PlacedPartName(layout, b.other) + ", less than " +
+             Length(b.required) + " (twice the blade width " + Length(rules.blade_width) + ")";
+    case TCuttingRule::EdgeMargin:
+      return text + " is " + Length(b.measured) + " from " + (b.in_hole ? "a hole of " : "the edge of ") + sheet +
+             ", less than the edge margin " + Length(b.required);
+    case TCuttingRule::Outside: return text + " reaches beyond the edge of " + sheet + " or into one of its holes";
+    case TCuttingRule::Rotation:
+      return text + " is turned " + Degrees(b.measured) + ", but its rotation rule (" +
+             (b.rotation == TRotationRule::none ? std::string("none") : RotationRuleText(b.rotation)) + ") allows " +
+             Allowed(b.rotation);
+    case TCuttingRule::Mirror: return text + " is turned over, but its mirror flag forbids it";
+    case TCuttingRule::Material:
+      return text + " is of " + Material(layout.profiles[b.part].Material_type) + ", " + sheet + " of " +
+             Material(layout.container_profile.Material_type);
+  }
+  return text;
+}
+
+std::string CheckCuttingRules(const TRunResult& result, size_t limit) {
+  TRuleChecker checker(result);
+  std::vector<std::string> lines;
+  size_t total = 0;
+  for (int i = 0; i < result.layouts.length(); ++i) {
+    const TH_Layout* layout = result.layouts[i];
+    if (layout == nullptr) continue;
+    for (const TRuleBreach& b : checker.CheckLayout(*layout)) {
+      if (++total > limit) continue;
+      lines.push_back("Layout " + IntToStr(i + 1) + " (" + layout->container_profile.Name +
+                      "): " + RuleBreachText(*layout, b, checker.Rules()));
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  if (total > limit) text += "\r\n... and " + IntToStr(static_cast<int>(total - limit)) + " more";
+  return text;
+}

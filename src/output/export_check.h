@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/cutting_rules.h"
 #include "engine/layout.h"
 
 // "" when every layout of the result may be written; otherwise one line per
@@ -18,3 +19,18 @@
 // (placed area over sheet area) must lie between 0 and 1.
 std::string CheckResultBeforeExport(const TH_Schemes& result, const TH_Profiles& p_raw_sheets,
                                     const TH_Profiles& p_raw_parts);
+
+// One broken cutting rule in words, naming the rule and the parts, e.g.
+// "overlap: part 'A' (#2) overlaps part 'B' (#5)" or "gap: part 'A' (#2) is
+// 3.2 from part 'B' (#5), less than 10 (twice the blade width)". Parts are
+// named by label and by their place in the layout's cutting order.
+std::string RuleBreachText(const TH_Layout& layout, const TRuleBreach& breach, const TCuttingRules& rules);
+
+// The part's label and place: "part 'A' (#2)".
+std::string PlacedPartName(const TH_Layout& layout, int index);
+
+// "" when every layout of the result keeps the cutting rules; otherwise one
+// line per broken rule (CR LF between lines), each starting with the
+// layout's number and its sheet's label as CheckResultBeforeExport names
+// them; after `limit` lines, one more says how many were left out.
+std::string CheckCuttingRules(const TRunResult& result, size_t limit = 12);

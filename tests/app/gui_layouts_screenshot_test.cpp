@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <chrono>
 
@@ -38,6 +39,18 @@ QPoint InsidePixel(TMainForm& form, int k) {
         if (layout.Get_profile_index_of_current_point(pt, Tol()) == k) return p;
       }
   return QPoint(-1, -1);
+}
+
+// The shown layout's parts and placements, to compare states by.
+std::string PlacementsText(const TShellState& shell) {
+  std::string text;
+  for (const TH_Profile& p : shell.ShownLayout()->profiles.profiles) {
+    text += p.GUID;
+    for (const auto& row : p.my_matrix.M)
+      for (double m : row) text += " " + std::to_string(m);
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -96,21 +109,46 @@ class GuiLayoutsScreenshotTest : public QObject {
       QApplication::sendEvent(view, &wheel);
       now += std::chrono::milliseconds(40);
     }
+    // Its mirror flag No: the right button is refused, the status bar says why.
+    TH_Profile* row = form->shell.result.raw_parts.Get_with_guid(placed[largest].GUID);
+    QVERIFY(row != nullptr);
+    row->bCanMirror = false;
+    QTest::mouseClick(view, Qt::RightButton, {}, first + QPoint(45, 25));
+    QVERIFY(!v.m_layout_mirror);
+    QVERIFY2(form->statusBar()->currentMessage().contains("mirror flag"),
+             qPrintable(form->statusBar()->currentMessage()));
+    QTest::qWait(20);
+    Save(form.get(), "13_layouts_mirror_refused.png");
+    row->bCanMirror = true;
     QTest::mouseClick(view, Qt::RightButton, {}, first + QPoint(45, 25));
     QVERIFY(v.m_layout_mirror);
     QTest::qWait(20);
     Save(form.get(), "13_layouts_ghost_turned_mirrored.png");
 
-    // Dropped without anchoring onto its neighbours: the overlaps marked.
+    // Dropped without anchoring onto its neighbours: refused, the layout as
+    // it was, and the status bar names the rule and the parts.
+    const std::string before = PlacementsText(form->shell);
     form->CheckBoxAutoAnchor->setChecked(false);
     QTest::mouseClick(view, Qt::LeftButton, {}, first + QPoint(45, 25));
     QVERIFY(!v.m_layout_on_moving_profile);
+    QCOMPARE(PlacementsText(form->shell), before);
+    QVERIFY2(form->statusBar()->currentMessage().contains("overlap: part"),
+             qPrintable(form->statusBar()->currentMessage()));
+    QTest::qWait(20);
+    Save(form.get(), "14_layouts_drop_refused.png");
+
+    // Laid over its neighbours by other means (an older job): the overlap
+    // highlight marks them.
+    TH_XFORM shift;
+    MatrixInit(shift);
+    MatrixMove(shift, 45 / v.m_layout_max_display_rate, -25 / v.m_layout_max_display_rate);
+    form->shell.ShownLayout()->profiles[largest].ConvMatrix(shift);
     form->CheckBoxHighlightOverlap->setChecked(true);
     QTest::qWait(20);
     int overlapping = 0;
     for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
     QVERIFY(overlapping >= 2);
-    Save(form.get(), "14_layouts_overlaps.png");
+    Save(form.get(), "15_layouts_overlaps.png");
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,6 +216,17 @@ class GuiLayoutsTest : public QObject {
     TLayoutPaintBox* view = form->PaintBoxLayout;
     view->repaint();
     const QImage plain = view->Buffer();
+    // A part whose mirror flag is No is not turned over; the status bar says why.
+    const int picked = v.m_layout_selected_profile_index;
+    TH_Profile* row = form->shell.result.raw_parts.Get_with_guid(form->shell.ShownLayout()->profiles[picked].GUID);
+    QVERIFY(row != nullptr);
+    const bool may_mirror = row->bCanMirror;
+    row->bCanMirror = false;
+    QTest::mouseClick(view, Qt::RightButton, {}, Pixel(*form, 1520, 620));
+    QVERIFY(!v.m_layout_mirror);
+    QVERIFY2(form->statusBar()->currentMessage().contains("mirror flag: part '"),
+             qPrintable(form->statusBar()->currentMessage()));
+    row->bCanMirror = true;
     QTest::mouseClick(view, Qt::RightButton, {}, Pixel(*form, 1520, 620));
     QVERIFY(v.m_layout_mirror);
     view->repaint();
@@ -224,6 +236,7 @@ class GuiLayoutsTest : public QObject {
     view->repaint();
     QCOMPARE(view->Buffer(), plain);
     QVERIFY(v.m_layout_on_moving_profile);  // the right button never drops
+    row->bCanMirror = may_mirror;
   }
 
   // A drop that the anchoring refuses (the profile turned by more than 10
@@ -473,6 +486,45 @@ class GuiLayoutsTest : public QObject {
 
     form->ButtonExportDXF->click();  // cancelled dialog: nothing more written
     QCOMPARE(services.documents.size(), size_t{2});
+  }
+
+  // A layout that breaks a cutting rule: the export names the rule and the
+  // parts and asks before it writes anything; Cancel writes nothing. The
+  // overlap highlight marks the same parts.
+  void anExportOfALayoutThatBreaksARuleAsksFirst() {
+    TGuiTempDir dir;
+    TLayoutServices services;
+    auto form = StartWindow(services, dir.str(), LayoutJob(dir));
+    LoadResult(*form, [](TH_Project& p) {
+      TH_Layout l;
+      l.container_profile = p.sheets[0];
+      l.container_profile.Num = 1;
+      l.AddProfile(Placed(p, 0, 300, 200));
+      l.AddProfile(Placed(p, 0, 500, 200));  // 200 over the first
+      l.AddProfile(Placed(p, 0, 1500, 200));
+      p.BestResult.AddScheme(l);
+    });
+    std::filesystem::create_directories(dir / "out");
+    services.file_answers.push_back(dir / "out/job");
+    services.confirm_answer = false;
+    form->ButtonExportDXF->click();
+    QCOMPARE(services.confirms.size(), size_t{1});
+    QVERIFY2(services.confirms[0].find("overlap: part 'Part A' (#1) overlaps part 'Part A' (#2)") != std::string::npos,
+             services.confirms[0].c_str());
+    QVERIFY(services.confirms[0].find("Export them anyway?") != std::string::npos);
+    QVERIFY(std::filesystem::is_empty(dir / "out"));
+
+    services.file_answers.push_back(dir / "out/job");
+    services.confirm_answer = true;
+    form->ButtonExportDXF->click();
+    QVERIFY(std::filesystem::exists(dir / "out/job_1.dxf"));
+
+    form->CheckBoxHighlightOverlap->setChecked(true);
+    form->PaintBoxLayout->repaint();
+    const TH_Profiles& placed = form->shell.ShownLayout()->profiles;
+    QCOMPARE(placed[0].be_overlap, 2);
+    QCOMPARE(placed[1].be_overlap, 2);
+    QCOMPARE(placed[2].be_overlap, 1);
   }
 
   // Auto Fill completes the layout of the selected line only, which stays

@@ -1,6 +1,10 @@
 // The real services that need no answer from a person: sounds, WAV length,
 // dialog filters.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "gui_support.h"
 
@@ -33,6 +37,33 @@ class GuiServicesTest : public QObject {
     services.PlaySound(dir / "short.wav");
     services.PlaySound(ok);
     services.PlaySound(ok);
+  }
+
+  // The export question: "Export anyway" and "Cancel", Cancel the default
+  // (Return and Escape both cancel); only "Export anyway" accepts. A grab of
+  // the box is saved beside the other screenshots.
+  void exportQuestionDefaultsToCancel() {
+    TWidgetServices services;
+    const std::string text = "These layouts break the cutting rules:\r\nLayout 1 (Sheet): overlap: part 'A' (#1) "
+                             "overlaps part 'B' (#2)\r\n\r\nExport them anyway?";
+    auto answer = [&](const QString& button, bool grab) {
+      QTimer::singleShot(0, [button, grab] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->defaultButton()->text(), QString("Cancel"));
+        if (grab) box->grab().save(ScreenshotPath("16_export_question.png"));
+        if (button.isEmpty()) {
+          QTest::keyClick(box, Qt::Key_Return);
+          return;
+        }
+        for (QAbstractButton* b : box->buttons())
+          if (b->text().remove('&') == button) b->click();
+      });
+      return services.AskOrCancel(nullptr, text, "Export anyway");
+    };
+    QVERIFY(!answer("", true));
+    QVERIFY(!answer("Cancel", false));
+    QVERIFY(answer("Export anyway", false));
   }
 
   void filtersBecomeQtNameFilters() {

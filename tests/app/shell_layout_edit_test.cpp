@@ -18,10 +18,11 @@ TEST_F(ShellLayoutEditTest, LayoutsAndPartsAddedByHandKeepTheLedgers) {
   EXPECT_EQ(shell.InsertLayout(0, 1).kind, TLayoutEdit::None);  // no such panel row
 
   EXPECT_EQ(shell.InsertProfile(0).profile, 0);
-  EXPECT_EQ(shell.InsertProfile(1).profile, 1);
-  EXPECT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::None);
   // A part comes in at the panel's lower right corner.
   EXPECT_DOUBLE_EQ(Shown().profiles[0].GetBlock().Right, 1000);
+  MoveAside(0);
+  EXPECT_EQ(shell.InsertProfile(1).profile, 1);
+  EXPECT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::None);
 
   const TLayoutEdit quantity = shell.SetLayoutQuantity(0, 3);
   EXPECT_EQ(quantity.before, 1);
@@ -64,10 +65,10 @@ TEST_F(ShellLayoutEditTest, LayoutsAndPartsAddedByHandKeepTheLedgers) {
 TEST_F(ShellLayoutEditTest, APickedUpPartTurnsMirrorsAndDropsAsTheLastPart) {
   shell.InsertLayout(0, 0);
   shell.InsertProfile(0);
+  MoveAside(0);  // A at 700..800 x 0..50
   shell.InsertProfile(1);
   const std::string a = Shown().profiles[0].GUID;
-  // B lies over A at the corner; A's left end is free.
-  const TH_XPOINT on_a{910, 25};
+  const TH_XPOINT on_a{710, 25};
   EXPECT_EQ(shell.TurnPickedUp(1).kind, TLayoutEdit::None);  // nothing picked up
   EXPECT_EQ(shell.PressOnLayout(on_a).kind, TLayoutEdit::Select);
   EXPECT_EQ(shell.PressOnLayout(on_a).kind, TLayoutEdit::PickUp);
@@ -94,6 +95,7 @@ TEST_F(ShellLayoutEditTest, APickedUpPartTurnsMirrorsAndDropsAsTheLastPart) {
 TEST_F(ShellLayoutEditTest, ARefusedDropLeavesTheLayoutAsItWas) {
   shell.InsertLayout(0, 0);
   shell.InsertProfile(0);
+  MoveAside(0);
   shell.InsertProfile(1);
   const std::string a = Shown().profiles[0].GUID;
   const std::string b = Shown().profiles[1].GUID;

@@ -37,6 +37,13 @@ class ShellLayoutEditTest : public ShellTest {
   }
 
   TH_Layout& Shown() { return *shell.ShownLayout(); }
+  // Placed part `index` moved 200 to the left with the arrow keys' edit,
+  // clearing the corner where Add Profile puts the next part.
+  void MoveAside(int index) {
+    shell.env_var.m_layout_selected_profile_index = index;
+    ASSERT_EQ(shell.NudgeSelected(-200, 0).kind, TLayoutEdit::Nudge);
+    shell.env_var.m_layout_selected_profile_index = -1;
+  }
 };
 
 // The editable state as text: the tables' rows, then every layout (sheet,

@@ -90,6 +90,7 @@ class TRecordingUi : public TShellUi {
     return export_prefix;
   }
   void Progress(const TH_Progress&) override {}
+  void ShowStatus(const std::string& text) override { calls.push_back("Status:" + text); }
 
   bool Called(const std::string& call) const {
     for (const auto& c : calls)

@@ -80,9 +80,11 @@ TEST_F(ShellUndoTest, TableEditsAreRestoredWithTheirListsAndFiles) {
 TEST_F(ShellUndoTest, KeyboardEditsIntoAConflictAreRefusedWithTheReason) {
   shell.InsertLayout(0, 0);
   shell.InsertProfile(0);  // A at 900..1000 x 0..50
-  shell.InsertProfile(1);  // B at 940..1000 x 0..60, over A
-  ASSERT_EQ(shell.PressOnLayout(TH_XPOINT{950, 25}).kind, TLayoutEdit::Select);  // A (first in order)
-  ASSERT_EQ(shell.NudgeSelected(-200, 0).kind, TLayoutEdit::Nudge);  // out of B: allowed
+  ASSERT_EQ(shell.PressOnLayout(TH_XPOINT{950, 25}).kind, TLayoutEdit::Select);
+  ASSERT_EQ(shell.NudgeSelected(-200, 0).kind, TLayoutEdit::Nudge);  // A at 700..800
+  shell.EndPickUp();
+  ASSERT_EQ(shell.InsertProfile(1).kind, TLayoutEdit::InsertProfile);  // B at 940..1000 x 0..60
+  ASSERT_EQ(shell.PressOnLayout(TH_XPOINT{750, 25}).kind, TLayoutEdit::Select);
   const std::string placed = StateText(shell);
   const size_t steps = shell.history.Steps();
 
@@ -92,7 +94,7 @@ TEST_F(ShellUndoTest, KeyboardEditsIntoAConflictAreRefusedWithTheReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"back onto B", [&] { return shell.NudgeSelected(200, 0); }, "overlap part 'B'"},
+      {"onto B", [&] { return shell.NudgeSelected(200, 0); }, "overlap: part 'A' (#1) overlaps part 'B' (#2)"},
       {"off the bottom edge", [&] { return shell.NudgeSelected(0, -1); }, "beyond the edge of the sheet 'Sheet'"},
       {"turned across the bottom edge", [&] { return shell.TurnSelected(PI / 2); }, "beyond the edge"},
   };
@@ -104,9 +106,13 @@ TEST_F(ShellUndoTest, KeyboardEditsIntoAConflictAreRefusedWithTheReason) {
   }
   EXPECT_EQ(shell.history.Steps(), steps);
 
-  // B lies over the corner where A was; it may move while it stays over nothing new.
-  ASSERT_EQ(shell.PressOnLayout(TH_XPOINT{970, 55}).kind, TLayoutEdit::Select);
-  EXPECT_EQ(shell.NudgeSelected(-10, 0).kind, TLayoutEdit::Nudge);
+  // A second B laid over B by other means (an older job, say) may move
+  // while it meets nothing new.
+  Shown().AddProfile(Shown().profiles[1]);
+  shell.env_var.m_layout_selected_profile_index = 2;
+  const TLayoutEdit aside = shell.NudgeSelected(-10, 0);
+  EXPECT_EQ(aside.kind, TLayoutEdit::Nudge) << aside.reason;
+  EXPECT_EQ(shell.NudgeSelected(-200, 0).kind, TLayoutEdit::DropRefused);  // onto A
 }
 
 TEST_F(ShellUndoTest, APartOfAnotherMaterialGoesOnlyWhereTheUserSaysSo) {
@@ -144,13 +150,20 @@ TEST_F(ShellUndoTest, APartOfAnotherMaterialGoesOnlyWhereTheUserSaysSo) {
 TEST_F(ShellUndoTest, ADropSaysWhyItFailedOrWhatItOverlaps) {
   shell.InsertLayout(0, 0);
   shell.InsertProfile(0);  // A at 900..1000 x 0..50
+  shell.PressOnLayout(TH_XPOINT{910, 25});
+  shell.NudgeSelected(-200, 0);  // A at 700..800
+  shell.EndPickUp();
   shell.InsertProfile(1);  // B at 940..1000 x 0..60
-  // Without anchoring A is placed where it is dropped, over B, and says so.
-  shell.PressOnLayout(TH_XPOINT{910, 25});
-  shell.PressOnLayout(TH_XPOINT{910, 25});
+  const std::string before = StateText(shell);
+  const size_t steps = shell.history.Steps();
+  // Without anchoring A is not placed over B; the reason names the rule and both parts.
+  shell.PressOnLayout(TH_XPOINT{710, 25});
+  shell.PressOnLayout(TH_XPOINT{710, 25});
   const TLayoutEdit over = shell.DropPickedUp(TH_XPOINT{910, 25}, false);
-  EXPECT_EQ(over.kind, TLayoutEdit::Drop);
-  EXPECT_NE(over.reason.find("overlap part 'B'"), std::string::npos) << over.reason;
+  EXPECT_EQ(over.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(over.reason.find("overlap: part 'A' (#1) overlaps part 'B' (#2)"), std::string::npos) << over.reason;
+  EXPECT_EQ(StateText(shell), before);
+  EXPECT_EQ(shell.history.Steps(), steps);
 
   // A part with nothing to anchor against (no outline) says so.
   TH_Env_var& v = shell.env_var;

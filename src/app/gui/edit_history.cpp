@@ -46,6 +46,8 @@ void TMainForm::EditRedo() {
   if (shell.Redo()) statusBar()->showMessage(Q("Redone: " + name), 5000);
 }
 
+void TMainForm::ShowStatus(const std::string& text) { statusBar()->showMessage(Q(text), 15000); }
+
 void TMainForm::ShowEditOutcome(const TLayoutEdit& edit) {
   if (!edit.failure.empty()) ShowMessage(edit.failure);
   if (!edit.reason.empty()) statusBar()->showMessage(Q(edit.reason), 15000);

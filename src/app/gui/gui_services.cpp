@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -97,6 +98,17 @@ bool TWidgetServices::Confirm(QWidget* parent, const std::string& text) {
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), Q(text),
                   QMessageBox::Yes | QMessageBox::No, parent);
   return box.exec() == QMessageBox::Yes;
+}
+
+bool TWidgetServices::AskOrCancel(QWidget* parent, const std::string& text, const std::string& accept) {
+  QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), Q(text).replace("\r\n", "\n").trimmed(),
+                  QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(Q(accept), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 TSaveAnswer TWidgetServices::AskSaveChanges(QWidget* parent, const std::string& text) {

@@ -44,6 +44,12 @@ class TGuiServices {
   virtual bool Confirm(QWidget* parent, const std::string& text) = 0;
   // A question with Save, Discard and Cancel (Escape cancels).
   virtual TSaveAnswer AskSaveChanges(QWidget* parent, const std::string& text) = 0;
+  // A question with an accepting button `accept` and "Cancel" (the default,
+  // and Escape); true for `accept`. As Confirm unless the services have buttons of their own.
+  virtual bool AskOrCancel(QWidget* parent, const std::string& text, const std::string& accept) {
+    (void)accept;
+    return Confirm(parent, text);
+  }
   // The chosen file, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) = 0;
   // The chosen files of an Open dialog that takes several (empty when
@@ -70,6 +76,7 @@ class TWidgetServices : public TGuiServices {
   void ShowMessage(QWidget* parent, const std::string& text, TMessageKind kind) override;
   bool Confirm(QWidget* parent, const std::string& text) override;
   TSaveAnswer AskSaveChanges(QWidget* parent, const std::string& text) override;
+  bool AskOrCancel(QWidget* parent, const std::string& text, const std::string& accept) override;
   std::optional<std::string> ChooseFile(QWidget* parent, const TFileDialogSpec& request) override;
   std::vector<std::string> ChooseFiles(QWidget* parent, const TFileDialogSpec& request) override;
   std::optional<TColor> ChooseColor(QWidget* parent, TColor initial) override;

@@ -109,7 +109,8 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
     const TPlacedShape part = outlines_.Placed(parts, placed);
     StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(edge, Qt::SolidLine), true);
     if (highlight) {
-      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i, shell.project.context.tolerance);
+      // The cutting rules' check marks every part of the layout at once.
+      if (layout->profiles[i].be_overlap == 0) shell.MarkRuleBreaches(*layout);
       if (layout->profiles[i].be_overlap == 2)
         StrokeShape(p, part.shape.stroke, part.place * view, QPointF(), ViewPen(0x0000FF, Qt::DashLine, 3), false);
     }
@@ -248,7 +249,9 @@ void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) 
   if (layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
 
   if (button == Qt::RightButton) {
-    if (shell.MirrorPickedUp().kind != TLayoutEdit::None) PaintBoxLayout->UpdateOverlay();
+    const TLayoutEdit edit = shell.MirrorPickedUp();
+    if (edit.kind == TLayoutEdit::DropRefused) ShowEditOutcome(edit);
+    else if (edit.kind != TLayoutEdit::None) PaintBoxLayout->UpdateOverlay();
     return;
   }
 
@@ -312,6 +315,7 @@ void TMainForm::LayoutWheelStep(bool b_down) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.m_layout_on_moving_wheel_time);
   v.m_layout_on_moving_wheel_time = now;
   const double step = elapsed.count() <= 100 ? 2 * PI / 100 : 2 * PI / 1000;
-  shell.TurnPickedUp(b_down ? step : -step);
-  PaintBoxLayout->UpdateOverlay();
+  const TLayoutEdit edit = shell.TurnPickedUp(b_down ? step : -step);
+  if (edit.kind == TLayoutEdit::DropRefused) ShowEditOutcome(edit);
+  else PaintBoxLayout->UpdateOverlay();
 }

@@ -465,6 +465,8 @@ void TMainForm::ShowGatheredMessages() {
 
 bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this, text); }
 
+bool TMainForm::AskExportAnyway(const std::string& text) { return services.AskOrCancel(this, text, "Export anyway"); }
+
 QListWidget* TMainForm::ListOf(TShellList list) const {
   switch (list) {
     case TShellList::RawPanels: return raw_tab_.list;

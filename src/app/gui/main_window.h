@@ -229,6 +229,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  bool AskExportAnyway(const std::string& text) override;
+  void ShowStatus(const std::string& text) override;
   void ListClear(TShellList list) override;
   void ListAdd(TShellList list, const std::string& line) override;
   void ListSelect(TShellList list, int index) override;

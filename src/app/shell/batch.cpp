@@ -319,7 +319,9 @@ Exit status:
   6  the run found no layout
   7  the result could not be written (for example the export folder is
      missing or read-only; checked before the run), or it failed the check
-     before export (a part outside its sheet, an impossible utilisation)
+     before export (a part outside its sheet, an impossible utilisation, a
+     layout that breaks a cutting rule: an overlap, the gap of twice the
+     blade width, the edge margin, a forbidden turn or mirror, the material)
   8  some wanted parts were left out (what was found was exported)
   9  the plan uses raw panels beyond their stock (the result was exported)
      When both apply, 8.

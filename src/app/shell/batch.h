@@ -19,7 +19,7 @@ enum TBatchExit : int {
   EXIT_INVALID_OPTIONS = 4,  // an unknown switch, or default.opt damaged or holding a refused value
   EXIT_NOTHING_TO_RUN = 5,   // an empty table, or -hide:yes without -auto:yes
   EXIT_NO_LAYOUT = 6,        // the run found no layout
-  EXIT_EXPORT_FAILED = 7,    // the result could not be written (or the export folder cannot take it)
+  EXIT_EXPORT_FAILED = 7,    // the result could not be written (or the export folder cannot take it), or it breaks the cutting rules
   EXIT_PARTS_LEFT_OUT = 8,   // some wanted parts were left out (what was found was exported)
   EXIT_BEYOND_STOCK = 9,     // the plan uses raw panels beyond their stock (the result was exported)
 };

@@ -137,7 +137,9 @@ TJson Options(const TH_Options& options) {
   o.Set("blade_width", Num(options.blade_width));
   o.Set("nest_in_closed", TJson::Bool(options.be_nest_in_closed));
   o.Set("stock_is_limit", TJson::Bool(options.stock_is_limit));
-  // Only a margin the run kept: files of runs without one stay as they were.
+  // The cutting rules the result's layouts are checked against; written
+  // only where they differ from a job without them.
+  if (options.rotation != TRotationRule::free) o.Set("rotation", TJson::String(RotationRuleText(options.rotation)));
   if (options.edge_margin != 0) o.Set("edge_margin", Num(options.edge_margin));
   return o;
 }
@@ -320,6 +322,11 @@ TH_Options OptionsOf(const TJson& o, const std::string& where) {
   options.blade_width = NumberAt(o, "blade_width", where);
   options.be_nest_in_closed = BoolAt(o, "nest_in_closed", where);
   options.stock_is_limit = BoolAt(o, "stock_is_limit", where);
+  if (const TJson* rule = o.Find("rotation")) {
+    const std::optional<TRotationRule> parsed = ParseRotationRule(StringOf(*rule, Dot(where, "rotation")));
+    if (!parsed || *parsed == TRotationRule::job_default) Fault(Dot(where, "rotation"), "one of free, 90, 180, none expected");
+    options.rotation = *parsed;
+  }
   if (o.Find("edge_margin") != nullptr) {
     options.edge_margin = NumberAt(o, "edge_margin", where);
     if (!std::isfinite(options.edge_margin) || options.edge_margin < 0)

@@ -6,12 +6,25 @@
 
 #include "app/shell/shell.h"
 #include "base/numtext.h"
+#include "output/export_check.h"
 
 namespace {
 
 // Every placed part is tested for overlap again at the next paint.
 void ResetOverlap(TH_Layout& layout) {
   for (TH_Profile& p : layout.profiles.profiles) p.be_overlap = 0;
+}
+
+// Breaches found with the dropped part last in the layout, named as the
+// layout had it before: at its own place `index`, the others after it one on.
+std::vector<TRuleBreach> AtOwnPlace(std::vector<TRuleBreach> breaches, int last, int index) {
+  auto own = [last, index](int i) { return i == last ? index : i >= index ? i + 1 : i; };
+  for (TRuleBreach& b : breaches) {
+    b.part = own(b.part);
+    if (b.other >= 0) b.other = own(b.other);
+    if (b.holder >= 0) b.holder = own(b.holder);
+  }
+  return breaches;
 }
 
 TLayoutEdit Edit(TLayoutEdit::Kind kind, int layout, int profile = -1) {
@@ -67,16 +80,55 @@ TLayoutEdit TShellState::PressOnLayout(const TH_XPOINT& pt) {
   return Edit(TLayoutEdit::PickUp, v.m_cur_layout, index);
 }
 
+TH_XFORM TShellState::PickUpTransform(const TH_XPOINT& pt) const {
+  const TH_Env_var& v = env_var;
+  const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
+  TH_XFORM t;
+  MatrixInit(t);
+  if (v.m_layout_mirror) MatrixMul(MirrorAboutX(pick.X), t, t);
+  MatrixRotateAt(t, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
+  MatrixMove(t, pt.X - pick.X, pt.Y - pick.Y);
+  return t;
+}
+
 TLayoutEdit TShellState::TurnPickedUp(double angle) {
   if (!env_var.m_layout_on_moving_profile) return {};
+  const TH_Layout* layout = ShownLayout();
+  const int index = env_var.m_layout_selected_profile_index;
+  TLayoutEdit edit = Edit(TLayoutEdit::Turn, env_var.m_cur_layout, index);
+  if (layout != nullptr && index >= 0 && index < layout->profiles.length()) {
+    // The ghost turns only to turns the part's rotation rule allows.
+    const TH_Profile& part = layout->profiles[index];
+    TH_XFORM now;
+    MatrixMul(PickUpTransform(env_var.m_layout_on_moving_pick_up_pointer), part.my_matrix, now);
+    const std::optional<double> step = AllowedTurnStep(part, TurnOfMatrix(now), angle);
+    if (!step) {
+      edit.kind = TLayoutEdit::DropRefused;
+      edit.reason = TurnRefusal(*layout, index);
+      return edit;
+    }
+    angle = *step;
+  }
   env_var.m_layout_on_moving_rotating_angle += angle;
-  TLayoutEdit edit = Edit(TLayoutEdit::Turn, env_var.m_cur_layout, env_var.m_layout_selected_profile_index);
   edit.angle = angle;
   return edit;
 }
 
 TLayoutEdit TShellState::MirrorPickedUp() {
   if (!env_var.m_layout_on_moving_profile) return {};
+  const TH_Layout* layout = ShownLayout();
+  const int index = env_var.m_layout_selected_profile_index;
+  if (layout != nullptr && index >= 0 && index < layout->profiles.length()) {
+    // Turned over only where its mirror flag allows (back again always).
+    const TH_Profile& part = layout->profiles[index];
+    const bool over_after = MatrixReflects(part.my_matrix) != !env_var.m_layout_mirror;
+    if (over_after && !MayMirror(part)) {
+      TLayoutEdit edit = Edit(TLayoutEdit::DropRefused, env_var.m_cur_layout, index);
+      edit.reason = "Part '" + Trim(part.Name) + "' was not turned over: mirror flag: " +
+                    PlacedPartName(*layout, index) + " may not be turned over (its mirror flag is No).";
+      return edit;
+    }
+  }
   env_var.m_layout_mirror = !env_var.m_layout_mirror;
   return Edit(TLayoutEdit::Mirror, env_var.m_cur_layout, env_var.m_layout_selected_profile_index);
 }
@@ -100,24 +152,18 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
       return edit;
     }
     TShellSnapshot before = Snapshot(kSnapshotResult);
-    // The placed part leaves the layout; a failed placement puts it back at
-    // its own place in the order (which is the cutting order), so the
-    // layout is exactly as before.
+    // The layout as it was: a placement that fails or breaks a rule puts
+    // it back whole, the part at its own place in the order (which is the
+    // cutting order).
+    const TH_Layout original(*layout);
+    const std::vector<TRuleBreach> breaches_before = PartBreaches(original, index);
     TH_Profile set_aside(layout->profiles[index]);
     layout->numbers.plus_quantity(set_aside.GUID, -1);
     layout->profiles.DeleteAt(index);
 
     TH_Profile& work = v.m_layout_on_moving_entity;
-    const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
-    TH_XFORM t;
-    MatrixInit(t);
-    if (v.m_layout_mirror) {
-      work.Reverse();  // the mirror turns the outline's direction round
-      MatrixMul(MirrorAboutX(pick.X), t, t);
-    }
-    MatrixRotateAt(t, v.m_layout_on_moving_rotating_angle, pick.X, pick.Y);
-    MatrixMove(t, pt.X - pick.X, pt.Y - pick.Y);
-    work.ConvMatrix(t);
+    if (v.m_layout_mirror) work.Reverse();  // the mirror turns the outline's direction round
+    work.ConvMatrix(PickUpTransform(pt));
 
     bool placed = false;
     try {
@@ -125,19 +171,40 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
     } catch (const std::exception& e) {
       edit.failure = e.what();
     }
+    std::vector<TRuleBreach> added;
+    if (placed) {
+      const int last = layout->profiles.length() - 1;
+      added = NewBreaches(original, breaches_before, *layout, PartBreaches(*layout, last), true);
+      if (!added.empty()) {
+        edit.reason =
+            "Part '" + Trim(work.Name) + "' was not placed: " + BreachesText(original, AtOwnPlace(added, last, index)) + ".";
+        placed = false;
+      }
+    } else if (edit.failure.empty()) {
+      // Why, from where it was dropped: the rules it would break there, or
+      // nothing to anchor it against.
+      TH_Layout there(original);
+      there.profiles.DeleteAt(index);
+      there.AddProfile(work);
+      const std::vector<TRuleBreach> at_drop =
+          NewBreaches(original, breaches_before, there, PartBreaches(there, there.profiles.length() - 1), true);
+      if (!at_drop.empty())
+        edit.reason = "Part '" + Trim(work.Name) + "' was not placed: where it was dropped, " +
+                      BreachesText(original, AtOwnPlace(at_drop, there.profiles.length() - 1, index)) +
+                      ", and no free place against a nearby edge was found.";
+      else
+        edit.reason = "Part '" + Trim(work.Name) +
+                      "' was not placed: no edge of the sheet or of another part runs along one of its edges near "
+                      "where it was dropped, so Auto Anchor has nothing to anchor it against. Turn Auto Anchor off "
+                      "to place it where it is dropped.";
+    }
     if (!placed) {
-      // Why, from where it was dropped: the sheet's edge, the parts it
-      // would overlap, or nothing to anchor it against.
-      edit.reason = edit.failure.empty() ? DropRefusal(*layout, work) : std::string();
-      layout->profiles.profiles.insert(layout->profiles.profiles.begin() + index, std::move(set_aside));
-      layout->numbers.plus_quantity(layout->profiles[index].GUID, 1);
+      *layout = original;
     } else {
-      // Placed where it was dropped: what it overlaps is said, not refused.
-      if (!b_auto_anchor) edit.reason = PlacementProblem(*layout, layout->profiles.length() - 1);
       RecordUndo(v.m_layout_mirror || v.m_layout_on_moving_rotating_angle != 0 ? "Move and turn part" : "Move part",
                  std::move(before));
+      RefreshFigures(result);
     }
-    if (placed) RefreshFigures(result);
     edit.kind = placed ? TLayoutEdit::Drop : TLayoutEdit::DropRefused;
   }
   v.m_layout_on_moving_profile = false;
@@ -231,7 +298,7 @@ TLayoutEdit TShellState::InsertProfile(int part) {
   if (layout == nullptr || part < 0 || part >= project.parts.length()) return {};
   const std::string question = MaterialQuestion(project.parts[part]);
   if (!question.empty() && !ui.Confirm(question)) return {};
-  RecordUndo("Add part", Snapshot(kSnapshotResult));
+  TShellSnapshot before = Snapshot(kSnapshotResult);
   // The part goes to the panel's lower right corner, as the view shows it.
   TH_Profile placed(project.parts[part]);
   const TH_XRect pb = placed.GetBlock();
@@ -240,10 +307,22 @@ TLayoutEdit TShellState::InsertProfile(int part) {
   MatrixInit(move);
   MatrixMove(move, cb.Right - pb.Right, cb.Top - pb.Top);
   placed.ConvMatrix(move);
+  const TH_Layout original(*layout);
   layout->AddProfile(placed);
+  const int last = layout->profiles.length() - 1;
+  // Where it would break a rule (another part lies in that corner) it is not added.
+  const std::vector<TRuleBreach> added = NewBreaches(*layout, {}, *layout, PartBreaches(*layout, last), true);
+  if (!added.empty()) {
+    TLayoutEdit edit = Edit(TLayoutEdit::DropRefused, env_var.m_cur_layout, last);
+    edit.reason = "Part '" + Trim(placed.Name) + "' was not added at the sheet's lower right corner: " +
+                  BreachesText(*layout, added) + ". Make room there first.";
+    *layout = original;
+    return edit;
+  }
+  RecordUndo("Add part", std::move(before));
   ResetOverlap(*layout);
   RefreshFigures(result);
-  return Edit(TLayoutEdit::InsertProfile, env_var.m_cur_layout, layout->profiles.length() - 1);
+  return Edit(TLayoutEdit::InsertProfile, env_var.m_cur_layout, last);
 }
 
 TLayoutEdit TShellState::InsertLayout(int at, int sheet) {

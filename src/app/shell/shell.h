@@ -18,6 +18,7 @@
 #include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
 #include "app/shell/undo.h"
+#include "engine/cutting_rules.h"
 #include "base/captions.h"
 #include "base/drawing_settings.h"
 #include "base/globals.h"
@@ -284,6 +285,10 @@ class TShellState {
   // blade width included, where it did not before.
   TLayoutEdit NudgeSelected(double dx, double dy);
   TLayoutEdit TurnSelected(double angle);
+  // The window's overlap highlight: every placed part's be_overlap set to 2
+  // when it breaks a cutting rule (with another part, the sheet or on its
+  // own), else to 1.
+  void MarkRuleBreaches(TH_Layout& layout) const;
   // The question to ask before a part of another material goes onto the
   // shown sheet; "" when the materials agree.
   std::string MaterialQuestion(const TH_Profile& part) const;
@@ -329,12 +334,30 @@ class TShellState {
   void ShowTable(bool b_panels, int row);
   // The result's list shown again, with the layout shown selected.
   void ShowResultList();
-  // Why a part dropped at `part`'s place could not be placed on `layout`
-  // (which no longer holds it): the sheet's edge, the parts it overlaps
-  // (blade width included), or no edge to anchor it against.
-  std::string DropRefusal(const TH_Layout& layout, const TH_Profile& part) const;
-  // What is wrong with placed part `index` where it lies; "" when nothing is.
-  std::string PlacementProblem(const TH_Layout& layout, int index) const;
+  // The cutting rules for hand edits (layout_keys.cpp): what part `index`
+  // of `layout` breaks; the breaches of `after` that `before` did not have
+  // (a distance rule broken by more counts as new; a material breach counts
+  // only when the user has not allowed it); the breaches in words.
+  std::vector<TRuleBreach> PartBreaches(const TH_Layout& layout, int index) const;
+  std::vector<TRuleBreach> NewBreaches(const TH_Layout& layout_before, const std::vector<TRuleBreach>& before,
+                                       const TH_Layout& layout_after, const std::vector<TRuleBreach>& after,
+                                       bool material_allowed) const;
+  std::string BreachesText(const TH_Layout& layout, const std::vector<TRuleBreach>& breaches) const;
+  // The rotation rule and the mirror flag that hold for a placed part (its
+  // table row's as the result read it, the job's rule where it has none).
+  TRotationRule RotationRuleOf(const TH_Profile& placed) const;
+  bool MayMirror(const TH_Profile& placed) const;
+  // The turn to make for a turn by `angle` of a part now at turn `current`:
+  // `angle` itself under free, the step to the next allowed turn in its
+  // direction under 90 and 180, nothing under none.
+  std::optional<double> AllowedTurnStep(const TH_Profile& placed, double current, double angle) const;
+  std::string TurnRefusal(const TH_Layout& layout, int index) const;
+  // Why the layout at `index`, just filled by Auto Fill from `before`,
+  // cannot be kept: the rules it breaks that `before` did not; "" when none.
+  std::string AutoFillRefusal(const TH_Layout* before, int index) const;
+  // The transform a drop at `pt` applies to the picked-up part: the mirror
+  // about the pick-up point's vertical, the turn about it, the move.
+  TH_XFORM PickUpTransform(const TH_XPOINT& pt) const;
   // Moves the selected part by `t` unless that puts it where it conflicts
   // with the sheet or a part it did not conflict with before.
   TLayoutEdit TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind kind, const std::string& name);

@@ -74,6 +74,23 @@ TExportResult TShellState::ButtonExportDXFClick() {
     return exported;
   }
 
+  // Layouts that break a cutting rule are named before anything is
+  // written: batch mode refuses them, the window asks.
+  const std::string broken = CheckCuttingRules(result);
+  if (!broken.empty()) {
+    if (b_hide_window) {
+      exported.status = TExportResult::Failed;
+      exported.error = "Export refused, layouts break the cutting rules:\r\n" + broken;
+      ui.ShowMessage(exported.error);
+      return exported;
+    }
+    if (!ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
+                            "\r\n\r\nExport them anyway?")) {
+      exported.status = TExportResult::Cancelled;
+      return exported;
+    }
+  }
+
   // Every file is written to its temporary twin first and all are renamed
   // together at the end, so a failure (a full disk, a missing folder) leaves
   // the files of an earlier export as they were.
@@ -117,6 +134,10 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
     ui.ShowMessage("Update refused, the result is wrong:\r\n" + fault);
     return {};
   }
+  const std::string broken = CheckCuttingRules(result);
+  if (!broken.empty() && !ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
+                                             "\r\n\r\nWrite their offcuts and update the tables anyway?"))
+    return {};
   const bool no_folder = Trim(env_var.m_cur_raw_panel_dxf_file_dir).empty();
   const std::string folder = no_folder ? env_var.m_cur_dir : env_var.m_cur_raw_panel_dxf_file_dir;
 

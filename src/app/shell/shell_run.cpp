@@ -103,11 +103,24 @@ void TShellState::ThreadDone(const TRunOutcome& outcome) {
   // itself is shown, so that a failed run does not pass for an empty one.
   if (outcome.completed) s_solution_message = outcome.message;
   else ui.ShowMessage(outcome.failure);
-  // A full run's result is in no job file yet; an Auto Fill can be undone.
-  if (auto_fill_before_) RecordUndo("Auto Fill", std::move(*auto_fill_before_));
-  else history.MarkUnsaved();
+  // A full run's result is in no job file yet; an Auto Fill can be undone,
+  // and one that makes its layout break a cutting rule is taken back.
+  std::optional<TShellSnapshot> filled_from = std::move(auto_fill_before_);
   auto_fill_before_.reset();
+  if (!filled_from) history.MarkUnsaved();
   generate_layouts();
+  if (filled_from) {
+    const int index = env_var.m_index_auto_fill;
+    const TH_Layout* was =
+        index >= 0 && index < filled_from->layouts.length() ? filled_from->layouts[index] : nullptr;
+    const std::string refusal = AutoFillRefusal(was, index);
+    if (refusal.empty()) {
+      RecordUndo("Auto Fill", std::move(*filled_from));
+    } else {
+      Restore(*filled_from);
+      ui.ShowStatus(refusal);
+    }
+  }
   ui.EnableLayoutsTab(true);
   b_optimizing = false;
 }

@@ -29,6 +29,10 @@ class TShellUi {
   virtual void ShowMessage(const std::string& text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
+  // The question before an export of layouts that break a cutting rule:
+  // true for "Export anyway", false for "Cancel". Asked as Confirm where
+  // the interface has no buttons of its own for it.
+  virtual bool AskExportAnyway(const std::string& text) { return Confirm(text); }
 
   // List boxes.
   virtual void ListClear(TShellList list) = 0;
@@ -76,4 +80,6 @@ class TShellUi {
   // The undo history or the job's saved state changed (the window updates
   // its Undo and Redo entries and its modified mark).
   virtual void HistoryChanged() {}
+  // A line for the status bar: why an edit was refused.
+  virtual void ShowStatus(const std::string& text) { (void)text; }
 };
