@@ -11,7 +11,7 @@ over too, where the checker found it turned over) and counts as forbidden
 when none of them covers its drawing. A shape with symmetries so counts as
 allowed whenever one allowed turn draws it. The last line printed is
 {"rule": ..., "shapes_checked": n, "parts_at_forbidden_turn": m}
-(shapes: the sheets and every drawn part as recognised); the exit
+(shapes: the sheets and the drawn parts, each counted once); the exit
 status is 1 when m > 0, else the checker's.
 """
 import json
@@ -31,14 +31,13 @@ def main():
         return 2
     rule, folder, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
     allowed = TURNS.get(rule)
-    counts = {"checked": 0, "forbidden": 0}
+    verdicts = {}  # id of a drawn shape -> whether some matching source lies at an allowed turn
     recover = cl.recover_placement
 
     def checked(src, drawn, tol, measure=False):
         found = recover(src, drawn, tol, measure)
         if allowed is None or found[0] > tol:
             return found
-        counts["checked"] += 1
         mirror = found[1]
         region = src.region
         if mirror:
@@ -47,18 +46,19 @@ def main():
         for t in allowed:
             moved = cl.place(src.region, mirror, math.radians(t), (cs.x, cs.y), (cd.x, cd.y))
             if cl.close_to(moved, drawn.region, tol):
+                verdicts[id(drawn)] = True
                 return (found[0], mirror, float(t))
-        counts["forbidden"] += 1
-        print(f"  forbidden turn: {src.name() if hasattr(src, 'name') else 'part'} at {drawn.where()}, "
-              f"turned {found[2]:.3f} deg", file=sys.stderr)
+        if not verdicts.get(id(drawn), False):
+            verdicts[id(drawn)] = False
+            print(f"  forbidden turn: the shape at {drawn.where()}, turned {found[2]:.3f} deg", file=sys.stderr)
         return found
 
     cl.recover_placement = checked
     sys.argv = [sys.argv[0]] + rest + [folder]
     status = cl.main()
-    print(json.dumps({"rule": rule, "shapes_checked": counts["checked"],
-                      "parts_at_forbidden_turn": counts["forbidden"]}))
-    return 1 if counts["forbidden"] else status
+    forbidden = sum(1 for ok in verdicts.values() if not ok)
+    print(json.dumps({"rule": rule, "shapes_checked": len(verdicts), "parts_at_forbidden_turn": forbidden}))
+    return 1 if forbidden else status
 
 
 if __name__ == "__main__":
