@@ -231,3 +231,76 @@ TEST_F(RotationRules, AnchoringKeepsTheTurnOfALimitedPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turn a slide gives its moving layout is the one SlideTurn reads from
+// the two edges, axis rounding included; and a slide on SupportEdge turns it
+// by exactly the turn asked for and leaves it touching the stationary
+// edge's line, on its free side.
+TEST(TurnLimits, SlidesTurnAsTheLimitsReadThem) {
+  test_context::Reset();
+  const TH_Profile panel = Panel("P", {Rect(0, 0, 200, 200)});
+  const TH_Profile hook = Part("H", {Hook()});
+  TH_Project project;
+  project.option.rotation = TRotationRule::quarter;
+  const double tol = project.context.tolerance;
+  // Stationary edges: a panel edge, and the edges of a placed part turned
+  // by a little less than the tolerance over its length (read as on the
+  // axis) and by more.
+  for (const double tilt : {0.0, 0.4 * tol / 22, 0.01}) {
+    SCOPED_TRACE(tilt);
+    TH_Layout l = PanelLayout(panel);
+    TH_XFORM m;
+    MatrixInit(m);
+    MatrixRotateAt(m, tilt, 0, 0);
+    MatrixMove(m, 100, 100);
+    TH_Profile placed(hook);
+    placed.ConvMatrix(m);
+    l.AddProfile(placed);
+    const TH_Layout moving = SeedLayout({hook});
+    const TH_TurnLimits limits = TurnLimitsOf(moving, project.option.rotation);
+    ASSERT_TRUE(limits.limited);
+    ASSERT_EQ(limits.turns.size(), 4u);
+    std::vector<const TH_ATOM*> edges;
+    for (const TH_ATOM& e : l.container_profile.lines_set[0].atoms) edges.push_back(&e);
+    for (const TH_ATOM& e : l.profiles[0].lines_set[0].atoms) edges.push_back(&e);
+    int slid = 0;
+    for (const TH_ATOM* e1 : edges) {
+      // Edge pairs: the slide's turn is SlideTurn's.
+      for (const TH_ATOM& e2 : moving.profiles[0].lines_set[0].atoms) {
+        TH_Schemes out;
+        project.Nest2Lines_Slide(l, moving, true, *e1, e2, out);
+        for (const auto& r : out.schemes) {
+          const double got = TurnOfMatrix(r->profiles[r->profiles.length() - 1].my_matrix);
+          const double want = SlideTurn(*e1, e2, tol);
+          EXPECT_NEAR(std::remainder(got - want, 2 * PI), 0, 1e-9);
+        }
+      }
+      // Support lines: exactly the allowed turn, touching e1's line.
+      for (double turn : limits.turns) {
+        TH_ATOM e2;
+        if (!SupportEdge(moving, *e1, turn, tol, e2)) continue;
+        TH_Schemes out;
+        project.Nest2Lines_Slide(l, moving, true, *e1, e2, out);
+        for (const auto& r : out.schemes) {
+          ++slid;
+          const TH_Profile& q = r->profiles[r->profiles.length() - 1];
+          EXPECT_NEAR(std::remainder(TurnOfMatrix(q.my_matrix) - turn, 2 * PI), 0, kTurnTolerance);
+          // Every point of the part on e1's free side (left of its travel), the nearest on the line.
+          const double len = GetDistance(e1->pt1, e1->pt2);
+          double nearest = BIG_NUMBER;
+          for (const TH_ATOM& a : q.lines_set[0].atoms) {
+            const double side = ((e1->pt2.X - e1->pt1.X) * (a.pt1.Y - e1->pt1.Y) -
+                                 (e1->pt2.Y - e1->pt1.Y) * (a.pt1.X - e1->pt1.X)) / len;
+            nearest = std::min(nearest, side);
+          }
+          EXPECT_NEAR(nearest, 0, 1e-6);
+        }
+      }
+    }
+    EXPECT_GT(slid, 0);
+  }
+}
+
+}  // namespace
