@@ -8,7 +8,8 @@
 #
 # PROGRAM is the tessor executable (build/src/app/tessor). Each instance
 # folder of INSTANCES (default bench/instances) is copied to a temporary
-# folder with a default.opt giving the speed, and run as
+# folder with a default.opt giving the speed and the instance's rotation rule
+# (from its instance.json, "fixed" as none; free without one), and run as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
 # Prints one Markdown table row per instance, the last column the checker's
 # verdict. A run longer than TIMEOUT_S (default 1800) is stopped and
@@ -28,7 +29,9 @@ for instance in "$instances"/*/; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-batch-$name-XXXXXX")
   cp -r "$instance"/. "$work"/
   chmod -R u+w "$work"
-  printf '[OPTIONS]\r\nSPEED=%s\r\n' "$speed" > "$work/default.opt"
+  rule=free
+  [ -f "$work/instance.json" ] && rule=$(/usr/bin/python3 -c 'import json, sys; r = json.load(open(sys.argv[1])).get("rotation", "free"); print({"fixed": "none"}.get(r, r))' "$work/instance.json")
+  printf '[OPTIONS]\r\nSPEED=%s\r\nROTATION=%s\r\n' "$speed" "$rule" > "$work/default.opt"
   (cd "$work" && timeout "$limit" /usr/bin/time -v -o time.txt "$program" -panel:raw_panels.csv \
      -profile:profiles.csv -auto:yes -hide:yes -export:result > out.txt 2> err.txt)
   status=$?

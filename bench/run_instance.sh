@@ -7,14 +7,18 @@
 # INSTANCE_DIR holds raw_panels.csv, profiles.csv and the DXF files they name
 # (for example bench/instances/jakobs1). It is copied to a fresh temporary
 # folder (the program writes beside its lists), default.opt is written there
-# with the speed, the blade width and KEEP_DXF_LAYER=0, and the program runs
-# there as
+# with the speed, the blade width, KEEP_DXF_LAYER=0 and the instance's
+# rotation rule from its instance.json (ROTATION=free, 90, 180, or none where
+# the instance keeps its parts as drawn, "fixed"; ROTATION=RULE in the
+# environment overrides it), and the program runs there as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
 # (with -time:SEARCH_SECONDS added when that is given). The program's peak
 # resident memory goes into the summary as peak_kib when /usr/bin/time exists.
-# scripts/check_layouts.py then checks the drawings and reports. The last line
-# printed is the checker's JSON summary with the instance, the program's exit
-# status, its wall time and the folder added; the folder is kept for a look
+# scripts/check_layouts.py then checks the drawings and reports, and
+# bench/rule_turns.py counts the parts at a turn the rule forbids. The last
+# line printed is the checker's JSON summary with the instance, the rule, the
+# parts at a forbidden turn, the program's exit status, its wall time and the
+# folder added; the folder is kept for a look
 # (remove it yourself). Extra checker options may follow in CHECK_OPTIONS.
 # Exit status: the checker's, or 3 when the program wrote no result.
 set -u
@@ -30,7 +34,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-$name-XXXXXX")
 cp -r "$instance"/. "$work"/
 chmod -R u+w "$work"
 cd "$work" || exit 3
-printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed" "$blade" > default.opt
+rule=${ROTATION:-}
+if [ -z "$rule" ]; then
+  rule=free
+  [ -f instance.json ] && rule=$(/usr/bin/python3 -c 'import json; r = json.load(open("instance.json")).get("rotation", "free"); print({"fixed": "none"}.get(r, r))')
+fi
+printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\nROTATION=%s\r\n' "$speed" "$blade" "$rule" > default.opt
 start=$(date +%s.%N)
 args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
 [ -n "$search" ] && args+=("-time:$search")
@@ -54,9 +63,10 @@ if [ ! -e result_detail_1.csv ]; then
   exit 3
 fi
 # shellcheck disable=SC2086
-out=$(/usr/bin/python3 "$here/scripts/check_layouts.py" --json ${CHECK_OPTIONS:-} .)
+out=$(/usr/bin/python3 "$here/bench/rule_turns.py" "$rule" . --json ${CHECK_OPTIONS:-})
 check=$?
-echo "$out" | sed '$d'
-last=$(echo "$out" | tail -n 1)
-echo "${last%\}}, \"instance\": \"$name\", \"exit\": $status, \"wall_s\": $wall, \"peak_kib\": $peak, \"folder\": \"$work\"}"
+echo "$out" | sed '$d' | sed '$d'
+last=$(echo "$out" | tail -n 2 | head -n 1)
+forbidden=$(echo "$out" | tail -n 1 | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["parts_at_forbidden_turn"])')
+echo "${last%\}}, \"instance\": \"$name\", \"rotation\": \"$rule\", \"parts_at_forbidden_turn\": $forbidden, \"exit\": $status, \"wall_s\": $wall, \"peak_kib\": $peak, \"folder\": \"$work\"}"
 exit $check

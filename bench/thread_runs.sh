@@ -2,7 +2,8 @@
 # Runs benchmark instances through the batch mode with THREADS=1 and with
 # more threads, alternating, and prints per run the CPU and wall time and
 # the peak memory; the drawings of every run must equal those of the first
-# run of the instance (else the line says DIFFERS).
+# run of the instance (else the line says DIFFERS). Each instance runs under
+# its own rotation rule (instance.json, "fixed" as none).
 #
 #   bench/thread_runs.sh PROGRAM ROUNDS SPEED THREADS_LIST INSTANCE_DIR...
 #   e.g. bench/thread_runs.sh build/src/app/tessor 3 0 "1 2" bench/instances/baldacci1
@@ -25,7 +26,9 @@ for instance in "$@"; do
       work=$(mktemp -d "${TMPDIR:-/tmp}/tessor-threads-$name-XXXXXX")
       cp -r "$instance"/. "$work"/
       chmod -R u+w "$work"
-      printf '[OPTIONS]\r\nSPEED=%s\r\nTHREADS=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed" "$threads" > "$work/default.opt"
+      rule=free
+      [ -f "$work/instance.json" ] && rule=$(/usr/bin/python3 -c 'import json, sys; r = json.load(open(sys.argv[1])).get("rotation", "free"); print({"fixed": "none"}.get(r, r))' "$work/instance.json")
+      printf '[OPTIONS]\r\nSPEED=%s\r\nTHREADS=%s\r\nKEEP_DXF_LAYER=0\r\nROTATION=%s\r\n' "$speed" "$threads" "$rule" > "$work/default.opt"
       (cd "$work" && /usr/bin/time -o time.out -f '%U %S %e %M' "$program" -panel:raw_panels.csv \
         -profile:profiles.csv -auto:yes -hide:yes -export:result >program.out 2>program.err)
       digest=$(cd "$work" && cat result*.dxf 2>/dev/null | md5sum | cut -d' ' -f1)

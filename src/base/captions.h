@@ -34,6 +34,8 @@ struct TH_Caption_List {
   std::string CAP_PROFILE_LABEL = "Label";
   std::string CAP_PROFILE_QUANTITY = "Quantity";
   std::string CAP_PROFILE_B_MIRROR = "Mirror";
+  std::string CAP_PROFILE_ROTATION = "Rotation";
+  std::string CAP_ROTATION_JOB_DEFAULT = "job default";
   std::string CAP_PROFILE_MAX_QUANTITY = "Maximum quantity";
   std::string CAP_PROFILE_REST_QUANTITY = "Rest";
   std::string CAP_PROFILE_MAT_TYPE = "Material type";

@@ -8,6 +8,7 @@
 #include "engine/project.h"
 #include "engine/search_util.h"
 #include "engine/slide_memo.h"
+#include "engine/turn_limits.h"
 
 namespace {
 
@@ -137,6 +138,27 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // The slides go through the memo of this generation's seeds (never while the seeds themselves are made).
   TSlideSession memo(p_layout1, b_seed ? TSlideUse{} : slides, p_layout2s.length());
 
+  // Moving layouts whose parts may only be cut at some turns: their edge
+  // pairs must turn them to an allowed turn, and they are also slid along
+  // each stationary edge at every allowed turn on a line of their own
+  // supporting side (most edge pairs turn them to other turns).
+  const bool rules = AnyTurnLimit(p_layout2s, option.rotation);
+  std::vector<TH_TurnLimits> limits;
+  if (rules) {
+    for (int k = 0; k < p_layout2s.length(); ++k) limits.push_back(TurnLimitsOf(*p_layout2s[k], option.rotation));
+  }
+  auto slide_at_turns = [&](int l2, const TH_ATOM& e1, bool container) {
+    const TH_TurnLimits& lim = limits[static_cast<size_t>(l2)];
+    for (double turn : lim.turns) {
+      TH_ATOM e2;
+      if (!SupportEdge(*p_layout2s[l2], e1, turn, context.tolerance, e2)) continue;
+      memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed, context.tolerance,
+                 p_layouts_dest, false);
+      if (full()) return true;
+    }
+    return false;
+  };
+
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
   const int anchors = 2 * (option.speed + 1);
@@ -167,6 +189,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
               const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
+                if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) return false;
                 memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
                 return full();
               };
@@ -179,6 +202,11 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                 if (e2_index == same_index) continue;
                 if (slide(K2[e2_index])) return;
               }
+            }
+            if (rules && limits[static_cast<size_t>(l2)].limited) {
+              bool own_kind = false;
+              for (const TH_Profile& P2 : L2.profiles.profiles) own_kind = own_kind || P2.GUID == p_layout1.profiles[idx].GUID;
+              if (!(own_kind && ki != 0) && slide_at_turns(l2, e1, !b_seed)) return;
             }
           }
         }
@@ -202,11 +230,13 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
         const TH_1Poly& K2 = P2.lines_set[0];
         const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
-          memo.Slide(l2, p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
-                     option.be_nest_in_closed, context.tolerance, p_layouts_dest);
+          const TH_ATOM& e2 = K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index];
+          if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) continue;
+          memo.Slide(l2, p_layout1, L2, true, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }
+      if (rules && limits[static_cast<size_t>(l2)].limited && slide_at_turns(l2, e1, true)) return;
     }
   }
 }

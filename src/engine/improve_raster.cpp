@@ -383,7 +383,12 @@ bool BuildGrids(const TH_Project& w, const std::string& t, const TH_numbers& P_t
     k.part = p;
     k.area = p->Area;
     const TH_1Poly& outline = p->lines_set.polys[0];
-    for (double a : Angles(outline, settings.flat_edges)) {
+    // A part with a rotation rule only at the turns it allows (a sheet
+    // layout turns every part back by the frame's angle).
+    std::vector<double> angles = AllowedTurns(EffectiveRotationRule(p->rotation_rule, w.option.rotation));
+    if (angles.empty()) angles = Angles(outline, settings.flat_edges);
+    else for (double& a : angles) a += frame;
+    for (double a : angles) {
       for (int m = 0; m < (p->bCanMirror ? 2 : 1); ++m) {
         TOrient o;
         o.angle = a;

@@ -79,6 +79,17 @@ std::string TH_Project::WhyLeftOut(const TH_Profile& p_part, const TH_numbers& p
       if (FitsAlone(p_part, s)) return kNoStockLeft;
     }
   }
+  // A part that may not turn as it would need to is told so.
+  const TRotationRule rule = EffectiveRotationRule(p_part.rotation_rule, option.rotation);
+  if (rule != TRotationRule::free) {
+    TH_Profile turnable(p_part);
+    turnable.rotation_rule = TRotationRule::free;
+    for (const TH_Profile& s : sheets.profiles) {
+      if (Trim(s.Material_type) == material && FitsAlone(turnable, s)) {
+        return std::string(kFitsNoPanel) + " at rotation " + RotationRuleText(rule);
+      }
+    }
+  }
   if ((option.blade_width > 0 || option.edge_margin > 0) && FitsWithoutBlade(p_part)) {
     // What keeps it out: the blade width, the edge margin or both.
     std::string at;

@@ -11,6 +11,7 @@
 
 #include "engine/project.h"
 #include "engine/search_util.h"
+#include "engine/turn_limits.h"
 
 namespace {
 
@@ -130,20 +131,25 @@ void TH_Project::NestAlongPanelFurther(const TH_Layout& p_layout1, const TH_Sche
   const double room = p_layout1.container_profile.Area;
 
   // The moving layouts that are wanted and not larger than the panel, with their edges.
+  // (A moving layout of parts with a rotation rule only at the turns they allow.)
   std::vector<std::pair<const TH_Layout*, std::pair<std::vector<TH_ATOM>, std::vector<TH_ATOM>>>> moving;
+  std::vector<TH_TurnLimits> limits;
   for (int k = 0; k < p_layout2s.length(); ++k) {
     const TH_Layout& L2 = *p_layout2s[k];
     if (!QuantityFits(p_layout1, L2, p_old_numbers, p_rest_numbers)) continue;
     if (PlacedArea(L2) > room) continue;
     moving.emplace_back(&L2, FurtherEdges(L2, tol));
+    limits.push_back(TurnLimitsOf(L2, option.rotation));
   }
 
   const int start_length = p_layouts_dest.length();
   for (int phase = 0; phase < 2; ++phase) {
-    for (const auto& [L2, edges] : moving) {
+    for (size_t m = 0; m < moving.size(); ++m) {
+      const auto& [L2, edges] = moving[m];
       for (const TH_ATOM& e2 : phase == 0 ? edges.first : edges.second) {
         for (const TH_ATOM& e1 : outline.atoms) {
           if (e1.line_type != SHAPE_LINE) continue;
+          if (!SlideTurnAllowed(limits[m], e1, e2, tol)) continue;
           Nest2Lines_Slide(p_layout1, *L2, true, e1, e2, p_layouts_dest);
           if (p_layouts_dest.length() - start_length >= max_number) return;
         }

@@ -194,13 +194,14 @@ const TSlideKey& TSlideSession::ProfileKey(const TH_Layout& layout1, int k) {
 }
 
 void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container,
-                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest) {
+                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest,
+                          bool e2_of_layout2) {
   PairSlide slide(layout1, layout2, container, e1, e2, nest_in_closed, tol);
   if (memo_ == nullptr || layout1.profiles.profiles.size() != profile_keys_.size()) {
     slide.Run(dest);
     return;
   }
-  slide.UseMovingTurn(&TurnOf(seed, &e2));
+  if (e2_of_layout2) slide.UseMovingTurn(&TurnOf(seed, &e2));
   slide.UseStationaryTurn(&fixed_turn_);
   if (!slide.Begin()) return;
   // Everything the search reads: the flags, the two edges, the moving

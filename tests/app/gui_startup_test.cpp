@@ -1,4 +1,5 @@
 // Start-up, frame, Setting tab, options file, help, about, splash, exit.
+#include <QComboBox>
 #include <QClipboard>
 #include <QAction>
 #include <QCheckBox>
@@ -122,7 +123,7 @@ class GuiStartupTest : public QObject {
     QCOMPARE(raw->PickList("Priority"), (std::vector<std::string>{"1", "2", "3"}));
     TValueListEditor* prof = form->Tab(false).editor;
     QCOMPARE(prof->Keys(),
-             (std::vector<std::string>{"Label", "Material type", "Quantity", "Mirror", "Comment", "Source file"}));
+             (std::vector<std::string>{"Label", "Material type", "Quantity", "Mirror", "Rotation", "Comment", "Source file"}));
     for (const std::string& key : prof->Keys()) QCOMPARE(prof->Value(key), std::string());
     QCOMPARE(prof->PickList("Mirror"), (std::vector<std::string>{"Yes", "No"}));
     QCOMPARE(form->Tab(true).size_label->text(), QString());
@@ -160,7 +161,7 @@ class GuiStartupTest : public QObject {
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                    "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL="}));
+                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
   }
 
   // An options file fills the Setting tab's controls (hidden ones too) and
@@ -181,7 +182,7 @@ class GuiStartupTest : public QObject {
                  Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
-                       "FILL_PROFILE=1", "STOCK_IS_LIMIT=1"}));
+                       "FILL_PROFILE=1", "STOCK_IS_LIMIT=1", "ROTATION=180"}));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
 
@@ -201,6 +202,11 @@ class GuiStartupTest : public QObject {
     QVERIFY(form->CheckBoxFillProfile->isChecked());
     QVERIFY(form->CheckBoxStockIsLimit->isChecked());
     QVERIFY(form->shell.options.stock_is_limit);
+    QCOMPARE(form->ComboBoxRotation->currentText(), QString("180"));
+    QVERIFY(form->shell.options.rotation == TRotationRule::half);
+    form->ComboBoxRotation->setCurrentText("none");  // the job's rule follows the list at once
+    QVERIFY(form->shell.options.rotation == TRotationRule::none);
+    QCOMPARE(std::get<std::string>(form->shell.SettingValue("ROTATION")), std::string("none"));
     QVERIFY(services.messages.empty());
 
     // The table of the options file, its first line shown.

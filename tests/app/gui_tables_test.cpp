@@ -170,6 +170,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(tab.list->currentRow(), 0);
     QCOMPARE(tab.editor->Value("Quantity"), std::string("1"));
     QCOMPARE(tab.editor->Value("Mirror"), std::string("No"));
+    QCOMPARE(tab.editor->Value("Rotation"), std::string("job default"));
     QCOMPARE(tab.editor->Value("Material type"), std::string(" "));
     QCOMPARE(tab.editor->Value("Comment"), std::string(" "));
     QCOMPARE(tab.editor->Value("Source file"), dir / "Parts/Bracket.dxf");
@@ -277,8 +278,10 @@ class GuiTablesTest : public QObject {
 
     ClickLine(tab.list, 0);
     TypeInto(tab.editor, "Mirror", "Yes");
+    TypeInto(tab.editor, "Rotation", "180");
     tab.list->setFocus();
     QVERIFY(form->shell.profiles_table[0].bCanMirror);
+    QVERIFY(form->shell.profiles_table[0].rotation_rule == TRotationRule::half);
     QVERIFY(services.messages.empty());
   }
 

@@ -35,7 +35,7 @@ TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
                   "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                   "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                   "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                  "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL="}));
+                  "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
   // The missing default tables load as empty tables without a message.
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.labels["RawPanels"], rpd);
@@ -441,4 +441,31 @@ TEST_F(OptionsFileTest, ControlChangesGoWhereTheTableSays) {
   EXPECT_EQ(shell.ReadOptions(), "");
   EXPECT_EQ(shell.options.speed, 7);
   EXPECT_EQ(shell.options.blade_width, 1.5);
+}
+
+// The job's rotation rule: each value the key takes, "fixed" as none, and a
+// value that is no rule named (a batch run refuses it) and read as free.
+TEST_F(OptionsFileTest, RotationRuleOfTheJob) {
+  struct Case {
+    std::string value;
+    TRotationRule rule;
+    bool problem;
+  };
+  for (const Case& c : {Case{"free", TRotationRule::free, false}, Case{"90", TRotationRule::quarter, false},
+                        Case{"180", TRotationRule::half, false}, Case{"none", TRotationRule::none, false},
+                        Case{"fixed", TRotationRule::none, false}, Case{"45", TRotationRule::free, true},
+                        Case{"", TRotationRule::free, true}}) {
+    SCOPED_TRACE(c.value);
+    shell.options.rotation = TRotationRule::quarter;
+    WriteFile(dir / "default.opt", "[OPTIONS]\r\nROTATION=" + c.value + "\r\n");
+    shell.ReadOptionsFile(shell.OptionsFileName());
+    EXPECT_TRUE(shell.options.rotation == c.rule);
+    EXPECT_EQ(shell.options_file_problems.size(), c.problem ? 1u : 0u);
+    if (c.problem) {
+      EXPECT_NE(shell.options_file_problems[0].find("is not a rotation rule"), std::string::npos);
+    }
+    // Kept as written.
+    shell.WriteOptionsFile(shell.OptionsFileName());
+    EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nROTATION=" + c.value + "\r\n"), std::string::npos);
+  }
 }

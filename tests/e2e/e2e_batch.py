@@ -194,7 +194,7 @@ def case_summary(folder):
 NOISE = "2e-4"
 
 
-def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_options=()):
+def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_options=(), rotation=None):
     """Runs the job in folder (raw_panels.csv, profiles.csv) and checks the
     result with scripts/check_layouts.py (placements at the tolerance NOISE
     unless the options name one); every part must be cut and the checker must find
@@ -206,6 +206,8 @@ def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_option
         options["BLADE_WIDTH"] = blade
     if keep_layers is not None:
         options["KEEP_DXF_LAYER"] = 1 if keep_layers else 0
+    if rotation is not None:
+        options["ROTATION"] = rotation
     if options:
         write(folder, "default.opt", "[OPTIONS]\r\n" + "".join(f"{k}={v}\r\n" for k, v in options.items()))
     code, out, err = run(folder, "-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes",
@@ -213,19 +215,27 @@ def checked_run(folder, blade=None, speed=None, keep_layers=None, checker_option
     check(code == EXPORTED, f"exit status {code}: {err.strip()[-2000:]!r}")
     if "--place-tol" not in checker_options:
         checker_options = ("--place-tol", NOISE, *checker_options)
-    summary, lines = check_result(folder, *checker_options)
+    summary, lines = check_result(folder, *checker_options, rotation=rotation)
     check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
     check(summary["parts_cut"] == summary["parts_wanted"],
           f"{summary['parts_cut']} of {summary['parts_wanted']} parts cut")
     return summary
 
 
-def check_result(folder, *options):
-    """The checker's JSON summary and its other lines."""
-    checker = os.path.join(ARGS.source, "scripts", "check_layouts.py")
-    p = subprocess.run(["/usr/bin/python3", checker, "--json", *options, folder], capture_output=True, text=True,
-                       timeout=900)
+def check_result(folder, *options, rotation=None):
+    """The checker's JSON summary and its other lines. With a rotation rule
+    the checker runs under bench/rule_turns.py, and no part may lie at a turn
+    the rule forbids."""
+    if rotation is None:
+        command = [os.path.join(ARGS.source, "scripts", "check_layouts.py"), "--json", *options, folder]
+    else:
+        command = [os.path.join(ARGS.source, "bench", "rule_turns.py"), rotation, folder, "--json", *options]
+    p = subprocess.run(["/usr/bin/python3", *command], capture_output=True, text=True, timeout=900)
     lines = p.stdout.strip().splitlines()
+    if rotation is not None:
+        check(lines and lines[-1].startswith("{"), f"rule_turns.py failed: {p.stdout[-2000:]} {p.stderr[-2000:]}")
+        turns = json.loads(lines.pop())
+        check(turns["parts_at_forbidden_turn"] == 0, f"parts at a turn {rotation} forbids: {p.stderr[-2000:]}")
     check(lines and lines[-1].startswith("{"), f"the checker failed: {p.stdout[-2000:]} {p.stderr[-2000:]}")
     summary = json.loads(lines[-1])
     print(lines[-1])
@@ -277,10 +287,19 @@ def case_export_job_blade1(folder):
     check(s["min_part_gap"] is not None and s["min_part_gap"] >= 3 - 0.005, f"gap {s['min_part_gap']}")
 
 
+def instance_rotation(folder):
+    """The instance's rotation rule as the options file names it ("fixed": none)."""
+    with open(os.path.join(folder, "instance.json"), encoding="utf-8") as f:
+        rule = json.load(f).get("rotation", "free")
+    return {"fixed": "none"}.get(rule, rule)
+
+
 def instance_case(name, speed):
+    """A benchmark instance under its own rotation rule: every part cut, none
+    at a turn the rule forbids, the checker clean."""
     def case(folder):
         copy_job(os.path.join(ARGS.source, "bench", "instances", name), folder)
-        checked_run(folder, speed=speed, keep_layers=False)
+        checked_run(folder, speed=speed, keep_layers=False, rotation=instance_rotation(folder))
     return case
 
 

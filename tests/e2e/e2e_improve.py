@@ -19,8 +19,11 @@ BATCH = ["-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:y
 
 
 def instance(folder, name, sub):
-    return e2e_batch.copy_job(os.path.join(e2e_batch.ARGS.source, "bench", "instances", name),
-                              os.path.join(folder, sub))
+    """A copy of a benchmark instance, to be run under its own rotation rule."""
+    job = e2e_batch.copy_job(os.path.join(e2e_batch.ARGS.source, "bench", "instances", name),
+                             os.path.join(folder, sub))
+    e2e_batch.write(job, "default.opt", f"[OPTIONS]\r\nROTATION={e2e_batch.instance_rotation(job)}\r\n")
+    return job
 
 
 def result_files(folder):
@@ -33,9 +36,9 @@ def result_files(folder):
 
 
 def case_time_no_worse(folder):
-    """trousers: a short search time gives fewer sheets than the method alone,
-    every part cut, and the checker finds nothing; -time:0 writes the same
-    drawings as no switch."""
+    """trousers under its rule (180): a short search time gives no more sheets
+    than the method alone, every part cut at an allowed turn, and the checker
+    finds nothing; -time:0 writes the same drawings as no switch."""
     alone = instance(folder, "trousers", "alone")
     code, out, err = run(alone, *BATCH)
     check(code == 0, f"exit status {code}: {err[-2000:]!r}")
@@ -49,7 +52,8 @@ def case_time_no_worse(folder):
     searched = instance(folder, "trousers", "searched")
     code, out, err = run(searched, *BATCH, "-time:3")
     check(code == 0, f"-time:3 exit status {code}: {err[-2000:]!r}")
-    summary, lines = e2e_batch.check_result(searched, "--place-tol", e2e_batch.NOISE)
+    summary, lines = e2e_batch.check_result(searched, "--place-tol", e2e_batch.NOISE,
+                                            rotation=e2e_batch.instance_rotation(searched))
     check(summary["findings"] == 0, "the checker found faults:\n" + "\n".join(lines))
     check(summary["parts_cut"] == summary["parts_wanted"], f"{summary['parts_cut']} of {summary['parts_wanted']} cut")
     check(summary["sheets"] <= method["sheets"], f"{summary['sheets']} sheets, the method alone {method['sheets']}")

@@ -78,4 +78,32 @@ TEST_F(EmptyPanel, EveryOrganicPartIsPlacedAloneOnALargeSheet) {
   EXPECT_EQ(unplaced, std::vector<int>{});
 }
 
+// The same parts under rules that forbid most of the turns edge alignment
+// would give them: each still finds its place at an allowed turn.
+TEST_F(EmptyPanel, EveryOrganicPartIsPlacedUnderTheRotationRules) {
+  for (const TRotationRule rule : {TRotationRule::none, TRotationRule::half}) {
+    SCOPED_TRACE(RotationRuleText(rule));
+    options.rotation = rule;
+    CaseRng rng(11);
+    std::vector<int> unplaced;
+    for (int member = 0; member < 60; ++member) {
+      SCOPED_TRACE("member " + IntToStr(member));
+      sheets.RemoveAll();
+      parts.RemoveAll();
+      Add(sheets, "SHEET", Rect(0, 0, 10000, 10000), 1);
+      Add(parts, "ORGANIC", OrganicRing(rng), 1);
+      Run();
+      if (Placed() != 1) {
+        unplaced.push_back(member);
+        continue;
+      }
+      const TH_Profile& placed = project.BestResult[0]->profiles[0];
+      EXPECT_TRUE(IsTurnAllowed(rule, TurnOfMatrix(placed.my_matrix), 1e-6));
+      const bench_instance::Check check = bench_instance::CheckResult(project.BestResult, sheets, parts, 1e-6);
+      for (const std::string& f : check.faults) ADD_FAILURE() << f;
+    }
+    EXPECT_EQ(unplaced, std::vector<int>{});
+  }
+}
+
 }  // namespace

@@ -182,4 +182,19 @@ TEST_F(LeftOut, StockIsALimitWhenAskedAndMessagesStandOnTheirOwnLines) {
   EXPECT_EQ(project.BestResult.length(), 0);
 }
 
+// A part that fits only at a turn its rule forbids is told so; at a rule that
+// allows the turn it is cut.
+TEST_F(LeftOut, APartThatFitsOnlyAtAForbiddenTurnSaysSo) {
+  AddSheet("S", {Rect(0, 0, 100, 30)}, 1);
+  AddPart("TALL", {Rect(0, 0, 20, 60)}, 1);
+  AddPart("SMALL", {Rect(0, 0, 10, 10)}, 1);
+  options.rotation = TRotationRule::none;
+  EXPECT_EQ(Run(), "Part 'TALL' (M) fits no raw panel of that material at rotation none: left out");
+  EXPECT_EQ(Cut(), (std::map<std::string, int>{{"SMALL", 1}}));
+  options.rotation = TRotationRule::quarter;
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(Cut(), (std::map<std::string, int>{{"SMALL", 1}, {"TALL", 1}}));
+  ExpectValid();
+}
+
 }  // namespace

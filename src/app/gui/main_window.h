@@ -38,6 +38,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QComboBox;
 class QMenu;
 class QListWidget;
 class QPlainTextEdit;
@@ -297,6 +298,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   QSpinBox* SpinBoxThreads = nullptr;
   QCheckBox* CheckBoxNestInClosed = nullptr;
   QCheckBox* CheckBoxStockIsLimit = nullptr;
+  QComboBox* ComboBoxRotation = nullptr;  // "Rotation": the job's rotation rule
   QLineEdit* ButtonedEditBladeWidth = nullptr;
   QLineEdit* EditEdgeMargin = nullptr;
   QLabel* LabelCuttingGaps = nullptr;  // what the blade width and the edge margin give

@@ -3,6 +3,7 @@
 // at once; the options file fills the controls through that model.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,6 +120,13 @@ void TMainForm::BuildSettingTab() {
                                    "are left out and named");
   grid->addWidget(CheckBoxStockIsLimit, row++, 1);
 
+  grid->addWidget(new QLabel("Rotation", page), row, 0);
+  ComboBoxRotation = new QComboBox(page);
+  ComboBoxRotation->addItems({"free", "90", "180", "none"});
+  ComboBoxRotation->setToolTip("the turns parts without a rule of their own may be cut at: any, steps of 90 "
+                               "degrees, 0 and 180 degrees, or only as drawn");
+  grid->addWidget(ComboBoxRotation, row++, 1, Qt::AlignLeft);
+
   grid->addWidget(new QLabel("Blade Width", page), row, 0);
   ButtonedEditBladeWidth = new QLineEdit("0", page);
   ButtonedEditBladeWidth->setToolTip("blade width");
@@ -227,6 +235,7 @@ std::vector<TSettingBinding> TMainForm::SettingBindings() const {
       {"USE_INNER", CheckBoxNestInClosed},
       {"FILL_PROFILE", CheckBoxFillProfile},
       {"STOCK_IS_LIMIT", CheckBoxStockIsLimit},
+      {"ROTATION", ComboBoxRotation},
   };
 }
 
@@ -250,6 +259,9 @@ void TMainForm::ConnectSettingHandlers() {
       connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { ChangeSetting(key, on); });
     else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
       connect(edit, &QLineEdit::textChanged, this,
+              [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
+    else if (auto* combo = qobject_cast<QComboBox*>(b.control))
+      connect(combo, &QComboBox::currentTextChanged, this,
               [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
   }
   // What the numbers give, as they are typed.
@@ -287,6 +299,12 @@ void TMainForm::SettingToControls() {
       edit->setText(text);
       if (edit == ButtonedEditBladeWidth) blade_width_validator_->Reset(text);
       if (edit == EditEdgeMargin) edge_margin_validator_->Reset(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
+      // A rule the options file names in another form ("fixed") shows as the
+      // rule it is; a value that is none leaves the list as it was.
+      const auto rule = ParseRotationRule(std::get<std::string>(value));
+      const int at = combo->findText(Q(rule ? RotationRuleText(*rule) : std::get<std::string>(value)));
+      if (at >= 0) combo->setCurrentIndex(at);
     }
   }
   shell.setting = s;

@@ -91,7 +91,8 @@ std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
 // Whether two rows hold the same values in every field the tabs show or set.
 bool SameTableFields(const TH_Profile& a, const TH_Profile& b) {
   return a.Name == b.Name && a.Num == b.Num && a.prority == b.prority && a.Material_type == b.Material_type &&
-         a.cost == b.cost && a.bCanMirror == b.bCanMirror && a.comment == b.comment && a.SourceFile == b.SourceFile &&
+         a.cost == b.cost && a.bCanMirror == b.bCanMirror && a.rotation_rule == b.rotation_rule && a.comment == b.comment &&
+         a.SourceFile == b.SourceFile &&
          a.GUID == b.GUID;
 }
 
@@ -203,6 +204,7 @@ void TMainForm::InitAllCaptions() {
   prof->AddRow(c.CAP_PROFILE_MAT_TYPE, "");
   prof->AddRow(c.CAP_PROFILE_QUANTITY, "");
   prof->AddRow(c.CAP_PROFILE_B_MIRROR, "", {c.CAP_YES, c.CAP_NO});
+  prof->AddRow(c.CAP_PROFILE_ROTATION, "", {c.CAP_ROTATION_JOB_DEFAULT, "free", "90", "180", "none"});
   prof->AddRow(c.CAP_PROFILE_COMMENT, "");
   prof->AddRow(c.CAP_PROFILE_SOURCE_FILE, "");
   prof->SetPickListSource(c.CAP_PROFILE_MAT_TYPE, [this] { return KnownMaterials(); });
@@ -252,6 +254,9 @@ void TMainForm::UpdateFields_to_listbox(bool b_panels, int index) {
     if (row.Material_type.empty()) row.Material_type = " ";
     ed->SetValue(c.CAP_PROFILE_MAT_TYPE, row.Material_type);
     ed->SetValue(c.CAP_PROFILE_B_MIRROR, row.bCanMirror ? c.CAP_YES : c.CAP_NO);
+    ed->SetValue(c.CAP_PROFILE_ROTATION, row.rotation_rule == TRotationRule::job_default
+                                             ? c.CAP_ROTATION_JOB_DEFAULT
+                                             : RotationRuleText(row.rotation_rule));
     if (row.comment.empty()) row.comment = " ";
     ed->SetValue(c.CAP_PROFILE_COMMENT, row.comment);
     ed->SetValue(c.CAP_PROFILE_SOURCE_FILE, row.SourceFile);
@@ -297,6 +302,10 @@ void TMainForm::WriteEditorToRow(bool b_panels, TH_Profile& row) {
     row.Num = StrToInt(ed->Value(c.CAP_PROFILE_QUANTITY));
     row.Material_type = Trim(ed->Value(c.CAP_PROFILE_MAT_TYPE));
     row.bCanMirror = ed->Value(c.CAP_PROFILE_B_MIRROR) == c.CAP_YES;
+    const std::string rule = Trim(ed->Value(c.CAP_PROFILE_ROTATION));
+    const auto parsed = rule == c.CAP_ROTATION_JOB_DEFAULT ? TRotationRule::job_default : ParseRotationRule(rule);
+    if (!parsed) throw EConvertError("'" + rule + "' is not a rotation rule (job default, free, 90, 180 or none)");
+    row.rotation_rule = *parsed;
     row.comment = Trim(ed->Value(c.CAP_PROFILE_COMMENT));
     row.SourceFile = Trim(ed->Value(c.CAP_PROFILE_SOURCE_FILE));
   }

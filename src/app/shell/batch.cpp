@@ -297,7 +297,9 @@ follows the machine; the result is the same either way). A damaged
 default.opt, or a value in it that does not convert, is refused (status 4)
 and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
 limit") never uses a raw panel beyond its stock; parts that then fit nowhere
-are left out.
+are left out. ROTATION (free, the default, 90, 180 or none) is the turns every
+part without a rule of its own may be cut at: any, steps of 90 degrees, 0 and
+180 degrees, or only as drawn; the parts of CSV lists all take it.
 
 A part whose drawing does not close, or that fits no raw panel of its
 material, is named on standard error and left out; the rest is nested. The

@@ -29,7 +29,20 @@ bool IsBladeWidth(const std::string& value) {
   return TryBladeWidth(value, width);
 }
 
+bool IsRotationRule(const std::string& value) {
+  const auto rule = ParseRotationRule(value);
+  return rule && *rule != TRotationRule::job_default;
+}
+
+// The job's rotation rule; a text that is none reads as free (the options
+// file's check names it).
+void UseRotationRule(TShellState& s, const std::string& text) {
+  const auto rule = ParseRotationRule(text);
+  s.options.rotation = rule && *rule != TRotationRule::job_default ? *rule : TRotationRule::free;
+}
+
 std::string NotWhole() { return "is not a whole number"; }
+std::string NotRotationRule() { return "is not a rotation rule (free, 90, 180 or none)"; }
 std::string NotFontSize() { return "is not a whole number above 0"; }
 std::string NotBladeWidth() {
   return "is not a number of 0 or more (decimal separator '" + std::string(1, DecimalSeparator()) + "')";
@@ -115,6 +128,10 @@ const TSettingRow kRows[] = {
      TBoolSetting{[](S& s) -> bool& { return s.setting.stock_is_limit_checked; }, false,
                   [](S& s, bool v) { s.options.stock_is_limit = v; }},
      kUseOnChange | kUseAtRun, kRunNumber},
+    {"ROTATION",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.rotation_text; }, "free", false, nullptr,
+                  UseRotationRule},
+     kUseOnChange | kUseAtRun, {IsRotationRule, nullptr, NotRotationRule}},
     {"UPDATE_URL", TTextSetting{[](S& s) -> std::string& { return s.update_url; }, ""}},
 };
 

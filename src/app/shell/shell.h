@@ -97,6 +97,7 @@ struct TSettingControls {
   bool ignore_blocks_checked = true;    // "Ignore BLOCKS sections"
   bool fill_profile_checked = false;    // "fill profile"
   bool stock_is_limit_checked = false;  // "Stock is a limit"
+  std::string rotation_text = "free";   // "Rotation": the turns of parts without a rule of their own
 };
 
 // Why a run did not start.
