@@ -134,7 +134,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ListBoxProfilesTableClick();
   // Adds one drawing to a table as Add does; false (its message shown) when
   // it cannot be read.
-  bool AddDxfFile(bool b_panels, const std::string& path);
+  bool AddDxfFile(bool b_panels, const std::string& path, const std::vector<std::string>& skip_layers = {});
   // Adds drawings to the table of the tab they were dropped on.
   void AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths);
   // File > Import ... List (CSV): the list's rows are added to the table.

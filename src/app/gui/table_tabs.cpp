@@ -23,6 +23,7 @@
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
+#include "model/dxf_import.h"
 #include "model/dxfcheck.h"
 #include "model/profile_io.h"
 
@@ -55,20 +56,19 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
   return files;
 }
 
-// Reads the drawing into row. "" when it reads and closes; else why not,
-// naming the file.
-std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string& path,
-                               const TDxfReadSettings& dxf_read) {
+// Reads the drawing as its parts into import. "" when it reads and closes;
+// else why not, naming the file.
+std::string ReadCheckedDrawing(TDxfImport& import, const std::string& path, const TDxfReadSettings& dxf_read,
+                               const std::vector<std::string>& skip_layers) {
   TMessages messages;
   std::string refusal;
   try {
-    if (!row.ReadDXFFile(b_panels, path, dxf_read, &messages)) refusal = Trim(messages.Text());
+    if (!ImportDxfParts(path, dxf_read, skip_layers, import, &messages)) refusal = Trim(messages.Text());
+    else refusal = import.problem;
   } catch (const std::exception& e) {  // the file cannot be opened or read
     refusal = e.what();
   }
-  if (!refusal.empty()) return refusal;
-  const std::string problem = DescribeShapeProblem(row.lines_set);
-  return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
+  return refusal;
 }
 
 // Rows whose outline cannot be used are kept but shown in red, with the
@@ -422,23 +422,26 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   ShowGatheredMessages();
 }
 
-bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
+bool TMainForm::AddDxfFile(bool b_panels, const std::string& path, const std::vector<std::string>& skip_layers) {
   std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
   folder = FolderOf(path);  // remembered whatever the outcome
 
   // A drawing that cannot be read, reads empty or does not close is refused
   // at once, with the reason.
-  TH_Profile row;
-  const std::string refusal = ReadCheckedDrawing(row, b_panels, path, shell.dxf_read);
+  TDxfImport import;
+  const std::string refusal = ReadCheckedDrawing(import, path, shell.dxf_read, skip_layers);
   if (!refusal.empty()) {
     ShowMessage(refusal);
     return false;
   }
+  if (!import.left_out.empty()) ShowMessage("DXF file \"" + path + "\": " + import.left_out);
+  TH_Profile row;
   row.SourceFile = path;
   row.Name = fs::path(path).filename().string();
   row.Num = 1;
   row.Material_type = " ";
   row.comment = " ";
+  row.dxf_skip_layers = skip_layers;
   if (b_panels) {
     row.prority = 1;
     row.cost = 0;
@@ -446,13 +449,18 @@ bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
   } else {
     row.bCanMirror = false;
   }
-  if (row.GUID.empty()) row.Gen_GUID(DecimalSeparator());
-
+  // A drawing of several parts gives a row per part: LABEL-1, LABEL-2, ...
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
-  table.Add(row);
-  (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(row);
   const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
-  ListAdd(list, row.Name);
+  for (size_t k = 0; k < import.parts.size(); ++k) {
+    TH_Profile part(row);
+    part.lines_set = import.parts[k];
+    if (import.parts.size() > 1) part.Name = row.Name + "-" + IntToStr(static_cast<long long>(k + 1));
+    part.Gen_GUID(DecimalSeparator());
+    table.Add(part);
+    (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(part);
+    ListAdd(list, part.Name);
+  }
   ListSelect(list, table.length() - 1);
   UpdateFields_to_listbox(b_panels, table.length() - 1);
   RepaintPreview(b_panels);
