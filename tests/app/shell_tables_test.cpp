@@ -439,12 +439,12 @@ TEST_F(CsvImportTest, MixedUnitsFromTheImportUntilADrawingChanges) {
     return ui.messages.empty() ? std::string() : ui.messages.front();
   };
   const std::string first = start_message();
-  EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: inches in " +
-                       (dir / "part.dxf") + "; millimetres in " + (dir / "sheet a.dxf"));
+  EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: 1 in inches, "
+                   "1 in millimetres" " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)");
   EXPECT_EQ(first, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
   drawing("part.dxf", 14, 100);  // decimetres, one byte longer
   const std::string second = start_message();
-  EXPECT_EQ(second, "The drawings declare different units and are read as drawn, without conversion: millimetres in " +
-                        (dir / "sheet a.dxf") + "; decimetres in " + (dir / "part.dxf"));
+  EXPECT_EQ(second, "The drawings declare different units and are read as drawn, without conversion: 1 in "
+                    "millimetres, 1 in decimetres" " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)");
   EXPECT_EQ(second, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
 }

@@ -82,7 +82,15 @@ def case_units_that_differ_are_named(folder):
     code, out, err = run(folder, *BATCH)
     check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
     check("The drawings declare different units and are read as drawn, without conversion: "
-          "inches in part_inch.dxf; millimetres in sheet_mm.dxf" in err, f"no units message: {err.strip()!r}")
+          "1 in inches, 1 in millimetres" in err, f"no units message: {err.strip()!r}")
+    # Converted on reading, nothing is said, and the inch part is 25.4 times larger.
+    write(folder, "default.opt", "[OPTIONS]\r\nDXF_UNITS=mm\r\n")
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("declare different units" not in err, f"units message despite the conversion: {err.strip()!r}")
+    with open(os.path.join(folder, "result_1.dxf"), encoding="latin-1") as f:
+        drawing = f.read()
+    check("101.6000" in drawing, "the inch part is not 101.6 mm wide in the layout drawing")
 
 
 # ---- drawings that are refused ----

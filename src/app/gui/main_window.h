@@ -300,6 +300,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   TColorPicker* ColorBoxEdgeRawPanel = nullptr;
   QLineEdit* LabeledEditDxfFontSize = nullptr;
   QCheckBox* CheckBoxIgnoreBlock = nullptr;
+  QComboBox* ComboBoxDxfUnits = nullptr;        // "Units"
+  QLineEdit* EditDxfJoinGap = nullptr;          // "Join ends closer than"
+  QLineEdit* EditDxfIgnoreLayers = nullptr;     // "Layers never read"
   QCheckBox* CheckBoxKeepLayer = nullptr;
   // Hidden controls that carry their keys of the options file.
   QGroupBox* RadioGroupRawPanels = nullptr;

@@ -77,6 +77,7 @@ void ReadSetting(const TIniFile& ini, const TSettingRow& row, TShellState& shell
           const bool converts = v.is_number && TryStrToFloat(text, number);
           v.slot(shell) = converts ? FloatToStr(number) : text;
           if (v.use != nullptr) v.use(shell, converts ? number : 0);
+          if (v.use_text != nullptr) v.use_text(shell, text);
         } else {
           // A colour defaults to its current value.
           TColor& shown = v.shown(shell);
@@ -197,7 +198,14 @@ void TShellState::SetSetting(std::string_view key, const TSettingValue& value) {
             if (row->use_at & kUseOnChange) v.use(*this, *flag);
           }
         } else if constexpr (std::is_same_v<T, TTextSetting>) {
-          if (const std::string* text = std::get_if<std::string>(&value)) v.slot(*this) = *text;
+          if (const std::string* text = std::get_if<std::string>(&value)) {
+            v.slot(*this) = *text;
+            if (row->use_at & kUseOnChange) {
+              double number = 0;
+              if (v.use != nullptr && v.is_number && TryStrToFloat(*text, number)) v.use(*this, number);
+              if (v.use_text != nullptr) v.use_text(*this, *text);
+            }
+          }
         } else {
           if (const TColor* colour = std::get_if<TColor>(&value)) {
             v.slot(*this) = *colour;
