@@ -377,9 +377,21 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
     if (result.problem.empty()) result.problem = "no usable geometry";
     return result;
   }
-  // Open geometry that touches an outline, or surrounds one: a gap in a cut contour.
+  // Open geometry that touches an outline, or surrounds one: a gap in a cut
+  // contour. Line-work with closed contours of its own (a title block's
+  // frame and rows, a symbol) is annotation when it comes from block
+  // references only, or lies on layers that hold no outline of a part.
+  std::set<std::string> cut_layers;
+  for (const Group* g : closed)
+    for (size_t e : g->elements) cut_layers.insert(atoms[e].layer);
   for (const Group* g : open) {
     if (g->open && g->closed) {
+      bool from_blocks = true, off_cut_layers = true;
+      for (size_t e : g->elements) {
+        if (block_of[e] == 0) from_blocks = false;
+        if (cut_layers.count(atoms[e].layer) != 0) off_cut_layers = false;
+      }
+      if (from_blocks || off_cut_layers) continue;
       result.problem = OpenEndsText(g->odd, join_gap);
       return result;
     }

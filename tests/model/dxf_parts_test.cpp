@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,137 @@ TEST(DrawingParts, CorpusDrawingsThatAreNoCleanPart) {
     // Kept whole, as read, for whoever reports it.
     EXPECT_EQ(import.parts.size(), 1u);
   }
+}
+
+// The fixtures of scripts/make_dxf_fixtures.py --drawings: every layer read
+// (less the row's unticked ones), the parts and their area as shapely finds
+// them on the parts' layers alone.
+struct DrawingCase {
+  std::string file;
+  int parts = 0;
+  double area = 0;
+  std::vector<std::string> skip;
+  double join_gap = 0.001;
+};
+
+std::vector<DrawingCase> DrawingCases() {
+  std::vector<DrawingCase> cases;
+  std::ifstream in(kFixtures + "drawings/expected.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    DrawingCase c;
+    std::string skip, gap, units;
+    fields >> c.file >> c.parts >> c.area >> skip >> gap >> units;
+    if (skip != "-") c.skip = SplitLayerList(skip);
+    c.join_gap = StrToFloat(gap, '.');
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TDxfImport Import(const std::string& file, const TDxfReadSettings& settings, const std::vector<std::string>& skip = {}) {
+  TDxfImport import;
+  TMessages log;
+  EXPECT_TRUE(ImportDxfParts(kFixtures + "drawings/" + file, settings, skip, import, &log)) << log.Text();
+  return import;
+}
+
+TEST(DrawingParts, FixturesReadAsTheirParts) {
+  const std::vector<DrawingCase> cases = DrawingCases();
+  ASSERT_EQ(cases.size(), 8u);
+  for (const DrawingCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    TDxfReadSettings settings;
+    settings.join_gap = c.join_gap;
+    const TDxfImport import = Import(c.file, settings, c.skip);
+    EXPECT_EQ(import.problem, "");
+    EXPECT_EQ(static_cast<int>(import.parts.size()), c.parts);
+    EXPECT_NEAR(TotalArea(import), c.area, c.area * 1e-4);
+  }
+}
+
+TEST(DrawingParts, AnnotationSetAsideWithOneNote) {
+  const TDxfImport titled = Import("plate_with_title_block_and_symbols.dxf", {});
+  // 4 frame sides, 4 rows and columns; 4 lamps of 3, 4 cameras of 4.
+  EXPECT_EQ(titled.left_out, "left out 36 open elements that touch no closed outline (layers ASHADE, TITLE; "
+                             "blocks CAMERA, LAMP)");
+  const TDxfImport dimensioned = Import("dimensioned_plate.dxf", {});
+  EXPECT_EQ(dimensioned.left_out, "left out 4 open elements that touch no closed outline (layers CENTER, DIM)");
+}
+
+TEST(DrawingParts, GapsJoinedOnlyWithinTheJoinDistance) {
+  // At the chaining distance the outline stays open around its hole: refused, the gap named with its place.
+  const TDxfImport open = Import("outline_with_a_gap_of_0_01.dxf", {});
+  EXPECT_EQ(open.problem.substr(open.problem.find(": ") + 2),
+            "does not close: 2 open ends, the first at (0.0, 0.0); the narrowest gap is 0.01 wide, at (0.0, 0.0), "
+            "wider than the join distance 0.001");
+  TDxfReadSettings wide;
+  wide.join_gap = 0.009;
+  EXPECT_NE(Import("outline_with_a_gap_of_0_01.dxf", wide).problem, "");
+  wide.join_gap = 0.011;
+  const TDxfImport joined = Import("outline_with_a_gap_of_0_01.dxf", wide);
+  EXPECT_EQ(joined.problem, "");
+  ASSERT_EQ(joined.parts.size(), 1u);
+  // The joining line is an element of the part, on its outline's layer.
+  EXPECT_EQ(joined.parts[0][0].length(), 6);
+}
+
+TEST(DrawingParts, UnitsScaledToTheChosenOnes) {
+  const double in2 = 25.4 * 25.4;
+  struct Case {
+    const char* file;
+    int units;
+    double area;
+    double scale;
+  };
+  const std::vector<Case> cases = {
+      {"part_in_inches.dxf", 0, 7.803661, 1},
+      {"part_in_inches.dxf", 4, 7.803661 * in2, 25.4},
+      {"part_in_inches.dxf", 1, 7.803661, 1},
+      {"sheet_in_millimetres.dxf", 1, 60000 / in2, 1 / 25.4},
+      {"sheet_in_millimetres.dxf", 4, 60000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " to units " + std::to_string(c.units));
+    TDxfReadSettings settings;
+    settings.units = c.units;
+    const TDxfImport import = Import(c.file, settings);
+    EXPECT_DOUBLE_EQ(import.scale, c.scale);
+    EXPECT_NEAR(TotalArea(import), c.area, c.area * 1e-4);
+  }
+}
+
+TEST(DrawingParts, LayersLeftOutByTheRowAndTheJob) {
+  // Read, the engraved frame is cut as a hole of the plate.
+  EXPECT_NEAR(TotalArea(Import("layer_to_untick.dxf", {})), 6998.938405 - 2400, 1);
+  EXPECT_NEAR(TotalArea(Import("layer_to_untick.dxf", {}, {"engrave"})), 6998.938405, 1);
+  TDxfReadSettings job;
+  job.ignore_layers = {"ENG*"};
+  EXPECT_NEAR(TotalArea(Import("layer_to_untick.dxf", job)), 6998.938405, 1);
+  // Every layer with its entities.
+  const TDxfImport import = Import("plate_with_title_block_and_symbols.dxf", {});
+  std::string layers;
+  for (const TDxfLayer& l : import.layers) layers += l.name + " " + std::to_string(l.entities) + "; ";
+  // (The references' 8 attributes lie on layer 0.)
+  EXPECT_EQ(layers, "0 8; ASHADE 28; CUT 3; TITLE 6; ");
+  // Nothing left to read.
+  job.ignore_layers = {"*"};
+  TDxfImport none;
+  TMessages log;
+  EXPECT_FALSE(ImportDxfParts(kFixtures + "drawings/layer_to_untick.dxf", job, {}, none, &log));
+  EXPECT_NE(log.Text().find("every element lies on a layer not read: CUT, ENGRAVE"), std::string::npos) << log.Text();
+}
+
+TEST(DrawingParts, LayerPatterns) {
+  EXPECT_TRUE(LayerPatternMatches("DIM*", "dim_linear"));
+  EXPECT_TRUE(LayerPatternMatches("*text*", "MyTextLayer"));
+  EXPECT_TRUE(LayerPatternMatches("a*b*c", "abxbc"));
+  EXPECT_FALSE(LayerPatternMatches("DIM*", "ADIM"));
+  EXPECT_FALSE(LayerPatternMatches("CUT", "CUT2"));
+  EXPECT_EQ(SplitLayerList(" A , ,B*,"), (std::vector<std::string>{"A", "B*"}));
+  EXPECT_EQ(JoinLayerList({"A", "B*"}), "A, B*");
 }
 
 }  // namespace
