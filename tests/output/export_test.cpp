@@ -154,6 +154,9 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
       "LINE Profiles_1_0 200.0000 100.0000 200.0000 0.0000",
       "LINE Profiles_2_1 1000.0000 600.0000 1000.0000 500.0000",
       "ARC Profiles_2_1 1000.0000 550.0000 50.0000 270.0000 90.0000",
+      // Each part's label on a layer of its own.
+      "TEXT Labels A 8.0000",
+      "TEXT Labels B 8.0000",
   };
   EXPECT_EQ(ReadBack(dxf), expected);
   EXPECT_EQ(error_text::Get(), "");
@@ -172,8 +175,10 @@ TEST_F(OutputFiles, KeptLayersComeFromTheElements) {
     fields >> type >> layer;
     layers.insert(layer);
   }
-  EXPECT_EQ(got.size(), 11u);
-  EXPECT_EQ(layers, (std::set<std::string>{"SHEET", "CUT", "MARK"}));
+  EXPECT_EQ(got.size(), 13u);
+  // The sheet always on the raw panel layer ("Raw Panels"), the parts on
+  // their own, the labels on theirs.
+  EXPECT_EQ(layers, (std::set<std::string>{"Raw", "CUT", "MARK", "Labels"}));
 }
 
 // Without the table outlines only the placed parts are drawn, as they are
@@ -199,7 +204,7 @@ TEST_F(OutputFiles, MissingTableEntryFallsBackToThePlacedCopy) {
   const fs::path dxf = dir_ / "missing.dxf";
   ExportDXF(job.layout, true, dxf.string(), TH_Profiles(), parts, writing_);
   const Lines got = ReadBack(dxf);
-  ASSERT_EQ(got.size(), 11u);
+  ASSERT_EQ(got.size(), 13u);
   EXPECT_EQ(got[1], "LINE Raw Panels 0.0000 0.0000 2000.0000 0.0000");
   EXPECT_EQ(got[5], "LINE Profiles_1_0 200.0000 0.0000 500.0000 0.0000");
   EXPECT_EQ(got[9], "LINE Profiles_2_1 1000.0000 601.5000 1000.0000 498.5000");
