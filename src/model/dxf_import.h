@@ -17,6 +17,7 @@
 struct TDxfLayer {
   std::string name;
   int entities = 0;
+  bool hidden = false;  // frozen or off in the drawing
 };
 
 // Every element a drawing holds, in file order, before any layer is left out.
@@ -27,6 +28,9 @@ struct TDxfDrawing {
   std::vector<std::uint32_t> block_of;
   std::vector<std::string> block_names;
   std::vector<TDxfLayer> layers;  // sorted by name
+  // Layers the drawing's layer table has frozen or turned off (still read,
+  // but offered unticked where the user chooses the layers).
+  std::vector<std::string> hidden_layers;
   int insunits = -1;              // $INSUNITS, -1 when not declared
   // What DxfDeclaredUnits would say of the same bytes, when that can be told.
   std::optional<int> declared_units;

@@ -127,6 +127,7 @@ struct DrawingLayout {
   std::vector<Section> sections;
   DxfBlocks blocks;
   std::set<std::string> inserted;  // upper-case names of blocks some reference places
+  std::vector<std::string> hidden_layers;  // frozen or off in the LAYER table
 };
 
 // An empty file, a binary DXF, or text that does not start as a DXF file
@@ -171,6 +172,37 @@ void ReadHeader(const DxfSource& source, DxfGroupReader& reader, DrawingLayout& 
       int units = -1;
       if (TryStrToInt(g.value, units)) layout.insunits = units;
       units_next = false;
+    }
+  }
+}
+
+// The layers the LAYER table declares frozen (flag 1) or off (a negative colour).
+void ReadTables(const DxfSource& source, DxfGroupReader& reader, DrawingLayout& layout) {
+  DxfGroup g;
+  bool in_layer = false;
+  std::string name;
+  bool hidden = false;
+  auto finish = [&] {
+    if (in_layer && hidden && !name.empty()) layout.hidden_layers.push_back(name);
+    in_layer = false;
+    hidden = false;
+    name.clear();
+  };
+  for (;;) {
+    if (!reader.Next(g)) source.Fail(reader.LinesRead(), "the file ends early: the TABLES section has no end (ENDSEC)");
+    if (g.code == 0) {
+      finish();
+      const std::string_view value = TrimDxf(g.value);
+      if (value == "ENDSEC") return;
+      in_layer = value == "LAYER";
+    } else if (in_layer && g.code == 2) {
+      name = std::string(TrimDxf(g.value));
+    } else if (in_layer && g.code == 70) {
+      int flags = 0;
+      if (TryStrToInt(g.value, flags) && (flags & 1) != 0) hidden = true;
+    } else if (in_layer && g.code == 62) {
+      int colour = 0;
+      if (TryStrToInt(g.value, colour) && colour < 0) hidden = true;
     }
   }
 }
@@ -236,6 +268,8 @@ DrawingLayout Scan(const DxfSource& source, bool b_take_blocks) {
         layout.first_header_units = layout.insunits;
         layout.first_header_end = reader.Offset();
       }
+    } else if (name == "TABLES") {
+      ReadTables(source, reader, layout);
     } else if (name == "BLOCKS") {
       section.index = blocks_sections++;
       layout.sections.push_back(section);
@@ -295,7 +329,11 @@ void Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_bloc
     const auto id = static_cast<std::uint32_t>(known - drawing.block_names.begin() + 1);
     for (size_t i = placed.first; i < placed.end && i < drawing.block_of.size(); ++i) drawing.block_of[i] = id;
   }
-  for (const auto& [name, count] : emitter.LayerEntities()) drawing.layers.push_back({name, count});
+  for (const auto& [name, count] : emitter.LayerEntities()) {
+    const bool hidden = std::find(layout.hidden_layers.begin(), layout.hidden_layers.end(), name) !=
+                        layout.hidden_layers.end();
+    drawing.layers.push_back({name, count, hidden});
+  }
 }
 
 // A UTF-8 byte-order mark, which some writers put first, is no part of the
@@ -347,6 +385,7 @@ bool ReadDxfDrawing(const std::string& filename, const TDxfReadSettings& setting
     const DrawingLayout layout = Scan(source, b_take_blocks);
     Emit(source, layout, b_take_blocks, settings.max_elements, drawing);
     drawing.insunits = layout.insunits;
+    drawing.hidden_layers = layout.hidden_layers;
     drawing.declared_units = UnitsAsDeclaredUnitsReads(layout, source.Data(), bom);
     return true;
   } catch (const DxfFailure& failure) {

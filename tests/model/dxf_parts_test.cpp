@@ -60,6 +60,8 @@ const std::vector<CorpusCase> kReadable = {
     {"crkbd__top-bottom.dxf", 6, 39.4714, ""},
     // Lettering strokes on the part's layer are set aside; the cross-hairs
     // through the holes lie on layer Docu, which is unticked.
+    // Construction lines on the frozen layers (offered unticked) cross the plate.
+    {"nema34__plate.dxf", 1, 15.1156, "", {"contruction", "contruction2"}},
     {"d2g__Frontplatte_Netzgeraet.DXF", 1, 7378.3287, "left out 64 open elements", {"Docu"}},
     {"redox__RedoxRev2Top_2d.dxf", 1, 11881.3714, ""},
     {"oscad__ellipse.dxf", 1, 15707.7885, ""},
@@ -79,7 +81,7 @@ const std::vector<std::pair<const char*, const char*>> kRefused = {
     // The 3/4 thread arc surrounds the bore.
     {"qcad__M4_DIN934_t.dxf", "does not close: 2 open ends"},
     {"dxfplot__openpath.dxf", "does not close: 2 open ends"},
-    // Construction lines on frozen layers cross the plate.
+    // Construction lines on frozen layers cross the plate (read without them above).
     {"nema34__plate.dxf", "does not close"},
     // Partial ellipses in nested blocks touch the outlines.
     {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ""},
@@ -98,6 +100,16 @@ TEST(DrawingParts, CorpusDrawingsReadAsTheirParts) {
     if (*c.left_out == 0) EXPECT_EQ(import.left_out, "");
     else EXPECT_EQ(import.left_out.rfind(c.left_out, 0), 0u) << import.left_out;
   }
+}
+
+TEST(DrawingParts, CorpusLayersFrozenInTheDrawingAreTold) {
+  if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "the shared DXF corpus is not beside the clone (" << kCorpus << "): not checked";
+  TDxfImport import;
+  TMessages log;
+  ASSERT_TRUE(ImportDxfParts(kCorpus + "nema34__plate.dxf", TDxfReadSettings{}, {}, import, &log));
+  std::string hidden;
+  for (const TDxfLayer& l : import.layers) hidden += l.name + (l.hidden ? "+ " : "- ");
+  EXPECT_EQ(hidden, "0- boundary- contruction+ contruction2+ ");
 }
 
 TEST(DrawingParts, CorpusDrawingsThatAreNoCleanPart) {

@@ -28,7 +28,8 @@ TLayerDialog::TLayerDialog(QWidget* parent, const std::string& title, const std:
   list = new QListWidget(this);
   for (const TDxfLayer& layer : layers) {
     auto* item = new QListWidgetItem(QString::fromStdString(layer.name + "  (" + IntToStr(layer.entities) +
-                                                           (layer.entities == 1 ? " entity)" : " entities)")),
+                                                           (layer.entities == 1 ? " entity" : " entities") +
+                                                           (layer.hidden ? ", frozen or off in the drawing)" : ")")),
                                      list);
     item->setData(Qt::UserRole, QString::fromStdString(layer.name));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -63,6 +64,7 @@ void TLayerDialog::SetTicked(const std::string& layer, bool ticked) {
 
 std::vector<TDxfLayer> LayersOfDrawings(const std::vector<std::string>& paths, const TDxfReadSettings& settings) {
   std::map<std::string, int> counts;
+  std::map<std::string, bool> hidden;
   for (const std::string& path : paths) {
     TDxfDrawing drawing;
     try {
@@ -70,9 +72,12 @@ std::vector<TDxfLayer> LayersOfDrawings(const std::vector<std::string>& paths, c
     } catch (const std::exception&) {
       continue;  // the add says why when it reads the drawing
     }
-    for (const TDxfLayer& layer : drawing.layers) counts[layer.name] += layer.entities;
+    for (const TDxfLayer& layer : drawing.layers) {
+      counts[layer.name] += layer.entities;
+      hidden[layer.name] = hidden[layer.name] || layer.hidden;
+    }
   }
   std::vector<TDxfLayer> layers;
-  for (const auto& [name, entities] : counts) layers.push_back({name, entities});
+  for (const auto& [name, entities] : counts) layers.push_back({name, entities, hidden[name]});
   return layers;
 }

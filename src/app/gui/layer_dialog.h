@@ -27,6 +27,7 @@ class TLayerDialog : public QDialog {
   QListWidget* list = nullptr;
 };
 
-// The layers of the drawings, counts summed over drawings, sorted by name;
-// drawings that cannot be read are passed over.
+// The layers of the drawings, counts summed over drawings, sorted by name,
+// hidden when some drawing has them frozen or off; drawings that cannot be
+// read are passed over.
 std::vector<TDxfLayer> LayersOfDrawings(const std::vector<std::string>& paths, const TDxfReadSettings& settings);

@@ -422,7 +422,11 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   std::vector<std::string> unticked;
   const std::vector<TDxfLayer> layers = ReadableLayers(chosen);
   if (layers.size() > 1) {
-    TLayerDialog dialog(this, request.title + " - layers", layers, {});
+    // Layers the drawing has frozen or off are offered unticked.
+    std::vector<std::string> hidden;
+    for (const TDxfLayer& layer : layers)
+      if (layer.hidden) hidden.push_back(layer.name);
+    TLayerDialog dialog(this, request.title + " - layers", layers, hidden);
     if (services.ExecDialog(dialog) != QDialog::Accepted) return;
     unticked = dialog.Unticked();
   }
