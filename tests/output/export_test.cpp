@@ -347,6 +347,18 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
     EXPECT_TRUE(got[i].starts_with("LINE Profiles_1_0 ") || got[i].starts_with("ARC Profiles_1_0 ")) << got[i];
   EXPECT_EQ(got[1], "LINE Profiles_1_0 100.0000 50.0000 300.0000 50.0000");
   EXPECT_EQ(got.back(), "ARC Profiles_1_0 900.0000 550.0000 50.0000 180.0000 0.0000");
+
+  // Read back as CAD programs read it: ezdxf's audit finds nothing and every
+  // layer used is declared (scripts/check_dxf_readback.py; ezdxf adds
+  // Defpoints itself), and the unit the drawings were read in is declared.
+  writing_.insunits = 4;
+  ExportDXF(drawing, false, dxf.string(), sheets, parts, writing_);
+  const fs::path report = dir_ / "readback.txt";
+  const std::string cmd = std::string(TESSOR_PYTHON) + " '" + TESSOR_SOURCE_DIR + "/scripts/check_dxf_readback.py' '" +
+                          dxf.string() + "' > '" + report.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(report);
+  EXPECT_NE(ReadAll(report).find("0 audit problems, units 4, layers ['0', 'Defpoints', 'Profiles_1_0']"), std::string::npos)
+      << ReadAll(report);
 }
 
 }  // namespace
