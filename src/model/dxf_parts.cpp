@@ -414,12 +414,28 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
     }
   }
 
-  // Nesting.
+  // Nesting. The groups' boxes go into a grid, so that a point is tested
+  // against the groups whose box may hold it only.
   const size_t m = closed.size();
+  Box all;
+  for (const Group* g : closed) {
+    all.Add({g->box.l, g->box.b});
+    all.Add({g->box.r, g->box.t});
+  }
+  const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(m))), 1, 1024);
+  const double cw = std::max((all.r - all.l) / side, tol), ch = std::max((all.t - all.b) / side, tol);
+  auto cell_x = [&](double x) { return std::clamp(static_cast<int>((x - all.l) / cw), 0, side - 1); };
+  auto cell_y = [&](double y) { return std::clamp(static_cast<int>((y - all.b) / ch), 0, side - 1); };
+  std::vector<std::vector<size_t>> boxes(static_cast<size_t>(side) * static_cast<size_t>(side));
+  for (size_t a = 0; a < m; ++a) {
+    const Box& bx = closed[a]->box;
+    for (int x = cell_x(bx.l); x <= cell_x(bx.r); ++x)
+      for (int y = cell_y(bx.b); y <= cell_y(bx.t); ++y) boxes[static_cast<size_t>(y) * side + x].push_back(a);
+  }
   std::vector<int> depth(m, 0), parent(m, -1);
   for (size_t b = 0; b < m; ++b) {
     const TH_XPOINT& p = atoms[closed[b]->elements.front()].pt1;
-    for (size_t a = 0; a < m; ++a) {
+    for (size_t a : boxes[static_cast<size_t>(cell_y(p.Y)) * side + cell_x(p.X)]) {
       if (a == b || !closed[a]->box.Holds(p)) continue;
       if (!Inside(segments, closed[a]->segments, p)) continue;
       ++depth[b];
