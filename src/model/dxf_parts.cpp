@@ -217,7 +217,10 @@ std::set<std::pair<int, int>> TouchingComponents(const std::vector<Segment>& seg
   return touching;
 }
 
-std::string OpenEndsText(const std::vector<TH_XPOINT>& odd, double join_gap) {
+// Where the group stays open; the narrowest gap between two of its open ends
+// is named with its place when it is narrow for the group's size (a gap in
+// an outline, not the two ends of a stray line).
+std::string OpenEndsText(const std::vector<TH_XPOINT>& odd, double join_gap, double size) {
   std::string text = "does not close: ";
   if (odd.size() == 1) {
     text += "1 open end, at " + PointText(odd[0]);
@@ -236,7 +239,7 @@ std::string OpenEndsText(const std::vector<TH_XPOINT>& odd, double join_gap) {
       }
     }
   }
-  if (best >= 0) {
+  if (best >= 0 && best <= size / 10) {
     text += "; the narrowest gap is " + Coordinate(best) + " wide, at " + PointText(where) +
             ", wider than the join distance " + Coordinate(join_gap);
   }
@@ -392,7 +395,7 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
         if (cut_layers.count(atoms[e].layer) != 0) off_cut_layers = false;
       }
       if (from_blocks || off_cut_layers) continue;
-      result.problem = OpenEndsText(g->odd, join_gap);
+      result.problem = OpenEndsText(g->odd, join_gap, std::hypot(g->box.r - g->box.l, g->box.t - g->box.b));
       return result;
     }
     if (g->odd.size() != 2) continue;
@@ -408,7 +411,7 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
     for (const Group* c : closed) {
       const TH_XPOINT& p = atoms[c->elements.front()].pt1;
       if (box.Holds(p) && Inside(ring, which, p)) {
-        result.problem = OpenEndsText(g->odd, join_gap);
+        result.problem = OpenEndsText(g->odd, join_gap, std::hypot(g->box.r - g->box.l, g->box.t - g->box.b));
         return result;
       }
     }
@@ -504,8 +507,8 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
       for (const std::string& name : names) s += (s.empty() ? "" : ", ") + name;
       return s;
     };
-    result.left_out = "left out " + IntToStr(static_cast<long long>(count)) + " open element" + (count == 1 ? "" : "s") +
-                      " that touch no closed outline (layer" + (layers.size() == 1 ? " " : "s ") + list(layers);
+    result.left_out = "left out " + IntToStr(static_cast<long long>(count)) + " open element" + (count == 1 ? " that touches" : "s that touch") +
+                      " no closed outline (layer" + (layers.size() == 1 ? " " : "s ") + list(layers);
     if (!blocks.empty()) result.left_out += "; block" + std::string(blocks.size() == 1 ? " " : "s ") + list(blocks);
     result.left_out += ")";
   }

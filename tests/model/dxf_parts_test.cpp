@@ -256,4 +256,46 @@ TEST(DrawingParts, LayerPatterns) {
   EXPECT_EQ(JoinLayerList({"A", "B*"}), "A, B*");
 }
 
+// Open geometry against the outlines, on small drawings made here.
+TEST(DrawingParts, OpenGeometryTouchingAnOutlineRefuses) {
+  auto square = [](TH_1Poly& p, double x, double y, double w, const char* layer = "0") {
+    p.AddDirectLine(layer, x, y, x + w, y);
+    p.AddDirectLine(layer, x + w, y, x + w, y + w);
+    p.AddDirectLine(layer, x + w, y + w, x, y + w);
+    p.AddDirectLine(layer, x, y + w, x, y);
+  };
+  struct Case {
+    const char* what;
+    double x1, y1, x2, y2;  // a line besides the 10 x 10 square at the origin
+    const char* problem;    // "" when the line is set aside
+  };
+  const std::vector<Case> cases = {
+      {"apart", 20, 0, 30, 5, ""},
+      {"ending on the outline", 10, 5, 20, 5, "does not close: 2 open ends, the first at (10.0, 5.0)"},
+      {"crossing the outline", 5, 5, 15, 5, "does not close: 2 open ends, the first at (5.0, 5.0)"},
+      {"within the outline", 2, 2, 4, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TH_1Poly drawing;
+    square(drawing, 0, 0, 10);
+    drawing.AddDirectLine("DIM", c.x1, c.y1, c.x2, c.y2);
+    const TDrawingParts parts = SplitDrawingIntoParts(drawing, {}, {}, 0.001);
+    EXPECT_EQ(parts.problem, c.problem);
+    EXPECT_EQ(parts.parts.size(), *c.problem == 0 ? 1u : 0u);
+    if (*c.problem == 0) EXPECT_EQ(parts.left_out, "left out 1 open element that touches no closed outline (layer DIM)");
+  }
+  // A flange with a washer in its hole: two parts, each with its hole.
+  TH_1Poly flange;
+  square(flange, 0, 0, 100);
+  square(flange, 20, 20, 60);
+  square(flange, 40, 40, 20);
+  square(flange, 45, 45, 10);
+  const TDrawingParts two = SplitDrawingIntoParts(flange, {}, {}, 0.001);
+  ASSERT_EQ(two.parts.size(), 2u);
+  EXPECT_EQ(two.parts[0][0].length(), 8);
+  EXPECT_EQ(two.parts[1][0].length(), 8);
+  EXPECT_EQ(two.parts[1][0].atoms[0].pt1.X, 40);
+}
+
 }  // namespace
