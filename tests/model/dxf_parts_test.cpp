@@ -67,6 +67,9 @@ const std::vector<CorpusCase> kReadable = {
     {"oscad__ellipse.dxf", 1, 15707.7885, ""},
     {"dxfplot__branche.dxf", 1, 84.6143, ""},
     {"iris__plate.dxf", 11, 3949.4238, ""},
+    // Its page frame on "Layer 1" unticked: the plate with its 10 cut-outs
+    // (scripts/dxf_figures.py parts() on the plate's layer: 1 part, 9218.1177).
+    {"iris__plate.dxf", 1, 9218.1177, "", {"Layer 1"}},
     {"d2gw__Stir_1.dxf", 1, 6501.3667, ""},
     {"smsk__plate.dxf", 1, 28129.1882, ""},
     {"oscad__far-out-shape.dxf", 1, 31.3734, ""},
