@@ -5,7 +5,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev poppler-utils \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            python3-ezdxf python3-shapely clang libclang-rt-14-dev locales
+            python3-ezdxf python3-shapely clang libclang-rt-14-dev locales librecad
 
 .PHONY: all deps configure build test fuzz tsan run clean
 

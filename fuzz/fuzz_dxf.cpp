@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "base/globals.h"
+#include "model/dxf_import.h"
 #include "model/profile.h"
 #include "support/test_context.h"
 
@@ -70,6 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (p.lines_set.length() == 0) return 0;
   Check(p.lines_set[0].length() > 0);
   for (const TH_ATOM& a : p.lines_set[0].atoms) Check(a.line_type == SHAPE_LINE || a.line_type == SHAPE_ARC);
+
+  // Sorted into parts as the tabs and CSV lists add it (gaps up to 0.01
+  // joined): parts only when the drawing can be cut, each part's elements
+  // taken from the drawing or joining it.
+  const TDrawingParts parts = SplitDrawingIntoParts(p.lines_set[0], {}, {}, 0.01);
+  Check(parts.problem.empty() != parts.parts.empty());
+  size_t in_parts = 0;
+  for (const TH_1Polys& part : parts.parts) in_parts += part.length() == 1 ? part[0].atoms.size() : 0;
+  Check(in_parts <= p.lines_set[0].atoms.size() + static_cast<size_t>(2 * parts.bridged_gaps));
 
   // Prepare it as a run does (blade width 1) and as the views draw it.
   TH_Profile real;

@@ -22,7 +22,7 @@ import math
 import sys
 
 import ezdxf
-from shapely.geometry import Polygon
+from shapely.geometry import Point, Polygon
 
 FLATTEN = 1e-5
 PATH_KINDS = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "SPLINE"}
@@ -85,6 +85,42 @@ def drawing_pieces(doc, with_curves, with_inserts, with_blocks):
                 for flat in expanded(e, with_inserts):
                     pieces.extend(pieces_of(flat, with_curves))
     return pieces
+
+
+def layer_pieces(doc, layers):
+    """The pieces of model space (curves flattened, block references
+    expanded) on the given layers only (an entity on layer 0 inside a block
+    takes the reference's layer)."""
+    pieces = []
+    wanted = {name.upper() for name in layers}
+    for e in doc.modelspace():
+        if e.dxf.hasattr("paperspace") and e.dxf.paperspace == 1:
+            continue
+        outer = e.dxf.layer if e.dxf.hasattr("layer") else "0"
+        for flat in expanded(e, True):
+            layer = flat.dxf.layer if flat.dxf.hasattr("layer") else "0"
+            if layer == "0":
+                layer = outer
+            if layer.upper() in wanted:
+                pieces.extend(pieces_of(flat, True))
+    return pieces
+
+
+def parts(pieces, tol):
+    """The loops sorted into parts: a loop within an even number of others is
+    a part's outline, one within an odd number a hole. Returns the number of
+    parts and the even-odd area of all loops."""
+    f = figures(pieces, tol)
+    polygons = [Polygon(ring).buffer(0) for ring in f["rings"]]
+    count = 0
+    for i, ring in enumerate(f["rings"]):
+        # A point of the loop itself: loops do not touch, so it lies within
+        # exactly the loops that hold this one.
+        at = Point(ring[0])
+        inside = sum(1 for k, q in enumerate(polygons) if k != i and q.contains(at))
+        if inside % 2 == 0:
+            count += 1
+    return count, f["area"], f["open_ends"]
 
 
 class Nodes:
@@ -159,6 +195,7 @@ def figures(pieces, tol):
     xs = [p[0] for pts in pieces for p in pts]
     ys = [p[1] for pts in pieces for p in pts]
     return {
+        "rings": rings,
         "loops": loops,
         "open_chains": open_chains,
         "open_ends": sum(1 for c in ends.values() if c % 2),
@@ -213,6 +250,7 @@ def main():
                     e.discard_extension_dict()
         pieces = drawing_pieces(doc, not args.no_curves, not args.no_inserts, args.blocks)
         result = figures(pieces, args.tolerance)
+        del result["rings"]
         result["file"] = name
         print(json.dumps(result))
     return 0

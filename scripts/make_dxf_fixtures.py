@@ -3,6 +3,7 @@
 their expected figures.
 
     make_dxf_fixtures.py [FOLDER]      (default: tests/fixtures/dxf/curves)
+    make_dxf_fixtures.py --drawings [FOLDER]   (default: tests/fixtures/dxf/drawings)
 
 Each fixture is one small drawing written with ezdxf: ellipses in every
 quadrant and rotation, seen from below; splines of degree 1 to 3, rational,
@@ -230,8 +231,160 @@ def insert_with_attributes(doc, msp):
     msp.add_polyline2d([(118, 24), (125, 24), (125, 31), (118, 31)], close=True)
 
 
+# ---- whole drawings: parts with annotation, sheets of parts, units, gaps, layers ----
+#
+# Each is written to tests/fixtures/dxf/drawings with the layers its parts
+# lie on; drawings/expected.txt gets the parts and their area as shapely
+# finds them on those layers alone, so that the reader, which reads every
+# layer, has to find the same parts and set the rest aside by itself.
+
+DRAWINGS = []
+
+
+def drawing(part_layers, skip="-", join_gap=0.001, units=None, tol=1e-3):
+    def register(function):
+        DRAWINGS.append((function, part_layers, skip, join_gap, units, tol))
+        return function
+    return register
+
+
+def rect(msp, x, y, w, h, layer="0"):
+    msp.add_lwpolyline([(x, y), (x + w, y), (x + w, y + h), (x, y + h)], close=True, dxfattribs={"layer": layer})
+
+
+@drawing(["CUT"])
+def plate_with_title_block_and_symbols(doc, msp):
+    rect(msp, 0, 0, 100, 50, "CUT")
+    msp.add_circle((25, 25), 5, dxfattribs={"layer": "CUT"})
+    msp.add_circle((75, 25), 5, dxfattribs={"layer": "CUT"})
+    # The title block: a frame with rows and columns meeting its sides, text.
+    rect(msp, 120, -10, 100, 40, "TITLE")
+    for y in (0, 10, 20):
+        msp.add_line((120, y), (220, y), dxfattribs={"layer": "TITLE"})
+    msp.add_line((170, -10), (170, 30), dxfattribs={"layer": "TITLE"})
+    msp.add_text("PLATE 100 x 50", dxfattribs={"layer": "TITLE", "height": 3}).set_placement((122, 22))
+    # Symbol blocks with attributes: a lamp (a circle crossed) and a camera.
+    lamp = doc.blocks.new("LAMP")
+    lamp.add_circle((0, 0), 3)
+    lamp.add_line((-4.5, -4.5), (4.5, 4.5))
+    lamp.add_line((-4.5, 4.5), (4.5, -4.5))
+    lamp.add_attdef("TAG", (0, -6), dxfattribs={"height": 1.5})
+    camera = doc.blocks.new("CAMERA")
+    camera.add_lwpolyline([(-4, 2), (-4, -2), (3, -2), (3, 2)])
+    camera.add_arc((3, 0), 1.5, -90, 90)
+    camera.add_attdef("TAG", (0, -4), dxfattribs={"height": 1.5})
+    for k in range(4):
+        msp.add_blockref("LAMP", (10 + 25 * k, 70), dxfattribs={"layer": "ASHADE"}).add_auto_attribs({"TAG": f"L{k}"})
+        msp.add_blockref("CAMERA", (10 + 25 * k, 90), dxfattribs={"layer": "ASHADE"}).add_auto_attribs({"TAG": f"C{k}"})
+
+
+@drawing(["0"])
+def dimensioned_plate(doc, msp):
+    rect(msp, 0, 0, 80, 40)
+    msp.add_circle((60, 20), 6)
+    dim = msp.add_linear_dim(base=(0, -10), p1=(0, 0), p2=(80, 0), dxfattribs={"layer": "DIM"})
+    dim.render()
+    dim = msp.add_linear_dim(base=(-10, 0), p1=(0, 0), p2=(0, 40), angle=90, dxfattribs={"layer": "DIM"})
+    dim.render()
+    msp.add_radius_dim(center=(60, 20), radius=6, angle=45, dxfattribs={"layer": "DIM"}).render()
+    # A leader and its note, a centre mark within the hole, touching nothing.
+    msp.add_line((85, 45), (95, 55), dxfattribs={"layer": "DIM"})
+    msp.add_line((95, 55), (110, 55), dxfattribs={"layer": "DIM"})
+    msp.add_text("R6 THRU", dxfattribs={"layer": "DIM", "height": 2.5}).set_placement((96, 56))
+    msp.add_line((58, 20), (62, 20), dxfattribs={"layer": "CENTER"})
+    msp.add_line((60, 18), (60, 22), dxfattribs={"layer": "CENTER"})
+
+
+@drawing(["0"])
+def sheet_of_21_parts_with_splines(doc, msp):
+    for k in range(21):
+        x, y = 30 * (k % 7), 30 * (k // 7)
+        if k % 3 == 0:
+            # A closed spline outline.
+            ring = [(x + 10 + 9 * math.cos(t * math.pi / 4), y + 10 + 7 * math.sin(t * math.pi / 4)) for t in range(8)]
+            pts = ring + ring[:3]
+            s = msp.add_open_spline(pts, degree=3, knots=[float(i) for i in range(len(pts) + 4)])
+            s.dxf.flags = ezdxf.entities.Spline.CLOSED | ezdxf.entities.Spline.PERIODIC | ezdxf.entities.Spline.PLANAR
+        elif k % 3 == 1:
+            # Three lines and a spline across the top.
+            msp.add_line((x, y + 12), (x, y))
+            msp.add_line((x, y), (x + 20, y))
+            msp.add_line((x + 20, y), (x + 20, y + 12))
+            msp.add_spline([(x + 20, y + 12), (x + 14, y + 20), (x + 6, y + 18), (x, y + 12)])
+            msp.add_circle((x + 10, y + 7), 3)
+        else:
+            rect(msp, x, y, 20, 15)
+            msp.add_spline([(x + 5, y + 5), (x + 10, y + 9), (x + 15, y + 5)])
+            msp.add_line((x + 15, y + 5), (x + 5, y + 5))
+
+
+@drawing(["0"])
+def lettering_with_holes(doc, msp):
+    # O: a ring; D: a bowl with a hole; L and I: no holes.
+    msp.add_circle((10, 10), 10)
+    msp.add_circle((10, 10), 6)
+    msp.add_line((25, 0), (30, 0))
+    msp.add_arc((30, 10), 10, -90, 90)
+    msp.add_line((30, 20), (25, 20))
+    msp.add_line((25, 20), (25, 0))
+    msp.add_line((29, 4), (30, 4))
+    msp.add_arc((30, 10), 6, -90, 90)
+    msp.add_line((30, 16), (29, 16))
+    msp.add_line((29, 16), (29, 4))
+    msp.add_lwpolyline([(45, 0), (57, 0), (57, 4), (49, 4), (49, 20), (45, 20)], close=True)
+    rect(msp, 62, 0, 4, 20)
+
+
+@drawing(["0"], units=1)
+def part_in_inches(doc, msp):
+    doc.header["$INSUNITS"] = 1
+    rect(msp, 0, 0, 4, 2)
+    msp.add_circle((1, 1), 0.25)
+
+
+@drawing(["0"], units=4)
+def sheet_in_millimetres(doc, msp):
+    doc.header["$INSUNITS"] = 4
+    rect(msp, 0, 0, 300, 200)
+
+
+@drawing(["0"], join_gap=0.02, tol=0.011)
+def outline_with_a_gap_of_0_01(doc, msp):
+    msp.add_lwpolyline([(0, 0), (60, 0), (60, 30), (0, 30), (0, 0.01)])
+    msp.add_circle((30, 15), 5)
+
+
+@drawing(["CUT"], skip="ENGRAVE")
+def layer_to_untick(doc, msp):
+    rect(msp, 0, 0, 120, 60, "CUT")
+    msp.add_circle((100, 30), 8, dxfattribs={"layer": "CUT"})
+    # An engraved frame within the plate: read, it would be cut as a hole.
+    rect(msp, 10, 10, 60, 40, "ENGRAVE")
+
+
+def write_drawings(folder):
+    os.makedirs(folder, exist_ok=True)
+    lines = ["# file parts area skip_layers join_gap insunits  (scripts/dxf_figures.py on the parts' layers; "
+             "written by scripts/make_dxf_fixtures.py)"]
+    for function, part_layers, skip, join_gap, units, tol in DRAWINGS:
+        doc, msp = new()
+        function(doc, msp)
+        name = function.__name__ + ".dxf"
+        path = os.path.join(folder, name)
+        doc.saveas(path)
+        reread = ezdxf.readfile(path)
+        count, area, _ = dxf_figures.parts(dxf_figures.layer_pieces(reread, part_layers), tol)
+        lines.append(f"{name} {count} {area:.6f} {skip} {join_gap} {units if units is not None else -1}")
+    with open(os.path.join(folder, "expected.txt"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
+    if len(sys.argv) > 1 and sys.argv[1] == "--drawings":
+        write_drawings(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "tests", "fixtures", "dxf", "drawings"))
+        return 0
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "tests", "fixtures", "dxf", "curves")
     os.makedirs(folder, exist_ok=True)
     lines = ["# file loops open_ends area length  (scripts/dxf_figures.py; written by scripts/make_dxf_fixtures.py)"]

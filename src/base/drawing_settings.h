@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "base/globals.h"
 
@@ -23,6 +25,13 @@ struct TDxfReadSettings {
   // and arrays included); a drawing that expands beyond is refused. The
   // fuzz targets lower it so that every input stays within their time limit.
   size_t max_elements = 1000000;
+  // The $INSUNITS code drawings are scaled to (4 millimetres, 1 inches);
+  // 0 reads every drawing as drawn.
+  int units = 0;
+  // Ends closer than this (in the units read) are joined.
+  double join_gap = 0.001;
+  // Layers never read: names or patterns with '*', any letter case.
+  std::vector<std::string> ignore_layers;
 };
 
 struct TDxfWriteSettings {

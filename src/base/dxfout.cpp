@@ -1,6 +1,8 @@
 #include "base/dxfout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/errors.h"
 #include "base/safefile.h"
@@ -39,6 +41,14 @@ void TDXFOut::Header() {
   StringList.insert(StringList.end(), {"0", "SECTION", "2", "HEADER"});
   StringList.insert(StringList.end(), {"9", "$LIMMIN", "10", FToA(ToXMin), "20", FToA(ToYMin)});
   StringList.insert(StringList.end(), {"9", "$LIMMAX", "10", FToA(ToXMax), "20", FToA(ToYMax)});
+  if (InsUnits >= 0) {
+    // Inches, feet, miles, microinches, mils, yards and the US survey units
+    // are imperial; the rest metric.
+    const bool imperial = InsUnits == 1 || InsUnits == 2 || InsUnits == 3 || (InsUnits >= 8 && InsUnits <= 10) ||
+                          (InsUnits >= 21 && InsUnits <= 24);
+    StringList.insert(StringList.end(), {"9", "$INSUNITS", "70", std::to_string(InsUnits)});
+    StringList.insert(StringList.end(), {"9", "$MEASUREMENT", "70", imperial ? "0" : "1"});
+  }
   StringList.insert(StringList.end(), {"0", "ENDSEC"});
   StringList.insert(StringList.end(), {"0", "SECTION", "2", "TABLES"});
   StringList.insert(StringList.end(), {"0", "TABLE", "2", "LAYER", "70", "1"});
@@ -47,13 +57,45 @@ void TDXFOut::Header() {
   StringList.insert(StringList.end(), {"0", "SECTION", "2", "ENTITIES"});
 }
 
-void TDXFOut::Trailer() { StringList.insert(StringList.end(), {"0", "ENDSEC", "0", "EOF"}); }
+void TDXFOut::Trailer() {
+  StringList.insert(StringList.end(), {"0", "ENDSEC", "0", "EOF"});
+  // Entities on layers besides "0": the one-entry layer table of the header
+  // becomes a table of every layer used, each with its colour.
+  bool others = false;
+  for (const std::string& name : UsedLayers) others |= name != "0";
+  if (!others) return;
+  const std::vector<std::string> one = {"0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "2", "0", "70", "64",
+                                        "62", "7", "6", "CONTINUOUS", "0", "ENDTAB"};
+  auto at = std::search(StringList.begin(), StringList.end(), one.begin(), one.end());
+  if (at == StringList.end()) return;
+  std::vector<std::string> layers = {"0"};
+  for (const std::string& name : UsedLayers)
+    if (std::find(layers.begin(), layers.end(), name) == layers.end()) layers.push_back(name);
+  // Colours that stand out on a dark and a light background alike, in turn.
+  static const int kCycle[] = {1, 3, 5, 6, 4, 2, 30, 140, 200, 40};
+  size_t next = 0;
+  std::vector<std::string> table = {"0", "TABLE", "2", "LAYER", "70", std::to_string(layers.size())};
+  for (const std::string& name : layers) {
+    int colour = name == "0" ? 7 : 0;
+    for (const auto& [layer, c] : LayerColours)
+      if (layer == name) colour = c;
+    if (colour <= 0 || colour > 255) colour = kCycle[next++ % (sizeof kCycle / sizeof kCycle[0])];
+    table.insert(table.end(), {"0", "LAYER", "2", name, "70", name == "0" ? "64" : "0", "62", std::to_string(colour),
+                               "6", "CONTINUOUS"});
+  }
+  table.insert(table.end(), {"0", "ENDTAB"});
+  at = StringList.erase(at, at + static_cast<std::ptrdiff_t>(one.size()));
+  StringList.insert(at, table.begin(), table.end());
+}
 
 void TDXFOut::SetLayer(const std::string& Name) { LayerName = Name; }
 
 void TDXFOut::Layer() {
   StringList.push_back("8");
   StringList.push_back(LayerName);
+  if (UsedLayers.empty() || UsedLayers.back() != LayerName) {
+    if (std::find(UsedLayers.begin(), UsedLayers.end(), LayerName) == UsedLayers.end()) UsedLayers.push_back(LayerName);
+  }
 }
 
 void TDXFOut::StartPoint(double X, double Y, double Z) {

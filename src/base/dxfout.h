@@ -4,6 +4,7 @@
 #include "base/globals.h"
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,20 @@ class TDXFOut {
   bool bKeepElementLayers = true;
   // Arcs whose ends coincide within this tolerance are written as circles.
   double Tolerance = DEFAULT_TOLERANCE;
+  // The $INSUNITS code the header declares (with $MEASUREMENT); -1: none.
+  int InsUnits = -1;
+  // Colours (1 to 255) of layers; a layer not named here gets one by the
+  // order in which entities first use it.
+  std::vector<std::pair<std::string, int>> LayerColours;
+  // The layers the entities use, in the order of first use.
+  std::vector<std::string> UsedLayers;
 
   std::string FToA(double F) const;
   double ToX(double X) const;
   double ToY(double Y) const;
 
   void Header();
+  // Ends the drawing; the layer table then declares every layer used.
   void Trailer();
   void SetLayer(const std::string& Name);
   void Layer();

@@ -119,11 +119,16 @@ void DxfEmitter::Entity(const DxfEntity& e, const DxfPlacement* where, int depth
   }
   const size_t first = out_.atoms.size();
   if (t == "LINE" || t == "LWPOLYLINE" || t == "POLYLINE") {
-    Polyline(e, where, LayerOf(e, where));
+    const std::string layer = LayerOf(e, where);
+    ++layer_entities_[layer.empty() ? std::string("0") : layer];
+    Polyline(e, where, layer);
   } else if (t == "ARC" || t == "CIRCLE") {
-    ArcOrCircle(e, where, LayerOf(e, where));
+    const std::string layer = LayerOf(e, where);
+    ++layer_entities_[layer.empty() ? std::string("0") : layer];
+    ArcOrCircle(e, where, layer);
   } else if (t == "ELLIPSE" || t == "SPLINE") {
     const std::string layer = LayerOf(e, where);
+    ++layer_entities_[layer.empty() ? std::string("0") : layer];
     if (where == nullptr || !PlaceFittedCurve(e, *where, layer)) {
       if (t == "ELLIPSE") {
         Ellipse(e, where, layer);
@@ -134,10 +139,20 @@ void DxfEmitter::Entity(const DxfEntity& e, const DxfPlacement* where, int depth
     }
   } else if (t == "INSERT") {
     Insert(e, where, LayerOf(e, where), depth);
+    if (where == nullptr) {
+      const DxfGroup* name = FindGroup(e, 2);
+      placed_.push_back({first, out_.atoms.size(), name != nullptr ? std::string(TrimDxf(name->value)) : std::string()});
+    }
   } else if (t == "VERTEX" || t == "SEQEND") {
     return;  // the end of a block reference's attributes, or a stray vertex
   } else {
     Skipped(t);
+    // Counted by its own layer (or the reference's); the layer carried over
+    // to the next entity stays that of the last entity read.
+    const DxfGroup* g = FindGroup(e, 8);
+    std::string layer = g != nullptr ? std::string(TrimDxf(g->value)) : std::string();
+    if (where != nullptr && (layer.empty() || layer == "0")) layer = where->layer;
+    ++layer_entities_[layer.empty() ? std::string("0") : layer];
     return;
   }
   if (t != "INSERT" && out_.atoms.size() == first) ++empty_[std::string(t)];

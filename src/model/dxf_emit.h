@@ -76,6 +76,17 @@ class DxfEmitter {
   // What was not read, for the message about a drawing without geometry.
   std::string NotRead() const;
 
+  // The elements each block reference of the drawing itself placed
+  // (elements first to end), and the name of its block.
+  struct PlacedBlock {
+    size_t first = 0, end = 0;
+    std::string name;
+  };
+  const std::vector<PlacedBlock>& PlacedBlocks() const { return placed_; }
+  // Entities met, read or not, by layer (within block references, those
+  // on layer "0" by the reference's layer).
+  const std::map<std::string, int>& LayerEntities() const { return layer_entities_; }
+
  private:
   void Entity(const DxfEntity& e, const DxfPlacement* where, int depth);
   std::string LayerOf(const DxfEntity& e, const DxfPlacement* where);
@@ -119,6 +130,8 @@ class DxfEmitter {
   std::vector<const DxfBlock*> expanding_;  // the block references being expanded
   double planned_ = 0;  // plain entities the references read so far stand for
   std::map<std::string, int> skipped_;
+  std::vector<PlacedBlock> placed_;
+  std::map<std::string, int> layer_entities_;
   std::map<std::string, int> empty_;
 
   struct CurveForm {

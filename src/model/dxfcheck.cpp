@@ -182,10 +182,9 @@ std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& par
   std::string text = "The drawings declare different units and are read as drawn, without conversion:";
   bool first = true;
   for (const auto& [units, files] : by_unit) {
-    text += first ? " " : "; ";
+    text += first ? " " : ", ";
     first = false;
-    text += DxfUnitsName(units) + " in ";
-    for (size_t i = 0; i < files.size(); ++i) text += (i > 0 ? ", " : "") + files[i];
+    text += IntToStr(static_cast<long long>(files.size())) + " in " + DxfUnitsName(units);
   }
-  return text;
+  return text + " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)";
 }

@@ -28,8 +28,9 @@ int DxfDeclaredUnits(const std::string& filename);
 std::string DxfUnitsName(int insunits);
 
 // "" when the drawings of the two tables declare at most one unit (drawings
-// that declare none, or unitless, do not count); else a message naming the
-// drawings of each unit. Drawings are read as drawn, whatever they declare.
+// that declare none, or unitless, do not count); else one line saying how
+// many drawings declare which unit. Drawings are read as drawn, whatever
+// they declare.
 std::string DescribeMixedUnits(const TH_Profiles& panels, const TH_Profiles& parts);
 // The same with the units of each drawing from declared_units (called with
 // the trimmed file name, as DxfDeclaredUnits would be).

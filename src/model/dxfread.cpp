@@ -34,6 +34,7 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "model/dxf_emit.h"
+#include "model/dxf_import.h"
 #include "model/dxfcheck.h"
 #include "model/profile.h"
 
@@ -126,6 +127,7 @@ struct DrawingLayout {
   std::vector<Section> sections;
   DxfBlocks blocks;
   std::set<std::string> inserted;  // upper-case names of blocks some reference places
+  std::vector<std::string> hidden_layers;  // frozen or off in the LAYER table
 };
 
 // An empty file, a binary DXF, or text that does not start as a DXF file
@@ -170,6 +172,37 @@ void ReadHeader(const DxfSource& source, DxfGroupReader& reader, DrawingLayout& 
       int units = -1;
       if (TryStrToInt(g.value, units)) layout.insunits = units;
       units_next = false;
+    }
+  }
+}
+
+// The layers the LAYER table declares frozen (flag 1) or off (a negative colour).
+void ReadTables(const DxfSource& source, DxfGroupReader& reader, DrawingLayout& layout) {
+  DxfGroup g;
+  bool in_layer = false;
+  std::string name;
+  bool hidden = false;
+  auto finish = [&] {
+    if (in_layer && hidden && !name.empty()) layout.hidden_layers.push_back(name);
+    in_layer = false;
+    hidden = false;
+    name.clear();
+  };
+  for (;;) {
+    if (!reader.Next(g)) source.Fail(reader.LinesRead(), "the file ends early: the TABLES section has no end (ENDSEC)");
+    if (g.code == 0) {
+      finish();
+      const std::string_view value = TrimDxf(g.value);
+      if (value == "ENDSEC") return;
+      in_layer = value == "LAYER";
+    } else if (in_layer && g.code == 2) {
+      name = std::string(TrimDxf(g.value));
+    } else if (in_layer && g.code == 70) {
+      int flags = 0;
+      if (TryStrToInt(g.value, flags) && (flags & 1) != 0) hidden = true;
+    } else if (in_layer && g.code == 62) {
+      int colour = 0;
+      if (TryStrToInt(g.value, colour) && colour < 0) hidden = true;
     }
   }
 }
@@ -235,6 +268,8 @@ DrawingLayout Scan(const DxfSource& source, bool b_take_blocks) {
         layout.first_header_units = layout.insunits;
         layout.first_header_end = reader.Offset();
       }
+    } else if (name == "TABLES") {
+      ReadTables(source, reader, layout);
     } else if (name == "BLOCKS") {
       section.index = blocks_sections++;
       layout.sections.push_back(section);
@@ -262,9 +297,11 @@ bool IsLayoutBlock(const std::string& name) {
   return upper.rfind("*MODEL_SPACE", 0) == 0 || upper.rfind("*PAPER_SPACE", 0) == 0;
 }
 
-// The second pass: every element of the drawing, in file order.
-TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_blocks, size_t max_elements) {
-  TH_1Poly poly;
+// The second pass: every element of the drawing, in file order, with the
+// block reference each comes from and the layers met.
+void Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_blocks, size_t max_elements,
+          TDxfDrawing& drawing) {
+  TH_1Poly& poly = drawing.elements;
   DxfEmitter emitter(source, layout.blocks, poly, max_elements);
   for (const DrawingLayout::Section& section : layout.sections) {
     if (!section.entities) {
@@ -284,7 +321,19 @@ TH_1Poly Emit(const DxfSource& source, const DrawingLayout& layout, bool b_take_
     while (entities.Next(e)) emitter.TopLevel(e);
   }
   if (poly.length() == 0) source.Fail(0, "no usable geometry (" + emitter.NotRead() + ")");
-  return poly;
+  drawing.block_of.assign(poly.atoms.size(), 0);
+  for (const DxfEmitter::PlacedBlock& placed : emitter.PlacedBlocks()) {
+    if (placed.end <= placed.first) continue;
+    auto known = std::find(drawing.block_names.begin(), drawing.block_names.end(), placed.name);
+    if (known == drawing.block_names.end()) known = drawing.block_names.insert(known, placed.name);
+    const auto id = static_cast<std::uint32_t>(known - drawing.block_names.begin() + 1);
+    for (size_t i = placed.first; i < placed.end && i < drawing.block_of.size(); ++i) drawing.block_of[i] = id;
+  }
+  for (const auto& [name, count] : emitter.LayerEntities()) {
+    const bool hidden = std::find(layout.hidden_layers.begin(), layout.hidden_layers.end(), name) !=
+                        layout.hidden_layers.end();
+    drawing.layers.push_back({name, count, hidden});
+  }
 }
 
 // A UTF-8 byte-order mark, which some writers put first, is no part of the
@@ -317,34 +366,49 @@ std::optional<int> UnitsAsDeclaredUnitsReads(const DrawingLayout& layout, std::s
 
 }  // namespace
 
-bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, const TDxfReadSettings& settings,
-                             TMessages* messages, std::optional<int>* declared_units) {
+bool ReadDxfDrawing(const std::string& filename, const TDxfReadSettings& settings, TDxfDrawing& drawing,
+                    TMessages* messages) {
   auto note = [messages](const std::string& message) {
     if (messages) messages->Append(message);
   };
-  if (declared_units) declared_units->reset();
-  if (Trim(sfilename).empty()) {
+  drawing = TDxfDrawing();
+  if (Trim(filename).empty()) {
     note("TH_Profile.ReadDXFFile filename is empty");
     return false;
   }
-  std::string data = ReadWholeFile(sfilename);
+  std::string data = ReadWholeFile(filename);
   const size_t bom = EraseBom(data);
-  const DxfSource source(sfilename, std::move(data));
+  const DxfSource source(filename, std::move(data));
   const bool b_take_blocks = !settings.ignore_blocks_sections;
   try {
     CheckStart(source);
     const DrawingLayout layout = Scan(source, b_take_blocks);
-    TH_1Polys result;
-    result.polys.push_back(Emit(source, layout, b_take_blocks, settings.max_elements));
-    lines_set = std::move(result);
-    if (declared_units) *declared_units = UnitsAsDeclaredUnitsReads(layout, source.Data(), bom);
+    Emit(source, layout, b_take_blocks, settings.max_elements, drawing);
+    drawing.insunits = layout.insunits;
+    drawing.hidden_layers = layout.hidden_layers;
+    drawing.declared_units = UnitsAsDeclaredUnitsReads(layout, source.Data(), bom);
     return true;
   } catch (const DxfFailure& failure) {
     note(failure.what());
   } catch (const std::bad_alloc&) {
     note(source.Where(0) + ": " + ModelCaptions().MSG_CANT_NEW_MEMORY);
   }
+  drawing = TDxfDrawing();
   return false;
+}
+
+bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, const TDxfReadSettings& settings,
+                             TMessages* messages, std::optional<int>* declared_units) {
+  if (declared_units) declared_units->reset();
+  TDxfDrawing drawing;
+  if (!ReadDxfDrawing(sfilename, settings, drawing, messages)) return false;
+  TH_1Poly kept;
+  if (!KeepLayersAndScale(drawing, settings, {}, kept, messages, sfilename)) return false;
+  TH_1Polys result;
+  result.polys.push_back(std::move(kept));
+  lines_set = std::move(result);
+  if (declared_units) *declared_units = drawing.declared_units;
+  return true;
 }
 
 int DxfDeclaredUnits(const std::string& filename) {

@@ -29,6 +29,7 @@ TH_Profile::TH_Profile(const TH_Profile& other)
       band_width(other.band_width),
       grinding_width(other.grinding_width),
       SourceFile(other.SourceFile),
+      dxf_skip_layers(other.dxf_skip_layers),
       lines_set(other.lines_set),
       hold_origin(other.hold_origin),
       hold_radius(other.hold_radius),
@@ -55,6 +56,7 @@ TH_Profile& TH_Profile::operator=(const TH_Profile& other) {
   band_width = other.band_width;
   grinding_width = other.grinding_width;
   SourceFile = other.SourceFile;
+  dxf_skip_layers = other.dxf_skip_layers;
   lines_set.Copy(other.lines_set);
   hold_origin = other.hold_origin;
   hold_radius = other.hold_radius;

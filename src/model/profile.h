@@ -30,6 +30,8 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   double band_width = 0;
   double grinding_width = 0;
   std::string SourceFile;
+  // Layers of the source drawing the user unticked (not read).
+  std::vector<std::string> dxf_skip_layers;
   TH_1Polys lines_set;
   TH_XPOINT hold_origin{BIG_NUMBER, BIG_NUMBER};
   double hold_radius = BIG_NUMBER;

@@ -7,6 +7,7 @@
 #include "base/captions.h"
 #include "base/inifile.h"
 #include "base/numtext.h"
+#include "model/dxf_import.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ bool WriteProfileSection(const TH_Profile& p, TIniFile& ini, const std::string& 
     ini.WriteString(s_prefix, "ROTATION", RotationRuleText(p.rotation_rule));
   ini.WriteString(s_prefix, "COMMENT", p.comment);
   ini.WriteString(s_prefix, "SOURCE_FILE", p.SourceFile);
+  // The layers of the drawing not read, when the user unticked any.
+  if (!p.dxf_skip_layers.empty()) ini.WriteString(s_prefix, "SKIP_LAYERS", JoinLayerList(p.dxf_skip_layers));
   ini.WriteFloat(s_prefix, "BAND_WIDTH", p.band_width, separator);
   ini.WriteFloat(s_prefix, "GRINDING_WIDTH", p.grinding_width, separator);
   // A raw panel's cost: without it every cost would be 0 once a table is reopened.
@@ -116,6 +119,7 @@ bool ReadProfileSection(TH_Profile& p, TIniFile& ini, const std::string& s_prefi
   p.rotation_rule = ParseRotationRule(ini.ReadString(s_prefix, "ROTATION", "")).value_or(TRotationRule::job_default);
   p.comment = ini.ReadString(s_prefix, "COMMENT", "");
   p.SourceFile = ini.ReadString(s_prefix, "SOURCE_FILE", "");
+  p.dxf_skip_layers = SplitLayerList(ini.ReadString(s_prefix, "SKIP_LAYERS", ""));
   p.band_width = ini.ReadFloat(s_prefix, "BAND_WIDTH", 0, separator);
   p.grinding_width = ini.ReadFloat(s_prefix, "GRINDING_WIDTH", 0, separator);
   p.cost = ini.ReadFloat(s_prefix, "COST", 0, separator);  // files written before the key read 0

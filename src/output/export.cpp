@@ -34,6 +34,8 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   TDXFOut dxf(0, 0, 0, 0, R.Left, R.Top, R.Right, R.Bottom, writing.dxf.font_size, 4);
   dxf.bKeepElementLayers = writing.dxf.keep_dxf_layer;
   dxf.Tolerance = writing.tolerance;
+  dxf.InsUnits = writing.insunits;
+  dxf.LayerColours = {{ModelCaptions().CAP_RAW_PANELS_TAB, 8}, {kLabelLayer, 3}};
   dxf.Header();
 
   // Moves the lower left corner of the sheet's box to the origin.
@@ -43,20 +45,46 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
 
   // The sheet is drawn only with the true outlines; an offcut drawing holds
   // the offcut alone.
+  // the offcut alone. The sheet always lies on the raw panel layer,
+  // whatever layers its drawing had.
   if (b_export_profile) {
     TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
     sheet.ConvMatrix(M);
+    dxf.bKeepElementLayers = false;
     WriteProfileDXF(dxf, sheet, ModelCaptions().CAP_RAW_PANELS_TAB);
+    dxf.bKeepElementLayers = writing.dxf.keep_dxf_layer;
   }
 
+  // Each part's label (its number when it has none) at the middle of its
+  // box, on a layer of its own, when the text height is above 0.
+  struct Label {
+    TH_XRect box;
+    std::string text;
+  };
+  std::vector<Label> labels;
   for (int i = 0; i < p_layout.profiles.length(); ++i) {
     const TH_Profile& placed = p_layout.profiles[i];
     if (b_export_profile) {
       TH_Profile part = TrueOutline(placed, p_raw_parts, writing.messages);
       part.ConvMatrix(M);
       WriteProfileDXF(dxf, part, PartLayerName(i));
+      const std::string name = Trim(part.Name);
+      labels.push_back({part.GetBlock(), name.empty() ? IntToStr(i + 1) : name});
     } else {
       WriteProfileDXF(dxf, placed, PartLayerName(i));
+    }
+  }
+  if (writing.dxf.font_size > 0) {
+    const double h = writing.dxf.font_size;
+    dxf.SetLayer(kLabelLayer);
+    for (const Label& label : labels) {
+      if (label.box.Left > label.box.Right) continue;
+      // A text starts at its lower left corner; its width is taken as 0.6 of
+      // its height a character.
+      const double width = 0.6 * h * static_cast<double>(label.text.size());
+      const double x = (label.box.Left + label.box.Right) / 2 - width / 2;
+      const double y = (label.box.Top + label.box.Bottom) / 2 - h / 2;
+      dxf.DText(x, y, 0, h, 0, label.text);
     }
   }
 

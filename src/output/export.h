@@ -17,7 +17,13 @@ struct TLayoutWriting {
   TDxfWriteSettings dxf;
   double tolerance = DEFAULT_TOLERANCE;
   TMessages* messages = nullptr;
+  // The $INSUNITS code the drawings declare (the unit the job's drawings
+  // were read in), -1 when it is not known.
+  int insunits = -1;
 };
+
+// The layer of the part labels in layout drawings.
+inline constexpr const char* kLabelLayer = "Labels";
 
 // Writes the layout as one DXF drawing to sfilename (replaced whole, never
 // left cut: SafeWriteFile; CR LF lines).

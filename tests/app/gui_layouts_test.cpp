@@ -463,7 +463,7 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(form->shell.raw_panels_table[0].Num, sheet_before - 3);
     QCOMPARE(services.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);  // work done, not a warning
-    QVERIFY(std::filesystem::exists(dir / "Offcuts_0_Sheet 2440.dxf"));
+    QVERIFY(std::filesystem::exists(dir / "Offcuts_1_Sheet 2440.dxf"));
     for (QPushButton* b : {form->ButtonUpdateAll, form->ButtonInsertProfile, form->ButtonDeleteProfile,
                            form->ButtonAutoFill})
       QVERIFY(!b->isEnabled());

@@ -161,7 +161,7 @@ class GuiStartupTest : public QObject {
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                    "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
+                   "IGNORE_BLOCKS_SECTIONS=1", "DXF_UNITS=as drawn", "DXF_JOIN_GAP=0.001", "DXF_IGNORE_LAYERS=", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
   }
 
   // An options file fills the Setting tab's controls (hidden ones too) and
@@ -182,9 +182,16 @@ class GuiStartupTest : public QObject {
                  Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
-                       "FILL_PROFILE=1", "STOCK_IS_LIMIT=1", "ROTATION=180"}));
+                       "FILL_PROFILE=1", "STOCK_IS_LIMIT=1", "ROTATION=180", "DXF_UNITS=inch", "DXF_JOIN_GAP=0.05",
+                       "DXF_IGNORE_LAYERS=DIM*, TITLE"}));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
+    // How drawings are read: in the controls and at once in the reader's settings.
+    QCOMPARE(form->ComboBoxDxfUnits->currentText(), QString("inch"));
+    QCOMPARE(form->shell.dxf_read.units, 1);
+    QCOMPARE(form->EditDxfJoinGap->text(), QString("0.05"));
+    QCOMPARE(form->shell.dxf_read.join_gap, 0.05);
+    QCOMPARE(form->shell.dxf_read.ignore_layers, (std::vector<std::string>{"DIM*", "TITLE"}));
 
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);  // clamped on the slider
     QCOMPARE(form->shell.options.speed, 15);              // as read in the options
@@ -226,11 +233,18 @@ class GuiStartupTest : public QObject {
     form->ColorBoxEdgeRawPanel->click();
     QCOMPARE(form->shell.display.color_edge_raw_panel, 0x00FF00u);
     form->LabeledEditDxfFontSize->setText("10");
+    form->ComboBoxDxfUnits->setCurrentText("mm");
+    QCOMPARE(form->shell.dxf_read.units, 4);
+    form->EditDxfJoinGap->setText("0.02");
+    QCOMPARE(form->shell.dxf_read.join_gap, 0.02);
+    form->EditDxfIgnoreLayers->setText("");
+    QVERIFY(form->shell.dxf_read.ignore_layers.empty());
     form->close();
     const std::string written = GuiReadFile(dir / "default.opt");
     for (const char* line : {"SPEED=3\r\n", "USE_INNER=0\r\n", "COLOR_EDGE_RAWPANEL=65280\r\n",
                              "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n",
-                             "STOCK_IS_LIMIT=0\r\n"})
+                             "STOCK_IS_LIMIT=0\r\n", "DXF_UNITS=mm\r\n", "DXF_JOIN_GAP=0.02\r\n",
+                             "DXF_IGNORE_LAYERS=\r\n"})
       QVERIFY2(written.find(line) != std::string::npos, line);
   }
 

@@ -87,9 +87,11 @@ class TScriptedServices : public TGuiServices {
     documents.push_back(path);
     return open_answer;
   }
+  // Answers a modal dialog (it may change the dialog's controls first); none: cancelled.
+  std::function<int(QDialog&)> dialog_answer;
   int ExecDialog(QDialog& dialog) override {
     shown_dialogs.push_back(dialog.windowTitle().toStdString());
-    return QDialog::Rejected;
+    return dialog_answer ? dialog_answer(dialog) : QDialog::Rejected;
   }
 };
 

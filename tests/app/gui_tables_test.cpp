@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "app/gui/color_picker.h"
+#include "app/gui/layer_dialog.h"
 #include "app/gui/paint_box.h"
 #include "app/gui/value_editor.h"
 #include "gui_support.h"
@@ -616,6 +617,58 @@ class GuiTablesTest : public QObject {
     QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(services.dialogs.size(), asked + 1);
     QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
+  }
+
+  // A drawing of several layers: the Add dialog lists them with their
+  // entities and reads only those left ticked; the choice stays with the
+  // row (SKIP_LAYERS in the table file) and the row's Layers button reads
+  // the drawing again with another choice. A drawing of several parts adds
+  // a row per part.
+  void layersChosenOnAddAndByTheRowsEditor() {
+    TGuiTempDir dir;
+    const std::string fixtures = std::string(TESSOR_FIXTURE_DIR) + "/dxf/drawings/";
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    TTableTab& tab = form->Tab(false);
+    std::vector<std::string> offered;
+    services.dialog_answer = [&](QDialog& dialog) {
+      auto* layers = dynamic_cast<TLayerDialog*>(&dialog);
+      if (layers == nullptr) return int(QDialog::Rejected);
+      offered.clear();
+      for (int i = 0; i < layers->list->count(); ++i) offered.push_back(layers->list->item(i)->text().toStdString());
+      layers->SetTicked("ENGRAVE", false);
+      return int(QDialog::Accepted);
+    };
+    AddDxf(*form, services, false, fixtures + "layer_to_untick.dxf");
+    QCOMPARE(offered, (std::vector<std::string>{"CUT  (2 entities)", "ENGRAVE  (1 entity)"}));
+    QCOMPARE(form->shell.profiles_table.length(), 1);
+    TH_Profile& row = form->shell.profiles_table[0];
+    QCOMPARE(row.dxf_skip_layers, std::vector<std::string>{"ENGRAVE"});
+    QCOMPARE(row.lines_set[0].length(), 5);  // the plate and its hole, without the engraved frame
+    SaveProfileTable(form->shell.profiles_table, dir / "t.ppd", '.');
+    TH_Profiles back;
+    ReadProfileTable(back, dir / "t.ppd", '.');
+    QCOMPARE(back[0].dxf_skip_layers, std::vector<std::string>{"ENGRAVE"});
+
+    // Ticked again in the row's editor: the frame is read (as a hole).
+    services.dialog_answer = [](QDialog& dialog) {
+      auto* layers = dynamic_cast<TLayerDialog*>(&dialog);
+      if (layers == nullptr) return int(QDialog::Rejected);
+      layers->SetTicked("ENGRAVE", true);
+      return int(QDialog::Accepted);
+    };
+    tab.list->setCurrentRow(0);
+    tab.layers->click();
+    QCOMPARE(form->shell.profiles_table.length(), 1);
+    QCOMPARE(form->shell.profiles_table[0].dxf_skip_layers, std::vector<std::string>{});
+    QCOMPARE(form->shell.profiles_table[0].lines_set[0].length(), 9);
+
+    // A sheet of 21 parts on one layer: no layer dialog, 21 rows.
+    services.dialog_answer = nullptr;
+    AddDxf(*form, services, false, fixtures + "sheet_of_21_parts_with_splines.dxf");
+    QCOMPARE(tab.list->count(), 22);
+    QCOMPARE(tab.list->item(1)->text(), QString("sheet_of_21_parts_with_splines.dxf-1"));
+    QCOMPARE(tab.list->item(21)->text(), QString("sheet_of_21_parts_with_splines.dxf-21"));
   }
 };
 

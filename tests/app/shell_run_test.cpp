@@ -276,7 +276,7 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_FALSE(ui.Called("ShowTableRow:RawPanels:0"));  // not selected
 
   // The offcut goes to the start folder, which becomes the raw panel DXF folder.
-  const std::string offcut = (fs::path(dir.str()) / "Offcuts_0_Sheet.dxf").string();
+  const std::string offcut = (fs::path(dir.str()) / "Offcuts_1_Sheet.dxf").string();
   EXPECT_EQ(written, std::vector<std::string>{offcut});
   EXPECT_TRUE(fs::exists(offcut));
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());

@@ -81,6 +81,27 @@ TEST_F(CsvImportTest, ProfileLinesMirrorAndGuids) {
 }
 
 // A DXF path in the last field may hold commas.
+// A drawing of several outlines is a row per outline, LABEL-1, LABEL-2, ...,
+// panels and parts alike; every row keeps the line's fields and gets its own GUID.
+TEST_F(CsvImportTest, DrawingOfSeveralOutlinesIsARowEach) {
+  const std::string two = RectDxf(0, 0, 100, 50);
+  WriteFile(dir / "two.dxf", two.substr(0, two.rfind("0\nENDSEC")) +
+                                 RectDxf(200, 0, 30, 30).substr(RectDxf(200, 0, 30, 30).find("0\nLINE")));
+  ASSERT_TRUE(shell.Read_Panels_CSV_File(List("panels.csv", "Off, steel, 2, 1, 5, c, " + (dir / "two.dxf") + "\n")));
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(List("parts.csv", "P, steel, 3, 1, c, " + (dir / "two.dxf") + "\n")));
+  for (const TH_Profiles* table : {&shell.raw_panels_table, &shell.profiles_table}) {
+    ASSERT_EQ(table->length(), 2);
+    const std::string base = table == &shell.raw_panels_table ? "Off" : "P";
+    EXPECT_EQ((*table)[0].Name, base + "-1");
+    EXPECT_EQ((*table)[1].Name, base + "-2");
+    EXPECT_EQ((*table)[1].Num, (*table)[0].Num);
+    EXPECT_EQ((*table)[0].lines_set[0].length(), 4);
+    EXPECT_NE((*table)[0].GUID, (*table)[1].GUID);
+  }
+  EXPECT_EQ(shell.raw_panels_table[1].cost, 5);
+  EXPECT_TRUE(shell.profiles_table[1].bCanMirror);
+}
+
 TEST_F(CsvImportTest, LastFieldIsTheRestOfTheLine) {
   WriteFile(dir / "a,b.dxf", RectDxf(0, 0, 10, 10));
   const std::string list = List("profiles.csv", "A, m, 1, 0, note, " + (dir / "a,b.dxf") + "\n");
@@ -439,12 +460,12 @@ TEST_F(CsvImportTest, MixedUnitsFromTheImportUntilADrawingChanges) {
     return ui.messages.empty() ? std::string() : ui.messages.front();
   };
   const std::string first = start_message();
-  EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: inches in " +
-                       (dir / "part.dxf") + "; millimetres in " + (dir / "sheet a.dxf"));
+  EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: 1 in inches, "
+                   "1 in millimetres" " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)");
   EXPECT_EQ(first, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
   drawing("part.dxf", 14, 100);  // decimetres, one byte longer
   const std::string second = start_message();
-  EXPECT_EQ(second, "The drawings declare different units and are read as drawn, without conversion: millimetres in " +
-                        (dir / "sheet a.dxf") + "; decimetres in " + (dir / "part.dxf"));
+  EXPECT_EQ(second, "The drawings declare different units and are read as drawn, without conversion: 1 in "
+                    "millimetres, 1 in decimetres" " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)");
   EXPECT_EQ(second, DescribeMixedUnits(shell.raw_panels_table, shell.profiles_table));
 }

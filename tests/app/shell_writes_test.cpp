@@ -154,8 +154,8 @@ TEST_F(ShellWritesTest, AWrongResultIsNotExported) {
 // A panel label that is no file name ("2000/1000") gives a safe offcut name.
 TEST_F(ShellWritesTest, UpdateAllTablesNamesTheOffcutSafelyThenDeducts) {
   const std::vector<std::string> written = shell.ButtonUpdateAllClick();
-  EXPECT_EQ(written, std::vector<std::string>{dir / "out/Offcuts_0_2000_1000.dxf"});
-  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_0_2000_1000.dxf"});
+  EXPECT_EQ(written, std::vector<std::string>{dir / "out/Offcuts_1_2000_1000.dxf"});
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_1_2000_1000.dxf"});
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
@@ -168,15 +168,15 @@ TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
   second.container_profile.Num = 1;
   shell.result.layouts.AddNewScheme(second);
   RefreshFigures(shell.result);
-  FailWhen(TSafeWriteStage::Replace, "Offcuts_1_", EACCES);
+  FailWhen(TSafeWriteStage::Replace, "Offcuts_2_", EACCES);
   EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot replace file \"" + (dir / "out/Offcuts_1_2000_1000.dxf") +
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot replace file \"" + (dir / "out/Offcuts_2_2000_1000.dxf") +
                                                   "\": Permission denied"});
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5);
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
   EXPECT_FALSE(ui.Called("LayoutEditing:off"));
   // The first offcut was renamed before the second failed; nothing else is left.
-  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_0_2000_1000.dxf"});
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_1_2000_1000.dxf"});
 
   safe_write_testing::SetFaultHook(nullptr);
   ui.messages.clear();

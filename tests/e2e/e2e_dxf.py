@@ -7,11 +7,13 @@ used are refused with their file and cause, and nothing is exported.
 
 Each CASE is one CTest test. Exit status: 0 passed, 1 failed.
 """
+import glob
 import os
 import shutil
+import subprocess
 import sys
 
-from e2e_support import check, run_cases, write, files_in, run  # noqa: E402
+from e2e_support import Skip, check, run_cases, write, files_in, run  # noqa: E402
 
 # Exit statuses of tessor (see tessor --help).
 EXPORTED, IMPORT_FAILED = 0, 3
@@ -82,7 +84,15 @@ def case_units_that_differ_are_named(folder):
     code, out, err = run(folder, *BATCH)
     check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
     check("The drawings declare different units and are read as drawn, without conversion: "
-          "inches in part_inch.dxf; millimetres in sheet_mm.dxf" in err, f"no units message: {err.strip()!r}")
+          "1 in inches, 1 in millimetres" in err, f"no units message: {err.strip()!r}")
+    # Converted on reading, nothing is said, and the inch part is 25.4 times larger.
+    write(folder, "default.opt", "[OPTIONS]\r\nDXF_UNITS=mm\r\n")
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("declare different units" not in err, f"units message despite the conversion: {err.strip()!r}")
+    with open(os.path.join(folder, "result_1.dxf"), encoding="latin-1") as f:
+        drawing = f.read()
+    check("101.6000" in drawing, "the inch part is not 101.6 mm wide in the layout drawing")
 
 
 # ---- drawings that are refused ----
@@ -138,6 +148,67 @@ def case_open_drawing_says_where(folder):
           f"stderr: {err.strip()!r}")
     check("result_1.dxf" in files_in(folder), f"no layout exported: {sorted(files_in(folder))}")
 
+
+
+# ---- drawings of several parts, annotation, and what the export writes ----
+
+def drawings_fixture(folder, name):
+    shutil.copy(os.path.join(ARGS.source, "tests", "fixtures", "dxf", "drawings", name), folder)
+    return name
+
+
+def case_sheet_of_parts_listed_as_parts(folder):
+    """A drawing of 21 parts is 21 rows, Sheet21-1 ... Sheet21-21, in the
+    reports; a plate with a title block and symbols is read with one note."""
+    job(folder, [("Sheet21", drawings_fixture(folder, "sheet_of_21_parts_with_splines.dxf"), 1),
+                 ("Plate", drawings_fixture(folder, "plate_with_title_block_and_symbols.dxf"), 1)],
+        sheet="big.dxf")
+    write(folder, "big.dxf", rect_dxf(600, 400))
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("22 of 22 parts placed" in out, f"summary: {out!r}")
+    check("plate_with_title_block_and_symbols.dxf: left out 36 open elements that touch no closed outline "
+          "(layers ASHADE, TITLE; blocks CAMERA, LAMP)" in err, f"no note: {err.strip()!r}")
+    with open(os.path.join(folder, "result_detail_1.csv"), encoding="latin-1") as f:
+        detail = f.read()
+    for k in (1, 11, 21):
+        check(f"Sheet21-{k}," in detail, f"Sheet21-{k} not in the detail report")
+
+
+def export_example(folder):
+    shutil.copytree(os.path.join(ARGS.source, "examples", "job"), folder, dirs_exist_ok=True)
+    code, out, err = run(folder, "-panel:raw_panels.csv", "-profile:profiles.csv", "-auto:yes", "-hide:yes",
+                         "-export:job")
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    drawings = sorted(glob.glob(os.path.join(folder, "job_*.dxf")))
+    check(drawings, "no layout drawing")
+    return drawings
+
+
+def readback(drawings, *options):
+    script = os.path.join(ARGS.source, "scripts", "check_dxf_readback.py")
+    p = subprocess.run(["/usr/bin/python3", script, *options, *drawings], capture_output=True, text=True,
+                       timeout=900)
+    return p.returncode, p.stdout + p.stderr
+
+
+def case_exports_pass_the_audit(folder):
+    """Every layer declared, the sheet on "Raw Panels", the labels on
+    "Labels", millimetres declared as the example's drawings declare them,
+    and ezdxf's audit finds nothing."""
+    drawings = export_example(folder)
+    code, text = readback(drawings)
+    check(code == 0, f"read back: {text}")
+    check(all("units 4" in line for line in text.splitlines()), f"units not declared: {text}")
+    check("'Labels'" in text and "'Raw Panels'" in text, f"layers: {text}")
+
+
+def case_exports_drawn_by_librecad(folder):
+    if shutil.which("librecad") is None:
+        raise Skip("LibreCAD is not installed (Debian package librecad): dxf2pdf not tried")
+    drawings = export_example(folder)
+    code, text = readback(drawings, "--librecad")
+    check(code == 0, f"read back: {text}")
 
 def main():
     return run_cases(globals(), "tessor-e2e-dxf-")

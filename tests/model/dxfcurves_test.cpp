@@ -337,8 +337,8 @@ TEST_F(DxfChecks, DrawingsThatDeclareDifferentUnits) {
   // Only drawings that declare a unit count; each file is named once.
   EXPECT_EQ(DescribeMixedUnits(table({mm, none}), table({mm2, unitless, mm2})), "");
   EXPECT_EQ(DescribeMixedUnits(table({mm}), table({inch, mm2, none})),
-            "The drawings declare different units and are read as drawn, without conversion: inches in " + inch +
-                "; millimetres in " + mm + ", " + mm2);
+            "The drawings declare different units and are read as drawn, without conversion: 1 in inches, "
+            "2 in millimetres" " (Units on the Setting tab, key DXF_UNITS, scales them as they are added)");
 }
 
 // The import tells the units only where the header read from the file's

@@ -154,6 +154,9 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
       "LINE Profiles_1_0 200.0000 100.0000 200.0000 0.0000",
       "LINE Profiles_2_1 1000.0000 600.0000 1000.0000 500.0000",
       "ARC Profiles_2_1 1000.0000 550.0000 50.0000 270.0000 90.0000",
+      // Each part's label on a layer of its own.
+      "TEXT Labels A 8.0000",
+      "TEXT Labels B 8.0000",
   };
   EXPECT_EQ(ReadBack(dxf), expected);
   EXPECT_EQ(error_text::Get(), "");
@@ -172,8 +175,10 @@ TEST_F(OutputFiles, KeptLayersComeFromTheElements) {
     fields >> type >> layer;
     layers.insert(layer);
   }
-  EXPECT_EQ(got.size(), 11u);
-  EXPECT_EQ(layers, (std::set<std::string>{"SHEET", "CUT", "MARK"}));
+  EXPECT_EQ(got.size(), 13u);
+  // The sheet always on the raw panel layer ("Raw Panels"), the parts on
+  // their own, the labels on theirs.
+  EXPECT_EQ(layers, (std::set<std::string>{"Raw", "CUT", "MARK", "Labels"}));
 }
 
 // Without the table outlines only the placed parts are drawn, as they are
@@ -199,7 +204,7 @@ TEST_F(OutputFiles, MissingTableEntryFallsBackToThePlacedCopy) {
   const fs::path dxf = dir_ / "missing.dxf";
   ExportDXF(job.layout, true, dxf.string(), TH_Profiles(), parts, writing_);
   const Lines got = ReadBack(dxf);
-  ASSERT_EQ(got.size(), 11u);
+  ASSERT_EQ(got.size(), 13u);
   EXPECT_EQ(got[1], "LINE Raw Panels 0.0000 0.0000 2000.0000 0.0000");
   EXPECT_EQ(got[5], "LINE Profiles_1_0 200.0000 0.0000 500.0000 0.0000");
   EXPECT_EQ(got[9], "LINE Profiles_2_1 1000.0000 601.5000 1000.0000 498.5000");
@@ -342,6 +347,18 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
     EXPECT_TRUE(got[i].starts_with("LINE Profiles_1_0 ") || got[i].starts_with("ARC Profiles_1_0 ")) << got[i];
   EXPECT_EQ(got[1], "LINE Profiles_1_0 100.0000 50.0000 300.0000 50.0000");
   EXPECT_EQ(got.back(), "ARC Profiles_1_0 900.0000 550.0000 50.0000 180.0000 0.0000");
+
+  // Read back as CAD programs read it: ezdxf's audit finds nothing and every
+  // layer used is declared (scripts/check_dxf_readback.py; ezdxf adds
+  // Defpoints itself), and the unit the drawings were read in is declared.
+  writing_.insunits = 4;
+  ExportDXF(drawing, false, dxf.string(), sheets, parts, writing_);
+  const fs::path report = dir_ / "readback.txt";
+  const std::string cmd = std::string(TESSOR_PYTHON) + " '" + TESSOR_SOURCE_DIR + "/scripts/check_dxf_readback.py' '" +
+                          dxf.string() + "' > '" + report.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(report);
+  EXPECT_NE(ReadAll(report).find("0 audit problems, units 4, layers ['0', 'Defpoints', 'Profiles_1_0']"), std::string::npos)
+      << ReadAll(report);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ for e in doc.modelspace():
         out += [f(e.dxf.center.x), f(e.dxf.center.y), f(e.dxf.radius), f(e.dxf.start_angle % 360), f(e.dxf.end_angle % 360)]
     elif t == "CIRCLE":
         out += [f(e.dxf.center.x), f(e.dxf.center.y), f(e.dxf.radius)]
+    elif t == "TEXT":
+        out += [e.dxf.text, f(e.dxf.height)]
     print(" ".join(out))
 )PY";
   const fs::path out = scratch / "out.txt";

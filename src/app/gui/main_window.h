@@ -30,6 +30,7 @@
 #include "app/gui/gui_services.h"
 #include "app/report/outline_shape.h"
 #include "app/shell/shell.h"
+#include "model/dxf_import.h"
 
 class QAction;
 class QCheckBox;
@@ -74,6 +75,7 @@ struct TTableTab {
   QPushButton* save = nullptr;
   QPushButton* save_as = nullptr;
   QPushButton* add = nullptr;
+  QPushButton* layers = nullptr;  // the layers of the current row's drawing
   QPushButton* del = nullptr;
   QPushButton* del_all = nullptr;
   int failed_step = 0;            // of the last preview paint
@@ -135,7 +137,11 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ListBoxProfilesTableClick();
   // Adds one drawing to a table as Add does; false (its message shown) when
   // it cannot be read.
-  bool AddDxfFile(bool b_panels, const std::string& path);
+  bool AddDxfFile(bool b_panels, const std::string& path, const std::vector<std::string>& skip_layers = {});
+  // The layers of the drawings that can be chosen (not left out by Layers never read).
+  std::vector<TDxfLayer> ReadableLayers(const std::vector<std::string>& paths) const;
+  // The layer editor of the current row: its drawing read again with the layers ticked.
+  void EditRowLayers(bool b_panels);
   // Adds drawings to the table of the tab they were dropped on.
   void AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths);
   // File > Import ... List (CSV): the list's rows are added to the table.
@@ -306,6 +312,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   TColorPicker* ColorBoxEdgeRawPanel = nullptr;
   QLineEdit* LabeledEditDxfFontSize = nullptr;
   QCheckBox* CheckBoxIgnoreBlock = nullptr;
+  QComboBox* ComboBoxDxfUnits = nullptr;        // "Units"
+  QLineEdit* EditDxfJoinGap = nullptr;          // "Join ends closer than"
+  QLineEdit* EditDxfIgnoreLayers = nullptr;     // "Layers never read"
   QCheckBox* CheckBoxKeepLayer = nullptr;
   // Hidden controls that carry their keys of the options file.
   QGroupBox* RadioGroupRawPanels = nullptr;

@@ -164,6 +164,23 @@ void TMainForm::BuildSettingTab() {
   CheckBoxIgnoreBlock = new QCheckBox("Ignore BLOCKS sections", page);
   CheckBoxIgnoreBlock->setChecked(true);
   grid->addWidget(CheckBoxIgnoreBlock, row++, 1);
+
+  // How drawings are read when they are added.
+  grid->addWidget(new QLabel("Units", page), row, 0);
+  ComboBoxDxfUnits = new QComboBox(page);
+  ComboBoxDxfUnits->addItems({"as drawn", "mm", "inch"});
+  ComboBoxDxfUnits->setToolTip("drawings that declare other units are scaled to these when they are added");
+  grid->addWidget(ComboBoxDxfUnits, row++, 1, Qt::AlignLeft);
+  grid->addWidget(new QLabel("Join ends closer than", page), row, 0);
+  EditDxfJoinGap = new QLineEdit("0.001", page);
+  EditDxfJoinGap->setToolTip("gaps of a drawing's outlines up to this wide are closed when it is added (drawing units)");
+  EditDxfJoinGap->setMaximumWidth(120);
+  grid->addWidget(EditDxfJoinGap, row++, 1, Qt::AlignLeft);
+  grid->addWidget(new QLabel("Layers never read", page), row, 0);
+  EditDxfIgnoreLayers = new QLineEdit(page);
+  EditDxfIgnoreLayers->setToolTip("layer names separated by commas, * for any text (DIM*, TITLE)");
+  EditDxfIgnoreLayers->setMinimumWidth(240);
+  grid->addWidget(EditDxfIgnoreLayers, row++, 1, Qt::AlignLeft);
   CheckBoxKeepLayer = new QCheckBox("Keep DXF Layers", page);
   CheckBoxKeepLayer->setToolTip("the layouts will keep source DXF layer name");
   CheckBoxKeepLayer->setChecked(true);
@@ -232,6 +249,9 @@ std::vector<TSettingBinding> TMainForm::SettingBindings() const {
       {"FONT_SIZE_DXF", LabeledEditDxfFontSize},
       {"KEEP_DXF_LAYER", CheckBoxKeepLayer},
       {"IGNORE_BLOCKS_SECTIONS", CheckBoxIgnoreBlock},
+      {"DXF_UNITS", ComboBoxDxfUnits},
+      {"DXF_JOIN_GAP", EditDxfJoinGap},
+      {"DXF_IGNORE_LAYERS", EditDxfIgnoreLayers},
       {"USE_INNER", CheckBoxNestInClosed},
       {"FILL_PROFILE", CheckBoxFillProfile},
       {"STOCK_IS_LIMIT", CheckBoxStockIsLimit},
@@ -257,6 +277,9 @@ void TMainForm::ConnectSettingHandlers() {
       connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { ChangeSetting(key, v); });
     else if (auto* button = qobject_cast<QAbstractButton*>(b.control))
       connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { ChangeSetting(key, on); });
+    else if (auto* combo = qobject_cast<QComboBox*>(b.control))
+      connect(combo, &QComboBox::currentTextChanged, this,
+              [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
     else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
       connect(edit, &QLineEdit::textChanged, this,
               [this, key](const QString& t) { ChangeSetting(key, t.toStdString()); });
@@ -294,6 +317,16 @@ void TMainForm::SettingToControls() {
       const bool on = std::get<bool>(value);
       if (b.off_partner != nullptr && !on) b.off_partner->setChecked(true);
       else button->setChecked(on);
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
+      // A text the list does not hold (a hand-edited options file) is shown as it is.
+      const QString text = Q(Trim(std::get<std::string>(value))).toLower();
+      const int at = combo->findText(text);
+      if (at >= 0) {
+        combo->setCurrentIndex(at);
+      } else {
+        combo->addItem(Q(std::get<std::string>(value)));
+        combo->setCurrentIndex(combo->count() - 1);
+      }
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
       const QString text = Q(std::get<std::string>(value));
       edit->setText(text);

@@ -18,11 +18,13 @@
 #include <set>
 
 #include "app/gui/color_picker.h"
+#include "app/gui/layer_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/paint_box.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
+#include "model/dxf_import.h"
 #include "model/dxfcheck.h"
 #include "model/profile_io.h"
 
@@ -55,20 +57,19 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
   return files;
 }
 
-// Reads the drawing into row. "" when it reads and closes; else why not,
-// naming the file.
-std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string& path,
-                               const TDxfReadSettings& dxf_read) {
+// Reads the drawing as its parts into import. "" when it reads and closes;
+// else why not, naming the file.
+std::string ReadCheckedDrawing(TDxfImport& import, const std::string& path, const TDxfReadSettings& dxf_read,
+                               const std::vector<std::string>& skip_layers) {
   TMessages messages;
   std::string refusal;
   try {
-    if (!row.ReadDXFFile(b_panels, path, dxf_read, &messages)) refusal = Trim(messages.Text());
+    if (!ImportDxfParts(path, dxf_read, skip_layers, import, &messages)) refusal = Trim(messages.Text());
+    else refusal = import.problem;
   } catch (const std::exception& e) {  // the file cannot be opened or read
     refusal = e.what();
   }
-  if (!refusal.empty()) return refusal;
-  const std::string problem = DescribeShapeProblem(row.lines_set);
-  return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
+  return refusal;
 }
 
 // Rows whose outline cannot be used are kept but shown in red, with the
@@ -137,6 +138,8 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   buttons->addSpacing(24);
   tab.add = button("Add", b_panels ? "add raw panels from DXF files (or drop DXF files on this tab)"
                                    : "add profiles from DXF files (or drop DXF files on this tab)");
+  tab.layers = button("Layers", b_panels ? "choose the layers of the current raw panel's drawing to read"
+                                          : "choose the layers of the current profile's drawing to read");
   tab.del = button("Delete", b_panels ? "delete current raw panel from table" : "delete current profile record from table");
   tab.del_all = button("Delete All", b_panels ? "remove all from table" : "remove all profiles from table");
   buttons->addStretch(1);
@@ -180,6 +183,7 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   connect(tab.save, &QPushButton::clicked, this, [this, b_panels] { SaveTableButton(b_panels); });
   connect(tab.save_as, &QPushButton::clicked, this, [this, b_panels] { SaveTableAsButton(b_panels); });
   connect(tab.add, &QPushButton::clicked, this, [this, b_panels] { AddFromDxfButton(b_panels); });
+  connect(tab.layers, &QPushButton::clicked, this, [this, b_panels] { EditRowLayers(b_panels); });
   connect(tab.del, &QPushButton::clicked, this, [this, b_panels] { DeleteRowButton(b_panels); });
   connect(tab.del_all, &QPushButton::clicked, this, [this, b_panels] { DeleteAllButton(b_panels); });
 }
@@ -422,32 +426,48 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   request.initial_dir = folder;  // empty: the dialog's own default folder
   request.multiple = true;
   const std::vector<std::string> chosen = services.ChooseFiles(this, request);
+  if (chosen.empty()) return;
+  // Drawings of several layers: which to read (cancelled: nothing is added).
+  std::vector<std::string> unticked;
+  const std::vector<TDxfLayer> layers = ReadableLayers(chosen);
+  if (layers.size() > 1) {
+    // Layers the drawing has frozen or off are offered unticked.
+    std::vector<std::string> hidden;
+    for (const TDxfLayer& layer : layers)
+      if (layer.hidden) hidden.push_back(layer.name);
+    TLayerDialog dialog(this, request.title + " - layers", layers, hidden);
+    if (services.ExecDialog(dialog) != QDialog::Accepted) return;
+    unticked = dialog.Unticked();
+  }
   // The drawings in the order chosen, as one step; the messages of those
   // that cannot be read in one box.
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   GatherMessages();
-  for (const std::string& path : chosen) AddDxfFile(b_panels, path);
+  for (const std::string& path : chosen) AddDxfFile(b_panels, path, unticked);
   RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
   ShowGatheredMessages();
 }
 
-bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
+bool TMainForm::AddDxfFile(bool b_panels, const std::string& path, const std::vector<std::string>& skip_layers) {
   std::string& folder = b_panels ? shell.env_var.m_cur_raw_panel_dxf_file_dir : shell.env_var.m_cur_profile_dxf_file_dir;
   folder = FolderOf(path);  // remembered whatever the outcome
 
   // A drawing that cannot be read, reads empty or does not close is refused
   // at once, with the reason.
-  TH_Profile row;
-  const std::string refusal = ReadCheckedDrawing(row, b_panels, path, shell.dxf_read);
+  TDxfImport import;
+  const std::string refusal = ReadCheckedDrawing(import, path, shell.dxf_read, skip_layers);
   if (!refusal.empty()) {
     ShowMessage(refusal);
     return false;
   }
+  if (!import.left_out.empty()) ShowMessage("DXF file \"" + path + "\": " + import.left_out);
+  TH_Profile row;
   row.SourceFile = path;
   row.Name = fs::path(path).filename().string();
   row.Num = 1;
   row.Material_type = " ";
   row.comment = " ";
+  row.dxf_skip_layers = skip_layers;
   if (b_panels) {
     row.prority = 1;
     row.cost = 0;
@@ -455,17 +475,74 @@ bool TMainForm::AddDxfFile(bool b_panels, const std::string& path) {
   } else {
     row.bCanMirror = false;
   }
-  if (row.GUID.empty()) row.Gen_GUID(DecimalSeparator());
-
+  // A drawing of several parts gives a row per part: LABEL-1, LABEL-2, ...
   TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
-  table.Add(row);
-  (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(row);
   const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
-  ListAdd(list, row.Name);
+  for (size_t k = 0; k < import.parts.size(); ++k) {
+    TH_Profile part(row);
+    part.lines_set = import.parts[k];
+    if (import.parts.size() > 1) part.Name = row.Name + "-" + IntToStr(static_cast<long long>(k + 1));
+    part.Gen_GUID(DecimalSeparator());
+    table.Add(part);
+    (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(part);
+    ListAdd(list, part.Name);
+  }
   ListSelect(list, table.length() - 1);
   UpdateFields_to_listbox(b_panels, table.length() - 1);
   RepaintPreview(b_panels);
   return true;
+}
+
+std::vector<TDxfLayer> TMainForm::ReadableLayers(const std::vector<std::string>& paths) const {
+  // Layers that Layers never read leaves out are not offered.
+  std::vector<TDxfLayer> layers;
+  for (const TDxfLayer& layer : LayersOfDrawings(paths, shell.dxf_read))
+    if (!LayerLeftOut(layer.name, shell.dxf_read, {})) layers.push_back(layer);
+  return layers;
+}
+
+void TMainForm::EditRowLayers(bool b_panels) {
+  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
+  const int index = Tab(b_panels).list->currentRow();
+  if (index < 0 || index >= table.length()) return;
+  const TH_Profile row = table[index];
+  const std::vector<TDxfLayer> layers = ReadableLayers({row.SourceFile});
+  if (layers.empty()) {
+    ShowMessage(shell.captions.MSG_OPEN_FILE_ERROR + "[" + row.SourceFile + "]");
+    return;
+  }
+  TLayerDialog dialog(this, "Layers of " + fs::path(row.SourceFile).filename().string(), layers, row.dxf_skip_layers);
+  if (services.ExecDialog(dialog) != QDialog::Accepted) return;
+  const std::vector<std::string> unticked = dialog.Unticked();
+  TDxfImport import;
+  const std::string refusal = ReadCheckedDrawing(import, row.SourceFile, shell.dxf_read, unticked);
+  if (!refusal.empty()) {
+    ShowMessage(refusal);  // the row stays as it was
+    return;
+  }
+  if (!import.left_out.empty()) ShowMessage("DXF file \"" + row.SourceFile + "\": " + import.left_out);
+  // The row takes the drawing's outline as now read; a drawing that now
+  // holds several parts replaces it by a row per part.
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
+  std::vector<TH_Profile> rows;
+  for (size_t k = 0; k < import.parts.size(); ++k) {
+    TH_Profile part(row);
+    part.lines_set = import.parts[k];
+    part.dxf_skip_layers = unticked;
+    if (import.parts.size() > 1) part.Name = row.Name + "-" + IntToStr(static_cast<long long>(k + 1));
+    part.Gen_GUID(DecimalSeparator());
+    rows.push_back(std::move(part));
+  }
+  table.profiles.erase(table.profiles.begin() + index);
+  table.profiles.insert(table.profiles.begin() + index, rows.begin(), rows.end());
+  for (const TH_Profile& part : rows) (b_panels ? shell.raw_panels_archive : shell.profiles_archive).Add(part);
+  const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
+  ListClear(list);
+  for (const TH_Profile& r : table.profiles) ListAdd(list, r.Name);
+  ListSelect(list, index);
+  RecordTableChange(b_panels ? "Layers of a raw panel" : "Layers of a profile", std::move(before));
+  UpdateFields_to_listbox(b_panels, index);
+  RepaintPreview(b_panels);
 }
 
 void TMainForm::AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths) {

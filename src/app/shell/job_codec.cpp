@@ -80,6 +80,12 @@ TJson Profile(const TH_Profile& p) {
   o.Set("overlap", Num(p.be_overlap));
   // Written only for a part with a rule of its own; without it the job's rule holds.
   if (p.rotation_rule != TRotationRule::job_default) o.Set("rotation", TJson::String(RotationRuleText(p.rotation_rule)));
+  // Written only for a row read with layers unticked.
+  if (!p.dxf_skip_layers.empty()) {
+    TJson layers = TJson::Array();
+    for (const std::string& name : p.dxf_skip_layers) layers.Add(TJson::String(name));
+    o.Set("skip_layers", std::move(layers));
+  }
   TJson outline = TJson::Array();
   for (const TH_1Poly& poly : p.lines_set.polys) outline.Add(Contour(poly));
   o.Set("outline", std::move(outline));
@@ -267,6 +273,11 @@ TH_Profile ProfileOf(const TJson& o, const std::string& where) {
     const std::optional<TRotationRule> parsed = ParseRotationRule(text);
     if (!parsed) Fault(Dot(where, "rotation"), "one of free, 90, 180, none expected");
     p.rotation_rule = *parsed;
+  }
+  if (const TJson* layers = o.Find("skip_layers")) {
+    const std::string at = Dot(where, "skip_layers");
+    const std::vector<TJson>& names = ListOf(*layers, at);
+    for (size_t i = 0; i < names.size(); ++i) p.dxf_skip_layers.push_back(StringOf(names[i], At(at, i)));
   }
   const std::string list = Dot(where, "outline");
   const std::vector<TJson>& outline = ListOf(Member(o, "outline", where), list);

@@ -2,10 +2,12 @@
 #include "app/shell/settings_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
+#include "model/dxf_import.h"
 
 namespace {
 
@@ -39,6 +41,28 @@ bool IsRotationRule(const std::string& value) {
 void UseRotationRule(TShellState& s, const std::string& text) {
   const auto rule = ParseRotationRule(text);
   s.options.rotation = rule && *rule != TRotationRule::job_default ? *rule : TRotationRule::free;
+}
+
+// "as drawn" (0), "mm" (4) or "inch" (1), any letter case; -1 for another text.
+int DxfUnitsCode(const std::string& value) {
+  std::string v = Trim(value);
+  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (v == "as drawn" || v.empty()) return 0;
+  if (v == "mm") return 4;
+  if (v == "inch") return 1;
+  return -1;
+}
+
+bool IsDxfUnits(const std::string& value) { return DxfUnitsCode(value) >= 0; }
+
+bool IsJoinGap(const std::string& value) {
+  double gap = 0;
+  return TryStrToFloat(value, gap) && std::isfinite(gap) && gap >= 0;
+}
+
+std::string NotDxfUnits() { return "is not one of as drawn, mm, inch"; }
+std::string NotJoinGap() {
+  return "is not a distance of 0 or more (decimal separator '" + std::string(1, DecimalSeparator()) + "')";
 }
 
 std::string NotWhole() { return "is not a whole number"; }
@@ -118,6 +142,19 @@ const TSettingRow kRows[] = {
      TBoolSetting{[](S& s) -> bool& { return s.setting.ignore_blocks_checked; }, true,
                   [](S& s, bool v) { s.dxf_read.ignore_blocks_sections = v; }},
      kUseOnChange, kRunNumber},
+    // How drawings are read when they are added (the tabs, the CSV lists).
+    {"DXF_UNITS",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.dxf_units_text; }, "as drawn", false, nullptr,
+                  [](S& s, const std::string& v) { s.dxf_read.units = std::max(DxfUnitsCode(v), 0); }},
+     kUseOnChange, {IsDxfUnits, nullptr, NotDxfUnits}},
+    {"DXF_JOIN_GAP",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.dxf_join_gap_text; }, "0.001", true,
+                  [](S& s, double v) { s.dxf_read.join_gap = std::isfinite(v) && v > 0 ? v : 0; }},
+     kUseOnChange, {IsJoinGap, nullptr, NotJoinGap}},
+    {"DXF_IGNORE_LAYERS",
+     TTextSetting{[](S& s) -> std::string& { return s.setting.dxf_ignore_layers_text; }, "", false, nullptr,
+                  [](S& s, const std::string& v) { s.dxf_read.ignore_layers = SplitLayerList(v); }},
+     kUseOnChange},
     {"USE_INNER",
      TBoolSetting{[](S& s) -> bool& { return s.setting.nest_in_closed_checked; }, false,
                   [](S& s, bool v) { s.options.be_nest_in_closed = v; }},

@@ -40,7 +40,7 @@ struct TTextSetting {
   const char* def;
   bool is_number = false;                      // written in the general number form when it converts
   void (*use)(TShellState&, double value) = nullptr;  // a number's value (0 when it does not convert)
-  void (*use_text)(TShellState&, const std::string& text) = nullptr;  // the text itself
+  void (*use_text)(TShellState&, const std::string& text) = nullptr;  // a text's value
 };
 
 // A colour; a missing key keeps the current colour. `shown` is the colour

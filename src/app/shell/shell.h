@@ -95,6 +95,9 @@ struct TSettingControls {
   bool nest_in_closed_checked = false;  // "use inner"
   bool keep_dxf_layer_checked = true;   // "Keep DXF Layers"
   bool ignore_blocks_checked = true;    // "Ignore BLOCKS sections"
+  std::string dxf_units_text = "as drawn";  // "Units": as drawn, mm or inch
+  std::string dxf_join_gap_text = "0.001";  // "Join ends closer than"
+  std::string dxf_ignore_layers_text;       // "Layers never read"
   bool fill_profile_checked = false;    // "fill profile"
   bool stock_is_limit_checked = false;  // "Stock is a limit"
   std::string rotation_text = "free";   // "Rotation": the turns of parts without a rule of their own

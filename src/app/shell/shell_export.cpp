@@ -1,16 +1,37 @@
 // "Export DXF and Report" and "Update All Tables".
 #include <filesystem>
+#include <set>
 
 #include "app/shell/shell.h"
 #include "app/shell/shortfall.h"
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "model/dxfcheck.h"
 #include "output/export.h"
 #include "output/export_check.h"
 #include "output/reports.h"
 
 namespace {
+
+// The unit the drawings of the result were read in: the one Units scales
+// them to, else the one unit all drawings that declare a unit declare; -1
+// when they declare none, or different ones.
+int DrawingUnits(const TShellState& shell) {
+  if (shell.dxf_read.units > 0) return shell.dxf_read.units;
+  std::set<std::string> files;
+  for (const TH_Profiles* table : {&shell.result.raw_sheets, &shell.result.raw_parts})
+    for (const TH_Profile& row : table->profiles)
+      if (!Trim(row.SourceFile).empty()) files.insert(Trim(row.SourceFile));
+  int found = -1;
+  for (const std::string& file : files) {
+    const int units = DxfDeclaredUnits(file);
+    if (units <= 0) continue;
+    if (found > 0 && units != found) return -1;
+    found = units;
+  }
+  return found;
+}
 
 // Drawings are written with the DXF settings in use and the tolerance of the
 // run that made the result.
@@ -18,6 +39,7 @@ TLayoutWriting LayoutWriting(const TShellState& shell) {
   TLayoutWriting writing;
   writing.dxf = shell.dxf_write;
   writing.tolerance = shell.result.tolerance;
+  writing.insunits = DrawingUnits(shell);
   return writing;
 }
 
@@ -154,7 +176,8 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
         TH_Layout drawing(layout);
         drawing.profiles.RemoveAll();
         drawing.profiles.Add(offcut);
-        const std::string name = UniqueFileName(OffcutFileName(folder, i, layout.container_profile.Name), taken);
+        // Numbered as the layout drawings are: from 1.
+        const std::string name = UniqueFileName(OffcutFileName(folder, i + 1, layout.container_profile.Name), taken);
         files.Stage(name, LayoutDXFText(drawing, false, raw_panels_table, profiles_table, LayoutWriting(*this)));
       }
     }

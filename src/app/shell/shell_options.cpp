@@ -223,7 +223,11 @@ void TShellState::SetSetting(std::string_view key, const TSettingValue& value) {
         } else if constexpr (std::is_same_v<T, TTextSetting>) {
           if (const std::string* text = std::get_if<std::string>(&value)) {
             v.slot(*this) = *text;
-            if ((row->use_at & kUseOnChange) && v.use_text != nullptr) v.use_text(*this, *text);
+            if (row->use_at & kUseOnChange) {
+              double number = 0;
+              if (v.use != nullptr && v.is_number && TryStrToFloat(*text, number)) v.use(*this, number);
+              if (v.use_text != nullptr) v.use_text(*this, *text);
+            }
           }
         } else {
           if (const TColor* colour = std::get_if<TColor>(&value)) {

@@ -51,9 +51,12 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
 
   // Drawings are read as drawn: a job whose drawings declare different
   // units is told so, naming them.
-  const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table,
-                                               [this](const std::string& file) { return DeclaredUnitsOf(file); });
-  if (!units.empty()) ui.ShowMessage(units);
+  // (With Units set, the drawings were scaled as they were added.)
+  if (dxf_read.units == 0) {
+    const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table,
+                                                 [this](const std::string& file) { return DeclaredUnitsOf(file); });
+    if (!units.empty()) ui.ShowMessage(units);
+  }
 
   ui.ShowRunButton(false);
   stop_request = false;

@@ -12,6 +12,7 @@
 #include "app/shell/shell.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
+#include "model/dxf_import.h"
 #include "model/dxfcheck.h"
 #include "model/profile_io.h"
 
@@ -67,16 +68,32 @@ struct TListDrawingUnits {
   std::optional<std::array<long long, 5>> identity;
 };
 
-// A line of a raw panel list (b_panels) or a profile list into a profile,
-// its outline read from the named DXF file.
-TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
-                         const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read,
-                         TListDrawingUnits& drawing_units) {
+// The rows of one drawing: a drawing of one part gives the row itself, one
+// of several parts a row per part, labelled LABEL-1, LABEL-2, ..., each with
+// the row's other fields and its own outline and GUID.
+std::vector<TH_Profile> RowsOfDrawing(const TH_Profile& row, const TDxfImport& import, char decimal_separator) {
+  std::vector<TH_Profile> rows;
+  for (size_t k = 0; k < import.parts.size(); ++k) {
+    TH_Profile part(row);
+    part.lines_set = import.parts[k];
+    if (import.parts.size() > 1) part.Name = row.Name + "-" + IntToStr(static_cast<long long>(k + 1));
+    part.Gen_GUID(decimal_separator);
+    rows.push_back(std::move(part));
+  }
+  return rows;
+}
+
+// A line of a raw panel list (b_panels) or a profile list into profiles,
+// their outlines read from the named DXF file (one per part it holds).
+std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
+                                      const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read,
+                                      TListDrawingUnits& drawing_units, std::string& note) {
   TH_Profile entry;
   std::string_view rest(line);
   const size_t comma = rest.find(',');
   entry.Name = Trim(rest.substr(0, comma));
   rest.remove_prefix(comma + 1);
+  TDxfImport import;
   try {
     entry.Material_type = SplitField(rest, "no found material type");
     entry.Num = ParseQuantity(SplitField(rest, "no found quantity"));
@@ -91,18 +108,19 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     TMessages messages;
     // The identity first: a change after it makes the run read the units again.
     drawing_units.identity = FileIdentity(entry.SourceFile);
-    if (!entry.ReadDXFFile(b_panels, entry.SourceFile, dxf_read, &messages, &drawing_units.units)) {
+    if (!ImportDxfParts(entry.SourceFile, dxf_read, {}, import, &messages)) {
       // The reader's message names the drawing and the cause.
       const std::string reason = Trim(messages.Text());
       throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
     }
+    drawing_units.units = import.declared_units;
   } catch (const EConvertError& e) {
     throw TImportFailure{e.what()};
   } catch (const EInOutError&) {  // the drawing cannot be opened or read
     throw TImportFailure{captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]"};
   }
-  entry.Gen_GUID(DecimalSeparator());
-  return entry;
+  if (!import.left_out.empty()) note = entry.SourceFile + ": " + import.left_out;
+  return RowsOfDrawing(entry, import, DecimalSeparator());
 }
 
 std::string OpenFailure(const std::string& filename, int err) {
@@ -177,6 +195,7 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
     const std::filesystem::path folder = std::filesystem::path(filename).parent_path();
     std::string line;
     int imported = 0;
+    std::string notes;  // what the drawings left out, one line each
     while (std::getline(file, line)) {
       if (line_no == 1) DropByteOrderMark(line);
       // A line without a comma (an empty one too) ends the list.
@@ -185,19 +204,25 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
         break;
       }
       TListDrawingUnits drawing_units;
-      const TH_Profile entry = ParseListLine(line, b_panels, captions, folder, dxf_read, drawing_units);
-      if (drawing_units.units && drawing_units.identity) {
-        imported_units_[entry.SourceFile] = TImportedUnits{*drawing_units.identity, *drawing_units.units};
-      } else {
-        imported_units_.erase(entry.SourceFile);
+      std::string note;
+      const std::vector<TH_Profile> entries =
+          ParseListLine(line, b_panels, captions, folder, dxf_read, drawing_units, note);
+      if (!note.empty()) notes += (notes.empty() ? "" : "\r\n") + note;
+      for (const TH_Profile& entry : entries) {
+        if (drawing_units.units && drawing_units.identity) {
+          imported_units_[entry.SourceFile] = TImportedUnits{*drawing_units.identity, *drawing_units.units};
+        } else {
+          imported_units_.erase(entry.SourceFile);
+        }
+        table.Add(entry);
+        ui.ListAdd(list, entry.Name);
+        archive.Add(entry);
       }
-      table.Add(entry);
-      ui.ListAdd(list, entry.Name);
-      archive.Add(entry);
       ++imported;
       ++line_no;
     }
     if (file.bad()) throw TImportFailure{"Cannot read file \"" + filename + "\""};
+    if (!notes.empty()) ui.ShowMessage(notes);
   } catch (const TImportFailure& failure) {
     ui.ShowMessage("[" + failure.message + "] " + filename + " line :" + IntToStr(line_no) + " " +
                    captions.MSG_IMPORT_FILE_FORMAT_WRONG);
