@@ -204,9 +204,9 @@ class GuiStartupTest : public QObject {
     QVERIFY(services.messages.empty());
 
     // The table of the options file, its first line shown.
-    QListWidget* list = form->Tab(true).list;
+    TTableGrid* list = form->Tab(true).list;
     QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(1)->text(), QString("Sheet B"));
+    QCOMPARE(list->LabelText(1), QString("Sheet B"));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(form->Tab(true).editor->Value("Label"), std::string("Sheet A"));
     QCOMPARE(form->Tab(true).file_label->text().toStdString(), dir / "stock.rpd");

@@ -29,6 +29,7 @@
 
 #include "app/gui/paint_box.h"
 #include "app/gui/splash_about.h"
+#include "app/gui/table_grid.h"
 #include "app/gui/value_editor.h"
 #include "app/report/shell_report.h"
 #include "base/livecount.h"
@@ -466,44 +467,57 @@ void TMainForm::ShowGatheredMessages() {
 bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this, text); }
 
 QListWidget* TMainForm::ListOf(TShellList list) const {
-  switch (list) {
-    case TShellList::RawPanels: return raw_tab_.list;
-    case TShellList::Profiles: return profile_tab_.list;
-    case TShellList::Layouts: return ListBoxLayouts;
-  }
-  return nullptr;
+  // Only the layouts are a list box; the tables are grids over the shell's tables.
+  return list == TShellList::Layouts ? ListBoxLayouts : nullptr;
 }
 
 void TMainForm::ListClear(TShellList list) {
   ++list_update_;
-  ListOf(list)->clear();
+  if (QListWidget* box = ListOf(list)) box->clear();
+  else ReloadGrid(list == TShellList::RawPanels);
   --list_update_;
 }
 
 void TMainForm::ListAdd(TShellList list, const std::string& line) {
   ++list_update_;
-  auto* item = new QListWidgetItem(Q(line));
-  item->setToolTip(Q(line));  // a long label can be read whole
-  ListOf(list)->addItem(item);
+  if (QListWidget* box = ListOf(list)) {
+    auto* item = new QListWidgetItem(Q(line));
+    item->setToolTip(Q(line));  // a long label can be read whole
+    box->addItem(item);
+  } else {
+    // The grid reads the row from the table; it only needs to know there are more.
+    ReloadGrid(list == TShellList::RawPanels);
+  }
   --list_update_;
+}
+
+void TMainForm::ReloadGrid(bool b_panels) {
+  Tab(b_panels).list->Model()->Reload();
+  // Whether a profile has a panel of its material follows the raw panels.
+  if (b_panels) profile_tab_.list->Model()->RowsChanged();
 }
 
 void TMainForm::ListSelect(TShellList list, int index) {
   ++list_update_;
-  QListWidget* box = ListOf(list);
-  if (index >= 0 && index < box->count()) {
-    box->setCurrentRow(index);
+  if (QListWidget* box = ListOf(list)) {
+    if (index >= 0 && index < box->count()) {
+      box->setCurrentRow(index);
+    } else {
+      box->setCurrentRow(-1);
+      box->clearSelection();
+    }
   } else {
-    box->setCurrentRow(-1);
-    box->clearSelection();
+    Tab(list == TShellList::RawPanels).list->setCurrentRow(index);
   }
   --list_update_;
 }
 
 int TMainForm::ListSelected(TShellList list) const {
-  const QListWidget* box = ListOf(list);
-  const int row = box->currentRow();
-  return row >= 0 && row < box->count() ? row : -1;
+  if (const QListWidget* box = ListOf(list)) {
+    const int row = box->currentRow();
+    return row >= 0 && row < box->count() ? row : -1;
+  }
+  return Tab(list == TShellList::RawPanels).list->currentRow();
 }
 
 void TMainForm::SetFileLabel(TShellTable table, const std::string& text) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/gui/gui_services.h"
+#include "app/gui/table_grid.h"
 #include "app/report/outline_shape.h"
 #include "app/shell/shell.h"
 
@@ -65,7 +66,7 @@ struct TTableTab {
   bool b_panels = true;
   QWidget* page = nullptr;
   QLabel* file_label = nullptr;   // LabelRawPanelsFilename / LabelProfilesFilename
-  QListWidget* list = nullptr;    // ListBoxRawPanelsTable / ListBoxProfilesTable
+  TTableGrid* list = nullptr;     // ListBoxRawPanelsTable / ListBoxProfilesTable: the table, a column per field
   TValueListEditor* editor = nullptr;  // ValueListEditorRawPanel / ValueListEditorProfile
   TPaintBox* preview = nullptr;   // PaintBoxRawPanelPreview / PaintBoxProfilePreview
   QLabel* size_label = nullptr;   // LabelRawpanelsize / LabelProfileSize
@@ -117,6 +118,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // ---- the table tabs ----
   TTableTab& Tab(bool b_panels) { return b_panels ? raw_tab_ : profile_tab_; }
+  const TTableTab& Tab(bool b_panels) const { return b_panels ? raw_tab_ : profile_tab_; }
   void InitAllCaptions();
   void RawPanels_UpdateFields_to_listbox(int index);
   void Profiles_UpdateFields_to_listbox(int index);
@@ -236,6 +238,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   void SetFileLabel(TShellTable table, const std::string& text) override;
   void ShowTableRow(TShellTable table, int index) override;
   void CommitTableEditors() override;
+  void TableRowsChanged(TShellTable table) override;
   void ActivateTab(TShellTab tab) override;
   void FocusField(TShellField field) override;
   void ShowLayout(const TH_Layout* layout) override;
@@ -367,14 +370,19 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ChangeSetting(const std::string& key, const TSettingValue& value);
   std::vector<TSettingBinding> SettingBindings() const;
   QWidget* TabPage(TShellTab tab) const;
+  // The Layouts list box; null for the tables, which are grids.
   QListWidget* ListOf(TShellList list) const;
+  void ReloadGrid(bool b_panels);
   void UpdateFields_to_listbox(bool b_panels, int index);
   // Editor into row `index`; a change is one step of the undo history.
   void UpdateFields_to_database(bool b_panels, int index);
-  void WriteEditorToRow(bool b_panels, TH_Profile& row);
-  // A change of a table (rows added, deleted, opened, imported) as one undo
-  // step when the table differs from `before`.
-  void RecordTableChange(const std::string& name, TShellSnapshot before);
+  // A value typed into a cell of the table: set on the selected rows when
+  // the cell's row is one of them, else on that row.
+  void OnGridEdit(bool b_panels, int row, TTableField field, const std::string& text);
+  // A change of a table as one undo step when it differs from `before`.
+  void RecordTableChange(const std::string& name, TShellSnapshot before) {
+    shell.RecordTableChange(name, std::move(before));
+  }
   void BuildFileMenu();
   void BuildEditMenu();
   void RepaintPreview(bool b_panels);

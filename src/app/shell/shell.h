@@ -17,6 +17,7 @@
 #include "app/shell/layout_edit.h"
 #include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
+#include "app/shell/table_edit.h"
 #include "app/shell/undo.h"
 #include "base/captions.h"
 #include "base/drawing_settings.h"
@@ -206,6 +207,21 @@ class TShellState {
   // cannot be taken. An empty name does nothing.
   bool OpenRawPanelsFile(const std::string& s_filename);
   bool OpenProfilesFile(const std::string& s_filename);
+
+  // ---- table edits (table_edit.cpp) ----
+  // One field of several rows set to one value, as one undo step; refused
+  // (nothing changed) when the text does not convert.
+  TTableEdit SetTableField(bool b_panels, const std::vector<int>& rows, TTableField field, const std::string& text);
+  // The field editor into row `index`, the fields in their order; a value
+  // that does not convert stops the write there (refusal set) with the
+  // fields before it written. A change is one undo step.
+  TTableEdit WriteTableRow(bool b_panels, int index, const std::vector<std::pair<TTableField, std::string>>& values);
+  // Rows deleted (the archive keeps its copies); the first row is then selected.
+  TTableEdit DeleteTableRows(bool b_panels, const std::vector<int>& rows);
+  TTableEdit DeleteAllTableRows(bool b_panels);
+  // A change of the tables (rows added, opened, imported) as one undo step
+  // when they differ from `before`.
+  void RecordTableChange(const std::string& name, TShellSnapshot before);
 
   // ---- the run ----
   // A full run's start: empties the result, then the common start.

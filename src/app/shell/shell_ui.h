@@ -44,6 +44,9 @@ class TShellUi {
   // Writes the field editors of both table tabs back into their selected
   // rows, so that an edit not yet committed takes part in a run.
   virtual void CommitTableEditors() = 0;
+  // Rows of the table changed in place (no row added or removed): the tab
+  // shows them again and keeps its selection.
+  virtual void TableRowsChanged(TShellTable table) { (void)table; }
 
   virtual void ActivateTab(TShellTab tab) = 0;
   virtual void FocusField(TShellField field) = 0;
