@@ -146,11 +146,14 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
   shell.ThreadDone(TRunOutcome{true, "Not enough raw panels", ""});
   EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
-  // The engine's message, then every part the result leaves out.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not enough raw panels\r\n"
-                                                  "Parts not placed (label, material, wanted, placed):\r\n"
-                                                  "  'A' (steel): 20 wanted, 12 placed\r\n"
-                                                  "  'Other' (alu): 2 wanted, 0 placed"});
+  // The result per material, what it leaves out with the reason, then the engine's message.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
+                                                  "steel: 3 sheets at 4.0 %, 12 of 20 parts placed\r\n"
+                                                  "  Sheet \u00d7 3: 4.0 % used\r\n"
+                                                  "  'A': 8 of 20 not placed: no room left on the raw panels of this material\r\n"
+                                                  "alu: 0 sheets, 0 of 2 parts placed\r\n"
+                                                  "  'Other': 2 of 2 not placed: no raw panel has this material type\r\n"
+                                                  "Not enough raw panels"});
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
@@ -168,8 +171,10 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.profiles_table.profiles.pop_back();
   MakeResult(7);
   shell.ThreadDone(TRunOutcome{true, "", ""});
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels used beyond their stock (label, stock, times used, "
-                                                  "shortfall):\r\n  'Sheet' (steel): stock 5, used 7 times, 2 short"});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
+                                                  "steel: 7 sheets at 4.0 %, 28 of 28 parts placed\r\n"
+                                                  "  Sheet \u00d7 7: 4.0 % used\r\n"
+                                                  "  'Sheet': stock 5, used 7 (2 beyond stock)"});
   ui.messages.clear();
   shell.b_hide_window = true;
   shell.ThreadDone(TRunOutcome{true, "", ""});

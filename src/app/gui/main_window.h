@@ -55,6 +55,7 @@ class QToolButton;
 class TLayoutPaintBox;
 class TPaintBox;
 class TValueListEditor;
+class TResultPanel;
 class TBladeWidthValidator;
 
 // A colour picker: a button that shows its colour and opens the colour dialog.
@@ -345,6 +346,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   QToolButton* ButtonLayoutZoomIn = nullptr;
   QToolButton* ButtonLayoutZoomOut = nullptr;
   QLabel* LabelLayoutInfo = nullptr;  // the shown sheet's size, parts, utilisation and scrap
+  TResultPanel* ResultPanel = nullptr;  // the whole result per material
+  // The result panel shows the current result again (after a run or an edit).
+  void ShowResultPanel();
 
   void TestLeakClick();
 

@@ -108,6 +108,7 @@ struct TRunOutcome {
   bool completed = false;  // false when the engine raised an error
   std::string message;     // GetSolution's text (when completed)
   std::string failure;     // the error's text (when not completed)
+  double seconds = -1;     // how long the run took; below 0 when not measured
 };
 
 struct TExportResult {
@@ -151,6 +152,7 @@ class TShellState {
   bool layout_editing = false;
   void SetLayoutEditing(bool enabled);
   std::string s_solution_message;
+  double last_run_seconds = -1;  // how long the last run took (below 0: not known)
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question
   TSettingControls setting;
