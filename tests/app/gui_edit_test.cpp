@@ -166,7 +166,7 @@ class GuiEditTest : public QObject {
     QVERIFY2(services.save_questions.back().find("edited by hand") != std::string::npos,
              services.save_questions.back().c_str());
     QCOMPARE(StateText(s), edited);
-    QVERIFY(!std::filesystem::exists(dir / "default.opt"));  // the exit did not run
+    QCOMPARE(GuiReadFile(dir / "default.opt"), std::string("[OPTIONS]\r\nSEARCH_SECONDS=0\r\n"));  // the exit did not run
 
     // Save with no job file asks for one; cancelling that keeps the window.
     services.save_answer = TSaveAnswer::Save;

@@ -22,6 +22,8 @@
 #include "app/gui/splash_about.h"
 #include "app/gui/value_editor.h"
 #include "base/livecount.h"
+#include <QSpinBox>
+#include "app/gui/start_panel.h"
 #include "gui_support.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
@@ -54,7 +56,13 @@ class GuiStartupTest : public QObject {
   void firstStartShowsTheFrameAndWritesEveryDefault() {
     TGuiTempDir dir;
     TScriptedServices services;
-    auto form = StartWindow(services, dir.str());
+    auto form = StartWindow(services, dir.str(), {"tessor"}, true);
+
+    // Empty tables: the first screen says what to do, with its buttons.
+    QVERIFY(form->StartPanel->isVisible());
+    for (QPushButton* b : {form->StartPanel->add_panels, form->StartPanel->add_parts, form->StartPanel->import_panels,
+                           form->StartPanel->import_parts, form->StartPanel->open_job})
+      QVERIFY(b->isVisible() && !b->toolTip().isEmpty());
 
     // "[*]" is where the modified mark shows; a fresh start has nothing unsaved.
     QCOMPARE(form->windowTitle(), QString("Tessor Plano " TESSOR_EXPECTED_VERSION "[*]"));
@@ -132,6 +140,7 @@ class GuiStartupTest : public QObject {
     // The Setting tab at its defaults.
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
     QCOMPARE(form->TrackBarOptimizeSpeed->maximum(), 10);
+    QCOMPARE(form->SpinBoxSearchSeconds->value(), 10);  // a new options file searches 10 s
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("0"));
     QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("8"));
     QVERIFY(form->CheckBoxKeepLayer->isChecked());
@@ -149,18 +158,22 @@ class GuiStartupTest : public QObject {
 
     // Exit through the tool bar: the options file with every default, the
     // tables pointing at the default tables; no update address, no question.
+    const QRect place = form->geometry();
     form->SpeedButtonExit->click();
     QVERIFY(!form->isVisible());
     QVERIFY(services.confirms.empty());
+    const std::string geometry = std::to_string(place.x()) + "," + std::to_string(place.y()) + "," +
+                                 std::to_string(place.width()) + "," + std::to_string(place.height());
     const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
     const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
     QCOMPARE(GuiReadFile(dir / "default.opt"),
-             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
+             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=10", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
                    "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                    "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL="}));
+                   "IGNORE_BLOCKS_SECTIONS=1", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "UPDATE_URL=",
+                   "WINDOW_GEOMETRY=" + geometry, "WINDOW_MAXIMIZED=0"}));
   }
 
   // An options file fills the Setting tab's controls (hidden ones too) and

@@ -249,6 +249,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
 }
 
 void TMainForm::ShowResultPanel() {
+  UpdateStartScreen();
   if (ResultPanel == nullptr) return;
   if (shell.result.empty()) ResultPanel->Clear();
   else ResultPanel->Show(SummariseResult(shell.result, shell.last_run_seconds));

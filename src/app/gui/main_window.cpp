@@ -29,6 +29,10 @@
 
 #include "app/gui/paint_box.h"
 #include "app/gui/splash_about.h"
+#include "app/gui/start_panel.h"
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <sstream>
 #include "app/gui/table_grid.h"
 #include "app/gui/value_editor.h"
 #include "app/report/shell_report.h"
@@ -190,6 +194,7 @@ void TMainForm::BuildFrame() {
   profile_tab_.page = TabSheetProfiles;
   BuildTableTab(raw_tab_);
   BuildTableTab(profile_tab_);
+  BuildStartPanel();
   BuildLayoutsTab();
   BuildTestTab();
   BuildSettingTab();
@@ -198,6 +203,101 @@ void TMainForm::BuildFrame() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::OntimerPlay);
   Timer1->start();
+}
+
+void TMainForm::BuildStartPanel() {
+  // The Raw Panels tab's content and the first screen, one at a time.
+  auto* box = static_cast<QVBoxLayout*>(TabSheetRawPanels->layout());
+  QWidget* table = box->itemAt(0)->widget();
+  box->removeWidget(table);
+  StackRawPanels = new QStackedWidget(TabSheetRawPanels);
+  StackRawPanels->addWidget(table);
+  // It scrolls when the window is small, as the tabs do.
+  auto* start_scroll = new QScrollArea(StackRawPanels);
+  start_scroll->setFrameShape(QFrame::NoFrame);
+  start_scroll->setWidgetResizable(true);
+  StartPanel = new TStartPanel(start_scroll);
+  start_scroll->setWidget(StartPanel);
+  StackRawPanels->addWidget(start_scroll);
+  box->addWidget(StackRawPanels);
+  connect(StartPanel->add_panels, &QPushButton::clicked, this, [this] { AddFromDxfButton(true); });
+  connect(StartPanel->add_parts, &QPushButton::clicked, this, [this] {
+    AddFromDxfButton(false);
+    if (shell.profiles_table.length() > 0) ActivateTab(TShellTab::Profiles);
+  });
+  connect(StartPanel->import_panels, &QPushButton::clicked, this, [this] { ImportCsvList(true); });
+  connect(StartPanel->import_parts, &QPushButton::clicked, this, [this] { ImportCsvList(false); });
+  connect(StartPanel->open_job, &QPushButton::clicked, this, &TMainForm::FileOpenJob);
+  connect(StartPanel->open_example, &QPushButton::clicked, this, &TMainForm::OpenExampleJob);
+  StartPanel->open_example->setVisible(!ExampleJobFolder().empty());
+  UpdateStartScreen();
+}
+
+void TMainForm::UpdateStartScreen() {
+  if (StackRawPanels == nullptr) return;
+  const bool empty = shell.raw_panels_table.length() == 0 && shell.profiles_table.length() == 0 && shell.result.empty();
+  StackRawPanels->setCurrentIndex(empty ? 1 : 0);
+}
+
+std::string TMainForm::ExampleJobFolder() const {
+  const std::string list = FindBesideStart("examples/job/raw_panels.csv");
+  return list.empty() ? std::string() : fs::path(list).parent_path().string();
+}
+
+bool TMainForm::OpenExampleJob() {
+  const std::string from = ExampleJobFolder();
+  if (from.empty()) {
+    ShowMessage("The example job is not installed (examples/job beside the program).");
+    return false;
+  }
+  if (RefuseJobDuringRun() || !CommitTableEditorsOrSay() || !KeepChangesBeforeLosingThem()) return false;
+  // A fresh copy where the user may write: importing a list saves its table beside it.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty()) data = QString::fromStdString((fs::temp_directory_path() / "tessor").string());
+  const fs::path to = fs::path(data.toStdString()) / "example job";
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::create_directories(to, ec);
+  if (!ec) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    ShowMessage("The example job could not be copied to " + to.string() + ": " + ec.message());
+    return false;
+  }
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
+  shell.raw_panels_table.RemoveAll();
+  shell.profiles_table.RemoveAll();
+  const bool ok = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string()) &&
+                  shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+  shell.ShowEverything();
+  RecordTableChange("Open the example job", std::move(before));
+  ActivateTab(TShellTab::Profiles);
+  return ok;
+}
+
+void TMainForm::RestoreWindowGeometry() {
+  // A place that no screen shows any more is not taken.
+  std::istringstream text(shell.window_geometry);
+  int x = 0, y = 0, w = 0, h = 0;
+  char c1 = 0, c2 = 0, c3 = 0;
+  if (text >> x >> c1 >> y >> c2 >> w >> c3 >> h && c1 == ',' && c2 == ',' && c3 == ',' && w > 0 && h > 0) {
+    const QRect wanted(x, y, w, h);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect room = screen->availableGeometry();
+      if (room.intersects(wanted)) {
+        setGeometry(QRect(wanted.topLeft(), wanted.size().boundedTo(room.size()).expandedTo(minimumSizeHint())));
+        break;
+      }
+    }
+  }
+  if (shell.window_maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::RememberWindowGeometry() {
+  const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+  if (normal.isValid())
+    shell.window_geometry = std::to_string(normal.x()) + "," + std::to_string(normal.y()) + "," +
+                            std::to_string(normal.width()) + "," + std::to_string(normal.height());
+  shell.window_maximized = isMaximized();
 }
 
 void TMainForm::BuildFileMenu() {
@@ -321,6 +421,7 @@ void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabReports, false);
   InitAllCaptions();
   ReadOptionsFile(shell.OptionsFileName());
+  RestoreWindowGeometry();
   UpdateRecentMenu();
 
   bool ok = false;
@@ -357,6 +458,7 @@ void TMainForm::FormExit() {
     shell.stop_request = false;
   }
   Timer1->stop();
+  RememberWindowGeometry();
   try {
     shell.FormExit(std::chrono::system_clock::now());
   } catch (const std::exception& e) {  // the options file cannot be written
@@ -493,6 +595,7 @@ void TMainForm::ListAdd(TShellList list, const std::string& line) {
 
 void TMainForm::ReloadGrid(bool b_panels) {
   Tab(b_panels).list->Model()->Reload();
+  UpdateStartScreen();
   // Whether a profile has a panel of its material follows the raw panels.
   if (b_panels) profile_tab_.list->Model()->RowsChanged();
 }

@@ -37,6 +37,7 @@ class QCheckBox;
 class QPainter;
 class QComboBox;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -56,6 +57,8 @@ class TLayoutPaintBox;
 class TPaintBox;
 class TValueListEditor;
 class TResultPanel;
+class TStartPanel;
+class QStackedWidget;
 class TBladeWidthValidator;
 
 // A colour picker: a button that shows its colour and opens the colour dialog.
@@ -347,6 +350,20 @@ class TMainForm : public QMainWindow, public TShellUi {
   QToolButton* ButtonLayoutZoomOut = nullptr;
   QLabel* LabelLayoutInfo = nullptr;  // the shown sheet's size, parts, utilisation and scrap
   TResultPanel* ResultPanel = nullptr;  // the whole result per material
+  // The first screen, in place of the Raw Panels tab while both tables and
+  // the result are empty.
+  QStackedWidget* StackRawPanels = nullptr;
+  TStartPanel* StartPanel = nullptr;
+  void UpdateStartScreen();
+  // Copies the example job into the user's data folder and imports its two
+  // lists; false (said why) when it is not installed or cannot be copied.
+  bool OpenExampleJob();
+  // The example job's folder: examples/job in the start directory or beside
+  // the program; empty when there is none.
+  std::string ExampleJobFolder() const;
+  // The window's place, size and maximised state from and to the options.
+  void RestoreWindowGeometry();
+  void RememberWindowGeometry();
   // The result panel shows the current result again (after a run or an edit).
   void ShowResultPanel();
 
@@ -362,7 +379,10 @@ class TMainForm : public QMainWindow, public TShellUi {
   TBladeWidthValidator* blade_width_validator_ = nullptr;  // owned by the Blade Width field
   void BuildFrame();
   void BuildSettingTab();
+  // Tool tips with units for the Setting tab's controls, the units beside the fields.
+  void DescribeSettingControls(QGridLayout* grid);
   void BuildTableTab(TTableTab& tab);
+  void BuildStartPanel();
   void BuildLayoutsTab();
   void BuildTestTab();
   // A scroll area filling the tab page and the widget inside it that takes

@@ -17,12 +17,13 @@
 namespace {
 
 // Keys of the options file that say where this workstation keeps its files
-// (the table files in use, the last folders, the update address): they
+// (the table files in use, the last folders, the update address, the
+// window's place): they
 // belong to the machine, not to the job, and a job neither saves nor
 // changes them.
 bool IsWorkstationKey(std::string_view key) {
   for (const char* k : {"RAW_PANELS_FILENAME", "PROFILES_FILENAME", "DXF_EXPORT_DIR", "RAW_PANEL_DXF_DIR",
-                        "PROFILE_DXF_DIR", "UPDATE_URL"})
+                        "PROFILE_DXF_DIR", "UPDATE_URL", "WINDOW_GEOMETRY", "WINDOW_MAXIMIZED"})
     if (key == k) return true;
   return false;
 }

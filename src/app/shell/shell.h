@@ -70,7 +70,7 @@ std::string ExportFolderProblem(const std::string& prefix);
 // SetSetting.
 struct TSettingControls {
   int speed_position = 0;              // TrackBarOptimizeSpeed, 0 (Fastest) to 10 (Slowest)
-  int search_seconds = 0;              // "Search time (s)": 0 is the method alone
+  int search_seconds = 10;             // "Search time (s)": 0 is the method alone
   int threads = 0;                     // "Threads": 0 follows the machine
   bool rolling_selected = false;       // radio "Rolling"; "Normal" is selected when false
   bool cost_optimize_checked = false;  // "Cost Optimize"
@@ -155,6 +155,10 @@ class TShellState {
   double last_run_seconds = -1;  // how long the last run took (below 0: not known)
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question
+  // The main window as it was closed: "x,y,width,height" of its normal
+  // place (empty: not known) and whether it was maximised.
+  std::string window_geometry;
+  bool window_maximized = false;
   TSettingControls setting;
   // The values the settings table puts in use: the colours the views and
   // reports paint with, and the DXF reader's and writer's settings.
