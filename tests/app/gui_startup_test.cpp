@@ -176,6 +176,35 @@ class GuiStartupTest : public QObject {
                    "WINDOW_GEOMETRY=" + geometry, "WINDOW_MAXIMIZED=0"}));
   }
 
+  // The first screen's example: a copy of the job is imported (the original
+  // stays as it was), the first screen gives way to the tables, and one
+  // undo takes the tables back to empty.
+  void firstScreenOpensTheExampleJob() {
+    TGuiTempDir dir;
+    std::filesystem::create_directories(dir / "examples/job");
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir / "examples/job",
+                          std::filesystem::copy_options::recursive);
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(dir / "examples/job"),
+                                      std::filesystem::recursive_directory_iterator());
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QVERIFY(form->StartPanel->isVisible());
+    QVERIFY(form->StartPanel->open_example->isVisible());
+    form->StartPanel->open_example->click();
+    QCOMPARE(form->shell.raw_panels_table.length(), 3);
+    QCOMPARE(form->shell.profiles_table.length(), 11);
+    QVERIFY(!form->StartPanel->isVisible());
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetProfiles);
+    QVERIFY(services.messages.empty());
+    QCOMPARE(std::distance(std::filesystem::recursive_directory_iterator(dir / "examples/job"),
+                           std::filesystem::recursive_directory_iterator()),
+             before);
+    QVERIFY(form->shell.Undo());
+    QCOMPARE(form->shell.profiles_table.length(), 0);
+    form->ActivateTab(TShellTab::RawPanels);
+    QVERIFY(form->StartPanel->isVisible());
+  }
+
   // An options file fills the Setting tab's controls (hidden ones too) and
   // names the tables; what the controls hold goes back at exit.
   void startWithOptionsFileFillsTheSettingTab() {
