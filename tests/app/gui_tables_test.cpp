@@ -580,7 +580,7 @@ class GuiTablesTest : public QObject {
     form->FileImportPanelsItem->trigger();
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetRawPanels);
     QCOMPARE(form->shell.raw_panels_table.length(), 0);
-    QVERIFY2(services.messages.back().find("bad.csv line :1") != std::string::npos, services.messages.back().c_str());
+    QVERIFY2(services.messages.back().find("bad.csv, line 1: ") != std::string::npos, services.messages.back().c_str());
     QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
 
     services.file_answers.push_back(std::nullopt);  // cancelled
