@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/result_summary.h"
 #include "app/shell/shortfall.h"
 #include "app/shell/undo.h"
 #include "geometry/pubdata.h"
@@ -153,7 +154,7 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
                                                   "  'A': 8 of 20 not placed: no room left on the raw panels of this material\r\n"
                                                   "alu: 0 sheets, 0 of 2 parts placed\r\n"
                                                   "  'Other': 2 of 2 not placed: no raw panel has this material type\r\n"
-                                                  "Not enough raw panels"});
+                                                  "There are no raw panels left to cut: their quantities are 0 or used up."});
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
@@ -162,6 +163,30 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   EXPECT_TRUE(ui.Called("ShowLayout:Sheet"));
   EXPECT_TRUE(ui.Called("ActivateTab:Layouts"));
   EXPECT_TRUE(shell.b_layouts_ready);
+}
+
+// The engine's text in plain words: fixed texts said out, the bare "not a
+// closed curve" replaced by the drawings that do not close (each once, with
+// the file), a line that comes again counted.
+TEST_F(ShellResultTest, RunMessagesInPlainWordsEachCauseOnce) {
+  TRunResult result;
+  TH_Profile open;
+  WriteFile(dir / "open.dxf", OpenDxf());
+  ASSERT_TRUE(open.ReadDXFFile(false, dir / "open.dxf"));
+  open.Name = "Bracket";
+  open.SourceFile = dir / "open.dxf";
+  result.raw_parts.Add(open);
+  result.raw_parts.Add(open);  // a second row of the same drawing
+  std::string text;
+  for (int i = 0; i < 130; ++i) text += "\r\n" + shell.captions.MSG_DXF_ERROR_NO_CLOSED;
+  text += "\r\nPart 'X' (m) fits no raw panel of that material: left out\r\nPart 'X' (m) fits no raw panel of that "
+          "material: left out\r\n" + shell.captions.MSG_CANT_GET_SOLUTION;
+  const std::vector<std::string> lines = PlainRunMessages(text, result, shell.captions);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Part 'X' (m) fits no raw panel of that material: left out (2 times)");
+  EXPECT_EQ(lines[1].rfind("No layout could be made: ", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("The drawing " + (dir / "open.dxf") + " ('Bracket') cannot be cut: does not close", 0), 0u);
+  EXPECT_TRUE(PlainRunMessages("", result, shell.captions).empty());
 }
 
 // A result that uses a panel beyond its stock says so in the window; batch
@@ -285,7 +310,8 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_EQ(written, std::vector<std::string>{offcut});
   EXPECT_TRUE(fs::exists(offcut));
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"1 offcut drawing written to " + dir.str() +
+                                                  "; the tables were updated with what the layouts use."});
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
 }
 
@@ -314,5 +340,5 @@ TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {
   shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "offcuts";
   EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + (dir / "offcuts")});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(0, (dir / "offcuts"))});
 }

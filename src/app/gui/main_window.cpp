@@ -172,6 +172,9 @@ void TMainForm::BuildFrame() {
   StatusProgress->setMinimumWidth(0);
   StatusProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusProgress, 1);
+  // A message too long for the bar can be read whole in its tool tip.
+  connect(statusBar(), &QStatusBar::messageChanged, this,
+          [this](const QString& message) { statusBar()->setToolTip(message); });
 
   // The page control with its six tabs.
   PageControl1 = new QTabWidget(this);
@@ -530,7 +533,7 @@ void TMainForm::OpenOrSay(const std::string& path, const std::string& what) {
 void TMainForm::ShowMessage(const std::string& text) {
   // The shell's notices of work done are information; the end of a run
   // that found layouts says what the result holds (and leaves out).
-  const bool done = text.rfind(shell.captions.MSG_OFFCUTS_EXPORT_DIR, 0) == 0 ||
+  const bool done = text.find(" offcut drawing") != std::string::npos || text.rfind("No offcut drawing was written", 0) == 0 ||
                     (completing_ && !shell.result.empty());
   Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
 }

@@ -2,6 +2,7 @@
 #include "app/shell/result_summary.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "base/numtext.h"
@@ -50,6 +51,56 @@ std::string NotPlacedReason(const TRunResult& result, const TPartShortfall& part
 }
 
 }  // namespace
+
+std::vector<std::string> PlainRunMessages(const std::string& text, const TRunResult& result,
+                                          const TH_Caption_List& c) {
+  std::vector<std::string> lines;
+  std::vector<int> counts;
+  const auto add = [&](const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) {
+        ++counts[i];
+        return;
+      }
+    lines.push_back(line);
+    counts.push_back(1);
+  };
+  bool open_drawings = false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty()) continue;
+    if (line == Trim(c.MSG_DXF_ERROR_NO_CLOSED)) open_drawings = true;
+    else if (line == c.MSG_CANT_GET_SOLUTION)
+      add("No layout could be made: no part fits on a raw panel of its material type (check the material types, "
+          "the sizes and the blade width).");
+    else if (line == c.MSG_NOT_ENOUGH_PROFILES)
+      add("There is nothing to place: every part's quantity is 0 or already placed.");
+    else if (line == c.MSG_NOT_ENOUGH_RAWPANELS)
+      add("There are no raw panels left to cut: their quantities are 0 or used up.");
+    else if (line == c.MSG_DEFICIT_RAW_PANELS)
+      add("Some raw panels are used more often than their stock.");
+    else add(line);
+  }
+  if (open_drawings) {
+    // Once per drawing, with the file.
+    std::vector<std::string> named;
+    for (const TH_Profiles* table : {&result.raw_sheets, &result.raw_parts})
+      for (const TH_Profile& row : table->profiles) {
+        const std::string problem = DescribeShapeProblem(row.lines_set);
+        if (problem.empty() || std::find(named.begin(), named.end(), row.SourceFile) != named.end()) continue;
+        named.push_back(row.SourceFile);
+        add("The drawing " + row.SourceFile + " ('" + row.Name + "') cannot be cut: " + problem + ".");
+      }
+    if (named.empty()) add("A drawing does not close into an outline.");
+  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (counts[i] > 1) lines[i] += " (" + IntToStr(counts[i]) + " times)";
+  return lines;
+}
 
 std::string RunTimeText(double seconds) {
   if (seconds < 0) return "";

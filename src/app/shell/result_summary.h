@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/captions.h"
 #include "engine/run_result.h"
 
 struct TSheetSummary {
@@ -41,5 +42,12 @@ struct TResultSummary {
 TResultSummary SummariseResult(const TRunResult& result, double seconds);
 // The summary as lines of text, a heading line first.
 std::vector<std::string> ResultSummaryLines(const TResultSummary& summary);
+// The engine's text of a run in plain words, one cause a line: its fixed
+// texts said out ("Cannot find any solution" says why), the bare "DXF file
+// is not a closed curve" replaced by one line per drawing that does not
+// close, naming the file, and a line that comes again counted instead
+// ("... (3 times)").
+std::vector<std::string> PlainRunMessages(const std::string& text, const TRunResult& result,
+                                          const TH_Caption_List& captions);
 // "12.4 s", "2 min 05 s".
 std::string RunTimeText(double seconds);

@@ -117,6 +117,10 @@ struct TExportResult {
   std::string error;               // when Failed
 };
 
+// What Update All Tables says when it is done: the number of offcut
+// drawings and their folder ("3 offcut drawings written to ...").
+std::string OffcutNotice(size_t files, const std::string& folder);
+
 class TShellState {
  public:
   // m_cur_dir := start_dir (the process's current directory at start).

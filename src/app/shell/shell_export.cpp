@@ -48,6 +48,12 @@ void DeductLayout(TShellState& shell, const TH_Layout& layout) {
 
 }  // namespace
 
+std::string OffcutNotice(size_t files, const std::string& folder) {
+  return files == 0 ? "No offcut drawing was written (no layout has an offcut); the tables were updated."
+                    : IntToStr(static_cast<int>(files)) + (files == 1 ? " offcut drawing" : " offcut drawings") +
+                          " written to " + folder + "; the tables were updated with what the layouts use.";
+}
+
 TExportResult TShellState::ButtonExportDXFClick() {
   TExportResult exported;
   if (result.empty()) return exported;
@@ -146,7 +152,8 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
   if (no_folder && !written.empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
 
   for (const std::unique_ptr<TH_Layout>& slot : result.layouts.schemes) DeductLayout(*this, *slot);
-  ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
+  // What was written and where, and what the tables lost.
+  ui.ShowMessage(OffcutNotice(written.size(), folder));
   SetLayoutEditing(false);
   return written;
 }

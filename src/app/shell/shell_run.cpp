@@ -123,9 +123,13 @@ void TShellState::generate_layouts() {
   result = MakeRunResult(project);
   result.messages = s_solution_message;
 
+  // The engine's text in plain words, each cause once.
+  std::string plain;
+  for (const std::string& line : PlainRunMessages(s_solution_message, result, captions))
+    plain += (plain.empty() ? "" : "\r\n") + line;
   if (result.empty()) {
     ui.PlaySound("error.wav");
-    ui.ShowMessage(s_solution_message);
+    ui.ShowMessage(plain);
     return;
   }
   ui.PlaySound("ok.wav");
@@ -137,7 +141,7 @@ void TShellState::generate_layouts() {
     for (const std::string& line : ResultSummaryLines(SummariseResult(result, last_run_seconds)))
       message += (message.empty() ? "" : "\r\n") + line;
   }
-  if (!s_solution_message.empty()) message += (message.empty() ? "" : "\r\n") + s_solution_message;
+  if (!plain.empty()) message += (message.empty() ? "" : "\r\n") + plain;
   if (!message.empty()) ui.ShowMessage(message);
 
   ui.ListClear(TShellList::Layouts);
