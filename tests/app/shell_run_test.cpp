@@ -272,9 +272,28 @@ TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
   ASSERT_EQ(r.status, TExportResult::Exported);
   EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_summary.csv")));
   EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_detail_1.csv")));
-  // The next dialog opens in the folder of the last export.
+  // It says what it wrote.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 files written to " + (dir / "out") +
+                                                  ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv."});
+  // The next dialog opens in the folder of the last export, and the files of
+  // that export are not written over unasked: No leaves them as they were.
+  ui.messages.clear();
+  WriteFile(dir / "out/job_summary.csv", "mine");
+  WriteFile(dir / "out/job_2.dxf", "an earlier export's");
   r = shell.ButtonExportDXFClick();
   EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
+  EXPECT_EQ(r.status, TExportResult::Cancelled);
+  EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "Confirm:3 files of an earlier export are in " + (dir / "out") +
+                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?");
+  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");
+  EXPECT_TRUE(ui.messages.empty());
+  // Yes writes them; the drawing of the earlier export's second layout is named and left.
+  ui.confirm_answer = true;
+  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  EXPECT_NE(ReadFile(dir / "out/job_summary.csv"), "mine");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export is left as it was."), std::string::npos)
+      << ui.messages[0];
 }
 
 TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {

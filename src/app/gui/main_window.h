@@ -234,6 +234,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
+  void ShowNotice(const std::string& text) override { ShowInformation(text); }
   bool Confirm(const std::string& text) override;
   void ListClear(TShellList list) override;
   void ListAdd(TShellList list, const std::string& line) override;

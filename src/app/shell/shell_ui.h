@@ -27,6 +27,9 @@ class TShellUi {
 
   // A warning box with a single Yes button; returns when it is answered.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A notice of work done (what an export wrote): information with an OK
+  // button where the interface tells the two apart.
+  virtual void ShowNotice(const std::string& text) { ShowMessage(text); }
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
 
