@@ -16,7 +16,10 @@
 // outlines, sheet figures and the report itself are in src/app/report.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
+#include <QRectF>
+#include <QString>
 #include <QPointer>
 #include <atomic>
 #include <chrono>
@@ -169,6 +172,15 @@ class TMainForm : public QMainWindow, public TShellUi {
   static constexpr int kLabelsNone = 0;
   static constexpr int kLabelsNumbers = 1;
   static constexpr int kLabelsNames = 2;
+  // The labels the view writes on the parts of `layout` drawn through
+  // `view`: each wholly inside its part (its text, font and box in pixels).
+  struct TViewLabel {
+    int part = -1;
+    QString text;
+    QFont font;
+    QRectF box;
+  };
+  std::vector<TViewLabel> LayoutLabels(const TH_Layout& layout, const QTransform& view);
   void OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y);
   void LayoutOnMouseMove(int X, int Y);
   // One wheel step each, while a profile is picked up on the Layouts tab.
