@@ -116,6 +116,13 @@ class GuiLayoutsScreenshotTest : public QObject {
     int overlapping = 0;
     for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
     QVERIFY(overlapping >= 2);
+    // The view tests each part against its neighbours only: the marks are
+    // those of the layout's test against every part.
+    const TH_Layout& shown = *form->shell.ShownLayout();
+    for (int i = 0; i < shown.profiles.length(); ++i) {
+      TH_Layout whole(shown);
+      QCOMPARE(shown.profiles[i].be_overlap, whole.is_overlap(i, form->shell.project.context.tolerance) ? 2 : 1);
+    }
     Save(form.get(), "14_layouts_overlaps.png");
   }
 

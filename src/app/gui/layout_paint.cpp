@@ -22,6 +22,26 @@
 
 namespace {
 
+bool BoxesMeet(const TH_XRect& a, const TH_XRect& b, double tol) {
+  const auto lo = [](double u, double v) { return std::min(u, v); };
+  const auto hi = [](double u, double v) { return std::max(u, v); };
+  return lo(a.Left, a.Right) <= hi(b.Left, b.Right) + tol && lo(b.Left, b.Right) <= hi(a.Left, a.Right) + tol &&
+         lo(a.Top, a.Bottom) <= hi(b.Top, b.Bottom) + tol && lo(b.Top, b.Bottom) <= hi(a.Top, a.Bottom) + tol;
+}
+
+// Whether placed part `index` overlaps another part or leaves the sheet,
+// tested against the sheet and only the parts whose boxes meet its box (the
+// others cannot touch it): the layout's own test on a layout of those.
+bool OverlapsNeighbours(const TH_Layout& layout, const std::vector<TH_XRect>& boxes, int index, double tol) {
+  TH_Layout near;
+  near.container_profile = layout.container_profile;
+  near.profiles.Add(layout.profiles[index]);
+  for (int k = 0; k < layout.profiles.length(); ++k)
+    if (k != index && BoxesMeet(boxes[static_cast<size_t>(k)], boxes[static_cast<size_t>(index)], tol))
+      near.profiles.Add(layout.profiles[k]);
+  return near.is_overlap(0, tol);
+}
+
 // A line of `width` pixels; the outlines are mapped to pixels before they
 // are drawn, so it keeps its width whatever the zoom, with true corners.
 QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {
@@ -104,13 +124,23 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   auto origin_of = [&view](const TH_Profile& placed) {
     return view.map(ToQTransform(placed.my_matrix).map(QPointF(0, 0)));
   };
+  // The parts' boxes, once a paint, when an overlap mark is to be found again.
+  std::vector<TH_XRect> boxes;
+  if (highlight)
+    for (const TH_Profile& placed : layout->profiles.profiles)
+      if (placed.be_overlap == 0) {
+        for (const TH_Profile& each : layout->profiles.profiles) boxes.push_back(each.GetBlock());
+        break;
+      }
   for (int i = 0; i < layout->profiles.length(); ++i) {
     if (i == selected) continue;  // drawn last; while picked up its ghost stands for it
     const TH_Profile& placed = layout->profiles[i];
     const TPlacedShape part = outlines_.Placed(parts, placed);
     StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(edge, Qt::SolidLine), true);
     if (highlight) {
-      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i, shell.project.context.tolerance);
+      if (layout->profiles[i].be_overlap == 0)
+        layout->profiles[i].be_overlap =
+            OverlapsNeighbours(*layout, boxes, i, shell.project.context.tolerance) ? 2 : 1;
       if (layout->profiles[i].be_overlap == 2)
         StrokeShape(p, part.shape.stroke, part.place * view, QPointF(), ViewPen(0x0000FF, Qt::DashLine, 3), false);
     }
