@@ -155,6 +155,8 @@ void TMainForm::BuildLayoutsTab() {
   LabelLayoutInfo->setToolTip("the shown layout: sheet size, parts on one sheet, utilisation and scrap");
   LabelLayoutInfo->setMinimumWidth(0);
   LabelLayoutInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // At a large scaling the figures go on in a second line instead of being cut off.
+  LabelLayoutInfo->setWordWrap(true);
   view_bar->addSpacing(8);
   view_bar->addWidget(LabelLayoutInfo, 1);
   right->addLayout(view_bar);
