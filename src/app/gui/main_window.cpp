@@ -27,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/gui/layout_view.h"
 #include "app/gui/paint_box.h"
 #include "app/gui/splash_about.h"
 #include "app/gui/start_panel.h"
@@ -368,11 +369,13 @@ void TMainForm::BuildEditMenu() {
   connect(EditRedoItem, &QAction::triggered, this, &TMainForm::EditRedo);
   edit_menu->addSeparator();
   EditCutItem = edit_menu->addAction("Cu&t");
-  EditCutItem->setStatusTip("Delete selected item");
+  EditCutItem->setStatusTip("Delete selected item (a text, or a part of the layout shown)");
   EditCopyItem = edit_menu->addAction("&Copy");
   EditCopyItem->setStatusTip("Copy selected item to clipboard");
   EditPasteItem = edit_menu->addAction("&Paste");
   EditPasteItem->setStatusTip("Paste contents of clipboard");
+  // In a text field they act on its text; on the Layouts view on the
+  // selected part.
   const auto on_field = [](auto act) {
     return [act] {
       QWidget* w = QApplication::focusWidget();
@@ -380,14 +383,20 @@ void TMainForm::BuildEditMenu() {
       else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) act(text);
     };
   };
-  connect(EditCutItem, &QAction::triggered, this, on_field([](auto* e) { e->cut(); }));
-  connect(EditCopyItem, &QAction::triggered, this, on_field([](auto* e) { e->copy(); }));
-  connect(EditPasteItem, &QAction::triggered, this, on_field([](auto* e) { e->paste(); }));
+  const auto cut = on_field([](auto* e) { e->cut(); });
+  const auto copy = on_field([](auto* e) { e->copy(); });
+  const auto paste = on_field([](auto* e) { e->paste(); });
+  connect(EditCutItem, &QAction::triggered, this, [this, cut] { LayoutHasFocus() ? (void)CopyLayoutPart(true) : cut(); });
+  connect(EditCopyItem, &QAction::triggered, this, [this, copy] { LayoutHasFocus() ? (void)CopyLayoutPart(false) : copy(); });
+  connect(EditPasteItem, &QAction::triggered, this, [this, paste] { LayoutHasFocus() ? (void)PasteLayoutPart() : paste(); });
   const auto follow_focus = [this](QWidget*, QWidget* now) {
+    bool layout = false;
+    for (QWidget* w = now; w != nullptr; w = w->parentWidget())
+      if (w == static_cast<QWidget*>(PaintBoxLayout)) layout = true;
     const bool text = qobject_cast<QLineEdit*>(now) != nullptr || qobject_cast<QPlainTextEdit*>(now) != nullptr;
-    EditCutItem->setEnabled(text);
-    EditCopyItem->setEnabled(text);
-    EditPasteItem->setEnabled(text);
+    EditCutItem->setEnabled(text || layout);
+    EditCopyItem->setEnabled(text || layout);
+    EditPasteItem->setEnabled(text || layout);
   };
   connect(qApp, &QApplication::focusChanged, this, follow_focus);
   follow_focus(nullptr, QApplication::focusWidget());

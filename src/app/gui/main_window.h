@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <array>
 #include <vector>
@@ -226,6 +227,13 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool CommitTableEditorsOrSay();
   void EditUndo();
   void EditRedo();
+  // Cut, Copy and Paste of a part of the layout shown (layout_clipboard.cpp):
+  // Copy (b_cut: and delete) the selected part; Paste adds it as Add Profile
+  // does and picks it up for the user to place. False (said why) when nothing
+  // was done.
+  bool CopyLayoutPart(bool b_cut);
+  bool PasteLayoutPart();
+  bool LayoutHasFocus() const;
   void UpdateTitle();
   void UpdateRecentMenu();
   // A key pressed on the Layouts view: arrows nudge the selected part (Shift:
@@ -450,6 +458,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   TTableTab raw_tab_;
   TTableTab profile_tab_;
+  std::optional<std::string> layout_clipboard_;  // the GUID of the part copied from a layout
   // The outlines the views draw, by GUID.
   TOutlineLibrary outlines_;
   const TH_Layout* fitted_layout_ = nullptr;  // the layout the view last fitted
