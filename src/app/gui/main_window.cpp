@@ -369,7 +369,7 @@ void TMainForm::BuildEditMenu() {
   connect(EditRedoItem, &QAction::triggered, this, &TMainForm::EditRedo);
   edit_menu->addSeparator();
   EditCutItem = edit_menu->addAction("Cu&t");
-  EditCutItem->setStatusTip("Delete selected item (a text, or a part of the layout shown)");
+  EditCutItem->setStatusTip("Delete selected item");
   EditCopyItem = edit_menu->addAction("&Copy");
   EditCopyItem->setStatusTip("Copy selected item to clipboard");
   EditPasteItem = edit_menu->addAction("&Paste");
