@@ -141,6 +141,15 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
     QCOMPARE(form->TrackBarOptimizeSpeed->maximum(), 10);
     QCOMPARE(form->SpinBoxSearchSeconds->value(), 10);  // a new options file searches 10 s
+    // Every control of the Setting tab says what it does; those with a unit name it.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->TrackBarOptimizeSpeed, form->SpinBoxSearchSeconds, form->SpinBoxThreads, form->CheckBoxNestInClosed,
+             form->CheckBoxStockIsLimit, form->ButtonedEditBladeWidth, form->ColorBoxEdgeProfile,
+             form->ColorBoxEdgeRawPanel, form->LabeledEditDxfFontSize, form->CheckBoxIgnoreBlock, form->CheckBoxKeepLayer})
+      QVERIFY2(control->toolTip().size() > 20, qPrintable(control->toolTip()));
+    QVERIFY(form->SpinBoxSearchSeconds->toolTip().contains("seconds"));
+    for (QWidget* field : std::initializer_list<QWidget*>{form->ButtonedEditBladeWidth, form->LabeledEditDxfFontSize})
+      QVERIFY(field->toolTip().contains("drawing units"));
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("0"));
     QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("8"));
     QVERIFY(form->CheckBoxKeepLayer->isChecked());
