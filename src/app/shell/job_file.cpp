@@ -134,6 +134,7 @@ void TakeJob(TShellState& shell, TJobContents&& job) {
   // Nothing the engine prepared for the job before stays behind.
   shell.project.removeall();
   shell.result = std::move(job.result);
+  shell.last_run_seconds = -1;  // the job's result was not found by a run of this window
   shell.s_solution_message = shell.result.messages;
   shell.EndPickUp();
   shell.env_var.m_index_auto_fill = -1;
