@@ -55,6 +55,43 @@ std::unique_ptr<TMainForm> LayoutWindow(TLayoutServices& services, const TGuiTem
 class GuiEditTest : public QObject {
   Q_OBJECT
  private slots:
+  // Copy and Paste of a part on the Layouts view: the copy is added to the
+  // layout shown picked up, and the drop places it by the usual rules; Cut
+  // also deletes the selected part. Without a selection nothing is copied.
+  void cutCopyAndPasteAPart() {
+    TGuiTempDir dir;
+    TLayoutServices services;
+    auto form = LayoutWindow(services, dir);
+    TShellState& s = form->shell;
+    form->PaintBoxLayout->setFocus();
+    QVERIFY(form->LayoutHasFocus());
+    QVERIFY(form->EditCopyItem->isEnabled() && form->EditPasteItem->isEnabled());
+    QVERIFY(!form->CopyLayoutPart(false));  // nothing selected
+    QVERIFY(form->statusBar()->currentMessage().startsWith("Select a part"));
+    QCOMPARE(form->statusBar()->toolTip(), form->statusBar()->currentMessage());  // whole in the tool tip
+
+    const int parts = s.ShownLayout()->profiles.length();
+    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // select A
+    const int selected = s.env_var.m_layout_selected_profile_index;
+    QVERIFY(selected >= 0);
+    const std::string guid = s.ShownLayout()->profiles[selected].GUID;
+    form->EditCopyItem->trigger();
+    form->EditPasteItem->trigger();
+    QCOMPARE(s.ShownLayout()->profiles.length(), parts + 1);
+    QVERIFY(s.env_var.m_layout_on_moving_profile);
+    QCOMPARE(s.env_var.m_layout_on_moving_entity.GUID, guid);
+    // Dropped on free sheet: it anchors there as any dropped part does.
+    QTest::mouseMove(form->PaintBoxLayout, Pixel(*form, 1500, 1000));
+    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1500, 1000));
+    QVERIFY(!s.env_var.m_layout_on_moving_profile);
+    QCOMPARE(s.ShownLayout()->profiles.length(), parts + 1);
+
+    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
+    QVERIFY(s.env_var.m_layout_selected_profile_index >= 0);
+    form->EditCutItem->trigger();
+    QCOMPARE(s.ShownLayout()->profiles.length(), parts);
+  }
+
   // Keyboard edits and a table edit, undone through the menu back to the
   // exact start and redone with Ctrl+Y to the exact end.
   void undoAndRedoWalkBackToTheStartAndForwardToTheEnd() {
@@ -166,7 +203,7 @@ class GuiEditTest : public QObject {
     QVERIFY2(services.save_questions.back().find("edited by hand") != std::string::npos,
              services.save_questions.back().c_str());
     QCOMPARE(StateText(s), edited);
-    QVERIFY(!std::filesystem::exists(dir / "default.opt"));  // the exit did not run
+    QCOMPARE(GuiReadFile(dir / "default.opt"), std::string("[OPTIONS]\r\nSEARCH_SECONDS=0\r\n"));  // the exit did not run
 
     // Save with no job file asks for one; cancelling that keeps the window.
     services.save_answer = TSaveAnswer::Save;

@@ -9,6 +9,12 @@
 #include <QToolButton>
 #include <chrono>
 
+#include <QComboBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "app/report/cut_sheet_report.h"
+#include "app/report/shell_report.h"
 #include "gui_layouts_support.h"
 
 namespace {
@@ -148,7 +154,84 @@ class GuiLayoutsScreenshotTest : public QObject {
     int overlapping = 0;
     for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
     QVERIFY(overlapping >= 2);
+    // The view tests each part against its neighbours only: the marks are
+    // those of the layout's test against every part.
+    const TH_Layout& shown = *form->shell.ShownLayout();
+    for (int i = 0; i < shown.profiles.length(); ++i) {
+      TH_Layout whole(shown);
+      QCOMPARE(shown.profiles[i].be_overlap, whole.is_overlap(i, form->shell.project.context.tolerance) ? 2 : 1);
+    }
     Save(form.get(), "15_layouts_overlaps.png");
+  }
+
+  // Names as labels on the example job's densest layout: every label lies
+  // wholly inside its own part (so it crosses no other part and not the
+  // sheet's edge); in the cut-sheet report every part of every layout has
+  // its number, inside the part or, for one too small, beside it on free
+  // paper with a leader. A page of the report is saved as a picture.
+  void labelsFitInsideTheirParts() {
+    GuiResetGlobals();
+    TGuiTempDir dir;
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(dir.str());
+    TLayoutServices services;
+    auto form = StartWindow(services, dir.str(), {"tessor", "-panel:raw_panels.csv", "-profile:profiles.csv"});
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(WaitForRunEnd(*form, 300000));
+    const TH_Schemes& layouts = form->shell.result.layouts;
+    int densest = 0;
+    for (int i = 1; i < layouts.length(); ++i)
+      if (layouts[i]->profiles.length() > layouts[densest]->profiles.length()) densest = i;
+    form->ListBoxLayouts->setCurrentRow(densest);
+    form->OnChangeLayoutClick();
+    form->ComboBoxLayoutLabels->setCurrentIndex(TMainForm::kLabelsNames);
+    QTest::qWait(50);
+    const TH_Layout& layout = *form->shell.ShownLayout();
+    TOutlineLibrary library;
+    const TOutlineSource parts{&form->shell.profiles_table, &form->shell.profiles_archive};
+    const QTransform view = form->LayoutViewTransform(form->PaintBoxLayout->height());
+    std::vector<QPainterPath> areas;
+    for (const TH_Profile& placed : layout.profiles.profiles) {
+      const TPlacedShape part = library.Placed(parts, placed);
+      areas.push_back((part.place * view).map(part.shape.area));
+    }
+    const std::vector<TMainForm::TViewLabel> labels = form->LayoutLabels(layout, view);
+    int names = 0;
+    for (const TMainForm::TViewLabel& label : labels) {
+      QVERIFY2(areas[static_cast<size_t>(label.part)].contains(label.box), qPrintable(label.text));
+      for (size_t k = 0; k < areas.size(); ++k)
+        if (static_cast<int>(k) != label.part) QVERIFY2(!areas[k].intersects(label.box), qPrintable(label.text));
+      if (label.text == QString::fromStdString(Trim(layout.profiles[label.part].Name))) ++names;
+    }
+    QVERIFY2(names >= 1 && labels.size() >= 10,
+             qPrintable(QString("%1 labels, %2 names").arg(labels.size()).arg(names)));
+    Save(form.get(), "15_names_on_the_densest_layout.png");
+
+    const TCutSheetJob job = CutSheetJobOf(form->shell, "example");
+    int leaders = 0;
+    for (int i = 0; i < layouts.length(); ++i) {
+      const std::vector<TSheetMark> marks = CutSheetMarks(job, i);
+      QCOMPARE(marks.size(), static_cast<size_t>(layouts[i]->profiles.length()));
+      for (const TSheetMark& mark : marks) {
+        QVERIFY(mark.number >= 1);
+        if (!mark.leader) {
+          QVERIFY2(mark.part_area.contains(mark.box), qPrintable(QString::number(mark.number)));
+          continue;
+        }
+        ++leaders;
+        QVERIFY(mark.part_area.contains(mark.anchor));
+        for (const TSheetMark& other : marks) QVERIFY(!other.part_area.intersects(mark.box));
+      }
+    }
+    qInfo("%d numbers stand beside their parts", leaders);
+    const std::string pdf = dir / "cuts.pdf";
+    QCOMPARE(WriteCutSheetReport(job, pdf, TReportFormat::Pdf), std::string());
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return;
+    const QString page = ScreenshotPath("16_cut_sheet_page.png");
+    QProcess::execute("pdftoppm", {"-png", "-r", "110", "-f", QString::number(densest + 1), "-l",
+                                   QString::number(densest + 1), "-singlefile", QString::fromStdString(pdf),
+                                   page.left(page.size() - 4)});
   }
 
  private:

@@ -461,7 +461,10 @@ class GuiLayoutsTest : public QObject {
     form->ButtonUpdateAll->click();
     QCOMPARE(form->shell.profiles_table[0].Num, a_before - 12);
     QCOMPARE(form->shell.raw_panels_table[0].Num, sheet_before - 3);
-    QCOMPARE(services.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
+    QCOMPARE(services.messages.size(), size_t(1));
+    QVERIFY2(services.messages[0].find(" offcut drawing") != std::string::npos &&
+                 services.messages[0].find(" written to " + dir.str() + "; ") != std::string::npos,
+             services.messages[0].c_str());
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);  // work done, not a warning
     QVERIFY(std::filesystem::exists(dir / "Offcuts_1_Sheet 2440.dxf"));
     for (QPushButton* b : {form->ButtonUpdateAll, form->ButtonInsertProfile, form->ButtonDeleteProfile,

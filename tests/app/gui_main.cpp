@@ -2,6 +2,7 @@
 // on the command line (all of them when none is named). Further arguments go
 // to Qt Test: test_gui Tables -v2, test_gui Run stopDuringALongerRun.
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TESSOR_SOURCE_DIR "/tests/app/screens/1366x768.json");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessor Plano");
+  // What the window keeps in the user's folders goes to a test folder.
+  QStandardPaths::setTestModeEnabled(true);
 
   std::vector<std::string> names;
   std::vector<char*> qt_args{argv[0]};

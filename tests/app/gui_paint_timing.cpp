@@ -1,8 +1,10 @@
 // Not a test: the time the Layouts tab takes to paint the largest layout of
-// the example job (111 parts), fitted and zoomed in, and per step of a pan.
+// the example job (its largest layout), fitted and zoomed in, per step of a
+// pan, and after an edit with Highlight overlap ticked.
 // Run by hand (it is no CTest case): build/tests/app/test_gui PaintTiming;
 // the figures go to docs/benchmarks.md.
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QToolButton>
 #include <cstdio>
 
@@ -36,6 +38,14 @@ class GuiPaintTiming : public QObject {
                   view->width(), view->height(), form->shell.ShownLayout()->profiles.length());
     };
     time("full paint, fitted", [&] { view->Invalidate(); });
+    // An edit with Highlight overlap ticked: the edit clears every part's
+    // overlap mark, the paint finds them again.
+    form->CheckBoxHighlightOverlap->setChecked(true);
+    time("edit, highlight overlap", [&] {
+      for (TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) p.be_overlap = 0;
+      view->Invalidate();
+    });
+    form->CheckBoxHighlightOverlap->setChecked(false);
     time("pan step, fitted", [&] { view->PanBy(QPointF(1, 0)); });
     view->Fit();
     view->ZoomAt(QPointF(view->width() / 2.0, view->height() / 2.0), 8);

@@ -11,6 +11,9 @@
 #include <QToolButton>
 
 #include "app/gui/value_editor.h"
+#include "app/gui/result_panel.h"
+#include <QTreeWidget>
+#include <sstream>
 #include "app/gui/progress_text.h"
 #include "gui_support.h"
 
@@ -45,6 +48,76 @@ bool RunButtonShown(TMainForm& form) {
 class GuiRunTest : public QObject {
   Q_OBJECT
  private slots:
+
+  // The result panel after the example job states per material what the
+  // summary report of the export counts: sheets used, parts placed against
+  // wanted; each layout's line adds up to the material's sheets.
+  void resultPanelAgreesWithTheSummaryReport() {
+    GuiResetGlobals();
+    TGuiTempDir dir;
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
+                          std::filesystem::copy_options::recursive);
+    GuiWriteFile(dir / "default.opt", "[OPTIONS]\nSEARCH_SECONDS=0\n");
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.str());
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), {"tessor", "-panel:raw_panels.csv", "-profile:profiles.csv"});
+    std::filesystem::current_path(start);
+    QCOMPARE(form->ProgressBar1->value(), 0);
+    form->SpeedButtonStartOptimize->click();
+    form->OntimerPlay();
+    form->OntimerPlay();
+    QVERIFY(WaitForRunEnd(*form, 300000));
+    QCOMPARE(form->ProgressBar1->value(), 0);  // at rest once the run has ended
+    QVERIFY(form->shell.result.layouts.length() >= 1);
+    // The end message begins with the result's heading.
+    QVERIFY(!services.messages.empty());
+    QVERIFY2(services.messages.back().rfind("Result: ", 0) == 0, services.messages.back().c_str());
+
+    services.file_answers.push_back(dir / "out");
+    QCOMPARE(form->shell.ButtonExportDXFClick().status, TExportResult::Exported);
+    // The report's Used and Quantity columns per material: sheets [0] and parts [1].
+    std::map<std::string, long long> sheets_used, parts_used, parts_wanted;
+    std::istringstream report(GuiReadFile(dir / "out_summary.csv"));
+    std::string line;
+    int section = -1;
+    while (std::getline(report, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line == "Raw Panels") { section = 0; std::getline(report, line); continue; }
+      if (line == "Profiles") { section = 1; std::getline(report, line); continue; }
+      if (section < 0 || line.find(',') == std::string::npos) { section = line.empty() || line == " " ? -1 : section; continue; }
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(Trim(cell));
+      if (fields.size() < 4) continue;
+      if (section == 0) sheets_used[fields[1]] += std::stoll(fields[3]);
+      else {
+        parts_used[fields[1]] += std::stoll(fields[3]);
+        parts_wanted[fields[1]] += std::stoll(fields[2]);
+      }
+    }
+    QCOMPARE(sheets_used.size(), size_t(2));
+
+    QTreeWidget* tree = form->ResultPanel->tree;
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    long long total_sheets = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* material = tree->topLevelItem(i);
+      const std::string name = material->text(0).toStdString();
+      QVERIFY2(sheets_used.count(name), name.c_str());
+      QCOMPARE(material->text(1).toLongLong(), sheets_used[name]);
+      QCOMPARE(material->text(3), QString::number(parts_used[name]) + " of " + QString::number(parts_wanted[name]));
+      long long layout_sheets = 0;
+      for (int j = 0; j < material->childCount(); ++j)
+        if (!material->child(j)->isFirstColumnSpanned()) {
+          layout_sheets += material->child(j)->text(1).toLongLong();
+          QVERIFY(material->child(j)->text(2).endsWith(" %"));
+        }
+      QCOMPARE(layout_sheets, sheets_used[name]);
+      total_sheets += sheets_used[name];
+    }
+    QVERIFY(form->ResultPanel->heading->text().startsWith("Result: " + QString::number(total_sheets) + " sheets"));
+  }
   void initTestCase() { start_folder_ = std::filesystem::current_path(); }
   void init() { GuiResetGlobals(); }
   void cleanup() {
@@ -117,8 +190,7 @@ class GuiRunTest : public QObject {
     QVERIFY(form->shell.result.layouts.length() >= 1);
     QVERIFY(!services.messages.empty());
     const std::string& message = services.messages.back();
-    QVERIFY2(message.find("Raw panels used beyond their stock (label, stock, times used, shortfall):\r\n"
-                          "  'Sheet A' (steel): stock 1, used 2 times, 1 short") != std::string::npos,
+    QVERIFY2(message.find("  'Sheet A': stock 1, used 2 (1 beyond stock)") != std::string::npos,
              message.c_str());
   }
 

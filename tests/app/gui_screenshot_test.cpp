@@ -27,6 +27,20 @@ class GuiScreenshotTest : public QObject {
   void initTestCase() { start_folder_ = std::filesystem::current_path(); }
   void cleanupTestCase() { std::filesystem::current_path(start_folder_); }
 
+  // The first screen, before anything is loaded.
+  void firstScreen() {
+    GuiResetGlobals();
+    TGuiTempDir dir;
+    std::filesystem::create_directories(dir / "examples/job");
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir / "examples/job",
+                          std::filesystem::copy_options::recursive);
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    CenterOnScreen(form.get());
+    QTest::qWait(50);
+    Save(form.get(), "00_first_screen.png");
+  }
+
   void everyTabWithTheExampleJobAndAfterARun() {
     GuiResetGlobals();
     TGuiTempDir dir;
@@ -107,6 +121,21 @@ class GuiScreenshotTest : public QObject {
                                                                                                   : "11_edit_menu.png");
       menu->close();
     }
+
+    // Rows with a problem, marked with the reason: a raw panel without a
+    // material type, a profile of a material no raw panel has.
+    form->shell.SetTableField(true, {2}, TTableField::Material, "");
+    form->shell.SetTableField(false, {9}, TTableField::Material, "S355 4mm");
+    form->ActivateTab(TShellTab::RawPanels);
+    form->Tab(true).list->setCurrentRow(2);
+    QTest::qWait(50);
+    QVERIFY(form->Tab(true).list->Marked(2));
+    Save(form.get(), "13_raw_panels_problem.png");
+    form->ActivateTab(TShellTab::Profiles);
+    form->Tab(false).list->setCurrentRow(9);
+    QTest::qWait(50);
+    QVERIFY(form->Tab(false).list->Marked(9));
+    Save(form.get(), "14_profiles_problem.png");
 
     TFormStartLog splash;
     splash.show();

@@ -23,6 +23,8 @@
 #include "app/gui/splash_about.h"
 #include "app/gui/value_editor.h"
 #include "base/livecount.h"
+#include <QSpinBox>
+#include "app/gui/start_panel.h"
 #include "gui_support.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
@@ -55,7 +57,13 @@ class GuiStartupTest : public QObject {
   void firstStartShowsTheFrameAndWritesEveryDefault() {
     TGuiTempDir dir;
     TScriptedServices services;
-    auto form = StartWindow(services, dir.str());
+    auto form = StartWindow(services, dir.str(), {"tessor"}, true);
+
+    // Empty tables: the first screen says what to do, with its buttons.
+    QVERIFY(form->StartPanel->isVisible());
+    for (QPushButton* b : {form->StartPanel->add_panels, form->StartPanel->add_parts, form->StartPanel->import_panels,
+                           form->StartPanel->import_parts, form->StartPanel->open_job})
+      QVERIFY(b->isVisible() && !b->toolTip().isEmpty());
 
     // "[*]" is where the modified mark shows; a fresh start has nothing unsaved.
     QCOMPARE(form->windowTitle(), QString("Tessor Plano " TESSOR_EXPECTED_VERSION "[*]"));
@@ -133,6 +141,16 @@ class GuiStartupTest : public QObject {
     // The Setting tab at its defaults.
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
     QCOMPARE(form->TrackBarOptimizeSpeed->maximum(), 10);
+    QCOMPARE(form->SpinBoxSearchSeconds->value(), 10);  // a new options file searches 10 s
+    // Every control of the Setting tab says what it does; those with a unit name it.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->TrackBarOptimizeSpeed, form->SpinBoxSearchSeconds, form->SpinBoxThreads, form->CheckBoxNestInClosed,
+             form->CheckBoxStockIsLimit, form->ButtonedEditBladeWidth, form->ColorBoxEdgeProfile,
+             form->ColorBoxEdgeRawPanel, form->LabeledEditDxfFontSize, form->CheckBoxIgnoreBlock, form->CheckBoxKeepLayer})
+      QVERIFY2(control->toolTip().size() > 20, qPrintable(control->toolTip()));
+    QVERIFY(form->SpinBoxSearchSeconds->toolTip().contains("seconds"));
+    for (QWidget* field : std::initializer_list<QWidget*>{form->ButtonedEditBladeWidth, form->LabeledEditDxfFontSize})
+      QVERIFY(field->toolTip().contains("drawing units"));
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("0"));
     QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("8"));
     QVERIFY(form->CheckBoxKeepLayer->isChecked());
@@ -150,18 +168,51 @@ class GuiStartupTest : public QObject {
 
     // Exit through the tool bar: the options file with every default, the
     // tables pointing at the default tables; no update address, no question.
+    const QRect place = form->geometry();
     form->SpeedButtonExit->click();
     QVERIFY(!form->isVisible());
     QVERIFY(services.confirms.empty());
+    const std::string geometry = std::to_string(place.x()) + "," + std::to_string(place.y()) + "," +
+                                 std::to_string(place.width()) + "," + std::to_string(place.height());
     const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
     const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
     QCOMPARE(GuiReadFile(dir / "default.opt"),
-             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
+             Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=10", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
                    "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                    "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                    "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                   "IGNORE_BLOCKS_SECTIONS=1", "DXF_UNITS=as drawn", "DXF_JOIN_GAP=0.001", "DXF_IGNORE_LAYERS=", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
+                   "IGNORE_BLOCKS_SECTIONS=1", "DXF_UNITS=as drawn", "DXF_JOIN_GAP=0.001", "DXF_IGNORE_LAYERS=", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL=",
+                   "WINDOW_GEOMETRY=" + geometry, "WINDOW_MAXIMIZED=0"}));
+  }
+
+  // The first screen's example: a copy of the job is imported (the original
+  // stays as it was), the first screen gives way to the tables, and one
+  // undo takes the tables back to empty.
+  void firstScreenOpensTheExampleJob() {
+    TGuiTempDir dir;
+    std::filesystem::create_directories(dir / "examples/job");
+    std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir / "examples/job",
+                          std::filesystem::copy_options::recursive);
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(dir / "examples/job"),
+                                      std::filesystem::recursive_directory_iterator());
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QVERIFY(form->StartPanel->isVisible());
+    QVERIFY(form->StartPanel->open_example->isVisible());
+    form->StartPanel->open_example->click();
+    QCOMPARE(form->shell.raw_panels_table.length(), 3);
+    QCOMPARE(form->shell.profiles_table.length(), 11);
+    QVERIFY(!form->StartPanel->isVisible());
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetProfiles);
+    QVERIFY(services.messages.empty());
+    QCOMPARE(std::distance(std::filesystem::recursive_directory_iterator(dir / "examples/job"),
+                           std::filesystem::recursive_directory_iterator()),
+             before);
+    QVERIFY(form->shell.Undo());
+    QCOMPARE(form->shell.profiles_table.length(), 0);
+    form->ActivateTab(TShellTab::RawPanels);
+    QVERIFY(form->StartPanel->isVisible());
   }
 
   // An options file fills the Setting tab's controls (hidden ones too) and
@@ -217,9 +268,9 @@ class GuiStartupTest : public QObject {
     QVERIFY(services.messages.empty());
 
     // The table of the options file, its first line shown.
-    QListWidget* list = form->Tab(true).list;
+    TTableGrid* list = form->Tab(true).list;
     QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(1)->text(), QString("Sheet B"));
+    QCOMPARE(list->LabelText(1), QString("Sheet B"));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(form->Tab(true).editor->Value("Label"), std::string("Sheet A"));
     QCOMPARE(form->Tab(true).file_label->text().toStdString(), dir / "stock.rpd");

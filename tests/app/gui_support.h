@@ -155,10 +155,13 @@ inline void GuiResetGlobals() {
 }
 
 // A window started in `dir` with the command line `args` (the program's
-// name first), shown and active.
+// name first), shown and active. A folder without an options file gets one
+// that searches 0 s (a fresh file searches 10 s), unless `fresh_options`.
 inline std::unique_ptr<TMainForm> StartWindow(TScriptedServices& services, const std::string& dir,
-                                              std::vector<std::string> args = {"tessor"}) {
+                                              std::vector<std::string> args = {"tessor"}, bool fresh_options = false) {
   GuiResetGlobals();
+  const std::filesystem::path options = std::filesystem::path(dir) / "default.opt";
+  if (!fresh_options && !std::filesystem::exists(options)) GuiWriteFile(options.string(), "[OPTIONS]\r\nSEARCH_SECONDS=0\r\n");
   auto form = std::make_unique<TMainForm>(services, std::move(args), dir);
   form->FormCreate();
   form->show();

@@ -17,6 +17,8 @@
 #include "app/gui/color_picker.h"
 #include "app/gui/layer_dialog.h"
 #include "app/gui/paint_box.h"
+#include "app/gui/table_grid.h"
+#include "app/report/sheet_stats.h"
 #include "app/gui/value_editor.h"
 #include "gui_support.h"
 #include "model/profile.h"
@@ -50,8 +52,8 @@ void TypeInto(TValueListEditor* editor, const std::string& key, const std::strin
 }
 
 // Clicks a line of a list box, as a user does (the focus moves to the list first).
-void ClickLine(QListWidget* list, int row) {
-  const QRect r = list->visualItemRect(list->item(row));
+void ClickLine(TTableGrid* list, int row) {
+  const QRect r = list->visualRect(list->model()->index(list->ViewRowOf(row), 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
@@ -105,7 +107,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(open.file_name.empty());
 
     QCOMPARE(tab.list->count(), 2);
-    QCOMPARE(tab.list->item(0)->text(), QString("P1"));
+    QCOMPARE(tab.list->LabelText(0), QString("P1"));
     QCOMPARE(tab.list->currentRow(), 0);
     QCOMPARE(tab.editor->Value("Label"), std::string("P1"));
     QCOMPARE(tab.editor->Value("Quantity"), std::string("2"));
@@ -167,7 +169,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(request.initial_dir.empty());  // no folder yet: the dialog's own
 
     QCOMPARE(tab.list->count(), 1);
-    QCOMPARE(tab.list->item(0)->text(), QString("Bracket.dxf"));
+    QCOMPARE(tab.list->LabelText(0), QString("Bracket.dxf"));
     QCOMPARE(tab.list->currentRow(), 0);
     QCOMPARE(tab.editor->Value("Quantity"), std::string("1"));
     QCOMPARE(tab.editor->Value("Mirror"), std::string("No"));
@@ -238,15 +240,19 @@ class GuiTablesTest : public QObject {
     services.file_answers.push_back(dir / "parts.ppd");
     tab.open->click();
     QCOMPARE(tab.list->count(), 2);
-    QCOMPARE(tab.list->item(0)->foreground().color(), QBrush().color());
-    QCOMPARE(tab.list->item(1)->foreground().color(), QColor(Qt::red));
-    QCOMPARE(tab.list->item(1)->toolTip().toStdString(), std::string("does not close: 2 open ends, the first at (0.0, 0.0)"));
-    QCOMPARE(services.messages, std::vector<std::string>{"DXF file is not a closed curve:\r\nOpen [" + (dir / "open.dxf") +
-                                                         "]: does not close: 2 open ends, the first at (0.0, 0.0)"});
+    // The good row is marked only for its empty material; the open one for its drawing.
+    QVERIFY(tab.list->Marked(1));
+    QCOMPARE(tab.list->ToolTipOf(1).toStdString(), "The drawing " + (dir / "open.dxf") +
+                                                       " cannot be used: does not close: 2 open ends, the first at (0.0, 0.0)");
+    QVERIFY(tab.list->ToolTipOf(0).startsWith("No material type"));
+    QCOMPARE(services.messages, std::vector<std::string>{"These rows of " + (dir / "parts.ppd") +
+                                                         " have drawings that cannot be used (marked red in the table):\r\n"
+                                                         "  Open (" + (dir / "open.dxf") +
+                                                         "): does not close: 2 open ends, the first at (0.0, 0.0)"});
   }
 
   // Typed values are committed when the focus leaves the editor: a new
-  // material type gives a new GUID, a new label leaves the list line, and
+  // material type gives a new GUID, the table shows the new label, and
   // only "Yes" allows mirroring.
   void editingCommitsOnLeavingTheEditor() {
     TGuiTempDir dir;
@@ -274,7 +280,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(!first.bCanMirror);  // "yes" in lower case is not "Yes"
     QVERIFY(first.GUID != old_guid);
     QVERIFY(first.GUID.find("_steel_") != std::string::npos);
-    QCOMPARE(tab.list->item(0)->text(), QString("a.dxf"));  // the line keeps the old label
+    QCOMPARE(tab.list->LabelText(0), QString("Bracket"));  // the table shows the row as it is
     QCOMPARE(tab.editor->Value("Label"), std::string("b.dxf"));  // the clicked row is shown
 
     ClickLine(tab.list, 0);
@@ -325,7 +331,7 @@ class GuiTablesTest : public QObject {
     tab.list->setCurrentRow(2);
     tab.del->click();
     QCOMPARE(tab.list->count(), 4);
-    QCOMPARE(tab.list->item(2)->text(), QString("p4.dxf"));
+    QCOMPARE(tab.list->LabelText(2), QString("p4.dxf"));
     QCOMPARE(tab.list->currentRow(), 0);
     QCOMPARE(tab.editor->Value("Label"), std::string("p1.dxf"));
     QCOMPARE(form->shell.profiles_table.length(), 4);
@@ -461,9 +467,8 @@ class GuiTablesTest : public QObject {
     tab.add->click();
     QVERIFY(services.dialogs.back().multiple);
     QCOMPARE(tab.list->count(), 2);
-    QCOMPARE(tab.list->item(0)->text(), QString("a.dxf"));
-    QCOMPARE(tab.list->item(1)->text(), QString("b.dxf"));
-    QCOMPARE(tab.list->item(1)->toolTip(), QString("b.dxf"));  // a label too long for the list, in full
+    QCOMPARE(tab.list->LabelText(0), QString("a.dxf"));
+    QCOMPARE(tab.list->LabelText(1), QString("b.dxf"));
     QCOMPARE(tab.list->currentRow(), 1);
     QCOMPARE(tab.editor->Value("Label"), std::string("b.dxf"));
     QCOMPARE(form->shell.profiles_table.length(), 2);
@@ -507,7 +512,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(!drag(raw_page, {dir / "notes.txt"}, false));
     QVERIFY(drag(raw_page, {dir / "sheet.dxf", dir / "notes.txt"}, true));
     QCOMPARE(form->shell.raw_panels_table.length(), 1);
-    QCOMPARE(form->Tab(true).list->item(0)->text(), QString("sheet.dxf"));
+    QCOMPARE(form->Tab(true).list->LabelText(0), QString("sheet.dxf"));
     QCOMPARE(services.messages, std::vector<std::string>{"Only DXF drawings can be added here: " + (dir / "notes.txt")});
 
     form->ActivateTab(TShellTab::Profiles);
@@ -579,7 +584,7 @@ class GuiTablesTest : public QObject {
     form->FileImportPanelsItem->trigger();
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetRawPanels);
     QCOMPARE(form->shell.raw_panels_table.length(), 0);
-    QVERIFY2(services.messages.back().find("bad.csv line :1") != std::string::npos, services.messages.back().c_str());
+    QVERIFY2(services.messages.back().find("bad.csv, line 1: ") != std::string::npos, services.messages.back().c_str());
     QCOMPARE(services.message_kinds.back(), TMessageKind::Warning);
 
     services.file_answers.push_back(std::nullopt);  // cancelled
@@ -590,6 +595,88 @@ class GuiTablesTest : public QObject {
 
   // Ctrl+Alt+S and Ctrl+Alt+O save and open the table of the tab shown
   // (Ctrl+S and Ctrl+O are the job's); on another tab they do nothing.
+  // The table as a spreadsheet: a value typed into a cell of a selection of
+  // rows goes to all of them as one undo step; problem rows are marked with
+  // the reason; sorting by a column leaves the table order and the indexes.
+  void spreadsheetEditingSortingAndMarks() {
+    TGuiTempDir dir;
+    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 2000, 1000));
+    GuiWriteFile(dir / "small.dxf", GuiRectDxf(0, 0, 10, 10));
+    GuiWriteFile(dir / "large.dxf", GuiRectDxf(0, 0, 300, 200));
+    GuiWriteFile(dir / "mid.dxf", GuiRectDxf(0, 0, 100, 50));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    AddDxf(*form, services, true, dir / "sheet.dxf");
+    form->shell.SetTableField(true, {0}, TTableField::Material, "steel");
+    form->ActivateTab(TShellTab::Profiles);
+    TTableTab& tab = form->Tab(false);
+    for (const char* name : {"small.dxf", "large.dxf", "mid.dxf"}) AddDxf(*form, services, false, dir / name);
+    TTableGrid* grid = tab.list;
+    QCOMPARE(grid->count(), 3);
+    const TTableModel& model = *grid->Model();
+    QStringList headings;
+    for (int c = 0; c < model.columnCount(); ++c) headings << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(headings, QStringList({"Label", "Material type", "Quantity", "Mirror", "Rotation", "Comment", "Source file",
+                                    "Area", "Size"}));
+    QCOMPARE(grid->CellText(1, TTableField::Label), QString("large.dxf"));
+    QCOMPARE(model.data(model.index(1, 7), Qt::DisplayRole).toString(), QString("60000"));
+    QCOMPARE(model.data(model.index(1, 8), Qt::DisplayRole).toString(), QString::fromStdString(SizeText(300, 200)));
+    // Every new row has no material yet: all three are marked.
+    for (int row = 0; row < 3; ++row) QVERIFY(grid->ToolTipOf(row).startsWith("No material type"));
+
+    // Rows 0 and 2 selected, "steel" typed into the material cell of row 2.
+    grid->setFocus();
+    grid->SelectRows({0, 2});
+    const QModelIndex cell = grid->model()->index(grid->ViewRowOf(2), model.ColumnOf(TTableField::Material));
+    grid->edit(cell);
+    auto* combo = grid->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo != nullptr && combo->isEditable());  // the materials of the tables, or a new one
+    QLineEdit* line = combo->lineEdit();
+    line->selectAll();
+    QTest::keyClicks(line, "steel");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->shell.profiles_table[0].Material_type, std::string("steel"));
+    QCOMPARE(form->shell.profiles_table[1].Material_type, std::string(" "));
+    QCOMPARE(form->shell.profiles_table[2].Material_type, std::string("steel"));
+    QVERIFY(!grid->Marked(0));
+    QVERIFY(grid->Marked(1));
+    QVERIFY(!grid->Marked(2));
+    QCOMPARE(form->shell.history.UndoName(), std::string("Set Material type of 2 profiles"));
+
+    // A material no panel has; a number typed into a row alone.
+    form->shell.SetTableField(false, {1}, TTableField::Material, "oak");
+    QCOMPARE(grid->ToolTipOf(1), QString("No raw panel has the material type \"oak\""));
+    QCOMPARE(model.data(model.index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    grid->model()->setData(grid->model()->index(grid->ViewRowOf(1), model.ColumnOf(TTableField::Quantity)), "x");
+    QCOMPARE(services.messages.size(), size_t(1));  // refused, with the reason
+    QCOMPARE(form->shell.profiles_table[1].Num, 1);
+
+    // Sorted by area, largest first: the view's order changes, the table's does not.
+    grid->SortBy(TTableField::Label, Qt::AscendingOrder);
+    grid->sortByColumn(7, Qt::DescendingOrder);
+    QCOMPARE(grid->TableRowOf(0), 1);
+    QCOMPARE(grid->TableRowOf(1), 2);
+    QCOMPARE(grid->TableRowOf(2), 0);
+    QCOMPARE(form->shell.profiles_table[0].Name, std::string("small.dxf"));
+    grid->setCurrentRow(0);
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(tab.editor->Value("Label"), std::string("small.dxf"));
+    // The quantity column sorts as numbers (10 after 9).
+    form->shell.SetTableField(false, {0}, TTableField::Quantity, "10");
+    form->shell.SetTableField(false, {1}, TTableField::Quantity, "9");
+    grid->sortByColumn(model.ColumnOf(TTableField::Quantity), Qt::AscendingOrder);
+    QCOMPARE(grid->TableRowOf(0), 2);
+    QCOMPARE(grid->TableRowOf(2), 0);
+
+    // Undo of the selection's edit takes both rows back.
+    while (form->shell.history.UndoName() != "Set Material type of 2 profiles") QVERIFY(form->shell.Undo());
+    QVERIFY(form->shell.Undo());
+    QCOMPARE(form->shell.profiles_table[0].Material_type, std::string(" "));
+    QCOMPARE(form->shell.profiles_table[2].Material_type, std::string(" "));
+    QVERIFY(grid->Marked(0));
+  }
+
   void openAndSaveKeysWorkOnTheTableShown() {
     TGuiTempDir dir;
     GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
@@ -667,8 +754,8 @@ class GuiTablesTest : public QObject {
     services.dialog_answer = nullptr;
     AddDxf(*form, services, false, fixtures + "sheet_of_21_parts_with_splines.dxf");
     QCOMPARE(tab.list->count(), 22);
-    QCOMPARE(tab.list->item(1)->text(), QString("sheet_of_21_parts_with_splines.dxf-1"));
-    QCOMPARE(tab.list->item(21)->text(), QString("sheet_of_21_parts_with_splines.dxf-21"));
+    QCOMPARE(tab.list->LabelText(1), QString("sheet_of_21_parts_with_splines.dxf-1"));
+    QCOMPARE(tab.list->LabelText(21), QString("sheet_of_21_parts_with_splines.dxf-21"));
   }
 };
 

@@ -19,6 +19,22 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 using OptionsFileTest = ShellTest;
 
+// A new options file searches 10 s; a file written before keeps its time,
+// 0 included, and writes it back.
+TEST_F(OptionsFileTest, SearchTimeOfANewFileAndOfOneWrittenBefore) {
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_EQ(shell.setting.search_seconds, 10);
+  ASSERT_EQ(shell.ReadOptions(), "");
+  EXPECT_EQ(shell.options.search_seconds, 10);
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nSEARCH_SECONDS=0\r\nBLADE_WIDTH=1\r\n");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_EQ(shell.setting.search_seconds, 0);
+  ASSERT_EQ(shell.ReadOptions(), "");
+  EXPECT_EQ(shell.options.search_seconds, 0);
+  shell.WriteOptionsFile(shell.OptionsFileName());
+  EXPECT_NE(ReadFile(dir / "default.opt").find("SEARCH_SECONDS=0\r\n"), std::string::npos);
+}
+
 // A first start in an empty folder writes every key at its default, the
 // table files pointing at the default tables of the start folder.
 TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
@@ -30,12 +46,13 @@ TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
   const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
   const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
   EXPECT_EQ(ReadFile(dir / "default.opt"),
-            Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
+            Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=10", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
                   "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                   "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
                   "COLOR_EDGE_RAWPANEL=0", "FONT_SIZE_DISPLAY=8", "FONT_SIZE_PRINT=8", "FONT_SIZE_DXF=8",
                   "DXF_EXPORT_DIR=", "RAW_PANEL_DXF_DIR=", "PROFILE_DXF_DIR=", "KEEP_DXF_LAYER=1",
-                  "IGNORE_BLOCKS_SECTIONS=1", "DXF_UNITS=as drawn", "DXF_JOIN_GAP=0.001", "DXF_IGNORE_LAYERS=", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL="}));
+                  "IGNORE_BLOCKS_SECTIONS=1", "DXF_UNITS=as drawn", "DXF_JOIN_GAP=0.001", "DXF_IGNORE_LAYERS=", "USE_INNER=0", "FILL_PROFILE=0", "STOCK_IS_LIMIT=0", "ROTATION=free", "UPDATE_URL=",
+                  "WINDOW_GEOMETRY=", "WINDOW_MAXIMIZED=0"}));
   // The missing default tables load as empty tables without a message.
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.labels["RawPanels"], rpd);

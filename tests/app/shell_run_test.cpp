@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/shell/shell.h"
+#include "app/shell/result_summary.h"
 #include "app/shell/shortfall.h"
 #include "app/shell/undo.h"
 #include "geometry/pubdata.h"
@@ -146,11 +147,14 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
   shell.ThreadDone(TRunOutcome{true, "Not enough raw panels", ""});
   EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
-  // The engine's message, then every part the result leaves out.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not enough raw panels\r\n"
-                                                  "Parts not placed (label, material, wanted, placed):\r\n"
-                                                  "  'A' (steel): 20 wanted, 12 placed\r\n"
-                                                  "  'Other' (alu): 2 wanted, 0 placed"});
+  // The result per material, what it leaves out with the reason, then the engine's message.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
+                                                  "steel: 3 sheets at 4.0 %, 12 of 20 parts placed\r\n"
+                                                  "  Sheet \u00d7 3: 4.0 % used\r\n"
+                                                  "  'A': 8 of 20 not placed: no room left on the raw panels of this material\r\n"
+                                                  "alu: 0 sheets, 0 of 2 parts placed\r\n"
+                                                  "  'Other': 2 of 2 not placed: no raw panel has this material type\r\n"
+                                                  "There are no raw panels left to cut: their quantities are 0 or used up."});
   EXPECT_EQ(shell.s_solution_message, "Not enough raw panels");
   EXPECT_EQ(ui.lists["Layouts"], std::vector<std::string>{"Sheet"});
   EXPECT_TRUE(ui.Called("ListSelect:Layouts:0"));
@@ -161,6 +165,30 @@ TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   EXPECT_TRUE(shell.b_layouts_ready);
 }
 
+// The engine's text in plain words: fixed texts said out, the bare "not a
+// closed curve" replaced by the drawings that do not close (each once, with
+// the file), a line that comes again counted.
+TEST_F(ShellResultTest, RunMessagesInPlainWordsEachCauseOnce) {
+  TRunResult result;
+  TH_Profile open;
+  WriteFile(dir / "open.dxf", OpenDxf());
+  ASSERT_TRUE(open.ReadDXFFile(false, dir / "open.dxf"));
+  open.Name = "Bracket";
+  open.SourceFile = dir / "open.dxf";
+  result.raw_parts.Add(open);
+  result.raw_parts.Add(open);  // a second row of the same drawing
+  std::string text;
+  for (int i = 0; i < 130; ++i) text += "\r\n" + shell.captions.MSG_DXF_ERROR_NO_CLOSED;
+  text += "\r\nPart 'X' (m) fits no raw panel of that material: left out\r\nPart 'X' (m) fits no raw panel of that "
+          "material: left out\r\n" + shell.captions.MSG_CANT_GET_SOLUTION;
+  const std::vector<std::string> lines = PlainRunMessages(text, result, shell.captions);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Part 'X' (m) fits no raw panel of that material: left out (2 times)");
+  EXPECT_EQ(lines[1].rfind("No layout could be made: ", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("The drawing " + (dir / "open.dxf") + " ('Bracket') cannot be cut: does not close", 0), 0u);
+  EXPECT_TRUE(PlainRunMessages("", result, shell.captions).empty());
+}
+
 // A result that uses a panel beyond its stock says so in the window; batch
 // mode says it in its summary instead, so only the engine's text is shown.
 TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
@@ -168,8 +196,10 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.profiles_table.profiles.pop_back();
   MakeResult(7);
   shell.ThreadDone(TRunOutcome{true, "", ""});
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels used beyond their stock (label, stock, times used, "
-                                                  "shortfall):\r\n  'Sheet' (steel): stock 5, used 7 times, 2 short"});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
+                                                  "steel: 7 sheets at 4.0 %, 28 of 28 parts placed\r\n"
+                                                  "  Sheet \u00d7 7: 4.0 % used\r\n"
+                                                  "  'Sheet': stock 5, used 7 (2 beyond stock)"});
   ui.messages.clear();
   shell.b_hide_window = true;
   shell.ThreadDone(TRunOutcome{true, "", ""});
@@ -242,9 +272,28 @@ TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
   ASSERT_EQ(r.status, TExportResult::Exported);
   EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_summary.csv")));
   EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_detail_1.csv")));
-  // The next dialog opens in the folder of the last export.
+  // It says what it wrote.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 files written to " + (dir / "out") +
+                                                  ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv."});
+  // The next dialog opens in the folder of the last export, and the files of
+  // that export are not written over unasked: No leaves them as they were.
+  ui.messages.clear();
+  WriteFile(dir / "out/job_summary.csv", "mine");
+  WriteFile(dir / "out/job_2.dxf", "an earlier export's");
   r = shell.ButtonExportDXFClick();
   EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
+  EXPECT_EQ(r.status, TExportResult::Cancelled);
+  EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "Confirm:3 files of an earlier export are in " + (dir / "out") +
+                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?");
+  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");
+  EXPECT_TRUE(ui.messages.empty());
+  // Yes writes them; the drawing of the earlier export's second layout is named and left.
+  ui.confirm_answer = true;
+  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  EXPECT_NE(ReadFile(dir / "out/job_summary.csv"), "mine");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export is left as it was."), std::string::npos)
+      << ui.messages[0];
 }
 
 TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {
@@ -280,7 +329,8 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_EQ(written, std::vector<std::string>{offcut});
   EXPECT_TRUE(fs::exists(offcut));
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + dir.str()});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"1 offcut drawing written to " + dir.str() +
+                                                  "; the tables were updated with what the layouts use."});
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
 }
 
@@ -309,5 +359,5 @@ TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {
   shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "offcuts";
   EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + (dir / "offcuts")});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(0, (dir / "offcuts"))});
 }

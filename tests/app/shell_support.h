@@ -164,7 +164,11 @@ inline void ResetGlobals() {
 // A shell in a temporary start folder with a recording interface.
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetGlobals(); }
+  // The runs of these tests take the method alone (a fresh options file searches 10 s).
+  void SetUp() override {
+    ResetGlobals();
+    shell.setting.search_seconds = 0;
+  }
   void TearDown() override { ResetGlobals(); }
 
   TTempDir dir;

@@ -26,8 +26,10 @@ class CsvImportTest : public ShellTest {
     WriteFile(dir / name, text);
     return dir / name;
   }
+  // The list, the line and the cause, once; a list that cannot be opened has no line.
   std::string FailureText(const std::string& message, const std::string& list, int line) {
-    return "[" + message + "] " + list + " line :" + std::to_string(line) + "  file format is wrong";
+    if (line < 1) return message;
+    return list + ", line " + std::to_string(line) + ": " + message + "\r\nNothing after that line was imported.";
   }
 };
 
@@ -127,28 +129,31 @@ struct FailureCase {
 
 // Every failure names the list and the 1-based line, keeps what was read
 // before it, and writes no table file.
+#define kPanelFields " (a line reads: label, material type, quantity, priority, cost, comment, DXF file)"
+#define kPartFields " (a line reads: label, material type, quantity, mirror 0 or 1, comment, DXF file)"
 TEST_F(CsvImportTest, FailuresShowTheirMessageAndKeepEarlierRecords) {
   const std::string sheet = dir / "sheet a.dxf";
   const std::string part = dir / "part.dxf";
   const std::string missing = dir / "missing.dxf";
   const std::vector<FailureCase> cases = {
-      {true, "Sheet A, steel, 5, 1, 12.5, spare", false, "no found comment"},
-      {true, "Sheet A, steel, 5, 1, 12.5", false, "no found cost"},
-      {true, "Sheet A, steel, 5, 1", false, "no found priority"},
-      {true, "Sheet A, steel, 5", false, "no found quantity"},
-      {true, "Sheet A, steel", false, "no found material type"},
-      {false, "A, steel, 5, 1, c", false, "no found comment"},
-      {false, "A, steel, 5, 1", false, "no found mirror"},
-      {false, "A, steel, 5", false, "no found quantity"},
+      {true, "Sheet A, steel, 5, 1, 12.5, spare", false, "the line ends before its comment" kPanelFields},
+      {true, "Sheet A, steel, 5, 1, 12.5", false, "the line ends before its cost" kPanelFields},
+      {true, "Sheet A, steel, 5, 1", false, "the line ends before its priority" kPanelFields},
+      {true, "Sheet A, steel, 5", false, "the line ends before its quantity" kPanelFields},
+      {true, "Sheet A, steel", false, "the line ends before its material type" kPanelFields},
+      {false, "A, steel, 5, 1, c", false, "the line ends before its comment" kPartFields},
+      {false, "A, steel, 5, 1", false, "the line ends before its mirror field" kPartFields},
+      {false, "A, steel, 5", false, "the line ends before its quantity" kPartFields},
       {true, "Sheet A, steel, five, 1, 12.5, spare, " + sheet, false, "'five' is not a valid integer value"},
       {true, "Sheet A, steel, 5, 1, 12;5, spare, " + sheet, false, "'12;5' is not a valid floating point value"},
       {false, "A, steel, 5, yes, c, " + part, false, "'yes' is not a valid integer value"},
-      {true, "Sheet B, steel, 1, 1, 1, c, " + missing, true, "Cannot open file[" + missing + "]"},
-      {false, "B, steel, 1, 0, c, " + missing, true, "Cannot open file[" + missing + "]"},
+      {true, "Sheet B, steel, 1, 1, 1, c, " + missing, true, "Cannot open file \"" + missing + "\": No such file or directory"},
+      {false, "B, steel, 1, 0, c, " + missing, true, "Cannot open file \"" + missing + "\": No such file or directory"},
   };
   for (const auto& c : cases) {
     TRecordingUi rui;
     TShellState s(rui, dir.str());
+    s.b_hide_window = true;  // batch mode: a drawing that cannot be read stops the import too
     const std::string good = c.panels ? "Sheet A, steel, 5, 1, 12.5, spare, " + sheet : "A, steel, 1, 0, c, " + part;
     const std::string list = List(c.panels ? "p.csv" : "q.csv", (c.good_first ? good + "\n" : "") + c.line + "\n");
     fs::remove(list + (c.panels ? ".rpd" : ".ppd"));
@@ -175,7 +180,7 @@ TEST_F(CsvImportTest, ListThatCannotBeOpened) {
   ui.messages.clear();
   EXPECT_FALSE(shell.Read_Profiles_CSV_File(dir.str()));  // a folder
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find(" line :-1  file format is wrong"), std::string::npos) << ui.messages[0];
+  EXPECT_EQ(ui.messages[0].rfind("Cannot open file \"" + dir.str() + "\"", 0), 0u) << ui.messages[0];
 }
 
 // The name of a list that was not given: nothing is imported, nothing fails.
@@ -311,8 +316,27 @@ TEST_F(CsvImportTest, RelativeDxfPathsCountFromTheListFirst) {
 
   // Not beside the list: the path stays as written (the current folder's).
   const std::string missing = List("job/missing.csv", "P, m, 1, 0, c, parts/none.dxf\n");
+  shell.b_hide_window = true;
   EXPECT_FALSE(shell.Read_Profiles_CSV_File(missing));
-  EXPECT_EQ(ui.messages.back(), FailureText("Cannot open file[parts/none.dxf]", missing, 1));
+  EXPECT_EQ(ui.messages.back(),
+            FailureText("Cannot open file \"parts/none.dxf\": No such file or directory", missing, 1));
+}
+
+// In the window a row whose drawing cannot be read is left out and named
+// with its line; the other rows are imported and the table is saved.
+TEST_F(CsvImportTest, WindowLeavesOutRowsWhoseDrawingCannotBeRead) {
+  WriteFile(dir / "p.dxf", RectDxf(0, 0, 30, 20));
+  const std::string list =
+      List("q.csv", "A, m, 1, 0, c, " + (dir / "p.dxf") + "\nGone, m, 1, 0, c, gone.dxf\nB, m, 2, 0, c, " +
+                        (dir / "p.dxf") + "\nLost, m, 1, 0, c, lost.dxf\n");
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  ASSERT_EQ(shell.profiles_table.length(), 2);
+  EXPECT_EQ(shell.profiles_table[1].Name, "B");
+  EXPECT_TRUE(fs::exists(list + ".ppd"));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"2 rows of " + list +
+                                                  " were left out, the drawing cannot be read:\r\n"
+                                                  "  line 2: Cannot open file \"gone.dxf\": No such file or directory\r\n"
+                                                  "  line 4: Cannot open file \"lost.dxf\": No such file or directory"});
 }
 
 // A list that reads but whose table cannot be saved beside it: the table

@@ -183,7 +183,7 @@ TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
   EXPECT_EQ(shell.ButtonUpdateAllClick().size(), 2u);
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3 - 1);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12 - 4);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"all offcuts are exported in folder :\r\n" + (dir / "out")});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(2, (dir / "out"))});
 }
 
 }  // namespace

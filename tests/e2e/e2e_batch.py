@@ -91,27 +91,27 @@ def case_nothing_to_run(folder):
 
 def case_missing_field(folder):
     small_job(folder, profile_line="Part, m, 4, 0")
-    expect_refusal(folder, IMPORT_FAILED, "[no found mirror] q.csv line :1  file format is wrong",
+    expect_refusal(folder, IMPORT_FAILED, "q.csv, line 1: the line ends before its mirror field",
                    ["default.opt", "p.csv.rpd"])
 
 
 def case_missing_dxf(folder):
     small_job(folder)
     write(folder, "q.csv", "Part, m, 4, 0, -, part.dxf\r\nGone, m, 1, 0, -, gone.dxf\r\n")
-    expect_refusal(folder, IMPORT_FAILED, "[Cannot open file[gone.dxf]] q.csv line :2  file format is wrong",
+    expect_refusal(folder, IMPORT_FAILED, 'q.csv, line 2: Cannot open file "gone.dxf": No such file or directory',
                    ["default.opt", "p.csv.rpd"])
 
 
 def case_unreadable_list(folder):
     small_job(folder)
-    expect_refusal(folder, IMPORT_FAILED, "] nothing.csv line :-1  file format is wrong", ["default.opt"],
+    expect_refusal(folder, IMPORT_FAILED, 'nothing.csv": No such file or directory', ["default.opt"],
                    ["-panel:nothing.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"])
     os.makedirs(os.path.join(folder, "folder.csv"))
-    expect_refusal(folder, IMPORT_FAILED, "] folder.csv line :-1  file format is wrong", [],
+    expect_refusal(folder, IMPORT_FAILED, 'folder.csv": Is a directory', [],
                    ["-panel:folder.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"])
     if os.geteuid() != 0:  # root reads whatever the permissions say
         os.chmod(os.path.join(folder, "p.csv"), 0)
-        expect_refusal(folder, IMPORT_FAILED, "] p.csv line :-1  file format is wrong", [])
+        expect_refusal(folder, IMPORT_FAILED, 'p.csv": Permission denied', [])
 
 
 def case_empty_list(folder):

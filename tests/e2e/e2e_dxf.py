@@ -100,7 +100,7 @@ def case_units_that_differ_are_named(folder):
 def case_empty_drawing(folder):
     write(folder, "empty.dxf", "")
     job(folder, [("Empty", "empty.dxf", 1)])
-    expect_refusal(folder, '[DXF file "empty.dxf": the file is empty] q.csv line :1')
+    expect_refusal(folder, 'q.csv, line 1: DXF file "empty.dxf": the file is empty')
 
 
 def case_binary_drawing(folder):

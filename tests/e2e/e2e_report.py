@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import with_search_time  # noqa: E402
+
 EXPORTED, USAGE, INVALID_OPTIONS = 0, 2, 4
 MODULE = "libtessor_window.so"
 
@@ -44,7 +47,7 @@ NO_DISPLAY_ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "W
 
 
 def run(folder, *args, program=None, env=None):
-    p = subprocess.run([program or ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+    p = subprocess.run([program or ARGS.tessor, *with_search_time(folder, args)], cwd=folder, capture_output=True, text=True, timeout=600,
                        env=env or NO_DISPLAY_ENV)
     return p.returncode, p.stdout, p.stderr
 

@@ -165,10 +165,10 @@ def case_export_folder_checked_first(folder):
 
 def case_quantity_negative_or_huge(folder):
     small_job(folder, profiles=["Part, m, 4, 0, -, part.dxf", "Bad, m, -5, 0, -, part.dxf"])
-    expect_refusal(folder, IMPORT_FAILED, "[quantity -5 is below 0] q.csv line :2  file format is wrong",
+    expect_refusal(folder, IMPORT_FAILED, "q.csv, line 2: quantity -5 is below 0",
                    ["default.opt", "p.csv.rpd"])
     small_job(folder, profiles=["Part, m, 99999999999, 0, -, part.dxf"])
-    expect_refusal(folder, IMPORT_FAILED, "'99999999999' is not a valid integer value] q.csv line :1",
+    expect_refusal(folder, IMPORT_FAILED, "q.csv, line 1: '99999999999' is not a valid integer value",
                    ["default.opt", "p.csv.rpd"])
 
 
@@ -187,8 +187,8 @@ def case_quantity_negative_in_table(folder):
 def case_list_without_commas(folder):
     small_job(folder, panels=["Sheet; m; 2; 1; 1; -; sheet.dxf", "Other; m; 2; 1; 1; -; sheet.dxf"])
     expect_refusal(folder, IMPORT_FAILED,
-                   "[the list uses no commas (its fields are separated by ';'): fields must be separated by commas]"
-                   " p.csv line :1", ["default.opt"])
+                   "p.csv, line 1: the list uses no commas (its fields are separated by ';'): fields must be separated"
+                   " by commas", ["default.opt"])
 
 
 def case_read_only_folder(folder):

@@ -51,10 +51,28 @@ def files_in(folder):
     return found
 
 
+def with_search_time(folder, args):
+    """The arguments of a run, with -time:0 added when the run would take the
+    search time of a fresh options file (10 s, also what an earlier run of
+    the case wrote back): a case runs the method alone unless its command
+    line or its options file sets another search time."""
+    args = list(args)
+    if "-auto:yes" not in args or any(a.lower().startswith("-time:") for a in args):
+        return args
+    options = os.path.join(folder, "default.opt")
+    if os.path.exists(options):
+        with open(options, "rb") as f:
+            for line in f.read().splitlines():
+                key, _, value = line.partition(b"=")
+                if key.strip() == b"SEARCH_SECONDS" and value.strip() != b"10":
+                    return args
+    return args + ["-time:0"]
+
+
 def run(folder, *args, extra_env=None):
     """The program run in the folder without a display (and with extra_env
     added to its environment): status, stdout, stderr."""
-    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=600,
+    p = subprocess.run([ARGS.tessor, *with_search_time(folder, args)], cwd=folder, capture_output=True, text=True, timeout=600,
                        env=dict(NO_DISPLAY_ENV, **(extra_env or {})))
     return p.returncode, p.stdout, p.stderr
 

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, run  # noqa: E402
+from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, run, with_search_time  # noqa: E402
 
 EXPORTED, IMPORT_FAILED, EXPORT_FAILED = 0, 3, 7
 ARGS = None
@@ -92,7 +92,7 @@ def timed_reference_run(folder):
     and when it ended, in seconds after its start."""
     before = stamps(folder)
     start = time.monotonic()
-    p = subprocess.Popen([ARGS.tessor, *BATCH], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+    p = subprocess.Popen([ARGS.tessor, *with_search_time(folder, BATCH)], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                          env=NO_DISPLAY_ENV)
     first_change = None
     while p.poll() is None:
@@ -131,7 +131,7 @@ def case_kill_rewrite(folder):
     for k in range(40):
         target = os.path.join(folder, f"kill{k}")
         shutil.copytree(template, target)
-        p = subprocess.Popen([ARGS.tessor, *BATCH], cwd=target, stdout=subprocess.DEVNULL,
+        p = subprocess.Popen([ARGS.tessor, *with_search_time(target, BATCH)], cwd=target, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, env=NO_DISPLAY_ENV)
         time.sleep(rng.uniform(0.8 * first_change, 1.05 * duration))
         p.send_signal(signal.SIGKILL)

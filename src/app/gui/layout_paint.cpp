@@ -15,6 +15,7 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/report/label_fit.h"
 #include "app/gui/qt_canvas.h"
 #include "app/report/sheet_stats.h"
 #include "base/user_numtext.h"
@@ -128,39 +129,50 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   PaintLayoutLabels(p, *layout, view);
 }
 
-void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
+std::vector<TMainForm::TViewLabel> TMainForm::LayoutLabels(const TH_Layout& layout, const QTransform& view) {
+  std::vector<TViewLabel> labels;
   const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
-  if (mode == kLabelsNone) return;
+  if (mode == kLabelsNone) return labels;
   const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
   const std::map<std::string, int> numbers = PartNumbers(shell.result.PartOrder(), shell.result.layouts);
   const TH_Env_var& v = shell.env_var;
   // The view's scale: lengths in drawing units times this are pixels.
   const double scale = std::sqrt(std::fabs(view.determinant()));
-  p.setPen(kLabelColour);
+  const QFont base = PaintBoxLayout != nullptr ? PaintBoxLayout->font() : QFont();
   for (int i = 0; i < layout.profiles.length(); ++i) {
     if (v.m_layout_on_moving_profile && i == v.m_layout_selected_profile_index) continue;
     const TH_Profile& placed = layout.profiles[i];
     const TPlacedShape part = outlines_.Placed(parts, placed);
     const double room = part.shape.label_room * scale;  // pixels from the label point to the nearest edge
-    if (room < 4) continue;
+    if (room < 3) continue;
+    const QTransform t = part.place * view;
+    const QPainterPath area = t.map(part.shape.area);
+    const QPointF at = t.map(part.shape.label_point);
+    // The size follows the part, up to a readable largest; a name that does
+    // not fit falls back to the number, a number that does not fit is left out.
+    const int largest = static_cast<int>(std::clamp(room * 1.1, 7.0, 28.0));
+    const auto found = numbers.find(placed.GUID);
+    const QString number = QString::number(found != numbers.end() ? found->second : 0);
+    TLabelFit fit;
     QString text;
-    if (mode == kLabelsNumbers) {
-      const auto found = numbers.find(placed.GUID);
-      text = QString::number(found != numbers.end() ? found->second : 0);
-    } else {
+    if (mode == kLabelsNames) {
       text = QString::fromStdString(Trim(placed.Name));
+      fit = FitLabelInside(area, at, text, base, largest, 7);
     }
-    QFont font = p.font();
-    font.setPixelSize(static_cast<int>(std::clamp(room * 0.9, 7.0, 22.0)));
-    const QFontMetricsF metrics(font);
-    const double fits = 2.6 * room;
-    if (mode == kLabelsNumbers && metrics.horizontalAdvance(text) > fits) continue;
-    text = metrics.elidedText(text, Qt::ElideRight, fits);
-    if (text.isEmpty() || text == QString(QChar(0x2026))) continue;
-    const QPointF at = (part.place * view).map(part.shape.label_point);
-    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
-    p.setFont(font);
-    p.drawText(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter, text);
+    if (!fit.fits) {
+      text = number;
+      fit = FitLabelInside(area, at, text, base, largest, 6);
+    }
+    if (fit.fits) labels.push_back({i, text, fit.font, fit.box});
+  }
+  return labels;
+}
+
+void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
+  p.setPen(kLabelColour);
+  for (const TViewLabel& label : LayoutLabels(layout, view)) {
+    p.setFont(label.font);
+    p.drawText(label.box, Qt::AlignCenter, label.text);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/result_panel.h"
 #include "app/gui/value_editor.h"
 #include "base/user_numtext.h"
 
@@ -154,9 +155,15 @@ void TMainForm::BuildLayoutsTab() {
   LabelLayoutInfo->setToolTip("the shown layout: sheet size, parts on one sheet, utilisation and scrap");
   LabelLayoutInfo->setMinimumWidth(0);
   LabelLayoutInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // At a large scaling the figures go on in a second line instead of being cut off.
+  LabelLayoutInfo->setWordWrap(true);
   view_bar->addSpacing(8);
   view_bar->addWidget(LabelLayoutInfo, 1);
   right->addLayout(view_bar);
+  ResultPanel = new TResultPanel(page);
+  ResultPanel->setMinimumHeight(60);
+  ResultPanel->setMaximumHeight(170);
+  right->addWidget(ResultPanel);
   outer->addLayout(right, 1);
 
   connect(ListBoxLayouts, &QListWidget::clicked, this, &TMainForm::OnChangeLayoutClick);
@@ -206,6 +213,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
   const TH_Caption_List& c = shell.captions;
   // Whatever is shown now, a selection or pick-up of before does not carry over.
   EndLayoutPickUp();
+  ShowResultPanel();
   TValueListEditor* ed = ValueListEditorLayout;
   QTableWidget* grid = StringGridPartsInLayout;
   grid->clearContents();
@@ -240,6 +248,13 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
     }
   }
   PaintBoxLayout->Invalidate();
+}
+
+void TMainForm::ShowResultPanel() {
+  UpdateStartScreen();
+  if (ResultPanel == nullptr) return;
+  if (shell.result.empty()) ResultPanel->Clear();
+  else ResultPanel->Show(SummariseResult(shell.result, shell.last_run_seconds));
 }
 
 void TMainForm::Update_layout() {

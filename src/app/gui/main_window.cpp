@@ -27,8 +27,14 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/gui/layout_view.h"
 #include "app/gui/paint_box.h"
 #include "app/gui/splash_about.h"
+#include "app/gui/start_panel.h"
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <sstream>
+#include "app/gui/table_grid.h"
 #include "app/gui/value_editor.h"
 #include "app/report/shell_report.h"
 #include "base/livecount.h"
@@ -167,6 +173,9 @@ void TMainForm::BuildFrame() {
   StatusProgress->setMinimumWidth(0);
   StatusProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusProgress, 1);
+  // A message too long for the bar can be read whole in its tool tip.
+  connect(statusBar(), &QStatusBar::messageChanged, this,
+          [this](const QString& message) { statusBar()->setToolTip(message); });
 
   // The page control with its six tabs.
   PageControl1 = new QTabWidget(this);
@@ -189,6 +198,7 @@ void TMainForm::BuildFrame() {
   profile_tab_.page = TabSheetProfiles;
   BuildTableTab(raw_tab_);
   BuildTableTab(profile_tab_);
+  BuildStartPanel();
   BuildLayoutsTab();
   BuildTestTab();
   BuildSettingTab();
@@ -197,6 +207,101 @@ void TMainForm::BuildFrame() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::OntimerPlay);
   Timer1->start();
+}
+
+void TMainForm::BuildStartPanel() {
+  // The Raw Panels tab's content and the first screen, one at a time.
+  auto* box = static_cast<QVBoxLayout*>(TabSheetRawPanels->layout());
+  QWidget* table = box->itemAt(0)->widget();
+  box->removeWidget(table);
+  StackRawPanels = new QStackedWidget(TabSheetRawPanels);
+  StackRawPanels->addWidget(table);
+  // It scrolls when the window is small, as the tabs do.
+  auto* start_scroll = new QScrollArea(StackRawPanels);
+  start_scroll->setFrameShape(QFrame::NoFrame);
+  start_scroll->setWidgetResizable(true);
+  StartPanel = new TStartPanel(start_scroll);
+  start_scroll->setWidget(StartPanel);
+  StackRawPanels->addWidget(start_scroll);
+  box->addWidget(StackRawPanels);
+  connect(StartPanel->add_panels, &QPushButton::clicked, this, [this] { AddFromDxfButton(true); });
+  connect(StartPanel->add_parts, &QPushButton::clicked, this, [this] {
+    AddFromDxfButton(false);
+    if (shell.profiles_table.length() > 0) ActivateTab(TShellTab::Profiles);
+  });
+  connect(StartPanel->import_panels, &QPushButton::clicked, this, [this] { ImportCsvList(true); });
+  connect(StartPanel->import_parts, &QPushButton::clicked, this, [this] { ImportCsvList(false); });
+  connect(StartPanel->open_job, &QPushButton::clicked, this, &TMainForm::FileOpenJob);
+  connect(StartPanel->open_example, &QPushButton::clicked, this, &TMainForm::OpenExampleJob);
+  StartPanel->open_example->setVisible(!ExampleJobFolder().empty());
+  UpdateStartScreen();
+}
+
+void TMainForm::UpdateStartScreen() {
+  if (StackRawPanels == nullptr) return;
+  const bool empty = shell.raw_panels_table.length() == 0 && shell.profiles_table.length() == 0 && shell.result.empty();
+  StackRawPanels->setCurrentIndex(empty ? 1 : 0);
+}
+
+std::string TMainForm::ExampleJobFolder() const {
+  const std::string list = FindBesideStart("examples/job/raw_panels.csv");
+  return list.empty() ? std::string() : fs::path(list).parent_path().string();
+}
+
+bool TMainForm::OpenExampleJob() {
+  const std::string from = ExampleJobFolder();
+  if (from.empty()) {
+    ShowMessage("The example job is not installed (examples/job beside the program).");
+    return false;
+  }
+  if (RefuseJobDuringRun() || !CommitTableEditorsOrSay() || !KeepChangesBeforeLosingThem()) return false;
+  // A fresh copy where the user may write: importing a list saves its table beside it.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty()) data = QString::fromStdString((fs::temp_directory_path() / "tessor").string());
+  const fs::path to = fs::path(data.toStdString()) / "example job";
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::create_directories(to, ec);
+  if (!ec) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    ShowMessage("The example job could not be copied to " + to.string() + ": " + ec.message());
+    return false;
+  }
+  TShellSnapshot before = shell.Snapshot(kSnapshotTables);
+  shell.raw_panels_table.RemoveAll();
+  shell.profiles_table.RemoveAll();
+  const bool ok = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string()) &&
+                  shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+  shell.ShowEverything();
+  RecordTableChange("Open the example job", std::move(before));
+  ActivateTab(TShellTab::Profiles);
+  return ok;
+}
+
+void TMainForm::RestoreWindowGeometry() {
+  // A place that no screen shows any more is not taken.
+  std::istringstream text(shell.window_geometry);
+  int x = 0, y = 0, w = 0, h = 0;
+  char c1 = 0, c2 = 0, c3 = 0;
+  if (text >> x >> c1 >> y >> c2 >> w >> c3 >> h && c1 == ',' && c2 == ',' && c3 == ',' && w > 0 && h > 0) {
+    const QRect wanted(x, y, w, h);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect room = screen->availableGeometry();
+      if (room.intersects(wanted)) {
+        setGeometry(QRect(wanted.topLeft(), wanted.size().boundedTo(room.size()).expandedTo(minimumSizeHint())));
+        break;
+      }
+    }
+  }
+  if (shell.window_maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::RememberWindowGeometry() {
+  const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+  if (normal.isValid())
+    shell.window_geometry = std::to_string(normal.x()) + "," + std::to_string(normal.y()) + "," +
+                            std::to_string(normal.width()) + "," + std::to_string(normal.height());
+  shell.window_maximized = isMaximized();
 }
 
 void TMainForm::BuildFileMenu() {
@@ -269,6 +374,8 @@ void TMainForm::BuildEditMenu() {
   EditCopyItem->setStatusTip("Copy selected item to clipboard");
   EditPasteItem = edit_menu->addAction("&Paste");
   EditPasteItem->setStatusTip("Paste contents of clipboard");
+  // In a text field they act on its text; on the Layouts view on the
+  // selected part.
   const auto on_field = [](auto act) {
     return [act] {
       QWidget* w = QApplication::focusWidget();
@@ -276,14 +383,20 @@ void TMainForm::BuildEditMenu() {
       else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) act(text);
     };
   };
-  connect(EditCutItem, &QAction::triggered, this, on_field([](auto* e) { e->cut(); }));
-  connect(EditCopyItem, &QAction::triggered, this, on_field([](auto* e) { e->copy(); }));
-  connect(EditPasteItem, &QAction::triggered, this, on_field([](auto* e) { e->paste(); }));
+  const auto cut = on_field([](auto* e) { e->cut(); });
+  const auto copy = on_field([](auto* e) { e->copy(); });
+  const auto paste = on_field([](auto* e) { e->paste(); });
+  connect(EditCutItem, &QAction::triggered, this, [this, cut] { LayoutHasFocus() ? (void)CopyLayoutPart(true) : cut(); });
+  connect(EditCopyItem, &QAction::triggered, this, [this, copy] { LayoutHasFocus() ? (void)CopyLayoutPart(false) : copy(); });
+  connect(EditPasteItem, &QAction::triggered, this, [this, paste] { LayoutHasFocus() ? (void)PasteLayoutPart() : paste(); });
   const auto follow_focus = [this](QWidget*, QWidget* now) {
+    bool layout = false;
+    for (QWidget* w = now; w != nullptr; w = w->parentWidget())
+      if (w == static_cast<QWidget*>(PaintBoxLayout)) layout = true;
     const bool text = qobject_cast<QLineEdit*>(now) != nullptr || qobject_cast<QPlainTextEdit*>(now) != nullptr;
-    EditCutItem->setEnabled(text);
-    EditCopyItem->setEnabled(text);
-    EditPasteItem->setEnabled(text);
+    EditCutItem->setEnabled(text || layout);
+    EditCopyItem->setEnabled(text || layout);
+    EditPasteItem->setEnabled(text || layout);
   };
   connect(qApp, &QApplication::focusChanged, this, follow_focus);
   follow_focus(nullptr, QApplication::focusWidget());
@@ -320,6 +433,7 @@ void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabReports, false);
   InitAllCaptions();
   ReadOptionsFile(shell.OptionsFileName());
+  RestoreWindowGeometry();
   UpdateRecentMenu();
 
   bool ok = false;
@@ -356,6 +470,7 @@ void TMainForm::FormExit() {
     shell.stop_request = false;
   }
   Timer1->stop();
+  RememberWindowGeometry();
   try {
     shell.FormExit(std::chrono::system_clock::now());
   } catch (const std::exception& e) {  // the options file cannot be written
@@ -427,7 +542,7 @@ void TMainForm::OpenOrSay(const std::string& path, const std::string& what) {
 void TMainForm::ShowMessage(const std::string& text) {
   // The shell's notices of work done are information; the end of a run
   // that found layouts says what the result holds (and leaves out).
-  const bool done = text.rfind(shell.captions.MSG_OFFCUTS_EXPORT_DIR, 0) == 0 ||
+  const bool done = text.find(" offcut drawing") != std::string::npos || text.rfind("No offcut drawing was written", 0) == 0 ||
                     (completing_ && !shell.result.empty());
   Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
 }
@@ -468,44 +583,58 @@ bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this,
 bool TMainForm::AskExportAnyway(const std::string& text) { return services.AskOrCancel(this, text, "Export anyway"); }
 
 QListWidget* TMainForm::ListOf(TShellList list) const {
-  switch (list) {
-    case TShellList::RawPanels: return raw_tab_.list;
-    case TShellList::Profiles: return profile_tab_.list;
-    case TShellList::Layouts: return ListBoxLayouts;
-  }
-  return nullptr;
+  // Only the layouts are a list box; the tables are grids over the shell's tables.
+  return list == TShellList::Layouts ? ListBoxLayouts : nullptr;
 }
 
 void TMainForm::ListClear(TShellList list) {
   ++list_update_;
-  ListOf(list)->clear();
+  if (QListWidget* box = ListOf(list)) box->clear();
+  else ReloadGrid(list == TShellList::RawPanels);
   --list_update_;
 }
 
 void TMainForm::ListAdd(TShellList list, const std::string& line) {
   ++list_update_;
-  auto* item = new QListWidgetItem(Q(line));
-  item->setToolTip(Q(line));  // a long label can be read whole
-  ListOf(list)->addItem(item);
+  if (QListWidget* box = ListOf(list)) {
+    auto* item = new QListWidgetItem(Q(line));
+    item->setToolTip(Q(line));  // a long label can be read whole
+    box->addItem(item);
+  } else {
+    // The grid reads the row from the table; it only needs to know there are more.
+    ReloadGrid(list == TShellList::RawPanels);
+  }
   --list_update_;
+}
+
+void TMainForm::ReloadGrid(bool b_panels) {
+  Tab(b_panels).list->Model()->Reload();
+  UpdateStartScreen();
+  // Whether a profile has a panel of its material follows the raw panels.
+  if (b_panels) profile_tab_.list->Model()->RowsChanged();
 }
 
 void TMainForm::ListSelect(TShellList list, int index) {
   ++list_update_;
-  QListWidget* box = ListOf(list);
-  if (index >= 0 && index < box->count()) {
-    box->setCurrentRow(index);
+  if (QListWidget* box = ListOf(list)) {
+    if (index >= 0 && index < box->count()) {
+      box->setCurrentRow(index);
+    } else {
+      box->setCurrentRow(-1);
+      box->clearSelection();
+    }
   } else {
-    box->setCurrentRow(-1);
-    box->clearSelection();
+    Tab(list == TShellList::RawPanels).list->setCurrentRow(index);
   }
   --list_update_;
 }
 
 int TMainForm::ListSelected(TShellList list) const {
-  const QListWidget* box = ListOf(list);
-  const int row = box->currentRow();
-  return row >= 0 && row < box->count() ? row : -1;
+  if (const QListWidget* box = ListOf(list)) {
+    const int row = box->currentRow();
+    return row >= 0 && row < box->count() ? row : -1;
+  }
+  return Tab(list == TShellList::RawPanels).list->currentRow();
 }
 
 void TMainForm::SetFileLabel(TShellTable table, const std::string& text) {

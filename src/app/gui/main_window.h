@@ -16,18 +16,23 @@
 // outlines, sheet figures and the report itself are in src/app/report.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
+#include <QRectF>
+#include <QString>
 #include <QPointer>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <array>
 #include <vector>
 
 #include "app/gui/gui_services.h"
+#include "app/gui/table_grid.h"
 #include "app/report/outline_shape.h"
 #include "app/shell/shell.h"
 #include "model/dxf_import.h"
@@ -37,6 +42,7 @@ class QCheckBox;
 class QPainter;
 class QComboBox;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QComboBox;
@@ -56,6 +62,9 @@ class QToolButton;
 class TLayoutPaintBox;
 class TPaintBox;
 class TValueListEditor;
+class TResultPanel;
+class TStartPanel;
+class QStackedWidget;
 class TBladeWidthValidator;
 
 // A colour picker: a button that shows its colour and opens the colour dialog.
@@ -67,7 +76,7 @@ struct TTableTab {
   bool b_panels = true;
   QWidget* page = nullptr;
   QLabel* file_label = nullptr;   // LabelRawPanelsFilename / LabelProfilesFilename
-  QListWidget* list = nullptr;    // ListBoxRawPanelsTable / ListBoxProfilesTable
+  TTableGrid* list = nullptr;     // ListBoxRawPanelsTable / ListBoxProfilesTable: the table, a column per field
   TValueListEditor* editor = nullptr;  // ValueListEditorRawPanel / ValueListEditorProfile
   TPaintBox* preview = nullptr;   // PaintBoxRawPanelPreview / PaintBoxProfilePreview
   QLabel* size_label = nullptr;   // LabelRawpanelsize / LabelProfileSize
@@ -120,6 +129,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // ---- the table tabs ----
   TTableTab& Tab(bool b_panels) { return b_panels ? raw_tab_ : profile_tab_; }
+  const TTableTab& Tab(bool b_panels) const { return b_panels ? raw_tab_ : profile_tab_; }
   void InitAllCaptions();
   void RawPanels_UpdateFields_to_listbox(int index);
   void Profiles_UpdateFields_to_listbox(int index);
@@ -170,6 +180,15 @@ class TMainForm : public QMainWindow, public TShellUi {
   static constexpr int kLabelsNone = 0;
   static constexpr int kLabelsNumbers = 1;
   static constexpr int kLabelsNames = 2;
+  // The labels the view writes on the parts of `layout` drawn through
+  // `view`: each wholly inside its part (its text, font and box in pixels).
+  struct TViewLabel {
+    int part = -1;
+    QString text;
+    QFont font;
+    QRectF box;
+  };
+  std::vector<TViewLabel> LayoutLabels(const TH_Layout& layout, const QTransform& view);
   void OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y);
   void LayoutOnMouseMove(int X, int Y);
   // One wheel step each, while a profile is picked up on the Layouts tab.
@@ -215,6 +234,13 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool CommitTableEditorsOrSay();
   void EditUndo();
   void EditRedo();
+  // Cut, Copy and Paste of a part of the layout shown (layout_clipboard.cpp):
+  // Copy (b_cut: and delete) the selected part; Paste adds it as Add Profile
+  // does and picks it up for the user to place. False (said why) when nothing
+  // was done.
+  bool CopyLayoutPart(bool b_cut);
+  bool PasteLayoutPart();
+  bool LayoutHasFocus() const;
   void UpdateTitle();
   void UpdateRecentMenu();
   // A key pressed on the Layouts view: arrows nudge the selected part (Shift:
@@ -235,6 +261,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
+  void ShowNotice(const std::string& text) override { ShowInformation(text); }
   bool Confirm(const std::string& text) override;
   bool AskExportAnyway(const std::string& text) override;
   void ShowStatus(const std::string& text) override;
@@ -245,6 +272,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   void SetFileLabel(TShellTable table, const std::string& text) override;
   void ShowTableRow(TShellTable table, int index) override;
   void CommitTableEditors() override;
+  void TableRowsChanged(TShellTable table) override;
   void ActivateTab(TShellTab tab) override;
   void FocusField(TShellField field) override;
   void ShowLayout(const TH_Layout* layout) override;
@@ -357,6 +385,23 @@ class TMainForm : public QMainWindow, public TShellUi {
   QToolButton* ButtonLayoutZoomIn = nullptr;
   QToolButton* ButtonLayoutZoomOut = nullptr;
   QLabel* LabelLayoutInfo = nullptr;  // the shown sheet's size, parts, utilisation and scrap
+  TResultPanel* ResultPanel = nullptr;  // the whole result per material
+  // The first screen, in place of the Raw Panels tab while both tables and
+  // the result are empty.
+  QStackedWidget* StackRawPanels = nullptr;
+  TStartPanel* StartPanel = nullptr;
+  void UpdateStartScreen();
+  // Copies the example job into the user's data folder and imports its two
+  // lists; false (said why) when it is not installed or cannot be copied.
+  bool OpenExampleJob();
+  // The example job's folder: examples/job in the start directory or beside
+  // the program; empty when there is none.
+  std::string ExampleJobFolder() const;
+  // The window's place, size and maximised state from and to the options.
+  void RestoreWindowGeometry();
+  void RememberWindowGeometry();
+  // The result panel shows the current result again (after a run or an edit).
+  void ShowResultPanel();
 
   void TestLeakClick();
 
@@ -372,7 +417,10 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ShowCuttingGaps();  // LabelCuttingGaps from the fields as they are
   void BuildFrame();
   void BuildSettingTab();
+  // Tool tips with units for the Setting tab's controls, the units beside the fields.
+  void DescribeSettingControls(QGridLayout* grid);
   void BuildTableTab(TTableTab& tab);
+  void BuildStartPanel();
   void BuildLayoutsTab();
   void BuildTestTab();
   // A scroll area filling the tab page and the widget inside it that takes
@@ -384,14 +432,19 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ChangeSetting(const std::string& key, const TSettingValue& value);
   std::vector<TSettingBinding> SettingBindings() const;
   QWidget* TabPage(TShellTab tab) const;
+  // The Layouts list box; null for the tables, which are grids.
   QListWidget* ListOf(TShellList list) const;
+  void ReloadGrid(bool b_panels);
   void UpdateFields_to_listbox(bool b_panels, int index);
   // Editor into row `index`; a change is one step of the undo history.
   void UpdateFields_to_database(bool b_panels, int index);
-  void WriteEditorToRow(bool b_panels, TH_Profile& row);
-  // A change of a table (rows added, deleted, opened, imported) as one undo
-  // step when the table differs from `before`.
-  void RecordTableChange(const std::string& name, TShellSnapshot before);
+  // A value typed into a cell of the table: set on the selected rows when
+  // the cell's row is one of them, else on that row.
+  void OnGridEdit(bool b_panels, int row, TTableField field, const std::string& text);
+  // A change of a table as one undo step when it differs from `before`.
+  void RecordTableChange(const std::string& name, TShellSnapshot before) {
+    shell.RecordTableChange(name, std::move(before));
+  }
   void BuildFileMenu();
   void BuildEditMenu();
   void RepaintPreview(bool b_panels);
@@ -422,6 +475,7 @@ class TMainForm : public QMainWindow, public TShellUi {
 
   TTableTab raw_tab_;
   TTableTab profile_tab_;
+  std::optional<std::string> layout_clipboard_;  // the GUID of the part copied from a layout
   // The outlines the views draw, by GUID.
   TOutlineLibrary outlines_;
   const TH_Layout* fitted_layout_ = nullptr;  // the layout the view last fitted

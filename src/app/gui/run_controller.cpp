@@ -73,6 +73,8 @@ void TMainForm::OnRunFinished() {
   worker_.release()->deleteLater();
   shell.project.on_progress = nullptr;
   StatusProgress->clear();
+  // The bar is at rest before the end message is shown, not while it waits.
+  ProgressBar1->setValue(0);
   completing_ = true;
   shell.ThreadDone(outcome_);
   completing_ = false;

@@ -217,8 +217,66 @@ void TMainForm::BuildSettingTab() {
                                        EditFontSizePrint})
     hidden->hide();
 
+  DescribeSettingControls(grid);
   ConnectSettingHandlers();
   SettingToControls();
+}
+
+void TMainForm::DescribeSettingControls(QGridLayout* grid) {
+  // What each control does and in which unit, as its tool tip; a field with
+  // a unit shows the unit beside it.
+  struct TTip {
+    QWidget* control;
+    const char* tip;
+    const char* unit;
+  };
+  const TTip tips[] = {
+      {TrackBarOptimizeSpeed,
+       "change optimizing speed: how hard the method works on each sheet, from 0 (Fastest: a plan at once) to 10 (Slowest: the most layouts "
+       "tried). A step, not a time.",
+       nullptr},
+      {SpinBoxSearchSeconds,
+       "Seconds a run may go on searching after the method for a plan with fewer sheets, in seconds; 0: the method "
+       "alone. A new options file starts at 10 s.",
+       nullptr},
+      {SpinBoxThreads, "Processor threads the search runs on; auto: as many as the machine has.", nullptr},
+      {CheckBoxNestInClosed, "Parts may be placed inside the holes of larger parts.", nullptr},
+      {CheckBoxStockIsLimit,
+       "No raw panel is used more often than its quantity; parts that then fit nowhere are left out and named.",
+       nullptr},
+      {ButtonedEditBladeWidth,
+       "blade width: the width the cut takes away, in drawing units (millimetres in most drawings). Every outline is widened by "
+       "it, so parts keep two blade widths apart. 0: no kerf.",
+       "drawing units"},
+      {ColorBoxEdgeProfile, "Colour of the parts' outlines in the previews and the layout view.", nullptr},
+      {ColorBoxEdgeRawPanel, "Colour of the raw panels' outlines in the previews and the layout view.", nullptr},
+      {LabeledEditDxfFontSize,
+       "Height of the labels written into the exported DXF layouts, in drawing units: a whole number above 0.",
+       "drawing units"},
+      {CheckBoxIgnoreBlock,
+       "DXF import skips the BLOCKS section: what a drawing defines as blocks is not read as outline.", nullptr},
+      {CheckBoxKeepLayer,
+       "the layouts will keep source DXF layer name: the exported layouts keep the layer names of each part's source "
+       "DXF file (else one layer per part).",
+       nullptr},
+  };
+  for (const TTip& t : tips) {
+    t.control->setToolTip(t.tip);
+    if (t.unit == nullptr) continue;
+    const int at = grid->indexOf(t.control);
+    if (at < 0) continue;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(t.control);
+    auto* cell = new QHBoxLayout;
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->addWidget(t.control);
+    auto* unit = new QLabel(t.unit, t.control->parentWidget());
+    unit->setToolTip(t.tip);
+    cell->addWidget(unit);
+    cell->addStretch(1);
+    grid->addLayout(cell, row, column, rows, columns);
+  }
 }
 
 // A control of the Setting tab and the key of the settings table it shows.

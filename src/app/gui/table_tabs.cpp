@@ -21,6 +21,8 @@
 #include "app/gui/layer_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/paint_box.h"
+#include "app/gui/table_grid.h"
+#include "app/report/sheet_stats.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
@@ -72,29 +74,16 @@ std::string ReadCheckedDrawing(TDxfImport& import, const std::string& path, cons
   return refusal;
 }
 
-// Rows whose outline cannot be used are kept but shown in red, with the
-// reason as their tool tip; one line per such row is returned.
-std::string MarkUnusableRows(QListWidget* list, const TH_Profiles& table) {
+// The rows whose drawing cannot be used, one line each ("" when none).
+std::string UnusableRows(const TH_Profiles& table) {
   std::string text;
-  for (int i = 0; i < table.length() && i < list->count(); ++i) {
-    const std::string problem = DescribeShapeProblem(table[i].lines_set);
-    QListWidgetItem* item = list->item(i);
-    item->setForeground(problem.empty() ? QBrush() : QBrush(Qt::red));
-    // The hint: the reason of a row that cannot be used, else the whole label.
-    item->setToolTip(problem.empty() ? item->text() : Q(problem));
+  for (const TH_Profile& row : table.profiles) {
+    const std::string problem = DescribeShapeProblem(row.lines_set);
     if (problem.empty()) continue;
     if (!text.empty()) text += "\r\n";
-    text += table[i].Name + " [" + table[i].SourceFile + "]: " + problem;
+    text += "  " + row.Name + " (" + row.SourceFile + "): " + problem;
   }
   return text;
-}
-
-// Whether two rows hold the same values in every field the tabs show or set.
-bool SameTableFields(const TH_Profile& a, const TH_Profile& b) {
-  return a.Name == b.Name && a.Num == b.Num && a.prority == b.prority && a.Material_type == b.Material_type &&
-         a.cost == b.cost && a.bCanMirror == b.bCanMirror && a.rotation_rule == b.rotation_rule && a.comment == b.comment &&
-         a.SourceFile == b.SourceFile &&
-         a.GUID == b.GUID;
 }
 
 }  // namespace
@@ -143,22 +132,35 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   tab.del = button("Delete", b_panels ? "delete current raw panel from table" : "delete current profile record from table");
   tab.del_all = button("Delete All", b_panels ? "remove all from table" : "remove all profiles from table");
   buttons->addStretch(1);
-  grid->addLayout(buttons, 1, 0);
 
-  // The list above the field editor.
-  auto* column = new QVBoxLayout;
-  tab.list = new QListWidget(page);
-  tab.list->setToolTip(b_panels ? "raw panels table" : "profiles table");
+  // The table as a spreadsheet; under it the selected row's fields and the
+  // preview of its drawing.
+  tab.list = new TTableGrid(shell, b_panels, [this](const TH_Profile& row) {
+    const TOutlineShape shape = outlines_.Row(row);
+    TTableModel::TOutlineFigures figures;
+    if (shape.Empty() || !shape.box.isValid()) return figures;
+    figures.valid = true;
+    figures.area = shape.net_area;
+    figures.width = shape.box.width();
+    figures.height = shape.box.height();
+    return figures;
+  }, page);
+  tab.list->setToolTip(b_panels ? "raw panels table: double-click a cell or type to edit it; with several rows "
+                                  "selected, the value goes to all of them; click a heading to sort"
+                                : "profiles table: double-click a cell or type to edit it; with several rows "
+                                  "selected, the value goes to all of them; click a heading to sort");
+  tab.list->setMinimumHeight(120);
+  tab.list->Model()->on_edit = [this, b_panels](int row, TTableField field, const std::string& text) {
+    OnGridEdit(b_panels, row, field, text);
+  };
   tab.editor = new TValueListEditor(page);
   tab.editor->setToolTip(b_panels ? "Fields of current raw panel" : "fields of current profile");
   const int editor_rows = b_panels ? 7 : 6;
   tab.editor->setFixedHeight(tab.editor->horizontalHeader()->sizeHint().height() + editor_rows * 20 + 4);
   tab.editor->setFixedWidth(117 + 130 + 4);
-  tab.list->setFixedWidth(117 + 130 + 4);
-  tab.list->setMinimumHeight(60);
-  column->addWidget(tab.list, 1);
-  column->addWidget(tab.editor);
-  grid->addLayout(column, 1, 1);
+  tab.editor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  grid->addWidget(tab.list, 1, 1, 1, 2);
+  grid->addWidget(tab.editor, 2, 1, Qt::AlignTop);
 
   tab.preview = new TPaintBox(page);
   tab.preview->setToolTip("preview");
@@ -171,13 +173,14 @@ void TMainForm::BuildTableTab(TTableTab& tab) {
   // DXF files dropped anywhere on the tab are added to its table.
   tab.page->setAcceptDrops(true);
   tab.page->installEventFilter(this);
-  grid->addWidget(tab.preview, 1, 2);
+  grid->addWidget(tab.preview, 2, 2);
+  grid->addLayout(buttons, 1, 0, 2, 1);
   grid->setColumnStretch(2, 1);
-  grid->setRowStretch(1, 1);
+  grid->setRowStretch(1, 3);
+  grid->setRowStretch(2, 2);
 
-  connect(tab.list, &QListWidget::clicked, this, [this, b_panels] { OnListClick(b_panels); });
-  connect(tab.list, &QListWidget::currentRowChanged, this, [this, b_panels] {
-    if (list_update_ == 0) OnListClick(b_panels);  // a line chosen with the keys
+  connect(tab.list, &TTableGrid::CurrentRowChanged, this, [this, b_panels] {
+    if (list_update_ == 0) OnListClick(b_panels);  // a row chosen with the mouse or the keys
   });
   connect(tab.open, &QPushButton::clicked, this, [this, b_panels] { OpenTableButton(b_panels); });
   connect(tab.save, &QPushButton::clicked, this, [this, b_panels] { SaveTableButton(b_panels); });
@@ -268,66 +271,34 @@ void TMainForm::UpdateFields_to_listbox(bool b_panels, int index) {
 }
 
 void TMainForm::UpdateFields_to_database(bool b_panels, int index) {
-  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
-  if (index < 0 || index >= table.length()) return;
-  TH_Profile& row = table[index];
-  const TH_Profile before(row);
-  // The fields written before a conversion error count as a change too.
-  auto record = [&] {
-    if (SameTableFields(before, row)) return;
-    TShellSnapshot snapshot = shell.Snapshot(kSnapshotTables);
-    (b_panels ? snapshot.raw_panels_table : snapshot.profiles_table)[index] = before;
-    shell.RecordUndo(b_panels ? "Edit raw panel" : "Edit profile", std::move(snapshot));
-  };
-  try {
-    WriteEditorToRow(b_panels, row);
-  } catch (...) {
-    record();
-    throw;
-  }
-  record();
-}
-
-void TMainForm::WriteEditorToRow(bool b_panels, TH_Profile& row) {
+  // The editor's values in its order, through the shell: one undo step; a
+  // number that does not convert stops there with the conversion error.
   TValueListEditor* ed = Tab(b_panels).editor;
-  const TH_Caption_List& c = shell.captions;
-  // A number that does not convert stops here with the conversion error;
-  // the fields before it are written, the GUID is not computed again.
-  if (b_panels) {
-    row.Name = Trim(ed->Value(c.CAP_RAW_PANEL_LABEL));
-    row.Num = StrToInt(ed->Value(c.CAP_RAW_PANEL_QUANTITY));
-    row.prority = StrToInt(ed->Value(c.CAP_RAW_PANEL_PRORITY));
-    row.Material_type = Trim(ed->Value(c.CAP_RAW_PANEL_MAT_TYPE));
-    row.cost = StrToFloat(ed->Value(c.CAP_RAW_PANEL_COST));
-    row.comment = Trim(ed->Value(c.CAP_RAW_PANEL_COMMENT));
-    row.SourceFile = Trim(ed->Value(c.CAP_RAW_PANEL_SOURCE_FILE));
-  } else {
-    row.Name = Trim(ed->Value(c.CAP_PROFILE_LABEL));
-    row.Num = StrToInt(ed->Value(c.CAP_PROFILE_QUANTITY));
-    row.Material_type = Trim(ed->Value(c.CAP_PROFILE_MAT_TYPE));
-    row.bCanMirror = ed->Value(c.CAP_PROFILE_B_MIRROR) == c.CAP_YES;
-    const std::string rule = Trim(ed->Value(c.CAP_PROFILE_ROTATION));
-    const auto parsed = rule == c.CAP_ROTATION_JOB_DEFAULT ? TRotationRule::job_default : ParseRotationRule(rule);
-    if (!parsed) throw EConvertError("'" + rule + "' is not a rotation rule (job default, free, 90, 180 or none)");
-    row.rotation_rule = *parsed;
-    row.comment = Trim(ed->Value(c.CAP_PROFILE_COMMENT));
-    row.SourceFile = Trim(ed->Value(c.CAP_PROFILE_SOURCE_FILE));
+  std::vector<std::pair<TTableField, std::string>> values;
+  for (TTableField field : EditorCommitOrder(b_panels)) {
+    const std::string key = TableFieldCaption(field, b_panels, shell.captions);
+    if (ed->RowOf(key) >= 0) values.emplace_back(field, ed->Value(key));
   }
-  // A new identity: layouts made before keep the old GUID.
-  row.Gen_GUID(DecimalSeparator());
+  const TTableEdit edit = shell.WriteTableRow(b_panels, index, values);
+  if (!edit.refusal.empty()) throw EConvertError(edit.refusal);
 }
 
-void TMainForm::RecordTableChange(const std::string& name, TShellSnapshot before) {
-  const auto differs = [](const TH_Profiles& a, const TH_Profiles& b) {
-    if (a.length() != b.length()) return true;
-    for (int i = 0; i < a.length(); ++i)
-      if (!SameTableFields(a[i], b[i])) return true;
-    return false;
-  };
-  if (differs(before.raw_panels_table, shell.raw_panels_table) || differs(before.profiles_table, shell.profiles_table) ||
-      before.raw_panels_file != shell.env_var.m_cur_raw_panels_file ||
-      before.profiles_file != shell.env_var.m_cur_profiles_file)
-    shell.RecordUndo(name, std::move(before));
+void TMainForm::OnGridEdit(bool b_panels, int row, TTableField field, const std::string& text) {
+  // A value typed into a row of the selection goes to every selected row.
+  TTableTab& tab = Tab(b_panels);
+  std::vector<int> rows = tab.list->SelectedRows();
+  if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows = {row};
+  const TTableEdit edit = shell.SetTableField(b_panels, rows, field, text);
+  if (!edit.refusal.empty()) ShowMessage(edit.refusal);
+}
+
+void TMainForm::TableRowsChanged(TShellTable table) {
+  const bool b_panels = table == TShellTable::RawPanels;
+  // A raw panel's material decides whether a profile has a panel.
+  raw_tab_.list->Model()->RowsChanged();
+  profile_tab_.list->Model()->RowsChanged();
+  UpdateFields_to_listbox(b_panels, Tab(b_panels).list->currentRow());
+  RepaintPreview(b_panels);
 }
 
 void TMainForm::RawPanels_UpdateFields_to_listbox(int index) { UpdateFields_to_listbox(true, index); }
@@ -373,9 +344,12 @@ void TMainForm::OpenTableButton(bool b_panels) {
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
-  RecordTableChange(b_panels ? "Open raw panel table" : "Open profile table", std::move(before));
-  const std::string unusable = MarkUnusableRows(Tab(b_panels).list, b_panels ? shell.raw_panels_table : shell.profiles_table);
-  if (!unusable.empty()) ShowMessage(c.MSG_DXF_ERROR_NO_CLOSED + ":\r\n" + unusable);
+  shell.RecordTableChange(b_panels ? "Open raw panel table" : "Open profile table", std::move(before));
+  // The rows stay, marked in the table; the message names them once.
+  const std::string unusable = UnusableRows(b_panels ? shell.raw_panels_table : shell.profiles_table);
+  if (!unusable.empty())
+    ShowMessage("These rows of " + *chosen + " have drawings that cannot be used (marked red in the table):\r\n" +
+                unusable);
   RepaintPreview(b_panels);
 }
 
@@ -444,7 +418,7 @@ void TMainForm::AddFromDxfButton(bool b_panels) {
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   GatherMessages();
   for (const std::string& path : chosen) AddDxfFile(b_panels, path, unticked);
-  RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
+  shell.RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
   ShowGatheredMessages();
 }
 
@@ -552,7 +526,7 @@ void TMainForm::AddDroppedFiles(bool b_panels, const std::vector<std::string>& p
     if (IsDxfName(path)) AddDxfFile(b_panels, path);
     else ShowMessage("Only DXF drawings can be added here: " + path);
   }
-  RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
+  shell.RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
   ShowGatheredMessages();
 }
 
@@ -591,7 +565,7 @@ void TMainForm::ImportCsvList(bool b_panels) {
   const int before = table.length();
   TShellSnapshot tables_before = shell.Snapshot(kSnapshotTables);
   const bool imported = b_panels ? shell.Read_Panels_CSV_File(*chosen) : shell.Read_Profiles_CSV_File(*chosen);
-  RecordTableChange(b_panels ? "Import raw panel list" : "Import profile list", std::move(tables_before));
+  shell.RecordTableChange(b_panels ? "Import raw panel list" : "Import profile list", std::move(tables_before));
   ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
   if (table.length() > before) {
     ListSelect(b_panels ? TShellList::RawPanels : TShellList::Profiles, before);
@@ -604,28 +578,16 @@ void TMainForm::ImportCsvList(bool b_panels) {
 }
 
 void TMainForm::DeleteRowButton(bool b_panels) {
+  // The selected rows (the archive keeps its copies); the first row is selected then.
   TTableTab& tab = Tab(b_panels);
-  TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
-  const int index = tab.list->currentRow();
-  if (index < 0 || index >= table.length()) return;
-  shell.RecordUndo(b_panels ? "Delete raw panel" : "Delete profile", shell.Snapshot(kSnapshotTables));
-  // The archive keeps its copy.
-  table.DeleteAt(index);
-  ++list_update_;
-  delete tab.list->takeItem(index);
-  --list_update_;
-  ListSelect(b_panels ? TShellList::RawPanels : TShellList::Profiles, tab.list->count() > 0 ? 0 : -1);
-  UpdateFields_to_listbox(b_panels, tab.list->currentRow());
+  std::vector<int> rows = tab.list->SelectedRows();
+  if (rows.empty() && tab.list->currentRow() >= 0) rows = {tab.list->currentRow()};
+  shell.DeleteTableRows(b_panels, rows);
   RepaintPreview(b_panels);
 }
 
 void TMainForm::DeleteAllButton(bool b_panels) {
-  // The table file is not touched until Save.
-  if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() > 0)
-    shell.RecordUndo(b_panels ? "Delete all raw panels" : "Delete all profiles", shell.Snapshot(kSnapshotTables));
-  ListClear(b_panels ? TShellList::RawPanels : TShellList::Profiles);
-  (b_panels ? shell.raw_panels_table : shell.profiles_table).RemoveAll();
-  UpdateFields_to_listbox(b_panels, -1);
+  shell.DeleteAllTableRows(b_panels);
   RepaintPreview(b_panels);
 }
 

@@ -1,5 +1,8 @@
 // The cut-sheet report: pages, their painting, and the PDF and SVG writers.
 #include "app/report/cut_sheet_report.h"
+#include "app/report/label_fit.h"
+#include <QImage>
+#include <cmath>
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -148,19 +151,120 @@ class TReport {
          QString("Page %1 of %2").arg(index + 1).arg(PageCount()), small, grey);
   }
 
-  void PaintDrawing(QPainter& p, const TH_Layout& layout, const TSheetStats& stats) {
+  // The drawing's area on the page and the transform of drawing units to
+  // dots (y up) that fits the sheet into it; false when the sheet has no
+  // outline to draw.
+  bool DrawingView(const TH_Layout& layout, QRectF& area, QTransform& view) {
     const TPlacedShape sheet = library_.Placed(job_.panels, layout.container_profile);
-    const QRectF area = Box(kMargin, kBodyTop, kPageW - 2 * kMargin - kColumnW - 6, kBodyBottom - kBodyTop - 7);
+    area = Box(kMargin, kBodyTop, kPageW - 2 * kMargin - kColumnW - 6, kBodyBottom - kBodyTop - 7);
     const QRectF box = sheet.place.mapRect(sheet.shape.box);
-    if (sheet.shape.Empty() || !(box.width() > 0) || !(box.height() > 0)) {
-      Text(p, area, Qt::AlignCenter, "The sheet's outline cannot be drawn", Font(10));
-      return;
-    }
+    if (sheet.shape.Empty() || !(box.width() > 0) || !(box.height() > 0)) return false;
     const double scale = std::min(area.width() / box.width(), area.height() / box.height());
     const double ox = area.left() + (area.width() - box.width() * scale) / 2;
     const double oy = area.top() + (area.height() - box.height() * scale) / 2;
-    // Drawing units to dots, y up.
-    const QTransform view(scale, 0, 0, -scale, ox - scale * box.left(), oy + scale * box.bottom());
+    view = QTransform(scale, 0, 0, -scale, ox - scale * box.left(), oy + scale * box.bottom());
+    return true;
+  }
+
+ public:
+  // Every part's number: inside the part at the largest size that fits
+  // there (up to 12 pt), else at 6 pt on free paper beside it with a leader.
+  std::vector<TSheetMark> Marks(const TH_Layout& layout, double top) {
+    page_top_ = top;
+    std::vector<TSheetMark> marks;
+    QRectF area;
+    QTransform view;
+    if (!DrawingView(layout, area, view)) return marks;
+    const QPaintDevice* device = MetricsDevice();
+    const QFont base = Font(10, true);
+    for (int i = 0; i < layout.profiles.length(); ++i) {
+      const TH_Profile& placed = layout.profiles[i];
+      const TPlacedShape part = library_.Placed(job_.parts, placed);
+      const QTransform t = part.place * view;
+      TSheetMark mark;
+      mark.part = i;
+      const auto number = numbers_.find(placed.GUID);
+      mark.number = number != numbers_.end() ? number->second : 0;
+      mark.part_area = t.map(part.shape.area);
+      mark.anchor = t.map(part.shape.label_point);
+      marks.push_back(mark);
+    }
+    std::vector<QRectF> taken;
+    for (TSheetMark& mark : marks) {
+      const QString text = QString::number(mark.number);
+      const TLabelFit fit = FitLabelInside(mark.part_area, mark.anchor, text, base, PointDots(12), PointDots(5), device,
+                                           Dots(0.3));
+      if (fit.fits) {
+        mark.box = fit.box;
+        continue;
+      }
+      mark.leader = true;
+      QFont small = base;
+      small.setPixelSize(PointDots(6));
+      const QRectF box = LabelBox(QPointF(0, 0), text, small, device);
+      mark.box = FreePlace(marks, taken, mark, box, area);
+      taken.push_back(mark.box);
+    }
+    return marks;
+  }
+
+ private:
+  static int PointDots(double points) { return static_cast<int>(std::lround(points * kResolution / 72.0)); }
+
+  // A device of the report's resolution to measure the numbers on, so that
+  // PDF and SVG place them alike.
+  static const QPaintDevice* MetricsDevice() {
+    static const QImage device = [] {
+      QImage image(1, 1, QImage::Format_RGB32);
+      image.setDotsPerMeterX(static_cast<int>(std::lround(kResolution / 0.0254)));
+      image.setDotsPerMeterY(static_cast<int>(std::lround(kResolution / 0.0254)));
+      return image;
+    }();
+    return &device;
+  }
+
+  // Where a number too large for its part goes: the nearest place around the
+  // part, in eight directions at growing distances, that touches no part and
+  // no other number and stays in the drawing's area. Without one, at the
+  // drawing area's lower edge.
+  static QRectF FreePlace(const std::vector<TSheetMark>& marks, const std::vector<QRectF>& taken,
+                          const TSheetMark& mark, const QRectF& box, const QRectF& area) {
+    const QRectF own = mark.part_area.boundingRect();
+    const double start = std::hypot(own.width(), own.height()) / 2 + box.height() * 0.6;
+    const double step = box.height() * 1.2;
+    for (int ring = 0; ring < 24; ++ring) {
+      for (int k = 0; k < 8; ++k) {
+        const double angle = (k * 45.0 + (ring % 2) * 22.5) * 3.14159265358979323846 / 180.0;
+        const double d = start + ring * step;
+        const QPointF centre = mark.anchor + QPointF(std::cos(angle) * d, -std::sin(angle) * d);
+        const QRectF candidate = box.translated(centre - box.center());
+        const QRectF padded = candidate.adjusted(-Dots(0.4), -Dots(0.4), Dots(0.4), Dots(0.4));
+        if (!area.contains(padded)) continue;
+        bool free = true;
+        for (const TSheetMark& other : marks)
+          if (other.part_area.intersects(padded)) {
+            free = false;
+            break;
+          }
+        for (const QRectF& r : taken)
+          if (free && r.intersects(padded)) free = false;
+        if (free) return candidate;
+      }
+    }
+    double x = area.left();
+    for (const QRectF& r : taken)
+      if (r.bottom() >= area.bottom() - box.height()) x = std::max(x, r.right() + Dots(1));
+    return QRectF(QPointF(x, area.bottom() - box.height()), box.size());
+  }
+
+  void PaintDrawing(QPainter& p, const TH_Layout& layout, const TSheetStats& stats) {
+    const TPlacedShape sheet = library_.Placed(job_.panels, layout.container_profile);
+    QRectF area;
+    QTransform view;
+    if (!DrawingView(layout, area, view)) {
+      Text(p, area, Qt::AlignCenter, "The sheet's outline cannot be drawn", Font(10));
+      return;
+    }
 
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen sheet_pen(QColor(0x30, 0x30, 0x30), Dots(0.35));
@@ -176,7 +280,6 @@ class TReport {
     QPen part_pen(Qt::black, Dots(0.2));
     part_pen.setCosmetic(true);
     const QBrush part_fill(QColor(0xDD, 0xE6, 0xF2));
-    std::vector<std::pair<QPointF, std::pair<int, double>>> marks;
     for (const TH_Profile& placed : layout.profiles.profiles) {
       const TPlacedShape part = library_.Placed(job_.parts, placed);
       const QTransform t = part.place * view;
@@ -186,34 +289,47 @@ class TReport {
       p.setPen(part_pen);
       p.setBrush(Qt::NoBrush);
       p.drawPath(t.map(part.shape.stroke));
-      const auto number = numbers_.find(placed.GUID);
-      // The room in dots: the transforms keep lengths up to the scale.
-      marks.push_back({t.map(part.shape.label_point),
-                       {number != numbers_.end() ? number->second : 0, part.shape.label_room * scale}});
     }
-    for (const auto& [at, mark] : marks) PaintNumber(p, at, mark.first, mark.second);
+    const double top = page_top_;
+    for (const TSheetMark& mark : Marks(layout, top)) PaintMark(p, mark);
+    page_top_ = top;
 
     Text(p, Box(kMargin, kBodyBottom - 6, kPageW - 2 * kMargin - kColumnW - 6, 5), Qt::AlignHCenter | Qt::AlignVCenter,
          Q("Sheet " + SizeText(stats.width, stats.height)), Font(8), QColor(0x50, 0x50, 0x50));
   }
 
-  // A part's number at its label point, as large as the room allows.
-  void PaintNumber(QPainter& p, const QPointF& at, int number, double room) {
-    const QString text = QString::number(number);
-    const double room_mm = room * 25.4 / kResolution;
-    double points = std::clamp(room_mm * 1.6 / 0.3528, 5.0, 12.0);
-    QFont font = Font(points, true);
-    QFontMetricsF metrics(font, p.device());
-    // Narrow parts: smaller, down to the smallest readable size.
-    while (points > 5.0 && metrics.horizontalAdvance(text) > 2.2 * room) {
-      points = std::max(5.0, points - 0.5);
-      font.setPointSizeF(points);
-      metrics = QFontMetricsF(font, p.device());
+  // A part's number in its box; a number outside its part with a dot in the
+  // part and a thin line from the dot to the number.
+  void PaintMark(QPainter& p, const TSheetMark& mark) {
+    const QColor ink(0x10, 0x28, 0x4A);
+    // The font whose box is mark.box: the same measure as Marks used.
+    const QFont font = FontForBox(mark);
+    if (mark.leader) {
+      QPen leader(ink, Dots(0.15));
+      leader.setCosmetic(true);
+      p.setPen(leader);
+      const QPointF end(std::clamp(mark.anchor.x(), mark.box.left(), mark.box.right()),
+                        std::clamp(mark.anchor.y(), mark.box.top(), mark.box.bottom()));
+      p.drawLine(mark.anchor, end);
+      p.setBrush(ink);
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(mark.anchor, Dots(0.35), Dots(0.35));
+      p.setBrush(Qt::NoBrush);
     }
-    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
     p.setFont(font);
-    p.setPen(QColor(0x10, 0x28, 0x4A));
-    p.drawText(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter, text);
+    p.setPen(ink);
+    p.drawText(mark.box, Qt::AlignCenter, QString::number(mark.number));
+  }
+
+  // The bold font whose number box has the mark's height.
+  static QFont FontForBox(const TSheetMark& mark) {
+    QFont font = Font(10, true);
+    for (int px = PointDots(12); px >= 1; --px) {
+      font.setPixelSize(px);
+      if (LabelBox(QPointF(0, 0), QString::number(mark.number), font, MetricsDevice()).height() <= mark.box.height() + 0.01)
+        break;
+    }
+    return font;
   }
 
   void PaintFigures(QPainter& p, const TH_Layout& layout, const TSheetStats& s) {
@@ -345,7 +461,14 @@ TReportFormat ReportFormatOf(const std::string& path) {
                                                                               : TReportFormat::Pdf;
 }
 
+std::vector<TSheetMark> CutSheetMarks(const TCutSheetJob& job, int layout) {
+  if (job.layouts == nullptr || layout < 0 || layout >= job.layouts->length()) return {};
+  TReport report(job);
+  return report.Marks(*(*job.layouts)[layout], 0);
+}
+
 int CutSheetPageCount(const TCutSheetJob& job) { return TReport(job).PageCount(); }
+
 
 std::string WriteCutSheetReport(const TCutSheetJob& job, const std::string& path, TReportFormat format) {
   const std::string head = "Cannot write the cut-sheet report \"" + path + "\": ";

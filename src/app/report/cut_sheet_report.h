@@ -6,6 +6,9 @@
 // drawing with the pages one below the other.
 #pragma once
 
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,19 @@ TReportFormat ReportFormatOf(const std::string& path);
 
 // How many pages the report of `job` has.
 int CutSheetPageCount(const TCutSheetJob& job);
+
+// The number marked on one part of a layout's page, where the report
+// writes it: inside the part when it fits there, else beside it on free
+// paper with a leader line from the part.
+struct TSheetMark {
+  int part = -1;           // the part's index in the layout
+  int number = 0;          // its number in the parts list
+  QRectF box;              // the number's box, in dots (300 per inch) on the page
+  bool leader = false;     // the number stands outside the part, a line leads to it
+  QPointF anchor;          // where the leader starts, inside the part
+  QPainterPath part_area;  // the part's material, in dots on the page
+};
+std::vector<TSheetMark> CutSheetMarks(const TCutSheetJob& job, int layout);
 
 // Writes the report to `path`, replacing it only once the report is
 // complete. "" when written, else the message naming the file.

@@ -90,7 +90,7 @@ void TBatchUi::Progress(const TH_Progress& p) {
   last_update_ = now;
   std::string line = "material " + IntToStr(p.material_index + 1) + "/" + IntToStr(p.material_count) + " (" +
                      p.material + "): panel " + IntToStr(p.panel_index + 1) + " of " + IntToStr(p.panel_count) +
-                     ", " + IntToStr(p.candidates) + " candidates";
+                     ", " + IntToStr(p.candidates) + (p.candidates == 1 ? " candidate" : " candidates");
   if (terminal_) {
     // The updating line also shows the generation, so that it moves while one panel works.
     err_ << "\r" << line << ", generation " << p.generation << "\033[K" << std::flush;

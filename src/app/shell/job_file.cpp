@@ -17,12 +17,13 @@
 namespace {
 
 // Keys of the options file that say where this workstation keeps its files
-// (the table files in use, the last folders, the update address): they
+// (the table files in use, the last folders, the update address, the
+// window's place): they
 // belong to the machine, not to the job, and a job neither saves nor
 // changes them.
 bool IsWorkstationKey(std::string_view key) {
   for (const char* k : {"RAW_PANELS_FILENAME", "PROFILES_FILENAME", "DXF_EXPORT_DIR", "RAW_PANEL_DXF_DIR",
-                        "PROFILE_DXF_DIR", "UPDATE_URL"})
+                        "PROFILE_DXF_DIR", "UPDATE_URL", "WINDOW_GEOMETRY", "WINDOW_MAXIMIZED"})
     if (key == k) return true;
   return false;
 }
@@ -133,6 +134,7 @@ void TakeJob(TShellState& shell, TJobContents&& job) {
   // Nothing the engine prepared for the job before stays behind.
   shell.project.removeall();
   shell.result = std::move(job.result);
+  shell.last_run_seconds = -1;  // the job's result was not found by a run of this window
   shell.s_solution_message = shell.result.messages;
   shell.EndPickUp();
   shell.env_var.m_index_auto_fill = -1;

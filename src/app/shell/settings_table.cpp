@@ -83,8 +83,10 @@ const TSettingRow kRows[] = {
      TIntSetting{[](S& s) -> int& { return s.setting.speed_position; }, 0, 0, 10,
                  [](S& s, int v) { s.options.speed = v; }},
      kUseAtRun, kRunNumber},
+    // A new options file searches 10 s after the method's own plan: the
+    // workshop's default. Files written before keep the time they hold.
     {"SEARCH_SECONDS",
-     TIntSetting{[](S& s) -> int& { return s.setting.search_seconds; }, 0, 0, 86400,
+     TIntSetting{[](S& s) -> int& { return s.setting.search_seconds; }, 10, 0, 86400,
                  [](S& s, int v) { s.options.search_seconds = std::max(v, 0); }},
      kUseAtRun, kRunNumber},
     {"THREADS",
@@ -170,6 +172,10 @@ const TSettingRow kRows[] = {
                   UseRotationRule},
      kUseOnChange | kUseAtRun, {IsRotationRule, nullptr, NotRotationRule}},
     {"UPDATE_URL", TTextSetting{[](S& s) -> std::string& { return s.update_url; }, ""}},
+    // The main window's place and size ("x,y,width,height", empty: centred)
+    // and whether it was maximised, as it was closed.
+    {"WINDOW_GEOMETRY", TTextSetting{[](S& s) -> std::string& { return s.window_geometry; }, ""}},
+    {"WINDOW_MAXIMIZED", TBoolSetting{[](S& s) -> bool& { return s.window_maximized; }, false, [](S&, bool) {}}},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/shell/layout_edit.h"
 #include "app/shell/settings_table.h"
 #include "app/shell/shell_ui.h"
+#include "app/shell/table_edit.h"
 #include "app/shell/undo.h"
 #include "engine/cutting_rules.h"
 #include "base/captions.h"
@@ -77,7 +78,7 @@ std::string ExportFolderProblem(const std::string& prefix);
 // SetSetting.
 struct TSettingControls {
   int speed_position = 0;              // TrackBarOptimizeSpeed, 0 (Fastest) to 10 (Slowest)
-  int search_seconds = 0;              // "Search time (s)": 0 is the method alone
+  int search_seconds = 10;             // "Search time (s)": 0 is the method alone
   int threads = 0;                     // "Threads": 0 follows the machine
   bool rolling_selected = false;       // radio "Rolling"; "Normal" is selected when false
   bool cost_optimize_checked = false;  // "Cost Optimize"
@@ -120,6 +121,7 @@ struct TRunOutcome {
   bool completed = false;  // false when the engine raised an error
   std::string message;     // GetSolution's text (when completed)
   std::string failure;     // the error's text (when not completed)
+  double seconds = -1;     // how long the run took; below 0 when not measured
 };
 
 struct TExportResult {
@@ -127,6 +129,10 @@ struct TExportResult {
   std::vector<std::string> files;  // written, in order
   std::string error;               // when Failed
 };
+
+// What Update All Tables says when it is done: the number of offcut
+// drawings and their folder ("3 offcut drawings written to ...").
+std::string OffcutNotice(size_t files, const std::string& folder);
 
 class TShellState {
  public:
@@ -163,8 +169,13 @@ class TShellState {
   bool layout_editing = false;
   void SetLayoutEditing(bool enabled);
   std::string s_solution_message;
+  double last_run_seconds = -1;  // how long the last run took (below 0: not known)
   bool b_fill_profile = false;
   std::string update_url;  // the address the update question opens; empty: no question
+  // The main window as it was closed: "x,y,width,height" of its normal
+  // place (empty: not known) and whether it was maximised.
+  std::string window_geometry;
+  bool window_maximized = false;
   TSettingControls setting;
   // The values the settings table puts in use: the colours the views and
   // reports paint with, and the DXF reader's and writer's settings.
@@ -219,6 +230,21 @@ class TShellState {
   // cannot be taken. An empty name does nothing.
   bool OpenRawPanelsFile(const std::string& s_filename);
   bool OpenProfilesFile(const std::string& s_filename);
+
+  // ---- table edits (table_edit.cpp) ----
+  // One field of several rows set to one value, as one undo step; refused
+  // (nothing changed) when the text does not convert.
+  TTableEdit SetTableField(bool b_panels, const std::vector<int>& rows, TTableField field, const std::string& text);
+  // The field editor into row `index`, the fields in their order; a value
+  // that does not convert stops the write there (refusal set) with the
+  // fields before it written. A change is one undo step.
+  TTableEdit WriteTableRow(bool b_panels, int index, const std::vector<std::pair<TTableField, std::string>>& values);
+  // Rows deleted (the archive keeps its copies); the first row is then selected.
+  TTableEdit DeleteTableRows(bool b_panels, const std::vector<int>& rows);
+  TTableEdit DeleteAllTableRows(bool b_panels);
+  // A change of the tables (rows added, opened, imported) as one undo step
+  // when they differ from `before`.
+  void RecordTableChange(const std::string& name, TShellSnapshot before);
 
   // ---- the run ----
   // A full run's start: empties the result, then the common start.

@@ -70,6 +70,12 @@ void DeductLayout(TShellState& shell, const TH_Layout& layout) {
 
 }  // namespace
 
+std::string OffcutNotice(size_t files, const std::string& folder) {
+  return files == 0 ? "No offcut drawing was written (no layout has an offcut); the tables were updated."
+                    : IntToStr(static_cast<int>(files)) + (files == 1 ? " offcut drawing" : " offcut drawings") +
+                          " written to " + folder + "; the tables were updated with what the layouts use.";
+}
+
 TExportResult TShellState::ButtonExportDXFClick() {
   TExportResult exported;
   if (result.empty()) return exported;
@@ -113,6 +119,39 @@ TExportResult TShellState::ButtonExportDXFClick() {
     }
   }
 
+  // The window asks before it writes over the files of an earlier export
+  // under the same name; batch mode writes where it is told.
+  std::vector<std::string> targets;
+  for (int n = 1; n <= result.layouts.length(); ++n) targets.push_back(prefix + "_" + IntToStr(n) + ".dxf");
+  targets.push_back(prefix + "_summary.csv");
+  targets.push_back(prefix + "_detail_1.csv");
+  // Drawings of an earlier export with more layouts are left as they are.
+  std::vector<std::string> stale;
+  for (int n = result.layouts.length() + 1;; ++n) {
+    const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) break;
+    stale.push_back(std::filesystem::path(name).filename().string());
+  }
+  if (!b_hide_window) {
+    std::vector<std::string> there;
+    for (const std::string& name : targets) {
+      std::error_code ec;
+      if (std::filesystem::exists(name, ec)) there.push_back(std::filesystem::path(name).filename().string());
+    }
+    if (!there.empty()) {
+      std::string question = IntToStr(static_cast<int>(there.size())) +
+                             (there.size() == 1 ? " file of an earlier export is" : " files of an earlier export are") +
+                             " in " + env_var.m_cur_dxf_export_dir + ": " + there.front();
+      if (there.size() > 1) question += " ... " + there.back();
+      question += ".\r\nWrite over " + std::string(there.size() == 1 ? "it?" : "them?");
+      if (!ui.Confirm(question)) {
+        exported.status = TExportResult::Cancelled;
+        return exported;
+      }
+    }
+  }
+
   // Every file is written to its temporary twin first and all are renamed
   // together at the end, so a failure (a full disk, a missing folder) leaves
   // the files of an earlier export as they were.
@@ -135,6 +174,21 @@ TExportResult TShellState::ButtonExportDXFClick() {
     files.Commit();
     exported.status = TExportResult::Exported;
     if (!b_hide_window) {
+      // What was written, then the reports to look at.
+      const std::string folder = std::filesystem::path(prefix).parent_path().string();
+      std::string notice = IntToStr(static_cast<int>(exported.files.size())) + " files written to " +
+                           (folder.empty() ? env_var.m_cur_dir : folder) + ": " +
+                           std::filesystem::path(exported.files.front()).filename().string();
+      if (result.layouts.length() > 1)
+        notice += " to " + std::filesystem::path(prefix + "_" + IntToStr(result.layouts.length()) + ".dxf").filename().string();
+      notice += " (" + IntToStr(result.layouts.length()) + (result.layouts.length() == 1 ? " layout" : " layouts") +
+                "), " + std::filesystem::path(summary).filename().string() + " and " +
+                std::filesystem::path(detail).filename().string() + ".";
+      if (!stale.empty())
+        notice += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
+                  " of an earlier export " + (stale.size() == 1 ? "is" : "are") + " left as " +
+                  (stale.size() == 1 ? "it was." : "they were.");
+      ui.ShowNotice(notice);
       ui.OpenDocument(summary);
       ui.OpenDocument(detail);
     }
@@ -190,7 +244,8 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
   if (no_folder && !written.empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
 
   for (const std::unique_ptr<TH_Layout>& slot : result.layouts.schemes) DeductLayout(*this, *slot);
-  ui.ShowMessage(captions.MSG_OFFCUTS_EXPORT_DIR + "\r\n" + folder);
+  // What was written and where, and what the tables lost.
+  ui.ShowMessage(OffcutNotice(written.size(), folder));
   SetLayoutEditing(false);
   return written;
 }

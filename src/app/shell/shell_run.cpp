@@ -2,6 +2,8 @@
 #include <exception>
 
 #include "app/shell/shell.h"
+#include "app/shell/result_summary.h"
+#include <chrono>
 #include "app/shell/shortfall.h"
 #include "base/user_numtext.h"
 #include "model/dxfcheck.h"
@@ -91,6 +93,7 @@ TRunJob TShellState::MakeRunJob() const {
 
 TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
   TRunOutcome outcome;
+  const auto start = std::chrono::steady_clock::now();
   try {
     project.context.decimal_separator = job.decimal_separator;
     outcome.message = project.GetSolution(job.n_auto_fill, false, job.raw_sheets, job.raw_parts, job.options);
@@ -98,6 +101,7 @@ TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
   } catch (const std::exception& e) {
     outcome.failure = e.what();
   }
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }
 
@@ -106,6 +110,7 @@ void TShellState::ThreadDone(const TRunOutcome& outcome) {
   // itself is shown, so that a failed run does not pass for an empty one.
   if (outcome.completed) s_solution_message = outcome.message;
   else ui.ShowMessage(outcome.failure);
+  last_run_seconds = outcome.seconds;
   // A full run's result is in no job file yet; an Auto Fill can be undone,
   // and one that makes its layout break a cutting rule is taken back.
   std::optional<TShellSnapshot> filled_from = std::move(auto_fill_before_);
@@ -135,19 +140,25 @@ void TShellState::generate_layouts() {
   result = MakeRunResult(project);
   result.messages = s_solution_message;
 
+  // The engine's text in plain words, each cause once.
+  std::string plain;
+  for (const std::string& line : PlainRunMessages(s_solution_message, result, captions))
+    plain += (plain.empty() ? "" : "\r\n") + line;
   if (result.empty()) {
     ui.PlaySound("error.wav");
-    ui.ShowMessage(s_solution_message);
+    ui.ShowMessage(plain);
     return;
   }
   ui.PlaySound("ok.wav");
-  // The window says what the result leaves undone; batch mode says it in its
-  // summary on standard output.
-  std::string message = s_solution_message;
+  // The window states the result per material, what it leaves undone
+  // included, then the engine's notes; batch mode says it in its summary on
+  // standard output.
+  std::string message;
   if (!b_hide_window) {
-    for (const std::string& line : ShortfallLines(result.shortfall))
+    for (const std::string& line : ResultSummaryLines(SummariseResult(result, last_run_seconds)))
       message += (message.empty() ? "" : "\r\n") + line;
   }
+  if (!plain.empty()) message += (message.empty() ? "" : "\r\n") + plain;
   if (!message.empty()) ui.ShowMessage(message);
 
   ui.ListClear(TShellList::Layouts);

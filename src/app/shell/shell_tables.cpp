@@ -21,6 +21,7 @@ namespace {
 // A failure of one list line: its message goes between the brackets.
 struct TImportFailure {
   std::string message;
+  bool drawing = false;  // the line's drawing cannot be read (the line itself is sound)
 };
 
 // Splits the next field off `rest` up to the first comma; fails with
@@ -95,15 +96,18 @@ std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, co
   rest.remove_prefix(comma + 1);
   TDxfImport import;
   try {
-    entry.Material_type = SplitField(rest, "no found material type");
-    entry.Num = ParseQuantity(SplitField(rest, "no found quantity"));
+    const char* fields = b_panels ? " (a line reads: label, material type, quantity, priority, cost, comment, DXF file)"
+                                  : " (a line reads: label, material type, quantity, mirror 0 or 1, comment, DXF file)";
+    const auto missing = [fields](const char* field) { return std::string("the line ends before its ") + field + fields; };
+    entry.Material_type = SplitField(rest, missing("material type").c_str());
+    entry.Num = ParseQuantity(SplitField(rest, missing("quantity").c_str()));
     if (b_panels) {
-      entry.prority = StrToInt(SplitField(rest, "no found priority"));
-      entry.cost = StrToFloat(SplitField(rest, "no found cost"));
+      entry.prority = StrToInt(SplitField(rest, missing("priority").c_str()));
+      entry.cost = StrToFloat(SplitField(rest, missing("cost").c_str()));
     } else {
-      entry.bCanMirror = StrToInt(SplitField(rest, "no found mirror")) == 1;
+      entry.bCanMirror = StrToInt(SplitField(rest, missing("mirror field").c_str())) == 1;
     }
-    entry.comment = SplitField(rest, "no found comment");
+    entry.comment = SplitField(rest, missing("comment").c_str());
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
     TMessages messages;
     // The identity first: a change after it makes the run read the units again.
@@ -111,13 +115,13 @@ std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, co
     if (!ImportDxfParts(entry.SourceFile, dxf_read, {}, import, &messages)) {
       // The reader's message names the drawing and the cause.
       const std::string reason = Trim(messages.Text());
-      throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
+      throw TImportFailure{reason.empty() ? "the drawing " + entry.SourceFile + " cannot be read" : reason, true};
     }
     drawing_units.units = import.declared_units;
   } catch (const EConvertError& e) {
     throw TImportFailure{e.what()};
-  } catch (const EInOutError&) {  // the drawing cannot be opened or read
-    throw TImportFailure{captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]"};
+  } catch (const EInOutError& e) {  // the drawing cannot be opened or read: the cause and the file
+    throw TImportFailure{e.what(), true};
   }
   if (!import.left_out.empty()) note = entry.SourceFile + ": " + import.left_out;
   return RowsOfDrawing(entry, import, DecimalSeparator());
@@ -185,6 +189,9 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
 
   int line_no = -1;
+  std::vector<std::string> left_out;  // rows whose drawing cannot be read
+  // Batch mode (-hide:yes, read after the lists) stops at such a row.
+  const bool batch = b_hide_window || IsYesValue(GetParaValue("-hide:"));
   try {
     std::error_code ec;
     if (std::filesystem::is_directory(filename, ec)) throw TImportFailure{OpenFailure(filename, EISDIR)};
@@ -205,8 +212,17 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
       }
       TListDrawingUnits drawing_units;
       std::string note;
-      const std::vector<TH_Profile> entries =
-          ParseListLine(line, b_panels, captions, folder, dxf_read, drawing_units, note);
+      std::vector<TH_Profile> entries;
+      try {
+        entries = ParseListLine(line, b_panels, captions, folder, dxf_read, drawing_units, note);
+      } catch (const TImportFailure& failure) {
+        // In the window a row whose drawing cannot be read is left out and
+        // named; the rest of the list is imported. Batch mode stops.
+        if (!failure.drawing || batch) throw;
+        left_out.push_back("  line " + IntToStr(line_no) + ": " + failure.message);
+        ++line_no;
+        continue;
+      }
       if (!note.empty()) notes += (notes.empty() ? "" : "\r\n") + note;
       for (const TH_Profile& entry : entries) {
         if (drawing_units.units && drawing_units.identity) {
@@ -224,9 +240,19 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
     if (file.bad()) throw TImportFailure{"Cannot read file \"" + filename + "\""};
     if (!notes.empty()) ui.ShowMessage(notes);
   } catch (const TImportFailure& failure) {
-    ui.ShowMessage("[" + failure.message + "] " + filename + " line :" + IntToStr(line_no) + " " +
-                   captions.MSG_IMPORT_FILE_FORMAT_WRONG);
+    // The list, the line and the cause, once; a list that cannot be opened
+    // has no line to name.
+    ui.ShowMessage(line_no < 1 ? failure.message
+                               : filename + ", line " + IntToStr(line_no) + ": " + failure.message +
+                                     "\r\nNothing after that line was imported.");
     return false;
+  }
+  if (!left_out.empty()) {
+    std::string text = IntToStr(static_cast<int>(left_out.size())) +
+                       (left_out.size() == 1 ? " row of " : " rows of ") + filename +
+                       (left_out.size() == 1 ? " was" : " were") + " left out, the drawing cannot be read:";
+    for (const std::string& row : left_out) text += "\r\n" + row;
+    ui.ShowMessage(text);
   }
 
   // The table, with what it held before the list, is saved next to the list.

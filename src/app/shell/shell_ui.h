@@ -27,6 +27,9 @@ class TShellUi {
 
   // A warning box with a single Yes button; returns when it is answered.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A notice of work done (what an export wrote): information with an OK
+  // button where the interface tells the two apart.
+  virtual void ShowNotice(const std::string& text) { ShowMessage(text); }
   // A question with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
   // The question before an export of layouts that break a cutting rule:
@@ -48,6 +51,9 @@ class TShellUi {
   // Writes the field editors of both table tabs back into their selected
   // rows, so that an edit not yet committed takes part in a run.
   virtual void CommitTableEditors() = 0;
+  // Rows of the table changed in place (no row added or removed): the tab
+  // shows them again and keeps its selection.
+  virtual void TableRowsChanged(TShellTable table) { (void)table; }
 
   virtual void ActivateTab(TShellTab tab) = 0;
   virtual void FocusField(TShellField field) = 0;
