@@ -78,6 +78,9 @@ void TMainForm::OnRunFinished() {
   worker_.release()->deleteLater();
   shell.project.on_progress = nullptr;
   StatusProgress->clear();
+  // The search is over: the bar does not stand at its time under the end's message.
+  run_search_seconds_ = 0;
+  ProgressBar1->setValue(0);
   completing_ = true;
   shell.ThreadDone(outcome_);
   completing_ = false;
