@@ -236,6 +236,27 @@ def case_interrupt_exports_the_best_plan(folder):
         check(os.path.exists(os.path.join(job, "default.opt")), "default.opt was not written")
 
 
+def case_interrupt_during_the_method(folder):
+    """SIGTERM before the method's plan exists (the slowest speed, one
+    thread): status 128 + 15, a line that says nothing was written, and
+    nothing written, default.opt left as it was."""
+    job = example(folder, "job")
+    options = "[OPTIONS]\r\nSPEED=10\r\nTHREADS=1\r\n"
+    e2e_batch.write(job, "default.opt", options)
+    before = files_in(job)
+    with Running(job, *BATCH, "-time:60") as running:
+        running.wait_for_line(r"^material 1/2 \(S235 3mm\): panel 1 of 3")
+        running.p.send_signal(signal.SIGTERM)
+        code, _ = running.finish()
+    err = running.text()
+    check(code == 128 + signal.SIGTERM, f"exit status {code}, expected {128 + signal.SIGTERM}: {err[-800:]!r}")
+    check("tessor: interrupted before a plan was found; no result was written" in err, f"not said: {err[-800:]!r}")
+    written = sorted(f for f in files_in(job) - before if not f.endswith((".rpd", ".ppd")))
+    check(not written, f"files written: {written}")
+    with open(os.path.join(job, "default.opt"), newline="") as f:
+        check(f.read() == options, "default.opt was written")
+
+
 def case_second_interrupt_ends_at_once(folder):
     """A second Ctrl+C ends the program at once by the signal, writing
     nothing: no drawing, no report, no default.opt."""
