@@ -211,7 +211,8 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
           if (r.complete && BetterPlan(figures, m->best, option.cost_optimize)) {
             m->best = figures;
             mp.plan = std::move(r.plan);
-            mp.message = MessageOfPlan(mp.message, figures.beyond_stock > 0 ? ModelCaptions().MSG_DEFICIT_RAW_PANELS : "");
+            const std::string& deficit = ModelCaptions().MSG_DEFICIT_RAW_PANELS;
+            mp.message = MessageOfPlan(mp.message, figures.beyond_stock > 0 ? deficit : "");
             mp.found_at = seconds_since_start();
             mp.found_by = unit;
             m->idle = 0;

@@ -89,8 +89,9 @@ TEST(BatchUiTest, ProgressThroughTheSearch) {
                             search + "2 sheets, utilisation 67.9 %; 13.8 s left of 20.0 s\n" + search +
                             "2 sheets, utilisation 67.9 %; 8.7 s left of 20.0 s\n");
   const std::string moving = panel + ", generation 0\033[K\r";
-  EXPECT_EQ(run(true), "\r" + moving + moving + moving + search + "3 sheets, utilisation 67.9 %; 14.0 s left of 20.0 s\033[K\r" +
-                           search + "2 sheets, utilisation 67.9 %; 13.8 s left of 20.0 s\033[K\r" + search +
+  EXPECT_EQ(run(true), "\r" + moving + moving + moving + search +
+                           "3 sheets, utilisation 67.9 %; 14.0 s left of 20.0 s\033[K\r" + search +
+                           "2 sheets, utilisation 67.9 %; 13.8 s left of 20.0 s\033[K\r" + search +
                            "2 sheets, utilisation 67.9 %; 9.0 s left of 20.0 s\033[K\r" + search +
                            "2 sheets, utilisation 67.9 %; 8.7 s left of 20.0 s\033[K\n");
 }
