@@ -145,6 +145,8 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   option = p_options;
   context.tolerance = DEFAULT_TOLERANCE;
+  // Progress reports count from here until the search's own start below.
+  run_start = std::chrono::steady_clock::now();
   Log().Clear();
   slide_memos.Clear();  // what an earlier run slid says nothing of this one's tables
 
