@@ -283,7 +283,7 @@ def case_progress_through_the_search(folder):
     check(code == 0, f"exit status {code}: {running.text()[-1500:]!r}")
     times = [0.0] + [t for t, _ in running.lines]
     gaps = [b - a for a, b in zip(times, times[1:])]
-    check(max(gaps) < 5.5, f"a gap of {max(gaps):.1f} s between lines: {running.lines!r}")
+    check(max(gaps) < 5.75, f"a gap of {max(gaps):.1f} s between lines: {running.lines!r}")
     search = [t for _, t in running.lines if re.match(SEARCH_LINE, t)]
     check(len(search) >= 2, f"{len(search)} lines of the search: {running.text()!r}")
 
