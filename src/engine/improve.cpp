@@ -6,6 +6,11 @@
 // depend on the input and the settings alone, whatever the threads and their
 // timing; only the search time or a stop request may end the phase before
 // the sequences do.
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -59,20 +64,42 @@ int ThreadCount(int option_threads, int units) {
   return std::clamp(n, 1, std::max(1, std::min(units, 64)));
 }
 
+// The threads other than the leading one yield the processor to it (and to
+// the machine's other work): what they run is ahead of what the run needs
+// next, so on a busy machine more threads never delay what one thread
+// would reach. (On Linux the nice value is a thread's own.)
+void YieldToTheLeadingThread() {
+#if defined(__linux__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
+// One unit at work. The leading thread may run a unit that another thread
+// already runs: both copies give the same result, the first to end gives
+// it and stops the other.
+struct TUnitRun {
+  std::atomic<bool> stop{false};
+  int copies = 0;
+  bool finished = false;
+};
+
 // One material's sequence of units: their results as they come in and how
-// far the sequence has got. Guarded by the pool's mutex, except `stop`,
-// which the material's units poll.
+// far the sequence has got. Guarded by the pool's mutex.
 struct TMaterialUnits {
   TH_MaterialPlan* plan = nullptr;
   TH_numbers target;         // the parts every unit must place
   TH_Schemes method_plan;    // the method's plan, from which unit 0 starts
   TH_PlanFigures best;
   std::map<int, TH_UnitResult> done;
-  int claimed = 0;           // units handed to workers
+  std::map<int, std::unique_ptr<TUnitRun>> running;
+  int claimed = 0;           // units handed to workers (0 .. claimed - 1)
   int taken = 0;             // results taken, in unit order
   int idle = 0;              // results in a row without a better plan
   bool ended = false;        // the sequence ended by itself
-  std::atomic<bool> stop{false};  // the units still at work are not wanted
+
+  void StopRunning() {
+    for (auto& [unit, run] : running) run->stop.store(true);
+  }
 };
 
 // The materials' units, and what the workers may claim next: at most a few
@@ -91,12 +118,30 @@ struct TUnitPool {
     return true;
   }
 
-  // The next unit for a worker, or null when none may start now.
+  // The unit one thread would run next, for the leading thread: of the
+  // materials still searching, the earliest unit not done yet (ties: the
+  // material first in order), even when another thread runs it already.
+  TMaterialUnits* Leading(int& unit) {
+    TMaterialUnits* next = nullptr;
+    for (auto& m : materials) {
+      if (m->ended) continue;
+      int u = m->taken;
+      while (u < units && m->done.count(u) != 0) ++u;
+      if (u >= units) continue;
+      if (next == nullptr || u < unit) {
+        next = m.get();
+        unit = u;
+      }
+    }
+    if (next != nullptr && unit == next->claimed) ++next->claimed;
+    return next;
+  }
+
+  // The next unit for another thread, or null when none may start now.
   TMaterialUnits* Claim(int& unit) {
     // The method's own next step first: unit 0 of each material, which
     // improves the method's plan itself, runs before any other unit, so
-    // that no other unit takes the machine from it. One thread reaches its
-    // result first too.
+    // that no other unit takes the machine from it.
     for (auto& m : materials) {
       if (!m->ended && m->claimed == 0) {
         unit = m->claimed++;
@@ -156,28 +201,40 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
 
   const int threads = ThreadCount(option.threads, pool.units * static_cast<int>(pool.materials.size()));
   pool.ahead = 2 * threads;
-  auto worker = [&] {
+  // The first thread leads: it always runs the unit one thread would run
+  // next; the others run ahead of it at a lower priority.
+  auto worker = [&](bool leading) {
+    if (!leading) YieldToTheLeadingThread();
     std::unique_lock lock(pool.mx);
     for (;;) {
       int unit = 0;
       TMaterialUnits* m = nullptr;
       for (;;) {
         if (pool.stop) return;
-        m = pool.Claim(unit);
+        m = leading ? pool.Leading(unit) : pool.Claim(unit);
         if (m != nullptr) break;
         if (pool.AllEnded()) return;
         pool.cv.wait(lock);
       }
+      std::unique_ptr<TUnitRun>& slot = m->running[unit];
+      if (!slot) slot = std::make_unique<TUnitRun>();
+      TUnitRun* run = slot.get();
+      ++run->copies;
       lock.unlock();
       const TH_MaterialPlan& mp = *m->plan;
-      TH_UnitResult r = RunImproveUnit(*this, unit, mp.material, mp.stock, m->target, m->method_plan, &m->stop);
+      TH_UnitResult r = RunImproveUnit(*this, unit, mp.material, mp.stock, m->target, m->method_plan, &run->stop);
       lock.lock();
-      if (!m->ended) m->done.emplace(unit, std::move(r));
+      if (!run->finished) {
+        run->finished = true;
+        run->stop.store(true);  // the other copy, if any, is not needed
+        if (!m->ended) m->done.emplace(unit, std::move(r));
+      }
+      if (--run->copies == 0) m->running.erase(unit);
       pool.cv.notify_all();
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(worker);
+  for (int i = 0; i < threads; ++i) workers.emplace_back(worker, i == 0);
 
   // The progress goes out when the best plan changes and a few times a
   // second besides, so that the time left moves.
@@ -223,7 +280,7 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
           if (m->idle >= kPatience || m->taken >= pool.units) {
             // The material's sequence has ended: its units still at work go.
             m->ended = true;
-            m->stop.store(true);
+            m->StopRunning();
             m->done.clear();
           }
         }
@@ -240,7 +297,7 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   {
     std::lock_guard lock(pool.mx);
     pool.stop = true;
-    for (auto& m : pool.materials) m->stop.store(true);
+    for (auto& m : pool.materials) m->StopRunning();
   }
   pool.cv.notify_all();
   for (std::thread& w : workers) w.join();

@@ -149,17 +149,25 @@ def case_time_is_the_whole_run(folder):
 
 def case_threads_reach_what_one_thread_reaches(folder):
     """Under a short search time many threads find, for every material, a
-    plan with no more sheets than one thread finds: the method's own next
-    step is not crowded out by the other units."""
-    sheets = {}
-    for threads in (1, 32):
-        job = example(folder, f"threads{threads}", threads)
-        code, out, err = run(job, *BATCH, "-time:1.5")
-        check(code == 0, f"THREADS={threads}: exit status {code}: {err[-2000:]!r}")
-        sheets[threads] = sheets_by_material(out)
-        check(len(sheets[threads]) == 2, f"THREADS={threads}: no sheets per material in {out!r}")
-    for material, n in sheets[1].items():
-        check(sheets[32][material] <= n, f"{material}: {sheets[32][material]} sheets on 32 threads, {n} on one")
+    plan with no more sheets than one thread finds: on the example job the
+    first unit's (the method's own next step), on trousers a later unit's
+    (the first of the pixel placer)."""
+    for name, seconds in (("example", "1.5"), ("trousers", "2")):
+        sheets = {}
+        for threads in (1, 32):
+            sub = f"{name}_{threads}"
+            if name == "example":
+                job = example(folder, sub, threads)
+            else:
+                job = instance(folder, name, sub)
+                e2e_batch.write(job, "default.opt", f"[OPTIONS]\r\nTHREADS={threads}\r\n")
+            code, out, err = run(job, *BATCH, "-time:" + seconds)
+            check(code == 0, f"{name}, THREADS={threads}: exit status {code}: {err[-2000:]!r}")
+            sheets[threads] = sheets_by_material(out)
+            check(sheets[threads], f"{name}, THREADS={threads}: no sheets per material in {out!r}")
+        for material, n in sheets[1].items():
+            check(sheets[32][material] <= n,
+                  f"{name}, {material}: {sheets[32][material]} sheets on 32 threads, {n} on one")
 
 
 class Running:
