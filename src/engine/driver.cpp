@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/numtext.h"
+#include "engine/improve.h"
 #include "engine/project.h"
 #include "engine/thread_pool.h"
 
@@ -29,13 +30,23 @@ void OrderForCutting(TH_Layout& layout, double tol) {
 }  // namespace
 
 void TH_Project::ReportProgress() {
-  if (on_progress) on_progress(run_progress);
+  if (!on_progress) return;
+  run_progress.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_start).count();
+  on_progress(run_progress);
 }
 
 void TH_Project::ReportGeneration(int generation) {
   if (!on_progress) return;
   run_progress.generation = generation;
-  on_progress(run_progress);
+  ReportProgress();
+}
+
+void TH_Project::AppendMethodLog(const std::string& log) {
+  // The log lost the break before the first line it received while it was
+  // empty for the method: a line appended after earlier text gets one.
+  if (log.empty()) return;
+  if (!Log().Empty() && log.compare(0, 2, "\r\n") != 0) Log().AppendRaw("\r\n");
+  Log().AppendRaw(log);
 }
 
 bool TH_Project::AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t) {
@@ -134,6 +145,8 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   option = p_options;
   context.tolerance = DEFAULT_TOLERANCE;
+  // Progress reports count from here until the search's own start below.
+  run_start = std::chrono::steady_clock::now();
   Log().Clear();
   slide_memos.Clear();  // what an earlier run slid says nothing of this one's tables
 
@@ -194,6 +207,16 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
   run_progress.material_count = static_cast<int>(materials.size());
   run_progress.panel_count = sheets.length();
 
+  // With a search time the method runs on every material first; then the
+  // improvement phase searches the materials side by side for the rest of
+  // the run's time, and the plans and messages follow in material order.
+  const bool search = !auto_fill && option.search_seconds > 0;
+  run_progress.search_seconds = search ? option.search_seconds : 0;
+  std::vector<TH_MaterialPlan> searched;
+  // The log as the materials found it: each material's part of it is put
+  // back in order after the phase, with that material's message.
+  const std::string log_before = search ? Log().Take() : std::string();
+
   run_start = std::chrono::steady_clock::now();
   search_outcome = TH_SearchOutcome{};
   bool stopped_without_plan = false;
@@ -229,19 +252,44 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     } else {
       m = NestMaterial(t, S_t, P_t, plan);
     }
-    if (!auto_fill && option.search_seconds > 0) {
-      // The phase's units keep memos of their own: the method's are given
-      // back first, so the phase's memory is not added to theirs.
-      slide_memos.Clear();
-      ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+    const bool method_stopped = Stopping();
+    if (method_stopped) search_outcome.method_stopped = true;
+    if (search) {
+      TH_MaterialPlan mp;
+      mp.material = t;
+      mp.stock = S_t;
+      mp.parts = P_t;
+      mp.plan = std::move(plan);
+      mp.message = m;
+      mp.log = Log().Take();
+      mp.method_stopped = method_stopped;
+      mp.found_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_start).count();
+      searched.push_back(std::move(mp));
+      continue;
     }
     BestResult.AppendSchemes(plan);
-    if (plan.length() == 0 && Stopping()) {
+    if (plan.length() == 0 && method_stopped) {
       // What the selection says of a search cut short is not the point.
       stopped_without_plan = true;
       continue;
     }
     Log().AppendLine(m);
+  }
+  if (search) {
+    // The phase's units keep memos of their own: the method's are given
+    // back first, so the phase's memory is not added to theirs.
+    slide_memos.Clear();
+    ImproveMaterials(searched);
+    Log().AppendRaw(log_before);
+    for (TH_MaterialPlan& mp : searched) {
+      AppendMethodLog(mp.log);
+      BestResult.AppendSchemes(mp.plan);
+      if (mp.plan.length() == 0 && mp.method_stopped) {
+        stopped_without_plan = true;
+        continue;
+      }
+      Log().AppendLine(mp.message);
+    }
   }
   if (stopped_without_plan) Log().AppendLine("Stopped before a complete plan was found");
   Log().AppendLine(SearchOutcomeText());

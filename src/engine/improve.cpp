@@ -1,13 +1,21 @@
-// The improvement phase: after the method's plan of one material, a fixed
-// sequence of work units runs on a small pool of threads; their results are
-// taken in unit order, and a plan replaces the best only when it is better
-// (ties keep the earlier one). So the plan kept depends on the input and the
-// settings alone, whatever the threads and their timing; only the search
-// time or a stop request may end the phase before the sequence does.
+// The improvement phase: after the method's plans of all materials, each
+// material's fixed sequence of work units runs on one small pool of threads,
+// the materials side by side until the run's search time ends; each
+// material's results are taken in unit order, and a plan replaces its best
+// only when it is better (ties keep the earlier one). So the plans kept
+// depend on the input and the settings alone, whatever the threads and their
+// timing; only the search time or a stop request may end the phase before
+// the sequences do.
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -56,138 +64,268 @@ int ThreadCount(int option_threads, int units) {
   return std::clamp(n, 1, std::max(1, std::min(units, 64)));
 }
 
-// The units' results as they come in, and what the workers may claim next:
-// at most a few units beyond the first result not yet taken.
+// The threads other than the leading one yield the processor to it (and to
+// the machine's other work): what they run is ahead of what the run needs
+// next, so on a busy machine more threads never delay what one thread
+// would reach. (On Linux the nice value is a thread's own.)
+void YieldToTheLeadingThread() {
+#if defined(__linux__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
+// One unit at work. The leading thread may run a unit that another thread
+// already runs: both copies give the same result, the first to end gives
+// it and stops the other.
+struct TUnitRun {
+  std::atomic<bool> stop{false};
+  int copies = 0;
+  bool finished = false;
+};
+
+// One material's sequence of units: their results as they come in and how
+// far the sequence has got. Guarded by the pool's mutex.
+struct TMaterialUnits {
+  TH_MaterialPlan* plan = nullptr;
+  TH_numbers target;         // the parts every unit must place
+  TH_Schemes method_plan;    // the method's plan, from which unit 0 starts
+  TH_PlanFigures best;
+  std::map<int, TH_UnitResult> done;
+  std::map<int, std::unique_ptr<TUnitRun>> running;
+  int claimed = 0;           // units handed to workers (0 .. claimed - 1)
+  int taken = 0;             // results taken, in unit order
+  int idle = 0;              // results in a row without a better plan
+  bool ended = false;        // the sequence ended by itself
+
+  void StopRunning() {
+    for (auto& [unit, run] : running) run->stop.store(true);
+  }
+};
+
+// The materials' units, and what the workers may claim next: at most a few
+// units of a material beyond its first result not yet taken.
 struct TUnitPool {
   std::mutex mx;
   std::condition_variable cv;
-  std::map<int, TH_UnitResult> done;
-  int next = 0;
-  int taken = 0;
+  std::vector<std::unique_ptr<TMaterialUnits>> materials;
+  int units = 0;
   int ahead = 2;
-  std::atomic<bool> stop{false};
+  bool stop = false;
+
+  bool AllEnded() const {
+    for (const auto& m : materials)
+      if (!m->ended) return false;
+    return true;
+  }
+
+  // The unit one thread would run next, for the leading thread: of the
+  // materials still searching, the earliest unit not done yet (ties: the
+  // material first in order), even when another thread runs it already.
+  TMaterialUnits* Leading(int& unit) {
+    TMaterialUnits* next = nullptr;
+    for (auto& m : materials) {
+      if (m->ended) continue;
+      int u = m->taken;
+      while (u < units && m->done.count(u) != 0) ++u;
+      if (u >= units) continue;
+      if (next == nullptr || u < unit) {
+        next = m.get();
+        unit = u;
+      }
+    }
+    if (next != nullptr && unit == next->claimed) ++next->claimed;
+    return next;
+  }
+
+  // The next unit for another thread, or null when none may start now.
+  TMaterialUnits* Claim(int& unit) {
+    // The method's own next step first: unit 0 of each material, which
+    // improves the method's plan itself, runs before any other unit, so
+    // that no other unit takes the machine from it.
+    for (auto& m : materials) {
+      if (!m->ended && m->claimed == 0) {
+        unit = m->claimed++;
+        return m.get();
+      }
+    }
+    for (auto& m : materials) {
+      if (!m->ended && m->taken == 0 && m->done.count(0) == 0) return nullptr;
+    }
+    // Then the materials take turns, the one with the fewest units handed
+    // out first: a material whose sequence has ended leaves its threads to
+    // the others.
+    TMaterialUnits* next = nullptr;
+    for (auto& m : materials) {
+      if (m->ended || m->claimed >= units || m->claimed >= m->taken + ahead) continue;
+      if (next == nullptr || m->claimed < next->claimed) next = m.get();
+    }
+    if (next != nullptr) unit = next->claimed++;
+    return next;
+  }
 };
 
 }  // namespace
 
-void TH_Project::ImproveMaterial(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
-                                 TH_Schemes& plan, std::string& m, size_t materials_left) {
-  if (plan.length() == 0 || Stopping()) return;
+void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
+  if (Stopping()) return;
+  TUnitPool pool;
+  pool.units = option.search_units > 0 ? std::min(option.search_units, kMaxUnits) : kMaxUnits;
+  for (TH_MaterialPlan& mp : materials) {
+    if (mp.plan.length() == 0) continue;
+    auto m = std::make_unique<TMaterialUnits>();
+    m->plan = &mp;
+    m->target = PlacedParts(mp.plan, mp.parts);
+    m->method_plan = mp.plan;
+    m->best = MeasurePlan(mp.plan, mp.stock);
+    pool.materials.push_back(std::move(m));
+  }
+  if (pool.materials.empty()) return;
   search_outcome.searched = true;
-  const Clock::time_point now = Clock::now();
-  const Clock::time_point end = run_start + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(option.search_seconds));
+  // The whole run searches for the time asked: every material until then.
+  const Clock::time_point deadline = run_start + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(option.search_seconds));
   auto seconds_since_start = [&] { return std::chrono::duration<double>(Clock::now() - run_start).count(); };
-  double best_at = seconds_since_start();
-  int best_unit = 0;
   // The latest of the materials' best plans is the one the message names.
   auto note_best = [&] {
-    if (best_at < search_outcome.best_found_at) return;
-    search_outcome.best_found_at = best_at;
-    search_outcome.best_unit = best_unit;
+    for (const auto& m : pool.materials) {
+      if (m->plan->found_at < search_outcome.best_found_at) continue;
+      search_outcome.best_found_at = m->plan->found_at;
+      search_outcome.best_unit = m->plan->found_by;
+    }
   };
-  if (now >= end) {
+  if (Clock::now() >= deadline) {
     search_outcome.time_reached = true;
     note_best();
     return;
   }
-  // Each material still to do gets an equal share of the time left.
-  const Clock::time_point deadline = now + (end - now) / static_cast<long>(std::max<size_t>(materials_left, 1));
-  const int units = option.search_units > 0 ? std::min(option.search_units, kMaxUnits) : kMaxUnits;
-  const TH_numbers target = PlacedParts(plan, P_t);
-  TH_PlanFigures best = MeasurePlan(plan, S_t);
-  const TH_Schemes method_plan(plan);
 
-  TUnitPool pool;
-  const int threads = ThreadCount(option.threads, units);
+  const int threads = ThreadCount(option.threads, pool.units * static_cast<int>(pool.materials.size()));
   pool.ahead = 2 * threads;
-  auto worker = [&] {
+  // The first thread leads: it always runs the unit one thread would run
+  // next; the others run ahead of it at a lower priority.
+  auto worker = [&](bool leading) {
+    if (!leading) YieldToTheLeadingThread();
+    std::unique_lock lock(pool.mx);
     for (;;) {
       int unit = 0;
-      {
-        std::unique_lock lock(pool.mx);
-        pool.cv.wait(lock, [&] { return pool.stop.load() || pool.next < pool.taken + pool.ahead; });
-        if (pool.stop.load() || pool.next >= units) return;
-        unit = pool.next++;
+      TMaterialUnits* m = nullptr;
+      for (;;) {
+        if (pool.stop) return;
+        m = leading ? pool.Leading(unit) : pool.Claim(unit);
+        if (m != nullptr) break;
+        if (pool.AllEnded()) return;
+        pool.cv.wait(lock);
       }
-      TH_UnitResult r = RunImproveUnit(*this, unit, t, S_t, target, method_plan, &pool.stop);
-      {
-        std::lock_guard lock(pool.mx);
-        pool.done.emplace(unit, std::move(r));
+      std::unique_ptr<TUnitRun>& slot = m->running[unit];
+      if (!slot) slot = std::make_unique<TUnitRun>();
+      TUnitRun* run = slot.get();
+      ++run->copies;
+      lock.unlock();
+      const TH_MaterialPlan& mp = *m->plan;
+      TH_UnitResult r = RunImproveUnit(*this, unit, mp.material, mp.stock, m->target, m->method_plan, &run->stop);
+      lock.lock();
+      if (!run->finished) {
+        run->finished = true;
+        run->stop.store(true);  // the other copy, if any, is not needed
+        if (!m->ended) m->done.emplace(unit, std::move(r));
       }
+      if (--run->copies == 0) m->running.erase(unit);
       pool.cv.notify_all();
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(worker);
+  for (int i = 0; i < threads; ++i) workers.emplace_back(worker, i == 0);
 
-  ReportImprovement(plan, best);
-  int idle = 0;
-  for (int unit = 0; unit < units && idle < kPatience; ++unit) {
-    TH_UnitResult r;
+  // The progress goes out when the best plan changes and a few times a
+  // second besides, so that the time left moves.
+  constexpr auto kReportEvery = std::chrono::milliseconds(250);
+  ReportImprovement(materials);
+  Clock::time_point reported = Clock::now();
+  for (;;) {
+    bool better = false;
     {
       std::unique_lock lock(pool.mx);
-      for (;;) {
-        if (context.StopRequested()) {
-          search_outcome.stopped = true;
-          break;
-        }
-        if (Clock::now() >= deadline) {
-          search_outcome.time_reached = true;
-          break;
-        }
-        if (pool.done.count(unit)) break;
-        pool.cv.wait_for(lock, std::chrono::milliseconds(20));
+      if (context.StopRequested()) {
+        search_outcome.stopped = true;
+        break;
       }
-      if (search_outcome.stopped || search_outcome.time_reached) break;
-      r = std::move(pool.done[unit]);
-      pool.done.erase(unit);
-      pool.taken = unit + 1;
+      if (Clock::now() >= deadline) {
+        search_outcome.time_reached = true;
+        break;
+      }
+      for (auto& m : pool.materials) {
+        while (!m->ended && !search_outcome.stopped && m->done.count(m->taken) != 0) {
+          TH_UnitResult r = std::move(m->done[m->taken]);
+          m->done.erase(m->taken);
+          const int unit = m->taken++;
+          if (r.stopped) {
+            // Only a stop request reaches a unit whose result is still wanted.
+            search_outcome.stopped = true;
+            break;
+          }
+          TH_MaterialPlan& mp = *m->plan;
+          const TH_PlanFigures figures = MeasurePlan(r.plan, mp.stock);
+          if (r.complete && BetterPlan(figures, m->best, option.cost_optimize)) {
+            m->best = figures;
+            mp.plan = std::move(r.plan);
+            const std::string& deficit = ModelCaptions().MSG_DEFICIT_RAW_PANELS;
+            mp.message = MessageOfPlan(mp.message, figures.beyond_stock > 0 ? deficit : "");
+            mp.found_at = seconds_since_start();
+            mp.found_by = unit;
+            m->idle = 0;
+            better = true;
+          } else {
+            ++m->idle;
+          }
+          if (m->idle >= kPatience || m->taken >= pool.units) {
+            // The material's sequence has ended: its units still at work go.
+            m->ended = true;
+            m->StopRunning();
+            m->done.clear();
+          }
+        }
+      }
+      if (search_outcome.stopped || pool.AllEnded()) break;
+      pool.cv.notify_all();
+      if (!better && Clock::now() - reported < kReportEvery) pool.cv.wait_for(lock, std::chrono::milliseconds(20));
     }
-    pool.cv.notify_all();
-    if (r.stopped) {
-      // Only a stop request reaches a unit whose result is still wanted.
-      search_outcome.stopped = true;
-      break;
-    }
-    const TH_PlanFigures figures = MeasurePlan(r.plan, S_t);
-    if (r.complete && BetterPlan(figures, best, option.cost_optimize)) {
-      best = figures;
-      plan = std::move(r.plan);
-      m = MessageOfPlan(m, figures.beyond_stock > 0 ? ModelCaptions().MSG_DEFICIT_RAW_PANELS : "");
-      best_at = seconds_since_start();
-      best_unit = unit;
-      idle = 0;
-      ReportImprovement(plan, best);
-    } else {
-      ++idle;
+    if (better || Clock::now() - reported >= kReportEvery) {
+      ReportImprovement(materials);
+      reported = Clock::now();
     }
   }
-  pool.stop.store(true);
+  {
+    std::lock_guard lock(pool.mx);
+    pool.stop = true;
+    for (auto& m : pool.materials) m->StopRunning();
+  }
   pool.cv.notify_all();
   for (std::thread& w : workers) w.join();
   note_best();
   run_progress.improving = false;
 }
 
-void TH_Project::ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures) {
+void TH_Project::ReportImprovement(const std::vector<TH_MaterialPlan>& materials) {
   run_progress.improving = true;
   if (!on_progress) return;
-  // The materials done before this one count as they stand in the result;
-  // utilisation is placed area over panel area across both.
-  const TH_PlanFigures earlier = MeasurePlan(BestResult, TH_numbers());
-  auto panel_area = [](const TH_Schemes& list) {
+  // Every material's best plan so far, and what the result already holds;
+  // utilisation is placed area over panel area across all of them.
+  int sheets = 0;
+  double placed = 0;
+  double panels = 0;
+  auto add = [&](const TH_Schemes& list) {
+    const TH_PlanFigures f = MeasurePlan(list, TH_numbers());
     double area = 0;
     for (const auto& l : list.schemes) area += l ? l->container_profile.Num * l->container_profile.Area : 0;
-    return area;
+    sheets += f.sheets;
+    placed += f.utilisation * area;
+    panels += area;
   };
-  const double earlier_area = panel_area(BestResult);
-  const double plan_area = panel_area(plan);
-  const double panels = earlier_area + plan_area;
-  const double placed = earlier.utilisation * earlier_area + figures.utilisation * plan_area;
-  run_progress.best_sheets = earlier.sheets + figures.sheets;
+  add(BestResult);
+  for (const TH_MaterialPlan& mp : materials) add(mp.plan);
+  run_progress.best_sheets = sheets;
   run_progress.best_utilisation = panels > 0 ? placed / panels : 0;
-  on_progress(run_progress);
+  ReportProgress();
 }
 
 std::string TH_Project::SearchOutcomeText() const {

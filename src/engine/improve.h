@@ -55,6 +55,21 @@ struct TH_UnitResult {
   std::string text;       // the selection's message
 };
 
+// One material's plan while the run's improvement phase works on it: the
+// driver fills it when the material's method has ended, the phase replaces
+// the plan and its message by better ones.
+struct TH_MaterialPlan {
+  std::string material;
+  TH_numbers stock;        // the panels in stock for this material
+  TH_numbers parts;        // the parts wanted, as the method left them
+  TH_Schemes plan;         // the best plan so far (the method's at the start)
+  std::string message;     // the selection's message of that plan
+  std::string log;         // what the run's log received while the method worked
+  bool method_stopped = false;  // a stop request reached the method
+  double found_at = 0;     // seconds from the start of the run to the plan
+  int found_by = 0;        // the work unit that found it (0: the method)
+};
+
 class TH_Project;
 // Runs work unit `unit` on material t against the stock S_t for the parts
 // P_t, on its own copy of the base project's prepared lists: unit 0 starts

@@ -57,6 +57,7 @@ struct TH_Options {
 TContourOffsets PreparedOffsets(bool b_sheet, const TH_Options& options);
 
 struct TH_PlanFigures;
+struct TH_MaterialPlan;
 
 // One entry of the edge sorter: an element's position and its length.
 struct TH_Index_Dis {
@@ -93,6 +94,10 @@ struct TH_Progress {
   bool improving = false;
   int best_sheets = 0;
   double best_utilisation = 0;  // 0 to 1
+  // The run's search time (0: the method alone) and the seconds since the
+  // run started, at the moment of the report.
+  double search_seconds = 0;
+  double seconds = 0;
 };
 
 // How the improvement phase of a run ended.
@@ -102,6 +107,7 @@ struct TH_SearchOutcome {
   bool searched = false;      // the phase ran (on at least one material)
   double best_found_at = 0;   // seconds from the start of the run to the best plan kept
   int best_unit = 0;          // the work unit that found it (0: the method's plan)
+  bool method_stopped = false;  // a stop request reached the method: its plan may be incomplete
 };
 
 class TH_Project : private TH_LiveCounter<LiveClass::Project> {
@@ -189,13 +195,12 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // into plan.
   bool AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t);
   std::string NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan);
-  // The improvement phase on one material (improve.cpp): replaces plan and
-  // its message m by a better plan when one is found within this material's
-  // share of the search time; materials_left counts this one.
-  void ImproveMaterial(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, TH_Schemes& plan,
-                       std::string& m, size_t materials_left);
-  // Reports the best plan so far while the phase works.
-  void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);
+  // The improvement phase (improve.cpp): every material's plan and message
+  // are replaced by better ones found until the run's search time ends, its
+  // units end, or a stop request.
+  void ImproveMaterials(std::vector<TH_MaterialPlan>& materials);
+  // Reports the best plans so far while the phase works.
+  void ReportImprovement(const std::vector<TH_MaterialPlan>& materials);
   // One work unit of the phase on a fresh copy of this project's prepared state.
   friend struct TH_ImproveUnit;
   // The line the run's messages get when an improvement phase ran: whether
@@ -205,6 +210,9 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
 
   void ReportProgress();
   void ReportGeneration(int generation);
+  // Puts back what the log received while one material's method worked
+  // (taken from it then), as if it had been appended in its place.
+  void AppendMethodLog(const std::string& log);
   // What one panel's growth uses of its own: the memo of its worker slot,
   // and where it puts the number of its latest generation (null: reported
   // at once, on the run's thread).

@@ -287,6 +287,32 @@ class GuiRunTest : public QObject {
     QVERIFY(form->ListBoxLayouts->count() == form->shell.result.layouts.length() || !services.messages.empty());
   }
 
+  // With a search time the status bar and the progress bar follow it, and
+  // Stop during the search keeps the best plan found for every material.
+  void searchTimeShownAndStopKeepsTheBestPlan() {
+    TGuiTempDir dir;
+    auto args = ExampleJob(dir);
+    GuiWriteFile(dir / "default.opt", "[OPTIONS]\r\nSEARCH_SECONDS=4\r\n");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str(), args);
+    form->SpeedButtonStartOptimize->click();
+    QVERIFY(form->RunWorking());
+    QTRY_VERIFY_WITH_TIMEOUT(form->StatusProgress->text().contains("searching for a better plan"), 10000);
+    QTest::qWait(1500);
+    QVERIFY(form->RunWorking());
+    form->OntimerPlay();
+    const int bar = form->ProgressBar1->value();
+    QVERIFY2(bar >= 30 && bar <= 95, std::to_string(bar).c_str());
+    QVERIFY2(form->StatusProgress->text().contains(" left"), qPrintable(form->StatusProgress->text()));
+    form->SpeedButtonStop->click();
+    QVERIFY(WaitForRunEnd(*form, 30000));
+    const TRunResult& result = form->shell.result;
+    QCOMPARE(result.parts_placed, result.parts_wanted);
+    QCOMPARE(result.materials.size(), size_t(2));
+    for (const TMaterialFigures& m : result.materials) QVERIFY(m.sheets >= 1);
+    QCOMPARE(form->ProgressBar1->value(), 0);
+  }
+
   // Closing the window during a run stops the run and waits for it before
   // anything goes; the options file is written.
   void closingDuringARunWaitsForIt() {
@@ -356,8 +382,14 @@ class GuiRunTest : public QObject {
     p.best_sheets = 4;
     p.best_utilisation = 0.7489;
     QCOMPARE(RunProgressText(&p, 12, ""),
-             std::string("Optimizing: material 2 of 2 (no material type), panel 3 of 3, best: 4 sheets, 74.9 % "
-                         "\u2013 0:12 elapsed"));
+             std::string("Optimizing: searching for a better plan, best: 4 sheets, 74.9 % \u2013 0:12 elapsed"));
+    p.search_seconds = 30;
+    QCOMPARE(RunProgressText(&p, 12.4, ""),
+             std::string("Optimizing: searching for a better plan, best: 4 sheets, 74.9 % \u2013 0:12 elapsed, "
+                         "0:18 left"));
+    QCOMPARE(RunProgressText(&p, 31, ""),
+             std::string("Optimizing: searching for a better plan, best: 4 sheets, 74.9 % \u2013 0:31 elapsed, "
+                         "0:00 left"));
     QCOMPARE(ElapsedText(659.99), std::string("10:59"));
   }
 };

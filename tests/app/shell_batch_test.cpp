@@ -53,6 +53,49 @@ TEST(BatchUiTest, ProgressOnATerminalUpdatesOneLine) {
             "\rmaterial 1/1 (m): panel 2 of 2, 0 candidates, generation 0\033[K\ndone\n");
 }
 
+// Through the whole run: a line at least every 5 s of it without a terminal
+// (and at each new panel); in the search after the method a line whenever
+// the best plan changes, with the time left. On a terminal the one line is
+// rewritten, at most every 0.2 s unless the plan changes.
+TEST(BatchUiTest, ProgressThroughTheSearch) {
+  struct Step {
+    double seconds;
+    bool improving;
+    int sheets;
+  };
+  const Step steps[] = {{0, false, 0}, {4, false, 0},   {5.5, false, 0}, {6, true, 3},
+                        {6.1, true, 3}, {6.2, true, 2}, {11.0, true, 2}, {11.3, true, 2}};
+  auto run = [&](bool terminal) {
+    std::ostringstream err;
+    TBatchUi ui(err, terminal);
+    TH_Progress p;
+    p.material_count = 1;
+    p.material = "m";
+    p.panel_count = 1;
+    p.search_seconds = 20;
+    p.best_utilisation = 0.6789;
+    for (const Step& s : steps) {
+      p.seconds = s.seconds;
+      p.improving = s.improving;
+      p.best_sheets = s.sheets;
+      ui.Progress(p);
+    }
+    ui.EndProgress();
+    return err.str();
+  };
+  const std::string panel = "material 1/1 (m): panel 1 of 1, 0 candidates";
+  const std::string search = "search: best so far ";
+  EXPECT_EQ(run(false), panel + "\n" + panel + "\n" + search + "3 sheets, utilisation 67.9 %; 14.0 s left of 20.0 s\n" +
+                            search + "2 sheets, utilisation 67.9 %; 13.8 s left of 20.0 s\n" + search +
+                            "2 sheets, utilisation 67.9 %; 8.7 s left of 20.0 s\n");
+  const std::string moving = panel + ", generation 0\033[K\r";
+  EXPECT_EQ(run(true), "\r" + moving + moving + moving + search +
+                           "3 sheets, utilisation 67.9 %; 14.0 s left of 20.0 s\033[K\r" + search +
+                           "2 sheets, utilisation 67.9 %; 13.8 s left of 20.0 s\033[K\r" + search +
+                           "2 sheets, utilisation 67.9 %; 9.0 s left of 20.0 s\033[K\r" + search +
+                           "2 sheets, utilisation 67.9 %; 8.7 s left of 20.0 s\033[K\n");
+}
+
 // Without -hide:yes batch mode refuses at once and writes nothing.
 TEST(BatchUiTest, RunBatchNeedsHide) {
   TTempDir dir;

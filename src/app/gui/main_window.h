@@ -499,10 +499,15 @@ class TMainForm : public QMainWindow, public TShellUi {
   TH_Progress progress_;
   bool progress_posted_ = false;  // the engine has reported since the run started
   std::chrono::steady_clock::time_point run_started_{};
+  // The running search's time (0: none): the progress bar then shows how
+  // much of it has passed.
+  double run_search_seconds_ = 0;
   // The best plan found so far, once the engine reports one (sheets, utilisation).
   std::string best_so_far_;
   int posted_material_ = -1;
   int posted_panel_ = -1;
+  int posted_sheets_ = -1;  // the best plan the status bar was last asked to show
+  double posted_utilisation_ = 0;
 };
 
 // Runs the window: the application, start-up, splash and message loop.

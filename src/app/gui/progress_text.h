@@ -5,9 +5,10 @@
 
 struct TH_Progress;
 
-// "Optimizing: material 1 of 2 (S235 3mm), panel 2 of 3 - 0:07 elapsed",
-// with ", best: 4 sheets, 74.9 %" after the panel while the search improves
-// on the method's plan,
+// "Optimizing: material 1 of 2 (S235 3mm), panel 2 of 3 - 0:07 elapsed";
+// while the search improves on the method's plan "Optimizing: searching for
+// a better plan, best: 4 sheets, 74.9 % - 0:07 elapsed"; with a search time
+// ", 0:23 left" after the elapsed time;
 // followed by "; best so far: ..." when `best_so_far` is not empty. Without
 // a report from the engine yet (`progress` null) only the time is shown.
 std::string RunProgressText(const TH_Progress* progress, double elapsed_seconds, const std::string& best_so_far);

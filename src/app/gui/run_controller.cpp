@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/gui/main_window.h"
@@ -53,9 +55,12 @@ void TMainForm::StartWorker() {
     progress_ = TH_Progress{};
     posted_material_ = -1;
     posted_panel_ = -1;
+    posted_sheets_ = -1;
     progress_posted_ = false;
   }
   run_started_ = std::chrono::steady_clock::now();
+  // Only a full run searches after the method (Auto Fill completes one layout).
+  run_search_seconds_ = job->n_auto_fill < 0 ? job->options.search_seconds : 0;
   best_so_far_.clear();
   shell.project.on_progress = [this](const TH_Progress& p) { Progress(p); };
   worker_.reset(QThread::create([this, job] { outcome_ = TShellState::ExecuteRun(shell.project, *job); }));
@@ -74,6 +79,7 @@ void TMainForm::OnRunFinished() {
   shell.project.on_progress = nullptr;
   StatusProgress->clear();
   // The bar is at rest before the end message is shown, not while it waits.
+  run_search_seconds_ = 0;
   ProgressBar1->setValue(0);
   completing_ = true;
   shell.ThreadDone(outcome_);
@@ -90,8 +96,12 @@ void TMainForm::ShowRunButton(bool visible) {
 }
 
 void TMainForm::OntimerPlay() {
-  // An activity indicator: one step of 5 a second, back to 0 at 100.
-  if (shell.b_optimizing) {
+  if (shell.b_optimizing && worker_ && run_search_seconds_ > 0) {
+    // With a search time the bar shows how much of it has passed.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started_).count();
+    ProgressBar1->setValue(std::clamp(static_cast<int>(100 * seconds / run_search_seconds_), 0, 100));
+  } else if (shell.b_optimizing) {
+    // An activity indicator: one step of 5 a second, back to 0 at 100.
     int position = ProgressBar1->value() + 5;
     if (position >= 100) position = 0;
     ProgressBar1->setValue(position);
@@ -101,13 +111,19 @@ void TMainForm::OntimerPlay() {
 
 void TMainForm::Progress(const TH_Progress& progress) {
   // On the worker thread: the latest report is kept, and the window is told
-  // when the run moves to another panel.
+  // when the run moves to another panel, or the search to a better plan.
   std::lock_guard<std::mutex> lock(progress_mutex_);
   progress_ = progress;
   progress_posted_ = true;
-  if (progress.material_index == posted_material_ && progress.panel_index == posted_panel_) return;
+  const int sheets = progress.improving ? progress.best_sheets : -1;
+  const double utilisation = progress.improving ? progress.best_utilisation : 0;
+  if (progress.material_index == posted_material_ && progress.panel_index == posted_panel_ &&
+      sheets == posted_sheets_ && utilisation == posted_utilisation_)
+    return;
   posted_material_ = progress.material_index;
   posted_panel_ = progress.panel_index;
+  posted_sheets_ = sheets;
+  posted_utilisation_ = utilisation;
   QMetaObject::invokeMethod(this, [this] { ShowProgressText(); }, Qt::QueuedConnection);
 }
 
@@ -133,15 +149,18 @@ std::string ElapsedText(double seconds) {
 
 std::string RunProgressText(const TH_Progress* p, double elapsed_seconds, const std::string& best_so_far) {
   std::string text = "Optimizing";
-  if (p != nullptr) {
+  if (p != nullptr && p->improving) {
+    // The materials are searched side by side: no material or panel to name.
+    text += ": searching for a better plan, best: " + IntToStr(p->best_sheets) +
+            (p->best_sheets == 1 ? " sheet, " : " sheets, ") + FormatFixed(100 * p->best_utilisation, 1) + " %";
+  } else if (p != nullptr) {
     const std::string material = Trim(p->material).empty() ? std::string("no material type") : Trim(p->material);
     text += ": material " + IntToStr(p->material_index + 1) + " of " + IntToStr(p->material_count) + " (" + material +
             "), panel " + IntToStr(p->panel_index + 1) + " of " + IntToStr(p->panel_count);
-    if (p->improving)
-      text += ", best: " + IntToStr(p->best_sheets) + (p->best_sheets == 1 ? " sheet, " : " sheets, ") +
-              FormatFixed(100 * p->best_utilisation, 1) + " %";
   }
   text += " \u2013 " + ElapsedText(elapsed_seconds) + " elapsed";
+  if (p != nullptr && p->search_seconds > 0)
+    text += ", " + ElapsedText(std::max(0.0, std::ceil(p->search_seconds - elapsed_seconds))) + " left";
   if (!best_so_far.empty()) text += "; best so far: " + best_so_far;
   return text;
 }

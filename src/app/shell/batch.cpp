@@ -1,6 +1,12 @@
 // Batch mode: start-up, run and export without a window.
 #include "app/shell/batch.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <filesystem>
@@ -81,23 +87,53 @@ void TBatchUi::ShowMessage(const std::string& text) {
   err_ << plain << "\n" << std::flush;
 }
 
-void TBatchUi::Progress(const TH_Progress& p) {
-  const bool new_panel = p.material_index != last_material_ || p.panel_index != last_panel_;
-  const auto now = std::chrono::steady_clock::now();
-  if (!new_panel && (!terminal_ || now - last_update_ < std::chrono::milliseconds(200))) return;
-  last_material_ = p.material_index;
-  last_panel_ = p.panel_index;
-  last_update_ = now;
-  std::string line = "material " + IntToStr(p.material_index + 1) + "/" + IntToStr(p.material_count) + " (" +
-                     p.material + "): panel " + IntToStr(p.panel_index + 1) + " of " + IntToStr(p.panel_count) +
-                     ", " + IntToStr(p.candidates) + (p.candidates == 1 ? " candidate" : " candidates");
+namespace {
+
+// Without a terminal a line comes at least this often (seconds of the run).
+constexpr double kLineEvery = 5.0;
+// On a terminal the line is rewritten at most this often.
+constexpr double kUpdateEvery = 0.2;
+
+std::string SecondsText(double seconds) { return FormatFixed(std::max(seconds, 0.0), 1); }
+
+}  // namespace
+
+void TBatchUi::Write(const std::string& line, const std::string& terminal_line, double seconds) {
+  last_line_at_ = seconds;
+  last_update_at_ = seconds;
   if (terminal_) {
-    // The updating line also shows the generation, so that it moves while one panel works.
-    err_ << "\r" << line << ", generation " << p.generation << "\033[K" << std::flush;
+    err_ << "\r" << terminal_line << "\033[K" << std::flush;
     line_open_ = true;
   } else {
     err_ << line << "\n" << std::flush;
   }
+}
+
+void TBatchUi::Progress(const TH_Progress& p) {
+  const bool due = terminal_ ? p.seconds - last_update_at_ >= kUpdateEvery : p.seconds - last_line_at_ >= kLineEvery;
+  if (p.improving) {
+    // The search after the method: the best plan so far and the time left.
+    const bool changed = p.best_sheets != shown_sheets_ || p.best_utilisation != shown_utilisation_;
+    if (!changed && !due) return;
+    shown_sheets_ = p.best_sheets;
+    shown_utilisation_ = p.best_utilisation;
+    std::string line = "search: best so far " + IntToStr(p.best_sheets) + (p.best_sheets == 1 ? " sheet" : " sheets") +
+                       ", utilisation " + FormatFixed(100 * p.best_utilisation, 1) + " %";
+    if (p.search_seconds > 0)
+      line += "; " + SecondsText(p.search_seconds - p.seconds) + " s left of " + SecondsText(p.search_seconds) + " s";
+    Write(line, line, p.seconds);
+    return;
+  }
+  const bool new_panel = p.material_index != last_material_ || p.panel_index != last_panel_;
+  if (!new_panel && !due) return;
+  last_material_ = p.material_index;
+  last_panel_ = p.panel_index;
+  const std::string line = "material " + IntToStr(p.material_index + 1) + "/" + IntToStr(p.material_count) + " (" +
+                           p.material + "): panel " + IntToStr(p.panel_index + 1) + " of " +
+                           IntToStr(p.panel_count) + ", " + IntToStr(p.candidates) +
+                           (p.candidates == 1 ? " candidate" : " candidates");
+  // The updating line also shows the generation, so that it moves while one panel works.
+  Write(line, line + ", generation " + IntToStr(p.generation), p.seconds);
 }
 
 void TBatchUi::EndProgress() {
@@ -152,14 +188,90 @@ int RefuseBeforeStart(const std::vector<std::string>& args, TShellState& shell, 
   return EXIT_EXPORTED;
 }
 
+// SIGINT and SIGTERM while batch mode works. The first asks the run to stop:
+// the handler only stores into lock-free atomics and writes one line with
+// write(2). The second ends the process at once by the signal's default
+// action, writing nothing more.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<std::atomic<bool>*>::is_always_lock_free);
+std::atomic<int> g_interrupts{0};
+std::atomic<int> g_interrupt_signal{0};
+std::atomic<std::atomic<bool>*> g_interrupt_stop{nullptr};
+std::atomic<bool> g_interrupt_on_terminal{false};
+
+void OnInterrupt(int sig) {
+  if (g_interrupts.fetch_add(1) > 0) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);  // delivered when the handler returns
+    return;
+  }
+  g_interrupt_signal.store(sig);
+  if (std::atomic<bool>* stop = g_interrupt_stop.load()) stop->store(true);
+  static const char kLine[] = "\ntessor: interrupted: the run stops (interrupt again to end at once without writing)\n";
+  const char* text = g_interrupt_on_terminal.load() ? kLine : kLine + 1;
+  const size_t length = g_interrupt_on_terminal.load() ? sizeof kLine - 1 : sizeof kLine - 2;
+  const ssize_t written = write(STDERR_FILENO, text, length);
+  (void)written;
+}
+
+// The handlers of SIGINT and SIGTERM for the life of one batch run; the
+// earlier ones come back at its end.
+class TInterruptHandlers {
+ public:
+  TInterruptHandlers(std::atomic<bool>& stop, bool terminal) {
+    g_interrupts.store(0);
+    g_interrupt_signal.store(0);
+    g_interrupt_on_terminal.store(terminal);
+    g_interrupt_stop.store(&stop);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &old_int_);
+    sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~TInterruptHandlers() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+    g_interrupt_stop.store(nullptr);
+  }
+  TInterruptHandlers(const TInterruptHandlers&) = delete;
+  TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+  // The signal of the first interrupt, 0 while there was none.
+  static int Signal() { return g_interrupt_signal.load(); }
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
+
+int InterruptedWithoutPlan(std::ostream& err) {
+  err << "tessor: interrupted before a plan was found; no result was written\n";
+  return EXIT_SIGNAL_BASE + TInterruptHandlers::Signal();
+}
+
 // The run and the export; the status says how they went.
 int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std::function<double()>& lap,
                  std::ostream& out, std::ostream& err) {
-  shell.project.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
+  if (TInterruptHandlers::Signal() != 0) return InterruptedWithoutPlan(err);
+  shell.project.on_progress = [&ui, &shell](const TH_Progress& p) {
+    // An interrupt while the run was starting stops it all the same.
+    if (TInterruptHandlers::Signal() != 0) shell.stop_request.store(true);
+    ui.Progress(p);
+  };
   const TRunStart start = shell.RunToCompletion();
   shell.project.on_progress = nullptr;
   times.run = lap();
   ui.EndProgress();
+  // Interrupted after the method's plan existed: the best plan found is
+  // exported; before it, nothing is.
+  const bool interrupted = TInterruptHandlers::Signal() != 0 && start == TRunStart::Started;
+  if (interrupted && (shell.project.SearchOutcome().method_stopped || shell.result.empty()))
+    return InterruptedWithoutPlan(err);
   switch (start) {
     case TRunStart::Started: break;
     case TRunStart::RawPanelsEmpty:
@@ -181,6 +293,13 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     return EXIT_EXPORT_FAILED;
   }
   PrintSummary(shell.result, exported, times, out);
+  if (interrupted) {
+    const TH_SearchOutcome& o = shell.project.SearchOutcome();
+    out << std::flush;
+    err << "Search interrupted: the best plan found in " << FormatFixed(o.searched ? o.best_found_at : times.run, 1)
+        << " s was exported\n";
+    return EXIT_INTERRUPTED;
+  }
   if (!shell.result.shortfall.parts.empty()) return EXIT_PARTS_LEFT_OUT;
   if (!shell.result.shortfall.panels.empty()) return EXIT_BEYOND_STOCK;
   return EXIT_EXPORTED;
@@ -206,6 +325,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
   TBatchUi ui(err, err_is_terminal);
   TShellState shell(ui, start_dir);
   shell.args = args;
+  const TInterruptHandlers interrupts(shell.stop_request, err_is_terminal);
   int status = EXIT_INTERNAL;
   try {
     const int refused = RefuseBeforeStart(args, shell, ui, err);
@@ -233,6 +353,12 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
     status = EXIT_INTERNAL;
   }
 
+  // An interrupt before the method's plan existed ends without writing.
+  if (status > EXIT_SIGNAL_BASE) {
+    out << std::flush;
+    err << std::flush;
+    return status;
+  }
   // The window writes the options file when it closes; batch mode ends the same way.
   try {
     shell.FormExit(std::chrono::system_clock::now());
@@ -271,7 +397,9 @@ Switches (the names match in any letter case; the values keep their case):
                    alone). The best plan found is kept, never one with more
                    sheets than the method alone; standard error says
                    whether the time cut the search short or it finished,
-                   and when the plan kept was found
+                   and when the plan kept was found. Progress: a line at
+                   least every 5 s (on a terminal one line updated in place)
+                   with the best plan so far and the time left
   --help           this text
   --version        the program's version
 The first argument that is empty ends the switches; of two equal switches the
@@ -327,5 +455,12 @@ Exit status:
   8  some wanted parts were left out (what was found was exported)
   9  the plan uses raw panels beyond their stock (the result was exported)
      When both apply, 8.
+ 10  interrupted (Ctrl+C, SIGINT or SIGTERM) after the method's plan existed:
+     the search ended at once and the best plan found was exported (standard
+     error says "Search interrupted: the best plan found in N s was
+     exported"); this status comes before 8 and 9
+130  interrupted by SIGINT (143: SIGTERM) before the method's plan existed: no
+     result and no default.opt were written. A second interrupt ends the
+     program at once, writing nothing more.
 )";
 }

@@ -3,7 +3,6 @@
 // program always ends, with an exit status that says how.
 #pragma once
 
-#include <chrono>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,11 +21,17 @@ enum TBatchExit : int {
   EXIT_EXPORT_FAILED = 7,    // the result could not be written (or the export folder cannot take it), or it breaks the cutting rules
   EXIT_PARTS_LEFT_OUT = 8,   // some wanted parts were left out (what was found was exported)
   EXIT_BEYOND_STOCK = 9,     // the plan uses raw panels beyond their stock (the result was exported)
+  EXIT_INTERRUPTED = 10,     // SIGINT or SIGTERM ended the search: the best plan found was exported
+  // Interrupted before the method's plan existed: 128 + the signal's number
+  // (130 SIGINT, 143 SIGTERM), and nothing was written.
+  EXIT_SIGNAL_BASE = 128,
 };
 
 // Messages to a stream (standard error), no questions answered, no sound,
-// no documents. Progress as one line per panel, or as a single line updated
-// in place when the stream is a terminal.
+// no documents. Progress as a line per panel and, while the search after the
+// method works, a line whenever the best plan changes (the best plan so far
+// and the time left), and at least every 5 s of the run in either; on a
+// terminal as a single line updated in place.
 class TBatchUi : public TShellUi {
  public:
   TBatchUi(std::ostream& err, bool terminal);
@@ -61,7 +66,15 @@ class TBatchUi : public TShellUi {
   bool line_open_ = false;
   int last_material_ = -1;
   int last_panel_ = -1;
-  std::chrono::steady_clock::time_point last_update_{};
+  // The run's seconds (TH_Progress::seconds) at the last line written and
+  // at the last update of the line on a terminal.
+  double last_line_at_ = 0;
+  double last_update_at_ = -1;
+  // The best plan the last search line showed (sheets -1: none yet).
+  int shown_sheets_ = -1;
+  double shown_utilisation_ = 0;
+
+  void Write(const std::string& line, const std::string& terminal_line, double seconds);
 };
 
 // Runs the batch job of the command line `args` (args[0] the program) with
