@@ -65,6 +65,11 @@ void PrintSummary(const TRunResult& result, const TExportResult& exported, const
     for (const std::string& f : exported.files) out << " " << fs::path(f).filename().string();
     out << "\n";
   }
+  if (!exported.removed.empty()) {
+    out << "Removed the drawings of an earlier export with this prefix:";
+    for (const std::string& f : exported.removed) out << " " << fs::path(f).filename().string();
+    out << "\n";
+  }
   out << "Time: " << FormatFixed(t.start_up + t.run + t.exported, 1) << " s (start-up and import "
       << FormatFixed(t.start_up, 2) << " s, optimisation " << FormatFixed(t.run, 2) << " s, export "
       << FormatFixed(t.exported, 2) << " s)\n";
@@ -261,7 +266,9 @@ Switches (the names match in any letter case; the values keep their case):
   -export:PREFIX   path prefix of the exported files: PREFIX_1.dxf, PREFIX_2.dxf,
                    ... (one per layout), PREFIX_summary.csv, PREFIX_detail_1.csv;
                    the folder must exist and be writable, which is checked
-                   before the run (no prefix: _1.dxf ... in the current folder)
+                   before the run (no prefix: _1.dxf ... in the current folder);
+                   drawings PREFIX_N.dxf of an earlier export beyond this
+                   one's layouts are removed in the same step
   -report:pdf      also write the cut-sheet report PREFIX_report.pdf: one page
                    per layout with the drawing, the part numbers, the parts
                    list and the sheet's figures (-report:svg: PREFIX_report.svg)
