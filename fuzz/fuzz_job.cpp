@@ -64,6 +64,8 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   TH_Profile row;
   try {
     if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
+    // As an import does: spurs cleaned, outlines of no area refused.
+    if (!CleanOutlineAfterReading(row.lines_set, DEFAULT_TOLERANCE).empty()) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }

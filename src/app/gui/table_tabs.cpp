@@ -24,6 +24,7 @@
 #include "base/errors.h"
 #include "base/user_numtext.h"
 #include "model/dxfcheck.h"
+#include "model/outline_clean.h"
 #include "model/profile_io.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,9 @@ std::string ReadCheckedDrawing(TH_Profile& row, bool b_panels, const std::string
     refusal = e.what();
   }
   if (!refusal.empty()) return refusal;
+  // Zero-width spurs go; an outline that encloses nothing is refused.
+  if (const std::string none = CleanOutlineAfterReading(row.lines_set, DEFAULT_TOLERANCE); !none.empty())
+    return "DXF file \"" + path + "\": " + none;
   const std::string problem = DescribeShapeProblem(row.lines_set);
   return problem.empty() ? "" : "DXF file \"" + path + "\": " + problem;
 }

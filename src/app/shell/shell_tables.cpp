@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "base/user_numtext.h"
 #include "model/dxfcheck.h"
+#include "model/outline_clean.h"
 #include "model/profile_io.h"
 
 namespace {
@@ -96,6 +97,9 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
       const std::string reason = Trim(messages.Text());
       throw TImportFailure{reason.empty() ? captions.MSG_OPEN_FILE_ERROR + "[" + entry.SourceFile + "]" : reason};
     }
+    // Zero-width spurs go; an outline that encloses nothing is refused.
+    if (const std::string problem = CleanOutlineAfterReading(entry.lines_set, DEFAULT_TOLERANCE); !problem.empty())
+      throw TImportFailure{"DXF file \"" + entry.SourceFile + "\": " + problem};
   } catch (const EConvertError& e) {
     throw TImportFailure{e.what()};
   } catch (const EInOutError&) {  // the drawing cannot be opened or read

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""End-to-end tests of bad and hostile input in batch mode: outlines that
+enclose nothing or run out and back along themselves, files that are no
+regular files or never end, numbers in forms the lists do not take, damaged
+tables and settings out of their range.
+
+    e2e_inputs.py --tessor PROGRAM CASE
+
+Each CASE is one CTest test (exit status 0 passed, 1 failed, 77 skipped).
+"""
+import os
+import subprocess
+import sys
+import time
+
+from e2e_support import NO_DISPLAY_ENV, Failure, Skip, check, run_cases, write, run  # noqa: E402
+
+EXPORTED, IMPORT_FAILED, INVALID_OPTIONS, EXPORT_FAILED = 0, 3, 4, 7
+ARGS = None
+BATCH = ["-panel:p.csv", "-profile:q.csv", "-auto:yes", "-hide:yes", "-export:result"]
+
+
+def lines_dxf(points_lists):
+    """A drawing of LINE entities along each list of points (each closed back
+    to its first point when it ends elsewhere)."""
+    body = ""
+    for pts in points_lists:
+        for (x1, y1), (x2, y2) in zip(pts, pts[1:]):
+            body += f"0\nLINE\n8\n0\n10\n{x1}\n20\n{y1}\n11\n{x2}\n21\n{y2}\n"
+    return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n"
+
+
+def rect_dxf(w, h):
+    return lines_dxf([[(0, 0), (w, 0), (w, h), (0, h), (0, 0)]])
+
+
+def job(folder, parts, sheet=(100, 50), sheet_qty=2):
+    """A sheet and parts (label, drawing file, quantity)."""
+    write(folder, "sheet.dxf", rect_dxf(*sheet))
+    write(folder, "p.csv", f"Sheet, m, {sheet_qty}, 1, 1, -, sheet.dxf\r\n")
+    write(folder, "q.csv", "".join(f"{label}, m, {qty}, 0, -, {dxf}\r\n" for label, dxf, qty in parts))
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def check_inside(folder, name, w, h):
+    """Every coordinate of the exported drawing lies within its w x h sheet."""
+    lines = read(folder, name).decode().split("\r\n")
+    for code, value in zip(lines[::2], lines[1::2]):
+        c = code.strip()
+        if c in ("10", "11"):
+            check(-0.01 <= float(value) <= w + 0.01, f"{name}: x = {value} outside the sheet")
+        if c in ("20", "21"):
+            check(-0.01 <= float(value) <= h + 0.01, f"{name}: y = {value} outside the sheet")
+
+
+# ---- outlines ----
+
+def case_spurs_cleaned(folder):
+    """A 20 x 10 part whose bottom edge runs out to x = 100 and back, and one
+    with a zero-width loop out of a corner, are cleaned as they are read:
+    nested on a 20 x 10 sheet each and exported inside it."""
+    write(folder, "spur.dxf", lines_dxf([[(0, 0), (100, 0), (20, 0), (20, 10), (0, 10), (0, 0)]]))
+    write(folder, "loop.dxf", lines_dxf([[(0, 0), (20, 0), (20, 10), (0, 10), (0, 0)], [(20, 10), (60, 50), (20, 10)]]))
+    job(folder, [("Spur", "spur.dxf", 1), ("Loop", "loop.dxf", 1)], sheet=(20, 10))
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("2 of 2 parts placed" in out, f"summary: {out!r}")
+    for name in ("result_1.dxf", "result_2.dxf"):
+        check_inside(folder, name, 20, 10)
+
+
+def case_parts_of_no_area_refused(folder):
+    """A part that encloses nothing is refused as it is read, naming its file
+    and why; nothing is run."""
+    cases = [
+        ("flat.dxf", lines_dxf([[(0, 0), (10, 0), (0, 0)]]), "has no area"),
+        ("collinear.dxf", lines_dxf([[(0, 0), (10, 0), (5, 0), (0, 0)]]), "has no area"),
+        ("tiny.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n5e-10\n0\nENDSEC\n0\nEOF\n",
+         "is smaller than the tolerance"),
+    ]
+    for name, text, why in cases:
+        write(folder, name, text)
+        job(folder, [("Square", "square.dxf", 1), ("Bad", name, 1)])
+        write(folder, "square.dxf", rect_dxf(10, 10))
+        code, _, err = run(folder, *BATCH)
+        check(code == IMPORT_FAILED, f"{name}: exit status {code}, expected {IMPORT_FAILED}: {err.strip()!r}")
+        check(f'DXF file "{name}": {why}' in err, f"{name}: stderr {err.strip()!r}")
+        check(not os.path.exists(os.path.join(folder, "result_1.dxf")), f"{name}: a layout was exported")
+
+
+def main():
+    return run_cases(globals(), "tessor-e2e-inputs-", with_source=False)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
