@@ -19,6 +19,7 @@
 #include "base/captions.h"
 #include "base/user_numtext.h"
 #include "engine/project.h"
+#include "model/outline_clean.h"
 #include "fuzz_support.h"
 #include "output/export.h"
 #include "output/export_check.h"
