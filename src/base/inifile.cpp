@@ -1,5 +1,7 @@
 #include "base/inifile.h"
 
+#include "base/readfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
 
 namespace {
@@ -229,6 +232,13 @@ struct TIniFile::Impl {
     if (std::filesystem::is_directory(filename, ec)) {
       read_status = TIniReadStatus::Unreadable;
       read_error = std::generic_category().message(EISDIR);
+      return text;
+    }
+    // Only a regular file: a named pipe would block the opening, a device
+    // never end.
+    if (std::string problem = InputFileProblem(filename, std::uint64_t{1} << 62); !problem.empty()) {
+      read_status = TIniReadStatus::Unreadable;
+      read_error = std::move(problem);
       return text;
     }
     errno = 0;

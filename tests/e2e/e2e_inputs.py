@@ -92,6 +92,54 @@ def case_parts_of_no_area_refused(folder):
         check(not os.path.exists(os.path.join(folder, "result_1.dxf")), f"{name}: a layout was exported")
 
 
+# ---- files that are no regular files, or too large ----
+
+def run_briefly(folder, *args):
+    """The program, which must end within 30 s: status, stderr."""
+    try:
+        p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, text=True, timeout=30,
+                           env=NO_DISPLAY_ENV)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{' '.join(args)}: still running after 30 s")
+    return p.returncode, p.stderr
+
+
+def case_only_regular_files_are_read(folder):
+    """A named pipe or a device named as a drawing, a list or the options file
+    is refused at once with its name; a drawing beyond the size limit too."""
+    os.mkfifo(os.path.join(folder, "pipe"))
+    with open(os.path.join(folder, "huge.dxf"), "wb") as f:
+        f.truncate((1 << 30) + 1)  # sparse: takes no room on the disk
+    write(folder, "square.dxf", rect_dxf(10, 10))
+    cases = [
+        ("a pipe as a drawing", "pipe", None, IMPORT_FAILED, 'Cannot open file "pipe": not a regular file (a named pipe)'),
+        ("a device as a drawing", "/dev/zero", None, IMPORT_FAILED,
+         'Cannot open file "/dev/zero": not a regular file (a device)'),
+        ("a drawing beyond the limit", "huge.dxf", None, IMPORT_FAILED,
+         'Cannot open file "huge.dxf": larger than 1 GiB, the limit of an input file'),
+        ("a pipe as the list", "square.dxf", "pipe", IMPORT_FAILED,
+         'Cannot open file "pipe": not a regular file (a named pipe)'),
+        ("a device as the list", "square.dxf", "/dev/urandom", IMPORT_FAILED,
+         'Cannot open file "/dev/urandom": not a regular file (a device)'),
+    ]
+    for name, drawing, profile_list, status, message in cases:
+        job(folder, [("Part", drawing, 1)])
+        args = list(BATCH)
+        if profile_list:
+            args[1] = "-profile:" + profile_list
+        start = time.monotonic()
+        code, err = run_briefly(folder, *args)
+        check(code == status, f"{name}: exit status {code}, expected {status}: {err.strip()!r}")
+        check(message in err, f"{name}: stderr {err.strip()!r}")
+        check(time.monotonic() - start < 10, f"{name}: took {time.monotonic() - start:.1f} s")
+    # The options file as a pipe: refused as a damaged one, left as it is.
+    job(folder, [("Part", "square.dxf", 1)])
+    os.rename(os.path.join(folder, "pipe"), os.path.join(folder, "default.opt"))
+    code, err = run_briefly(folder, *BATCH)
+    check(code == INVALID_OPTIONS, f"a pipe as default.opt: exit status {code}: {err.strip()!r}")
+    check("not a regular file (a named pipe)" in err, f"a pipe as default.opt: stderr {err.strip()!r}")
+
+
 def main():
     return run_cases(globals(), "tessor-e2e-inputs-", with_source=False)
 

@@ -11,6 +11,7 @@
 
 #include "app/shell/shell.h"
 #include "base/errors.h"
+#include "base/readfile.h"
 #include "base/user_numtext.h"
 #include "model/dxfcheck.h"
 #include "model/outline_clean.h"
@@ -92,6 +93,8 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     TMessages messages;
     // The identity first: a change after it makes the run read the units again.
     drawing_units.identity = FileIdentity(entry.SourceFile);
+    if (const std::string problem = InputFileProblem(entry.SourceFile); !problem.empty())
+      throw TImportFailure{"Cannot open file \"" + entry.SourceFile + "\": " + problem};
     if (!entry.ReadDXFFile(b_panels, entry.SourceFile, dxf_read, &messages, &drawing_units.units)) {
       // The reader's message names the drawing and the cause.
       const std::string reason = Trim(messages.Text());
@@ -174,6 +177,10 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   try {
     std::error_code ec;
     if (std::filesystem::is_directory(filename, ec)) throw TImportFailure{OpenFailure(filename, EISDIR)};
+    // Only a regular file within the size limit: a named pipe would block the
+    // opening, a device never end.
+    if (const std::string problem = InputFileProblem(filename); !problem.empty())
+      throw TImportFailure{"Cannot open file \"" + filename + "\": " + problem};
     errno = 0;
     std::ifstream file(filename, std::ios::binary);
     if (!file) throw TImportFailure{OpenFailure(filename, errno != 0 ? errno : ENOENT)};
