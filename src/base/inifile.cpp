@@ -308,6 +308,17 @@ std::vector<std::string> TIniFile::StrayLines(const std::string& section) const 
   return stray;
 }
 
+std::vector<std::string> TIniFile::StrayLinesBeforeSections() const {
+  std::vector<std::string> stray;
+  if (impl_->sections.empty() || impl_->sections.front().has_header) return stray;
+  for (const Entry& e : impl_->sections.front().entries) {
+    const std::string_view t = TrimView(e.value);
+    if (e.line == 0 || t.empty() || t.front() == ';') continue;
+    stray.push_back("line " + IntToStr(e.line) + ": " + std::string(t));
+  }
+  return stray;
+}
+
 int TIniFile::LineOf(const std::string& section, const std::string& key) const {
   const Section* s = impl_->Find(section);
   if (s == nullptr) return 0;

@@ -41,6 +41,13 @@ def job(folder, parts, sheet=(100, 50), sheet_qty=2):
     write(folder, "q.csv", "".join(f"{label}, m, {qty}, 0, -, {dxf}\r\n" for label, dxf, qty in parts))
 
 
+def run_bytes(folder, *args):
+    """The program run in the folder: status and its standard error as text
+    (bytes that are no UTF-8 replaced)."""
+    p = subprocess.run([ARGS.tessor, *args], cwd=folder, capture_output=True, timeout=600, env=NO_DISPLAY_ENV)
+    return p.returncode, p.stderr.decode("utf-8", "replace")
+
+
 def read(folder, name):
     with open(os.path.join(folder, name), "rb") as f:
         return f.read()
@@ -138,6 +145,54 @@ def case_only_regular_files_are_read(folder):
     code, err = run_briefly(folder, *BATCH)
     check(code == INVALID_OPTIONS, f"a pipe as default.opt: exit status {code}: {err.strip()!r}")
     check("not a regular file (a named pipe)" in err, f"a pipe as default.opt: stderr {err.strip()!r}")
+
+
+# ---- numbers and tables ----
+
+def case_hexadecimal_numbers_refused(folder):
+    """Lists and tables take decimal whole numbers only: a quantity 0x10 or a
+    mirror 0x1 is refused (status 3), not read as 16 or 1."""
+    write(folder, "square.dxf", rect_dxf(10, 10))
+    for name, line in (("quantity", "Part, m, 0x10, 0, -, square.dxf"), ("mirror", "Part, m, 1, 0x1, -, square.dxf")):
+        job(folder, [])
+        write(folder, "q.csv", line + "\r\n")
+        code, _, err = run(folder, *BATCH)
+        check(code == IMPORT_FAILED, f"list {name}: exit status {code}: {err.strip()!r}")
+        check("is not a valid integer value" in err, f"list {name}: stderr {err.strip()!r}")
+    job(folder, [("Part", "square.dxf", 3)])
+    code, _, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"the good list: exit status {code}: {err.strip()!r}")
+    table = read(folder, "q.csv.ppd").decode()
+    write(folder, "q.csv.ppd", table.replace("QUANTITY=3", "QUANTITY=0x10"))
+    code, _, err = run(folder, *BATCH[:1], *BATCH[2:])
+    check(code == IMPORT_FAILED, f"table quantity: exit status {code}: {err.strip()!r}")
+    check("QUANTITY=0x10 is not a decimal whole number" in err, f"table quantity: stderr {err.strip()!r}")
+
+
+def case_damaged_tables_named(folder):
+    """A damaged table is named as damaged, where and why (status 3), not
+    passed off as an empty one."""
+    write(folder, "square.dxf", rect_dxf(10, 10))
+    job(folder, [("Part", "square.dxf", 3)])
+    code, _, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"the good list: exit status {code}: {err.strip()!r}")
+    good = read(folder, "q.csv.ppd")
+    cases = [
+        ("binary junk", bytes(range(256)) * 4, "it holds NUL bytes"),
+        ("junk text", b"GIF89a garbage\r\nmore garbage\r\n", "at line 1: GIF89a garbage: it is neither"),
+        ("cut inside a line", good[: len(good) // 2], "it is neither a [section] nor a key=value line"),
+        ("cut at a line's end", good[: good.rindex(b"\r\n", 0, len(good) // 2) + 2],
+         "the entry has no Line_num, which ends every entry (the file may be cut)"),
+        ("a far section", b"[PROFILE99999999]\r\nLABEL=x\r\nLine_num=0\r\n",
+         "it holds no entry [PROFILE1] (its first section is [PROFILE99999999])"),
+    ]
+    for name, text, why in cases:
+        write(folder, "q.csv.ppd", text)
+        code, err = run_bytes(folder, *BATCH[:1], *BATCH[2:])
+        check(code == IMPORT_FAILED, f"{name}: exit status {code}, expected {IMPORT_FAILED}: {err.strip()!r}")
+        check('q.csv.ppd" is damaged' in err, f"{name}: stderr {err.strip()!r}")
+        check(why in err, f"{name}: stderr {err.strip()!r}")
+        check("Profiles are empty" not in err, f"{name}: passed off as empty: {err.strip()!r}")
 
 
 def main():

@@ -47,7 +47,7 @@ std::string ResolveListPath(const std::filesystem::path& list_folder, const std:
 
 // The quantity field: a whole number of 0 or more.
 int ParseQuantity(const std::string& text) {
-  const int quantity = StrToInt(text);
+  const int quantity = StrToDecimalInt(text);
   if (quantity < 0) throw TImportFailure{"quantity " + text + " is below 0"};
   return quantity;
 }
@@ -83,10 +83,10 @@ TH_Profile ParseListLine(const std::string& line, bool b_panels, const TH_Captio
     entry.Material_type = SplitField(rest, "no found material type");
     entry.Num = ParseQuantity(SplitField(rest, "no found quantity"));
     if (b_panels) {
-      entry.prority = StrToInt(SplitField(rest, "no found priority"));
+      entry.prority = StrToDecimalInt(SplitField(rest, "no found priority"));
       entry.cost = StrToFloat(SplitField(rest, "no found cost"));
     } else {
-      entry.bCanMirror = StrToInt(SplitField(rest, "no found mirror")) == 1;
+      entry.bCanMirror = StrToDecimalInt(SplitField(rest, "no found mirror")) == 1;
     }
     entry.comment = SplitField(rest, "no found comment");
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
