@@ -195,6 +195,31 @@ def case_damaged_tables_named(folder):
         check("Profiles are empty" not in err, f"{name}: passed off as empty: {err.strip()!r}")
 
 
+# ---- settings ----
+
+def case_settings_out_of_range_refused(folder):
+    """A setting a run steers by outside its range is refused like one that
+    does not convert (status 4, default.opt left as it was); --help names
+    the ranges."""
+    write(folder, "square.dxf", rect_dxf(10, 10))
+    job(folder, [("Part", "square.dxf", 1)])
+    cases = [("THREADS", "-1", "0 to 64"), ("THREADS", "100000", "0 to 64"), ("THREADS", "2147483648", None),
+             ("SPEED", "-1", "0 to 10"), ("SEARCH_SECONDS", "-1", "0 to 86400")]
+    for key, value, allowed in cases:
+        text = f"[OPTIONS]\r\n{key}={value}\r\n"
+        write(folder, "default.opt", text)
+        code, _, err = run(folder, *BATCH)
+        check(code == INVALID_OPTIONS, f"{key}={value}: exit status {code}: {err.strip()!r}")
+        check(f"{key}={value} (line 2 of" in err, f"{key}={value}: stderr {err.strip()!r}")
+        if allowed:
+            check(f"is out of its range, {allowed}" in err, f"{key}={value}: stderr {err.strip()!r}")
+        check(read(folder, "default.opt") == text.encode(), f"{key}={value}: default.opt changed")
+        check(not os.path.exists(os.path.join(folder, "result_1.dxf")), f"{key}={value}: a run was exported")
+    code, out, _ = run(folder, "--help")
+    check("SPEED 0 to 10, SEARCH_SECONDS 0 to 86400, THREADS 0 to 64" in " ".join(out.split()),
+          "--help does not state the ranges")
+
+
 def main():
     return run_cases(globals(), "tessor-e2e-inputs-", with_source=False)
 

@@ -300,7 +300,9 @@ folder.
 Settings come from default.opt in the current folder (blade width, speed,
 DXF font size, SEARCH_SECONDS, THREADS, ...), which the program writes back
 when it ends. THREADS=1 keeps the search on one thread (0, the default,
-follows the machine; the result is the same either way). A damaged
+follows the machine; the result is the same either way). The ranges:
+SPEED 0 to 10, SEARCH_SECONDS 0 to 86400, THREADS 0 to 64; a value outside
+its range is refused like one that does not convert. A damaged
 default.opt, or a value in it that does not convert, is refused (status 4)
 and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
 limit") never uses a raw panel beyond its stock; parts that then fit nowhere
