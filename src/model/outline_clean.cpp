@@ -92,7 +92,98 @@ TH_XRect Box(const TH_1Poly& elements) {
   return r;
 }
 
+// Chains every element (lines and arcs) into closed contours, any element
+// able to start one (whole circles are contours of their own). False when
+// an element is of another kind or a chain does not close.
+bool ChainAll(const TH_1Poly& elements, double tol, std::vector<TH_1Poly>& contours) {
+  const size_t n = elements.atoms.size();
+  std::vector<bool> used(n, false);
+  for (size_t start = 0; start < n; ++start) {
+    if (used[start]) continue;
+    const TH_ATOM& first = elements.atoms[start];
+    if (first.line_type != SHAPE_LINE && first.line_type != SHAPE_ARC) return false;
+    used[start] = true;
+    TH_1Poly contour;
+    contour.atoms.push_back(first);
+    TH_XPOINT end = first.pt2;
+    while (!IsSamePoint(end, first.pt1, tol)) {
+      size_t next = n;
+      for (size_t k = start + 1; k < n && next == n; ++k)
+        if (!used[k] && (IsSamePoint(elements.atoms[k].pt1, end, tol) || IsSamePoint(elements.atoms[k].pt2, end, tol)))
+          next = k;
+      if (next == n) return false;
+      used[next] = true;
+      TH_ATOM e = elements.atoms[next];
+      if (e.line_type != SHAPE_LINE && e.line_type != SHAPE_ARC) return false;
+      if (!IsSamePoint(e.pt1, end, tol)) e.ReversePt12();
+      end = e.pt2;
+      contour.atoms.push_back(e);
+    }
+    contours.push_back(std::move(contour));
+  }
+  return true;
+}
+
+// A point on the element, away from its ends.
+TH_XPOINT MidPoint(const TH_ATOM& a) {
+  if (a.line_type != SHAPE_ARC) return {(a.pt1.X + a.pt2.X) / 2, (a.pt1.Y + a.pt2.Y) / 2};
+  const double a1 = std::atan2(a.pt1.Y - a.pt_ori1.Y, a.pt1.X - a.pt_ori1.X);
+  const double half = ArcSweep(a) / 2;
+  const double at = a.clockwise ? a1 - half : a1 + half;
+  const double r = GetDistance(a.pt1, a.pt_ori1);
+  return {a.pt_ori1.X + r * std::cos(at), a.pt_ori1.Y + r * std::sin(at)};
+}
+
+// The contour as a polygon: lines as they are, arcs as 32 chords a turn.
+std::vector<TH_XPOINT> Polygon(const TH_1Poly& contour) {
+  std::vector<TH_XPOINT> pts;
+  for (const TH_ATOM& a : contour.atoms) {
+    pts.push_back(a.pt1);
+    if (a.line_type != SHAPE_ARC) continue;
+    const double sweep = ArcSweep(a);
+    const int steps = std::max(2, static_cast<int>(std::ceil(sweep / (2 * PI) * 32)));
+    const double a1 = std::atan2(a.pt1.Y - a.pt_ori1.Y, a.pt1.X - a.pt_ori1.X);
+    const double r = GetDistance(a.pt1, a.pt_ori1);
+    for (int k = 1; k < steps; ++k) {
+      const double at = a.clockwise ? a1 - sweep * k / steps : a1 + sweep * k / steps;
+      pts.push_back({a.pt_ori1.X + r * std::cos(at), a.pt_ori1.Y + r * std::sin(at)});
+    }
+  }
+  return pts;
+}
+
+bool Inside(const std::vector<TH_XPOINT>& poly, const TH_XPOINT& p) {
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const TH_XPOINT& u = poly[i];
+    const TH_XPOINT& w = poly[j];
+    if ((u.Y > p.Y) != (w.Y > p.Y) && p.X < u.X + (p.Y - u.Y) * (w.X - u.X) / (w.Y - u.Y)) inside = !inside;
+  }
+  return inside;
+}
+
 }  // namespace
+
+std::optional<double> TrueOutlineArea(const TH_1Polys& raw, double tol) {
+  TH_1Poly elements;
+  for (const TH_1Poly& c : raw.polys)
+    for (const TH_ATOM& a : c.atoms) elements.atoms.push_back(a);
+  if (elements.atoms.empty() || elements.atoms.size() > 20000) return std::nullopt;
+  std::vector<TH_1Poly> contours;
+  if (!ChainAll(elements, tol, contours)) return std::nullopt;
+  std::vector<std::vector<TH_XPOINT>> polygons;
+  for (const TH_1Poly& c : contours) polygons.push_back(Polygon(c));
+  double area = 0;
+  for (size_t i = 0; i < contours.size(); ++i) {
+    const TH_XPOINT probe = MidPoint(contours[i].atoms.front());
+    int depth = 0;
+    for (size_t j = 0; j < contours.size(); ++j)
+      if (j != i && polygons[j].size() >= 3 && Inside(polygons[j], probe)) ++depth;
+    const double a = std::fabs(SignedAreaWithArcs(contours[i]));
+    area += depth % 2 == 0 ? a : -a;
+  }
+  return area;
+}
 
 int RemoveZeroWidthSpurs(TH_1Polys& raw, double tol) {
   if (raw.length() != 1 || raw[0].length() == 0) return 0;

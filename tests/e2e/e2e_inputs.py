@@ -195,6 +195,27 @@ def case_damaged_tables_named(folder):
         check("Profiles are empty" not in err, f"{name}: passed off as empty: {err.strip()!r}")
 
 
+# ---- areas ----
+
+def case_report_areas_are_true(folder):
+    """The detail report gives a part's true area, arcs as arcs (a ring of
+    radii 20 and 10 holds 300 pi), and the utilisation is built on it."""
+    import math
+    ring = ("0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n20\n20\n20\n40\n20\n"
+            "0\nCIRCLE\n8\n0\n10\n20\n20\n20\n40\n10\n0\nENDSEC\n0\nEOF\n")
+    write(folder, "ring.dxf", ring)
+    job(folder, [("Ring", "ring.dxf", 2)])
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    lines = [l for l in read(folder, "result_detail_1.csv").decode().split("\r\n") if ",Ring," in l]
+    check(lines, "no row of the ring in the detail report")
+    fields = lines[0].split(",")
+    area = float(fields[fields.index("Ring") + 4])
+    check(abs(area - 300 * math.pi) < 1e-3, f"the ring's area is {area}, not {300 * math.pi:.5f}")
+    expected = f"utilisation {100 * 2 * 300 * math.pi / 5000:.1f} %"
+    check(expected in out, f"summary {out!r}, expected {expected}")
+
+
 # ---- settings ----
 
 def case_settings_out_of_range_refused(folder):
