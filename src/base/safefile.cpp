@@ -171,7 +171,8 @@ void RefuseTarget(const std::string& filename, const fs::path& target) {
 // Creates the temporary file of `target` with `content`, flushed to the disk
 // and with the target's permission bits. Returns its path; throws (having
 // removed it) on any failure.
-std::string WriteTemp(const std::string& filename, const fs::path& target, std::string_view content) {
+std::string WriteTemp(const std::string& filename, const fs::path& target, std::string_view content,
+                      bool flush_now = true) {
   RefuseTarget(filename, target);
   if (int err = InjectedFault(TSafeWriteStage::Create, filename)) Fail("Cannot create file", filename, err);
   fs::path temp;
@@ -195,14 +196,31 @@ std::string WriteTemp(const std::string& filename, const fs::path& target, std::
 
   int err = InjectedFault(TSafeWriteStage::Write, filename);
   if (err == 0) err = WriteAll(fd, content);
-  if (err == 0) err = InjectedFault(TSafeWriteStage::Sync, filename);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (flush_now) {
+    if (err == 0) err = InjectedFault(TSafeWriteStage::Sync, filename);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+  } else if (err == 0) {
+    // A file of a set: its writing to the disk starts now, and the set
+    // waits for all of them together before it renames any (FlushTemp).
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
     Fail("Cannot write file", filename, err);
   }
   return temp.string();
+}
+
+// Waits until a staged temporary file is on the disk (its writing began
+// when it was staged). Returns the error number (0 when flushed).
+int FlushTemp(const std::string& filename, const std::string& temp) {
+  if (int err = InjectedFault(TSafeWriteStage::Sync, filename)) return err;
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) != 0 ? errno : 0;
+  ::close(fd);
+  return err;
 }
 
 // Renames the temporary file over the target; removes it on failure and
@@ -229,7 +247,7 @@ TSafeFileSet::~TSafeFileSet() { Discard(); }
 
 void TSafeFileSet::Stage(const std::string& filename, std::string_view content) {
   fs::path target = RealTarget(filename);
-  std::string temp = WriteTemp(filename, target, content);
+  std::string temp = WriteTemp(filename, target, content, false);
   staged_.push_back({filename, std::move(temp), std::move(target)});
 }
 
@@ -244,6 +262,16 @@ void TSafeFileSet::Commit() {
   staged.swap(staged_);
   std::vector<std::string> removals;
   removals.swap(removals_);
+
+  // Every file of the set on the disk before any target changes: their
+  // writing began as they were staged, so the flushes wait together, and a
+  // failure here still leaves every target as it was.
+  for (const Staged& s : staged) {
+    if (const int err = FlushTemp(s.target, s.temp); err != 0) {
+      for (const Staged& t : staged) ::unlink(t.temp.c_str());
+      Fail("Cannot write file", s.target, err);
+    }
+  }
 
   // The files to remove are first moved aside under a twin's name (which a
   // later write removes, should this process be killed now), so that a file

@@ -30,8 +30,10 @@ void SafeWriteFile(const std::string& filename, std::string_view content);
 
 // Several files replaced together. Stage writes a file's content to its
 // temporary file at once (so that a full disk shows before any target
-// changes) and throws like SafeWriteFile; Commit then renames every staged
-// file over its target, in the order staged. Whatever is staged but not
+// changes) and starts its writing to the disk; it throws like
+// SafeWriteFile. Commit waits until every staged file is on the disk (a
+// failure there leaves every target as it was), then renames every staged
+// file over its target, in the order staged, and flushes each folder once. Whatever is staged but not
 // committed (after a failure, or when the set goes away) is removed, and its
 // target is left as it was. StageRemoval names a file that the set removes
 // when it is committed (a file of an earlier set that the new one no longer

@@ -300,6 +300,35 @@ TEST_F(SafeFileTest, AFileSetRemovesItsStaleFilesInTheSameStep) {
   EXPECT_EQ(ReadAll(dir_ / "job_1.dxf"), "new");
 }
 
+// A set is flushed once: every file is written before any is flushed, all
+// are flushed before any is renamed, and a flush that fails leaves every
+// target as it was.
+TEST_F(SafeFileTest, AFileSetIsFlushedTogetherBeforeItsRenames) {
+  std::vector<std::string> stages;
+  safe_write_testing::SetFaultHook([&stages](TSafeWriteStage stage, const std::string& target) {
+    const char* names[] = {"create", "write", "sync", "replace"};
+    stages.push_back(std::string(names[static_cast<int>(stage)]) + " " + fs::path(target).filename().string());
+    return 0;
+  });
+  TSafeFileSet files;
+  files.Stage(Path("a.dxf"), "a");
+  files.Stage(Path("b.csv"), "b");
+  files.Commit();
+  EXPECT_EQ(stages, (std::vector<std::string>{"create a.dxf", "write a.dxf", "create b.csv", "write b.csv", "sync a.dxf",
+                                              "sync b.csv", "replace a.dxf", "replace b.csv"}));
+
+  safe_write_testing::SetFaultHook([](TSafeWriteStage stage, const std::string& target) {
+    return stage == TSafeWriteStage::Sync && target.find("b.csv") != std::string::npos ? EIO : 0;
+  });
+  TSafeFileSet again;
+  again.Stage(Path("a.dxf"), "new a");
+  again.Stage(Path("b.csv"), "new b");
+  EXPECT_THROW(again.Commit(), EInOutError);
+  EXPECT_EQ(ReadAll(dir_ / "a.dxf"), "a");
+  EXPECT_EQ(ReadAll(dir_ / "b.csv"), "b");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a.dxf", "b.csv"}));
+}
+
 // A file the user made read-only is neither replaced nor removed, also by
 // the superuser: the write is refused naming the file, which stays.
 TEST_F(SafeFileTest, AReadOnlyFileIsNotReplaced) {
