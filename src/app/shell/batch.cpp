@@ -317,9 +317,11 @@ Exit status:
   0  the result was exported
   1  an unexpected error
   2  the command line cannot be served (no window in this build, or no display: use -hide:yes)
-  3  a list, a table file or a DXF file cannot be read, has a missing field or
-     a bad number (a quantity below 0, say), or a raw panel's drawing does not
-     close
+  3  a list, a table file or a DXF file cannot be read (it is no regular file,
+     or a drawing or list is larger than 1 GiB), has a missing field or a bad
+     number (a quantity below 0, a number that is not decimal), a table is
+     damaged, a drawing encloses no area, or a raw panel's drawing does not
+     close; also when a table to save was made read-only
   4  an unknown switch, or default.opt cannot be read, is damaged, or holds an
      invalid value (blade width not a number of 0 or more, DXF font size not a
      positive integer, a setting that is not a whole number), or a -time:
@@ -327,7 +329,8 @@ Exit status:
   5  nothing to run: an empty table, or -hide:yes without -auto:yes
   6  the run found no layout
   7  the result could not be written (for example the export folder is
-     missing or read-only; checked before the run), or it failed the check
+     missing or read-only, checked before the run, or a file of the export
+     was made read-only, which is never replaced), or it failed the check
      before export (a part outside its sheet, an impossible utilisation)
   8  some wanted parts were left out (what was found was exported)
   9  the plan uses raw panels beyond their stock (the result was exported)
