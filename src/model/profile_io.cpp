@@ -83,12 +83,15 @@ std::string Damaged(const TIniFile& ini, const std::string& where, const std::st
 }
 
 // Why a table file read as `entries` entries is damaged ("" when it is
-// not): it holds NUL bytes (a binary file), lines that are neither section
+// not): it holds NUL bytes and no entry (a binary file), lines that are neither section
 // headers nor key=value lines, an entry cut before its end (every entry
 // ends with "Line_num", after its elements' keys), or sections but no
 // PROFILE1.
 std::string TableDamage(const TIniFile& ini, int entries) {
-  if (ini.ReadHasNul()) return Damaged(ini, "", "it holds NUL bytes, so it is no table text (a binary file?)");
+  // A NUL byte alone is no damage (a label may hold one, as its list held
+  // it); it names the cause when nothing could be read.
+  if (entries == 0 && ini.ReadHasNul())
+    return Damaged(ini, "", "it holds NUL bytes, so it is no table text (a binary file?)");
   std::vector<std::string> stray = ini.StrayLinesBeforeSections();
   for (int i = 1; i <= entries && stray.empty(); ++i) stray = ini.StrayLines("PROFILE" + IntToStr(i));
   if (!stray.empty()) return Damaged(ini, stray.front().substr(0, 60), "it is neither a [section] nor a key=value line");
