@@ -84,7 +84,16 @@ def kill_template(folder):
 
 
 def stamps(folder):
-    return {e.name: (e.stat().st_mtime_ns, e.stat().st_size) for e in os.scandir(folder)}
+    """Modification time and size of every file; a temporary file the running
+    program removes between the listing and its look is left out."""
+    found = {}
+    for e in os.scandir(folder):
+        try:
+            st = e.stat()
+        except FileNotFoundError:
+            continue
+        found[e.name] = (st.st_mtime_ns, st.st_size)
+    return found
 
 
 def timed_reference_run(folder):
