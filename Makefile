@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-de
             libgtest-dev libgmock-dev libbenchmark-dev \
             python3-ezdxf python3-shapely clang libclang-rt-14-dev locales librecad
 
-.PHONY: all deps configure build test fuzz tsan run clean
+.PHONY: all deps configure build test fuzz tsan asan run clean
 
 all: build
 
@@ -38,14 +38,21 @@ test: build
 
 # libFuzzer targets (clang, ASan + UBSan) in build-fuzz/: each fuzz/fuzz_*.cpp
 # runs FUZZ_SECONDS (30) seconds; one unchanged since its last clean run is skipped.
+# fuzz_job runs in its strict mode (FUZZ_STRICT=0 turns it off).
 FUZZ_SECONDS ?= 30
+FUZZ_STRICT ?= 1
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/run_fuzz.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) TESSOR_FUZZ_STRICT=$(FUZZ_STRICT) scripts/run_fuzz.sh
 
 # The tests of the engine's threads built with ThreadSanitizer in build-tsan/
 # (not part of `make test`): fails on any report.
 tsan: deps
 	TSAN_JOBS=$(JOBS) scripts/run_tsan.sh
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/ (not part of `make test`): fails on any report.
+asan: deps
+	ASAN_JOBS=$(JOBS) scripts/run_asan.sh
 
 run: build
 	@if [ -x $(BUILD)/src/app/tessor ] && [ -x scripts/run_example.sh ]; then \
@@ -56,4 +63,4 @@ run: build
 	fi
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-tsan
+	rm -rf $(BUILD) build-fuzz build-tsan build-asan

@@ -11,6 +11,7 @@
 // (|x| <= 1e7) must also pass that check: a failure is then a fault of the engine or the geometry.
 // Strict mode is for long runs; docs/reliability.md says why.
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "base/captions.h"
 #include "base/user_numtext.h"
 #include "engine/project.h"
+#include "model/outline_clean.h"
 #include "fuzz_support.h"
 #include "output/export.h"
 #include "output/export_check.h"
@@ -64,6 +66,8 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   TH_Profile row;
   try {
     if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
+    // As an import does: spurs cleaned, outlines of no area refused.
+    if (!CleanOutlineAfterReading(row.lines_set, DEFAULT_TOLERANCE).empty()) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }
@@ -103,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TH_Project project;
   (void)project.GetSolution(-1, false, sheets, parts, options);
-  const bool sound = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts).empty();
+  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
+  const bool sound = fault.empty();
   static const bool strict = [] {
     const char* value = std::getenv("TESSOR_FUZZ_STRICT");
     return value != nullptr && std::string(value) == "1";
   }();
+  if (strict && workshop_sized && !sound) std::fprintf(stderr, "fuzz_job: the check before export says:\n%s\n", fault.c_str());
   if (strict && workshop_sized) fuzz::Check(sound);
 
   if (sound)

@@ -1,5 +1,7 @@
 #include "base/inifile.h"
 
+#include "base/readfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
 
 namespace {
@@ -231,6 +234,13 @@ struct TIniFile::Impl {
       read_error = std::generic_category().message(EISDIR);
       return text;
     }
+    // Only a regular file: a named pipe would block the opening, a device
+    // never end.
+    if (std::string problem = InputFileProblem(filename, std::uint64_t{1} << 62); !problem.empty()) {
+      read_status = TIniReadStatus::Unreadable;
+      read_error = std::move(problem);
+      return text;
+    }
     errno = 0;
     std::ifstream file(filename, std::ios::binary);
     if (!file) {
@@ -293,6 +303,17 @@ std::vector<std::string> TIniFile::StrayLines(const std::string& section) const 
     if (!e.raw || e.line == 0) continue;
     const std::string_view t = TrimView(e.value);
     if (t.empty() || t.front() == ';') continue;
+    stray.push_back("line " + IntToStr(e.line) + ": " + std::string(t));
+  }
+  return stray;
+}
+
+std::vector<std::string> TIniFile::StrayLinesBeforeSections() const {
+  std::vector<std::string> stray;
+  if (impl_->sections.empty() || impl_->sections.front().has_header) return stray;
+  for (const Entry& e : impl_->sections.front().entries) {
+    const std::string_view t = TrimView(e.value);
+    if (e.line == 0 || t.empty() || t.front() == ';') continue;
     stray.push_back("line " + IntToStr(e.line) + ": " + std::string(t));
   }
   return stray;

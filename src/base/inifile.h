@@ -43,6 +43,8 @@ class TIniFile {
   // Lines of the section that are neither "key=value" nor blank nor a
   // comment, as "line N: text" (what a cut or garbled file leaves behind).
   std::vector<std::string> StrayLines(const std::string& section) const;
+  // The same for the lines before the first section header.
+  std::vector<std::string> StrayLinesBeforeSections() const;
   // The 1-based line of the file that holds the key's value; 0 when the key
   // was not read from the file.
   int LineOf(const std::string& section, const std::string& key) const;

@@ -161,7 +161,8 @@ namespace {
 
 class TJsonReader {
  public:
-  TJsonReader(std::string_view text, int max_depth) : text_(text), max_depth_(max_depth) {}
+  TJsonReader(std::string_view text, int max_depth, std::size_t max_values)
+      : text_(text), max_depth_(max_depth), max_values_(max_values) {}
 
   bool Read(TJson& value, std::string& error) {
     SkipBlanks();
@@ -181,6 +182,8 @@ class TJsonReader {
   std::string_view text_;
   size_t pos_ = 0;
   int max_depth_;
+  std::size_t max_values_;
+  std::size_t values_ = 0;
   std::string problem_;
 
   std::string Where() const {
@@ -217,6 +220,7 @@ class TJsonReader {
   bool Value(TJson& value, int depth) {
     if (AtEnd()) return Fail("the data ends too early");
     if (depth > max_depth_) return Fail("the data is nested too deeply");
+    if (++values_ > max_values_) return Fail("the data holds more than " + std::to_string(max_values_) + " values");
     switch (text_[pos_]) {
       case '{': return ObjectValue(value, depth);
       case '[': return ArrayValue(value, depth);
@@ -416,8 +420,8 @@ class TJsonReader {
 
 }  // namespace
 
-bool ReadJson(std::string_view text, TJson& value, std::string& error, int max_depth) {
-  TJsonReader reader(text, max_depth);
+bool ReadJson(std::string_view text, TJson& value, std::string& error, int max_depth, std::size_t max_values) {
+  TJsonReader reader(text, max_depth, max_values);
   TJson read;
   if (!reader.Read(read, error)) return false;
   value = std::move(read);

@@ -58,4 +58,9 @@ std::string WriteJson(const TJson& value);
 // Reads one value filling the whole text (blanks around it allowed).
 // False on malformed text, with `error` saying where ("line 3, column 7:
 // ...") and what is wrong; nesting deeper than `max_depth` is refused.
-bool ReadJson(std::string_view text, TJson& value, std::string& error, int max_depth = 64);
+// At most max_values values are read (each takes about 100 bytes, whatever
+// its text's length): beyond them the text is refused ("... holds more than
+// N values"), so that the memory a text takes stays bounded.
+inline constexpr std::size_t JSON_MAX_VALUES = 10'000'000;
+bool ReadJson(std::string_view text, TJson& value, std::string& error, int max_depth = 64,
+              std::size_t max_values = JSON_MAX_VALUES);

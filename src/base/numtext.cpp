@@ -328,6 +328,21 @@ int StrToInt(std::string_view text) {
   return value;
 }
 
+bool TryStrToDecimalInt(std::string_view text, int& value) {
+  std::string_view t = TrimView(text);
+  std::string_view digits = t;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return ParseInt(t, value);
+}
+
+int StrToDecimalInt(std::string_view text) {
+  int value = 0;
+  if (!TryStrToDecimalInt(text, value))
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return value;
+}
+
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string FormatFixed(double value, int decimals, int width, char separator) {

@@ -30,6 +30,10 @@ double StrToFloat(std::string_view text, char separator);
 // which covers all 32 bits: "0xFFFFFFFF" is -1); blanks around them allowed.
 bool TryStrToInt(std::string_view text, int& value);
 int StrToInt(std::string_view text);       // throws EConvertError
+// Decimal integers only (a leading sign allowed, blanks around them): what
+// lists and tables take ("0x10" and "$10" are refused).
+bool TryStrToDecimalInt(std::string_view text, int& value);
+int StrToDecimalInt(std::string_view text);  // throws EConvertError like StrToInt
 std::string IntToStr(long long value);
 
 // Fixed form with exactly `decimals` digits and the given separator, padded

@@ -146,10 +146,34 @@ void SettleFolders(const std::vector<fs::path>& targets) {
   }
 }
 
+// Whether the existing file `target` was made read-only: no write permission
+// bit is set (the check that also holds for the superuser), or this process
+// may not write it.
+bool IsReadOnly(const fs::path& target, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(target.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+[[noreturn]] void FailReadOnly(const char* what, const std::string& filename) {
+  throw EInOutError(std::string(what) + " \"" + filename + "\": the file is read-only");
+}
+
+// Refuses, before anything is written, a target that a rename must not or
+// cannot replace: a folder, or a file the user made read-only.
+void RefuseTarget(const std::string& filename, const fs::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) Fail("Cannot replace file", filename, EISDIR);
+  if (IsReadOnly(target, st)) FailReadOnly("Cannot replace file", filename);
+}
+
 // Creates the temporary file of `target` with `content`, flushed to the disk
 // and with the target's permission bits. Returns its path; throws (having
 // removed it) on any failure.
-std::string WriteTemp(const std::string& filename, const fs::path& target, std::string_view content) {
+std::string WriteTemp(const std::string& filename, const fs::path& target, std::string_view content,
+                      bool flush_now = true) {
+  RefuseTarget(filename, target);
   if (int err = InjectedFault(TSafeWriteStage::Create, filename)) Fail("Cannot create file", filename, err);
   fs::path temp;
   int fd = -1;
@@ -172,14 +196,31 @@ std::string WriteTemp(const std::string& filename, const fs::path& target, std::
 
   int err = InjectedFault(TSafeWriteStage::Write, filename);
   if (err == 0) err = WriteAll(fd, content);
-  if (err == 0) err = InjectedFault(TSafeWriteStage::Sync, filename);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (flush_now) {
+    if (err == 0) err = InjectedFault(TSafeWriteStage::Sync, filename);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+  } else if (err == 0) {
+    // A file of a set: its writing to the disk starts now, and the set
+    // waits for all of them together before it renames any (FlushTemp).
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
     Fail("Cannot write file", filename, err);
   }
   return temp.string();
+}
+
+// Waits until a staged temporary file is on the disk (its writing began
+// when it was staged). Returns the error number (0 when flushed).
+int FlushTemp(const std::string& filename, const std::string& temp) {
+  if (int err = InjectedFault(TSafeWriteStage::Sync, filename)) return err;
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) != 0 ? errno : 0;
+  ::close(fd);
+  return err;
 }
 
 // Renames the temporary file over the target; removes it on failure and
@@ -206,21 +247,68 @@ TSafeFileSet::~TSafeFileSet() { Discard(); }
 
 void TSafeFileSet::Stage(const std::string& filename, std::string_view content) {
   fs::path target = RealTarget(filename);
-  std::string temp = WriteTemp(filename, target, content);
+  std::string temp = WriteTemp(filename, target, content, false);
   staged_.push_back({filename, std::move(temp), std::move(target)});
+}
+
+void TSafeFileSet::StageRemoval(const std::string& filename) {
+  struct stat st {};
+  if (::lstat(filename.c_str(), &st) == 0 && IsReadOnly(filename, st)) FailReadOnly("Cannot remove file", filename);
+  removals_.push_back(filename);
 }
 
 void TSafeFileSet::Commit() {
   std::vector<Staged> staged;
   staged.swap(staged_);
+  std::vector<std::string> removals;
+  removals.swap(removals_);
+
+  // Every file of the set on the disk before any target changes: their
+  // writing began as they were staged, so the flushes wait together, and a
+  // failure here still leaves every target as it was.
+  for (const Staged& s : staged) {
+    if (const int err = FlushTemp(s.target, s.temp); err != 0) {
+      for (const Staged& t : staged) ::unlink(t.temp.c_str());
+      Fail("Cannot write file", s.target, err);
+    }
+  }
+
+  // The files to remove are first moved aside under a twin's name (which a
+  // later write removes, should this process be killed now), so that a file
+  // that cannot go stops the set before anything is replaced.
+  struct Aside {
+    std::string file, twin;
+  };
+  std::vector<Aside> asides;
+  auto put_back = [&asides]() {
+    for (const Aside& a : asides) ::rename(a.twin.c_str(), a.file.c_str());
+  };
+  for (const std::string& file : removals) {
+    const std::string twin = TempPath(fs::path(file), 0).string();
+    int err = InjectedFault(TSafeWriteStage::Replace, file);
+    if (err == 0 && ::rename(file.c_str(), twin.c_str()) != 0) err = errno;
+    if (err == ENOENT) continue;  // gone already
+    if (err != 0) {
+      put_back();
+      for (const Staged& s : staged) ::unlink(s.temp.c_str());
+      Fail("Cannot remove file", file, err);
+    }
+    asides.push_back({file, twin});
+  }
+
   std::vector<fs::path> renamed;
   for (std::size_t i = 0; i < staged.size(); ++i) {
     if (const int err = Replace(staged[i].target, staged[i].temp, staged[i].real); err != 0) {
       for (std::size_t k = i + 1; k < staged.size(); ++k) ::unlink(staged[k].temp.c_str());
+      put_back();
       SettleFolders(renamed);
       Fail("Cannot replace file", staged[i].target, err);
     }
     renamed.push_back(staged[i].real);
+  }
+  for (const Aside& a : asides) {
+    ::unlink(a.twin.c_str());
+    renamed.push_back(fs::path(a.file));
   }
   SettleFolders(renamed);
 }
@@ -228,6 +316,7 @@ void TSafeFileSet::Commit() {
 void TSafeFileSet::Discard() {
   for (const Staged& s : staged_) ::unlink(s.temp.c_str());
   staged_.clear();
+  removals_.clear();
 }
 
 std::vector<std::string> TSafeFileSet::Targets() const {

@@ -20,17 +20,24 @@
 // the permission bits of the one it replaces; a symbolic link is followed,
 // and the file it points to is replaced. The temporary twin is named
 // ".NAME.tmp-PID-N"; twins of the same file that a killed process left
-// behind are removed once the file has been replaced. Throws EInOutError naming the file
-// and the system's reason ("Cannot create file ...", "Cannot write file ...",
-// "Cannot replace file ...").
+// behind are removed once the file has been replaced. A file the user made
+// read-only (no write permission bit set, or not writable for this process)
+// is not replaced: "Cannot replace file "NAME": the file is read-only", and
+// it stays as it was. Throws EInOutError naming the file and the system's
+// reason ("Cannot create file ...", "Cannot write file ...", "Cannot replace
+// file ...").
 void SafeWriteFile(const std::string& filename, std::string_view content);
 
 // Several files replaced together. Stage writes a file's content to its
 // temporary file at once (so that a full disk shows before any target
-// changes) and throws like SafeWriteFile; Commit then renames every staged
-// file over its target, in the order staged. Whatever is staged but not
+// changes) and starts its writing to the disk; it throws like
+// SafeWriteFile. Commit waits until every staged file is on the disk (a
+// failure there leaves every target as it was), then renames every staged
+// file over its target, in the order staged, and flushes each folder once. Whatever is staged but not
 // committed (after a failure, or when the set goes away) is removed, and its
-// target is left as it was.
+// target is left as it was. StageRemoval names a file that the set removes
+// when it is committed (a file of an earlier set that the new one no longer
+// holds).
 class TSafeFileSet {
  public:
   TSafeFileSet() = default;
@@ -39,15 +46,24 @@ class TSafeFileSet {
   TSafeFileSet& operator=(const TSafeFileSet&) = delete;
 
   void Stage(const std::string& filename, std::string_view content);
+  // Refuses a read-only file at once (as Stage refuses to replace one).
+  void StageRemoval(const std::string& filename);
+  // First moves every file to remove aside (beside itself, under a twin's
+  // name); when one cannot be moved, those moved go back, nothing is
+  // replaced and EInOutError says "Cannot remove file ...". Then renames the
+  // staged files over their targets and removes the files moved aside.
   // Throws EInOutError when a rename fails; the files renamed before it stay
-  // replaced, those after it are removed unrenamed. Each folder renamed into
-  // is flushed once, after its renames.
+  // replaced, those after it are removed unrenamed, and the files moved
+  // aside go back. Each folder renamed into is flushed once, after its
+  // renames.
   void Commit();
   // Removes every staged file; the targets stay as they were.
   void Discard();
 
   // The targets staged so far, in order.
   std::vector<std::string> Targets() const;
+  // The files staged for removal so far, in order.
+  const std::vector<std::string>& Removals() const { return removals_; }
 
  private:
   struct Staged {
@@ -56,6 +72,7 @@ class TSafeFileSet {
     std::filesystem::path real;  // the file replaced (a symbolic link followed)
   };
   std::vector<Staged> staged_;
+  std::vector<std::string> removals_;
 };
 
 // The stages of one write, as the fault hook sees them.

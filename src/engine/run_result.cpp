@@ -1,7 +1,10 @@
 #include "engine/run_result.h"
 
+#include <optional>
+
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "model/outline_clean.h"
 
 namespace {
 
@@ -32,6 +35,9 @@ std::vector<TResultRow> RowsOf(const TH_Profiles& table) {
 // which is kept for the outlines measured after it, as a run keeps it for
 // the profiles it prepares after one.
 double NetArea(const TH_Profile& row, bool b_sheet, double& tol) {
+  // Arcs as arcs where the outline chains; the prepared outline's area
+  // (arcs as their tangent pieces, a little larger) only where it does not.
+  if (const std::optional<double> area = TrueOutlineArea(row.lines_set, tol)) return *area;
   TH_Profile work(row);
   TH_1Polys raw(row.lines_set);
   work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
@@ -111,6 +117,15 @@ void AdoptPreparedTables(TRunResult& result, const TH_Project& project) {
   result.parts = RowsOf(project.parts);
   result.sheet_net_area.clear();
   result.part_net_area.clear();
+  // The reports give each row's true area (that of its table outline, arcs
+  // as arcs), the one the figures use, not its prepared outline's.
+  double tol = result.tolerance;
+  for (TResultRow& row : result.sheets)
+    if (result.raw_sheets.Get_with_guid(row.GUID) != nullptr)
+      row.Area = CachedArea(result.sheet_net_area, result.raw_sheets, row.GUID, true, tol);
+  for (TResultRow& row : result.parts)
+    if (result.raw_parts.Get_with_guid(row.GUID) != nullptr)
+      row.Area = CachedArea(result.part_net_area, result.raw_parts, row.GUID, false, tol);
 }
 
 void RefreshFigures(TRunResult& result) {

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/globals.h"
 #include "base/numtext.h"
+#include "model/outline_clean.h"
 
 namespace {
 
@@ -163,6 +165,26 @@ bool ImportDxfParts(const std::string& filename, const TDxfReadSettings& setting
   // than the chaining does by itself.
   TDrawingParts split = SplitDrawingIntoParts(kept, block_of, drawing.block_names, settings.join_gap);
   if (!split.problem.empty()) {
+    // An outline drawn out and back along itself (a zero-width spur or
+    // loop) cannot be sorted as it stands: the drawing is sorted again with
+    // them removed, and one that then encloses nothing is refused as such.
+    TH_1Polys whole;
+    whole.polys.push_back(kept);
+    const int spurs = RemoveZeroWidthSpurs(whole, DEFAULT_TOLERANCE);
+    const std::string none = DescribeNoArea(whole, DEFAULT_TOLERANCE);
+    if (!none.empty()) {
+      result.problem = "DXF file \"" + filename + "\": " + none;
+      result.no_area = result.problem;
+      result.parts.emplace_back();
+      result.parts.back().polys.push_back(std::move(kept));
+      return true;
+    }
+    if (spurs > 0) {
+      TDrawingParts cleaned = SplitDrawingIntoParts(whole.polys[0], {}, drawing.block_names, settings.join_gap);
+      if (cleaned.problem.empty()) split = std::move(cleaned);
+    }
+  }
+  if (!split.problem.empty()) {
     // Kept whole, as read: whoever uses it says why it cannot be cut.
     result.problem = "DXF file \"" + filename + "\": " + split.problem;
     result.parts.emplace_back();
@@ -171,5 +193,17 @@ bool ImportDxfParts(const std::string& filename, const TDxfReadSettings& setting
   }
   result.parts = std::move(split.parts);
   result.left_out = std::move(split.left_out);
+  // Each part made fit to cut: zero-width spurs go, and a part that
+  // encloses nothing refuses the drawing, naming the part in a sheet of them.
+  for (size_t i = 0; i < result.parts.size(); ++i) {
+    const std::string none = CleanOutlineAfterReading(result.parts[i], DEFAULT_TOLERANCE);
+    if (none.empty()) continue;
+    result.problem = "DXF file \"" + filename + "\": " +
+                     (result.parts.size() == 1 ? none
+                                               : "part " + std::to_string(i + 1) + " of " +
+                                                     std::to_string(result.parts.size()) + " " + none);
+    result.no_area = result.problem;
+    break;
+  }
   return true;
 }

@@ -97,6 +97,9 @@ struct TDxfImport {
   // "" or why the drawing cannot be cut, naming the file ("DXF file
   // \"a.dxf\": does not close: ..."); parts then holds the drawing whole.
   std::string problem;
+  // "" or, when that problem is a part that encloses nothing, the same text:
+  // such a drawing is refused wherever it is added.
+  std::string no_area;
   std::vector<TDxfLayer> layers;
   int insunits = -1;
   double scale = 1;  // the factor the elements were read at

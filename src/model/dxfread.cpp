@@ -33,6 +33,7 @@
 #include "base/captions.h"
 #include "base/errors.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "model/dxf_emit.h"
 #include "model/dxf_import.h"
 #include "model/dxfcheck.h"
@@ -43,15 +44,24 @@ namespace {
 // Up to `limit` bytes from the start of the file: one open, one status and
 // as many reads as the file needs (sized by the status, one more to see the
 // end). errno is kept from the failing call.
-enum class TReadResult { Read, OpenFailed, IsFolder, ReadFailed };
+enum class TReadResult { Read, OpenFailed, IsFolder, ReadFailed, NotInput };
 
-TReadResult ReadFileStart(const std::string& filename, size_t limit, std::string& data) {
+// Opened without waiting (a named pipe would block the opening until a
+// writer comes); anything but a regular file within the size limit is
+// refused before a byte is read, the reason in *problem.
+TReadResult ReadFileStart(const std::string& filename, size_t limit, std::string& data,
+                          std::string* problem = nullptr) {
   data.clear();
   int fd;
   do {
-    fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return TReadResult::OpenFailed;
+  if (std::string why = OpenInputFileProblem(fd); !why.empty()) {
+    ::close(fd);
+    if (problem) *problem = std::move(why);
+    return TReadResult::NotInput;
+  }
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
@@ -98,8 +108,10 @@ TReadResult ReadFileStart(const std::string& filename, size_t limit, std::string
 // system's reason when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& filename) {
   std::string data;
-  switch (ReadFileStart(filename, std::numeric_limits<size_t>::max(), data)) {
+  std::string problem;
+  switch (ReadFileStart(filename, std::numeric_limits<size_t>::max(), data, &problem)) {
     case TReadResult::Read: return data;
+    case TReadResult::NotInput: throw EInOutError("Cannot open file \"" + filename + "\": " + problem);
     case TReadResult::OpenFailed: {
       const int err = errno != 0 ? errno : ENOENT;
       throw EInOutError("Cannot open file \"" + filename + "\": " + std::generic_category().message(err));

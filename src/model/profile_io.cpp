@@ -49,13 +49,67 @@ bool IsDecimalIntegerText(std::string_view text) {
 std::string QuantityProblem(const TIniFile& ini, const std::string& section) {
   const std::string text = ini.ReadString(section, "QUANTITY", "");
   int value = 0;
-  const bool converts = TryStrToInt(text, value);
+  const bool converts = TryStrToDecimalInt(text, value);
   std::string why;
   if (converts && value < 0) why = "is below 0";
   else if (!converts && IsDecimalIntegerText(text)) why = "is too large";
   if (why.empty()) return why;
   return "Table \"" + ini.FileName() + "\" line " + IntToStr(ini.LineOf(section, "QUANTITY")) + " (" + section +
          "): the quantity " + text + " " + why;
+}
+
+// Whether the text is a whole number in a form other than decimal ("0x10",
+// "$10"), which a table never holds.
+bool IsOtherBaseInteger(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+  return (t.size() > 1 && t.front() == '$') || (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'));
+}
+
+// Why the section's whole-number keys cannot be taken: a number written in
+// another base than decimal. (Other texts that do not convert take the
+// key's default.)
+std::string IntegerKeysProblem(const TIniFile& ini, const std::string& section) {
+  for (const char* key : {"QUANTITY", "PRIORITY", "MIRROR", "Line_num"}) {
+    const std::string text = ini.ReadString(section, key, "");
+    if (!IsOtherBaseInteger(text)) continue;
+    return "Table \"" + ini.FileName() + "\" line " + IntToStr(ini.LineOf(section, key)) + " (" + section + "): " +
+           key + "=" + text + " is not a decimal whole number";
+  }
+  return "";
+}
+
+std::string Damaged(const TIniFile& ini, const std::string& where, const std::string& why) {
+  return "Table \"" + ini.FileName() + "\" is damaged" + (where.empty() ? "" : " at " + where) + ": " + why;
+}
+
+// Why a table file read as `entries` entries is damaged ("" when it is
+// not): it holds NUL bytes and no entry (a binary file), lines that are neither section
+// headers nor key=value lines, an entry cut before its end (every entry
+// ends with "Line_num", after its elements' keys), or sections but no
+// PROFILE1.
+std::string TableDamage(const TIniFile& ini, int entries) {
+  // A NUL byte alone is no damage (a label may hold one, as its list held
+  // it); it names the cause when nothing could be read.
+  if (entries == 0 && ini.ReadHasNul())
+    return Damaged(ini, "", "it holds NUL bytes, so it is no table text (a binary file?)");
+  std::vector<std::string> stray = ini.StrayLinesBeforeSections();
+  for (int i = 1; i <= entries && stray.empty(); ++i) stray = ini.StrayLines("PROFILE" + IntToStr(i));
+  if (!stray.empty()) return Damaged(ini, stray.front().substr(0, 60), "it is neither a [section] nor a key=value line");
+  for (int i = 1; i <= entries; ++i) {
+    const std::string section = "PROFILE" + IntToStr(i);
+    const std::vector<std::string> keys = ini.ReadSection(section);
+    const int last_line = keys.empty() ? 0 : ini.LineOf(section, keys.back());
+    const std::string where = "line " + IntToStr(last_line) + " (" + section + ")";
+    if (!ini.ValueExists(section, "Line_num"))
+      return Damaged(ini, where, "the entry has no Line_num, which ends every entry (the file may be cut)");
+  }
+  if (entries == 0) {
+    const std::vector<std::string> sections = ini.ReadSections();
+    if (!sections.empty())
+      return Damaged(ini, "line 1", "it holds no entry [PROFILE1] (its first section is [" + sections.front() + "])");
+  }
+  return "";
 }
 
 // Why the section's rotation rule cannot be taken ("" when it can, or when
@@ -177,6 +231,7 @@ bool ReadProfileTableFrom(TH_Profiles& table, TIniFile& ini, char separator, TMe
     const std::string section = "PROFILE" + IntToStr(i);
     if (!ini.SectionExists(section)) break;
     std::string problem = QuantityProblem(ini, section);
+    if (problem.empty()) problem = IntegerKeysProblem(ini, section);
     if (problem.empty()) problem = RotationProblem(ini, section);
     if (!problem.empty()) {
       if (messages) messages->Append(problem);
@@ -185,6 +240,10 @@ bool ReadProfileTableFrom(TH_Profiles& table, TIniFile& ini, char separator, TMe
     working.RemoveAll();
     ReadProfileSection(working, ini, section, separator);
     read.Add(working);
+  }
+  if (const std::string damage = TableDamage(ini, read.length()); !damage.empty()) {
+    if (messages) messages->Append(damage);
+    return false;
   }
   for (const TH_Profile& entry : read.profiles) table.Add(entry);
   return true;

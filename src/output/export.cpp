@@ -1,5 +1,9 @@
 #include "output/export.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "base/captions.h"
 #include "base/errors.h"
 #include "base/globals.h"
@@ -157,6 +161,34 @@ void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profile
 
   result.lines_set.AddPoly(contour);
   p_profiles.Add(result);
+}
+
+std::string LayoutDrawingName(const std::string& prefix, int n) { return prefix + "_" + IntToStr(n) + ".dxf"; }
+
+std::vector<std::string> StaleLayoutDrawings(const std::string& prefix, int count) {
+  namespace fs = std::filesystem;
+  const fs::path path(prefix);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  // A prefix that names a folder ("out/") gives drawings "out/_1.dxf", ...
+  const std::string head = (prefix.empty() || prefix.back() == '/' ? std::string() : path.filename().string()) + "_";
+  std::vector<std::pair<long long, std::string>> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= head.size() + 4 || name.compare(0, head.size(), head) != 0) continue;
+    if (name.compare(name.size() - 4, 4, ".dxf") != 0) continue;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - 4);
+    if (digits.size() > 9 || digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long long n = std::stoll(digits);
+    if (n <= count) continue;
+    std::error_code type_ec;
+    if (fs::is_directory(it->symlink_status(type_ec))) continue;
+    found.emplace_back(n, LayoutDrawingName(prefix, static_cast<int>(n)));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& f : found) names.push_back(std::move(f.second));
+  return names;
 }
 
 std::string TextLines(const std::vector<std::string>& lines) {

@@ -55,6 +55,16 @@ void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const 
 // Lines lie on each other within tol.
 void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles, double tol = DEFAULT_TOLERANCE);
 
+// The drawing of layout n (1-based) of an export with the name prefix P:
+// P + "_" + n + ".dxf".
+std::string LayoutDrawingName(const std::string& prefix, int n);
+
+// The drawings an earlier export with the same prefix left beyond the
+// `count` layouts of a new one: the files P_<n>.dxf in P's folder with n a
+// decimal number above count (without leading zeros), in the order of n.
+// An export replaces the earlier one whole, so these are removed with it.
+std::vector<std::string> StaleLayoutDrawings(const std::string& prefix, int count);
+
 // The layer of placed part i (0-based) in a layout drawing: "Profiles_<i+1>_<i>".
 std::string PartLayerName(int index);
 

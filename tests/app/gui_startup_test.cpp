@@ -230,7 +230,7 @@ class GuiStartupTest : public QObject {
     table.Add(row);
     QVERIFY(SaveProfileTable(table, dir / "stock.rpd", '.'));
     GuiWriteFile(dir / "default.opt",
-                 Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
+                 Crlf({"[OPTIONS]", "SPEED=7", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
                        "FILL_PROFILE=1", "STOCK_IS_LIMIT=1", "ROTATION=180", "DXF_UNITS=inch", "DXF_JOIN_GAP=0.05",
@@ -244,8 +244,8 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->shell.dxf_read.join_gap, 0.05);
     QCOMPARE(form->shell.dxf_read.ignore_layers, (std::vector<std::string>{"DIM*", "TITLE"}));
 
-    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);  // clamped on the slider
-    QCOMPARE(form->shell.options.speed, 15);              // as read in the options
+    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 7);
+    QCOMPARE(form->shell.options.speed, 7);
     QVERIFY(form->RadioButtonRolling->isChecked());
     QVERIFY(form->CheckBoxCostOptimize->isChecked());
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("2.5"));

@@ -38,6 +38,11 @@ bool MappingOf(const void* address, std::string& flags, long& huge_kb) {
 // The memory asked for after the reserve lies in the range marked for huge
 // pages, and the kernel gives it one when it is touched.
 TEST(HeapReserve, NextAllocationsLieOnHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator keeps its own heap apart from the one the
+  // reserve lays on huge pages.
+  GTEST_SKIP() << "AddressSanitizer serves the allocations from its own heap";
+#endif
   std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string modes;
   std::getline(thp, modes);

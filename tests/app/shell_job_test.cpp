@@ -1,7 +1,10 @@
 // Job files: a job saved and opened again exports the same files, hand
 // edits included; damaged, foreign and newer files are refused with a
 // message and change nothing.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "app/shell/job_file.h"
 #include "app/shell/shell.h"
@@ -155,6 +158,13 @@ TEST_F(ShellJobTest, BadFilesChangeNothing) {
       {"bad ledger", replaced("\"sheets\": 3", "\"sheets\": \"3\""), "result.layouts[0].sheets: a whole number"},
       {"negative edge margin", replaced("\"stock_is_limit\": false", "\"stock_is_limit\": false, \"edge_margin\": -2"),
        "result.options.edge_margin: a number of 0 or more expected"},
+      // Numbers out of the ranges of the tables and lists.
+      {"no sheets", replaced("\"sheets\": 3", "\"sheets\": 0"),
+       "result.layouts[0].sheets: a number of sheets of 1 or more expected"},
+      {"sheets below 0", replaced("\"sheets\": 3", "\"sheets\": -1"), "result.layouts[0].sheets: a number of sheets"},
+      {"quantity below 0", replaced("\"quantity\": 5", "\"quantity\": -5"),
+       "raw_panels[0].quantity: a quantity of 0 or more expected"},
+      {"ledger count below 0", replaced(", 4]", ", -16]"), "result.layouts[0].ledger[0]: a count of 1 or more expected"},
   };
   const std::string state = JobText(shell);
   for (const Case& c : cases) {
@@ -169,6 +179,19 @@ TEST_F(ShellJobTest, BadFilesChangeNothing) {
     EXPECT_FALSE(OpenJob(shell, missing, error));
     EXPECT_EQ(error, "The job file '" + missing + "' cannot be opened: it cannot be read");
   }
+  // Only a regular file within the size limit is read: a named pipe is
+  // refused at once instead of blocking, a file beyond the limit before a
+  // byte of it is read.
+  ASSERT_EQ(::mkfifo((dir / "pipe.tpj").c_str(), 0644), 0);
+  EXPECT_FALSE(OpenJob(shell, dir / "pipe.tpj", error));
+  EXPECT_NE(error.find("it is not a regular file (a named pipe)"), std::string::npos) << error;
+  {
+    std::ofstream big(dir / "big.tpj");
+  }
+  fs::resize_file(dir / "big.tpj", JOB_FILE_SIZE_LIMIT + 1);  // sparse: takes no room
+  EXPECT_FALSE(OpenJob(shell, dir / "big.tpj", error));
+  EXPECT_NE(error.find("it is larger than 256 MiB, the limit of an input file"), std::string::npos) << error;
+  EXPECT_EQ(JobText(shell), state);
   // Nor is a job opened while a run works on the project.
   shell.b_optimizing = true;
   EXPECT_FALSE(OpenJob(shell, dir / "good.tpj", error));

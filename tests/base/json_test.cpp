@@ -111,3 +111,12 @@ TEST(Json, MalformedTextIsRefusedWithItsPlace) {
     EXPECT_EQ(value.AsString(), "unchanged");
   }
 }
+
+// The reader's memory is bounded by the number of values it takes.
+TEST(Json, AtMostMaxValuesAreRead) {
+  TJson value;
+  std::string error;
+  EXPECT_TRUE(ReadJson("[1, [2], 3]", value, error, 64, 5)) << error;
+  EXPECT_FALSE(ReadJson("[1, [2], 3, 4]", value, error, 64, 5));
+  EXPECT_NE(error.find("the data holds more than 5 values"), std::string::npos) << error;
+}

@@ -264,6 +264,94 @@ TEST_F(SafeFileTest, AFileSetRemovesTheStaleTwinsOfEveryFileItReplaced) {
                                                    "job_summary.csv"}));
 }
 
+// A set with files to remove removes them only when it replaces its own
+// files: one that cannot go stops the set before anything changes, and a
+// failed rename puts back what was moved aside.
+TEST_F(SafeFileTest, AFileSetRemovesItsStaleFilesInTheSameStep) {
+  for (const char* name : {"job_1.dxf", "job_2.dxf", "job_3.dxf"}) WriteAll(dir_ / name, std::string("old ") + name);
+  const std::vector<std::string> all = {"job_1.dxf", "job_2.dxf", "job_3.dxf"};
+  struct Case {
+    const char* fails;  // the file whose rename fails
+    std::vector<std::string> left;
+  };
+  for (const Case& c : {Case{"job_3", all}, Case{"job_1", all}}) {
+    SCOPED_TRACE(c.fails);
+    safe_write_testing::SetFaultHook([&c](TSafeWriteStage stage, const std::string& target) {
+      return stage == TSafeWriteStage::Replace && target.find(c.fails) != std::string::npos ? EACCES : 0;
+    });
+    TSafeFileSet files;
+    files.Stage(Path("job_1.dxf"), "new");
+    files.StageRemoval(Path("job_2.dxf"));
+    files.StageRemoval(Path("job_3.dxf"));
+    EXPECT_THROW(files.Commit(), EInOutError);
+    EXPECT_EQ(Names(dir_), c.left);
+    EXPECT_EQ(ReadAll(dir_ / "job_2.dxf"), "old job_2.dxf");
+    EXPECT_EQ(ReadAll(dir_ / "job_1.dxf"), "old job_1.dxf");
+  }
+  safe_write_testing::SetFaultHook(nullptr);
+  TSafeFileSet files;
+  files.Stage(Path("job_1.dxf"), "new");
+  files.StageRemoval(Path("job_2.dxf"));
+  files.StageRemoval(Path("job_3.dxf"));
+  files.StageRemoval(Path("job_4.dxf"));  // never there
+  EXPECT_EQ(ReadAll(dir_ / "job_3.dxf"), "old job_3.dxf");  // staged, not yet committed
+  files.Commit();
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"job_1.dxf"}));
+  EXPECT_EQ(ReadAll(dir_ / "job_1.dxf"), "new");
+}
+
+// A set is flushed once: every file is written before any is flushed, all
+// are flushed before any is renamed, and a flush that fails leaves every
+// target as it was.
+TEST_F(SafeFileTest, AFileSetIsFlushedTogetherBeforeItsRenames) {
+  std::vector<std::string> stages;
+  safe_write_testing::SetFaultHook([&stages](TSafeWriteStage stage, const std::string& target) {
+    const char* names[] = {"create", "write", "sync", "replace"};
+    stages.push_back(std::string(names[static_cast<int>(stage)]) + " " + fs::path(target).filename().string());
+    return 0;
+  });
+  TSafeFileSet files;
+  files.Stage(Path("a.dxf"), "a");
+  files.Stage(Path("b.csv"), "b");
+  files.Commit();
+  EXPECT_EQ(stages, (std::vector<std::string>{"create a.dxf", "write a.dxf", "create b.csv", "write b.csv", "sync a.dxf",
+                                              "sync b.csv", "replace a.dxf", "replace b.csv"}));
+
+  safe_write_testing::SetFaultHook([](TSafeWriteStage stage, const std::string& target) {
+    return stage == TSafeWriteStage::Sync && target.find("b.csv") != std::string::npos ? EIO : 0;
+  });
+  TSafeFileSet again;
+  again.Stage(Path("a.dxf"), "new a");
+  again.Stage(Path("b.csv"), "new b");
+  EXPECT_THROW(again.Commit(), EInOutError);
+  EXPECT_EQ(ReadAll(dir_ / "a.dxf"), "a");
+  EXPECT_EQ(ReadAll(dir_ / "b.csv"), "b");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a.dxf", "b.csv"}));
+}
+
+// A file the user made read-only is neither replaced nor removed, also by
+// the superuser: the write is refused naming the file, which stays.
+TEST_F(SafeFileTest, AReadOnlyFileIsNotReplaced) {
+  WriteAll(dir_ / "t.ppd", "old");
+  WriteAll(dir_ / "job_2.dxf", "old");
+  ::chmod((dir_ / "t.ppd").c_str(), 0444);
+  ::chmod((dir_ / "job_2.dxf").c_str(), 0444);
+  try {
+    SafeWriteFile(Path("t.ppd"), "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot replace file \"" + Path("t.ppd") + "\": the file is read-only");
+  }
+  TSafeFileSet files;
+  EXPECT_THROW(files.Stage(Path("t.ppd"), "new"), EInOutError);
+  EXPECT_THROW(files.StageRemoval(Path("job_2.dxf")), EInOutError);
+  EXPECT_EQ(ReadAll(dir_ / "t.ppd"), "old");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"job_2.dxf", "t.ppd"}));
+  ::chmod((dir_ / "t.ppd").c_str(), 0644);
+  SafeWriteFile(Path("t.ppd"), "new");  // writable again
+  EXPECT_EQ(ReadAll(dir_ / "t.ppd"), "new");
+}
+
 TEST(PortableFileName, MakesAnyLabelANameEveryFileSystemTakes) {
   const std::pair<std::string, std::string> cases[] = {
       {"2000/1000", "2000_1000"},

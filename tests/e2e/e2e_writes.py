@@ -84,7 +84,16 @@ def kill_template(folder):
 
 
 def stamps(folder):
-    return {e.name: (e.stat().st_mtime_ns, e.stat().st_size) for e in os.scandir(folder)}
+    """Modification time and size of every file; a temporary file the running
+    program removes between the listing and its look is left out."""
+    found = {}
+    for e in os.scandir(folder):
+        try:
+            st = e.stat()
+        except FileNotFoundError:
+            continue
+        found[e.name] = (st.st_mtime_ns, st.st_size)
+    return found
 
 
 def timed_reference_run(folder):
@@ -273,6 +282,65 @@ def case_export_blocked(folder):
     after = {n: v for n, v in snapshot(folder).items() if n.startswith("result")}
     check(after == before, "the earlier export changed")
     check(not [n for n in os.listdir(folder) if TEMP_NAME.match(n)], "temporary files left")
+
+
+def four_layouts(folder):
+    """Four parts of 900 x 400 on sheets of 1000 x 500: four layouts."""
+    job(folder, [(900 - 10 * k, 400, 1) for k in range(4)])
+
+
+def case_stale_drawings_removed(folder):
+    """An export replaces the earlier export of its prefix whole: its drawings
+    beyond the new count go in the same step; other files stay."""
+    four_layouts(folder)
+    code, _, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"the first run failed ({code}): {err.strip()!r}")
+    check(all(os.path.exists(os.path.join(folder, f"result_{n}.dxf")) for n in range(1, 5)),
+          f"the first run did not write four drawings: {sorted(os.listdir(folder))}")
+    others = {"result_07.dxf": "x", "result_2_1.dxf": "y", "result_x.dxf": "z", "results_5.dxf": "w"}
+    for name, text in others.items():
+        write(folder, name, text)
+    job(folder, [(900, 400, 1)])
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"the second run failed ({code}): {err.strip()!r}")
+    left = {n for n in os.listdir(folder) if n.startswith("result")}
+    check(left == {"result_1.dxf", "result_summary.csv", "result_detail_1.csv"} | set(others),
+          f"files after the second export: {sorted(left)}")
+    check("result_2.dxf result_3.dxf result_4.dxf" in out, f"the summary does not name the drawings removed: {out!r}")
+    check(not [n for n in os.listdir(folder) if TEMP_NAME.match(n)], "temporary files left")
+
+
+def case_read_only_files_kept(folder):
+    """A file the user made read-only is not replaced: the write is refused
+    with its name (status 7 for an export, 3 for a table) and the file stays,
+    also a stale drawing the export would remove."""
+    four_layouts(folder)
+    code, _, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"the first run failed ({code}): {err.strip()!r}")
+    job(folder, [(900, 400, 1)])
+    cases = [("result_1.dxf", EXPORT_FAILED), ("result_4.dxf", EXPORT_FAILED), ("q.csv.ppd", IMPORT_FAILED)]
+    for name, status in cases:
+        path = os.path.join(folder, name)
+        os.chmod(path, 0o444)
+        before = snapshot(folder)
+        code, _, err = run(folder, *BATCH)
+        check(code == status, f"{name} read-only: exit status {code}, expected {status}: {err.strip()!r}")
+        check(f'"{name}": the file is read-only' in err, f"{name} read-only: the message does not say so: {err!r}")
+        after = snapshot(folder)
+        for kept in [n for n in before if n.startswith("result") or n == name]:
+            check(after.get(kept) == before[kept], f"{name} read-only: {kept} changed")
+        check(os.stat(path).st_mode & 0o777 == 0o444, f"{name}: its mode changed")
+        check(not [n for n in os.listdir(folder) if TEMP_NAME.match(n)], "temporary files left")
+        os.chmod(path, 0o644)
+    # The options file: the run is exported, the file stays and the message names it.
+    opt = os.path.join(folder, "default.opt")
+    write(folder, "default.opt", "[OPTIONS]\r\nSPEED=0\r\n")
+    os.chmod(opt, 0o444)
+    code, _, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"default.opt read-only: exit status {code}: {err.strip()!r}")
+    check('default.opt": the file is read-only' in err, f"default.opt read-only: no word of it: {err!r}")
+    with open(opt, "rb") as f:
+        check(f.read() == b"[OPTIONS]\r\nSPEED=0\r\n", "default.opt was replaced")
 
 
 def main():

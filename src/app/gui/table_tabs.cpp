@@ -28,6 +28,7 @@
 #include "base/user_numtext.h"
 #include "model/dxf_import.h"
 #include "model/dxfcheck.h"
+#include "model/outline_clean.h"
 #include "model/profile_io.h"
 
 namespace fs = std::filesystem;

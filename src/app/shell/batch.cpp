@@ -71,6 +71,11 @@ void PrintSummary(const TRunResult& result, const TExportResult& exported, const
     for (const std::string& f : exported.files) out << " " << fs::path(f).filename().string();
     out << "\n";
   }
+  if (!exported.removed.empty()) {
+    out << "Removed the drawings of an earlier export with this prefix:";
+    for (const std::string& f : exported.removed) out << " " << fs::path(f).filename().string();
+    out << "\n";
+  }
   out << "Time: " << FormatFixed(t.start_up + t.run + t.exported, 1) << " s (start-up and import "
       << FormatFixed(t.start_up, 2) << " s, optimisation " << FormatFixed(t.run, 2) << " s, export "
       << FormatFixed(t.exported, 2) << " s)\n";
@@ -387,7 +392,9 @@ Switches (the names match in any letter case; the values keep their case):
   -export:PREFIX   path prefix of the exported files: PREFIX_1.dxf, PREFIX_2.dxf,
                    ... (one per layout), PREFIX_summary.csv, PREFIX_detail_1.csv;
                    the folder must exist and be writable, which is checked
-                   before the run (no prefix: _1.dxf ... in the current folder)
+                   before the run (no prefix: _1.dxf ... in the current folder);
+                   drawings PREFIX_N.dxf of an earlier export beyond this
+                   one's layouts are removed in the same step
   -report:pdf      also write the cut-sheet report PREFIX_report.pdf: one page
                    per layout with the drawing, the part numbers, the parts
                    list and the sheet's figures (-report:svg: PREFIX_report.svg)
@@ -421,7 +428,9 @@ folder.
 Settings come from default.opt in the current folder (blade width, speed,
 DXF font size, SEARCH_SECONDS, THREADS, ...), which the program writes back
 when it ends. THREADS=1 keeps the search on one thread (0, the default,
-follows the machine; the result is the same either way). A damaged
+follows the machine; the result is the same either way). The ranges:
+SPEED 0 to 10, SEARCH_SECONDS 0 to 86400, THREADS 0 to 64; a value outside
+its range is refused like one that does not convert. A damaged
 default.opt, or a value in it that does not convert, is refused (status 4)
 and the file is left as it was. STOCK_IS_LIMIT=1 (the window's "Stock is a
 limit") never uses a raw panel beyond its stock; parts that then fit nowhere
@@ -438,9 +447,11 @@ Exit status:
   0  the result was exported
   1  an unexpected error
   2  the command line cannot be served (no window in this build, or no display: use -hide:yes)
-  3  a list, a table file or a DXF file cannot be read, has a missing field or
-     a bad number (a quantity below 0, say), or a raw panel's drawing does not
-     close
+  3  a list, a table file or a DXF file cannot be read (it is no regular file,
+     or a drawing or list is larger than 1 GiB), has a missing field or a bad
+     number (a quantity below 0, a number that is not decimal), a table is
+     damaged, a drawing encloses no area, or a raw panel's drawing does not
+     close; also when a table to save was made read-only
   4  an unknown switch, or default.opt cannot be read, is damaged, or holds an
      invalid value (blade width not a number of 0 or more, DXF font size not a
      positive integer, a setting that is not a whole number), or a -time:
@@ -448,7 +459,8 @@ Exit status:
   5  nothing to run: an empty table, or -hide:yes without -auto:yes
   6  the run found no layout
   7  the result could not be written (for example the export folder is
-     missing or read-only; checked before the run), or it failed the check
+     missing or read-only, checked before the run, or a file of the export
+     was made read-only, which is never replaced), or it failed the check
      before export (a part outside its sheet, an impossible utilisation, a
      layout that breaks a cutting rule: an overlap, the gap of twice the
      blade width, the edge margin, a forbidden turn or mirror, the material)

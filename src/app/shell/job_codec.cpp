@@ -248,6 +248,8 @@ void ReadRowFields(const TJson& o, const std::string& where, Row& p) {
   p.Name = StringAt(o, "label", where);
   p.Material_type = StringAt(o, "material", where);
   p.Num = IntAt(o, "quantity", where);
+  // The rules of the tables and lists: a quantity is a count of 0 or more.
+  if (p.Num < 0) Fault(Dot(where, "quantity"), "a quantity of 0 or more expected");
   p.prority = IntAt(o, "priority", where);
   p.cost = NumberAt(o, "cost", where);
   p.Area = NumberAt(o, "area", where);
@@ -294,6 +296,7 @@ TH_numbers LedgerOf(const TJson& value, const std::string& where) {
     TH_ID_QTY item;
     item.GUID = StringOf(e[0], At(where, i));
     item.quanity = IntOf(e[1], At(where, i));
+    if (item.quanity < 1) Fault(At(where, i), "a count of 1 or more expected");
     // The ledger is kept in ascending order of GUID, each GUID once.
     if (!ledger.guids_qty.empty() && !(ledger.guids_qty.back().GUID < item.GUID))
       Fault(At(where, i), "the ledger's GUIDs are not in ascending order");
@@ -307,6 +310,7 @@ TH_Layout LayoutOf(const TJson& o, const std::string& where) {
   TH_Layout layout;
   layout.container_profile = ProfileOf(Member(o, "panel", where), Dot(where, "panel"));
   layout.container_profile.Num = IntAt(o, "sheets", where);
+  if (layout.container_profile.Num < 1) Fault(Dot(where, "sheets"), "a number of sheets of 1 or more expected");
   layout.numbers = LedgerOf(Member(o, "ledger", where), Dot(where, "ledger"));
   const std::string list = Dot(where, "placements");
   const std::vector<TJson>& placements = ListOf(Member(o, "placements", where), list);

@@ -12,6 +12,7 @@
 #include "app/shell/job_codec.h"
 #include "app/shell/shell.h"
 #include "base/errors.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
 
 namespace {
@@ -175,22 +176,32 @@ bool OpenJob(TShellState& shell, const std::string& path, std::string& error) {
     error = head + "a run is working; stop it first";
     return false;
   }
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
-    error = head + "it cannot be read";
-    return false;
-  }
-  TJson root;
-  std::string problem;
-  if (!ReadJson(text, root, problem)) {
-    error = head + "it is damaged or not a job file (" + problem + ")";
+  // Only a regular file within the size limit: a named pipe would block,
+  // a device never end, and the reading takes memory in proportion.
+  if (const std::string problem = InputFileProblem(path, JOB_FILE_SIZE_LIMIT); !problem.empty()) {
+    error = head + "it is " + problem;
     return false;
   }
   try {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+      error = head + "it cannot be read";
+      return false;
+    }
+    TJson root;
+    std::string problem;
+    if (!ReadJson(text, root, problem)) {
+      error = head + "it is damaged or not a job file (" + problem + ")";
+      return false;
+    }
     TakeJob(shell, DecodeJob(root));
     return true;
   } catch (const TJobFault& e) {
     error = head + e.what();
-    return false;
+  } catch (const std::bad_alloc&) {
+    error = head + "there is not enough memory to read it";
+  } catch (const std::exception& e) {
+    error = head + e.what();
   }
+  return false;
 }

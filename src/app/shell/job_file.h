@@ -5,6 +5,7 @@
 // the same files as one before saving.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TShellState;
@@ -12,6 +13,10 @@ class TShellState;
 // The name of the format and the version this program writes and reads.
 inline constexpr const char* kJobFormat = "tessor-plano-job";
 inline constexpr int kJobVersion = 1;
+// A job file larger than this is refused before it is read: the reading
+// takes about 100 bytes for every value (JSON_MAX_VALUES at most), and real
+// jobs stay far below.
+inline constexpr std::uint64_t JOB_FILE_SIZE_LIMIT = std::uint64_t{256} << 20;
 
 // The job as text (what SaveJob writes).
 std::string JobText(const TShellState& shell);

@@ -127,6 +127,7 @@ struct TRunOutcome {
 struct TExportResult {
   enum Status { NothingToExport, Cancelled, Exported, Failed } status = NothingToExport;
   std::vector<std::string> files;  // written, in order
+  std::vector<std::string> removed;  // drawings of an earlier export of the prefix, removed
   std::string error;               // when Failed
 };
 

@@ -158,10 +158,13 @@ TExportResult TShellState::ButtonExportDXFClick() {
   try {
     TSafeFileSet files;
     for (int n = 1; n <= result.layouts.length(); ++n) {
-      const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
+      const std::string name = LayoutDrawingName(prefix, n);
       files.Stage(name, LayoutDXFText(*result.layouts[n - 1], true, result.raw_sheets, result.raw_parts,
                                        LayoutWriting(*this)));
     }
+    // The drawings of an earlier export of this prefix beyond this one's
+    // layouts go in the same step: an export replaces the earlier one whole.
+    for (const std::string& stale : StaleLayoutDrawings(prefix, result.layouts.length())) files.StageRemoval(stale);
     std::vector<std::string> lines;
     const std::string summary = prefix + "_summary.csv";
     report_summary(result, lines, captions);
@@ -171,6 +174,7 @@ TExportResult TShellState::ButtonExportDXFClick() {
     report_detail_1(result, lines, captions);
     files.Stage(detail, TextLines(lines));
     exported.files = files.Targets();
+    exported.removed = files.Removals();
     files.Commit();
     exported.status = TExportResult::Exported;
     if (!b_hide_window) {
@@ -195,6 +199,7 @@ TExportResult TShellState::ButtonExportDXFClick() {
   } catch (const EInOutError& e) {
     exported.status = TExportResult::Failed;
     exported.files.clear();
+    exported.removed.clear();
     exported.error = e.what();
     ui.ShowMessage(exported.error);
   }

@@ -43,11 +43,20 @@ std::vector<std::string> ValueProblems(const TIniFile& ini, const TH_Caption_Lis
   for (const TSettingRow& row : SettingRows()) {
     if (row.check.accepts == nullptr || !ini.ValueExists(kSection, row.key)) continue;
     const std::string value = ini.ReadString(kSection, row.key, "");
-    if (row.check.accepts(value)) continue;
     const int line = ini.LineOf(kSection, row.key);
+    const std::string where = row.key + std::string("=") + value + " (line " + IntToStr(line) + " of " +
+                              Quoted(ini.FileName()) + ") ";
+    if (row.check.accepts(value)) {
+      // A whole number a run steers by must also lie in its range (the
+      // control's): a run would otherwise use a value nobody set.
+      const auto* range = std::get_if<TIntSetting>(&row.value);
+      int number = 0;
+      if (range != nullptr && TryStrToInt(value, number) && (number < range->lo || number > range->hi))
+        found.emplace_back(line, where + "is out of its range, " + IntToStr(range->lo) + " to " + IntToStr(range->hi));
+      continue;
+    }
     const std::string head = row.check.head != nullptr ? captions.*row.check.head + ": " : std::string();
-    found.emplace_back(line, head + row.key + "=" + value + " (line " + IntToStr(line) + " of " +
-                                 Quoted(ini.FileName()) + ") " + row.check.why());
+    found.emplace_back(line, head + where + row.check.why());
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> problems;

@@ -11,9 +11,11 @@
 
 #include "app/shell/shell.h"
 #include "base/errors.h"
+#include "base/readfile.h"
 #include "base/user_numtext.h"
 #include "model/dxf_import.h"
 #include "model/dxfcheck.h"
+#include "model/outline_clean.h"
 #include "model/profile_io.h"
 
 namespace {
@@ -47,7 +49,7 @@ std::string ResolveListPath(const std::filesystem::path& list_folder, const std:
 
 // The quantity field: a whole number of 0 or more.
 int ParseQuantity(const std::string& text) {
-  const int quantity = StrToInt(text);
+  const int quantity = StrToDecimalInt(text);
   if (quantity < 0) throw TImportFailure{"quantity " + text + " is below 0"};
   return quantity;
 }
@@ -102,22 +104,25 @@ std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, co
     entry.Material_type = SplitField(rest, missing("material type").c_str());
     entry.Num = ParseQuantity(SplitField(rest, missing("quantity").c_str()));
     if (b_panels) {
-      entry.prority = StrToInt(SplitField(rest, missing("priority").c_str()));
+      entry.prority = StrToDecimalInt(SplitField(rest, missing("priority").c_str()));
       entry.cost = StrToFloat(SplitField(rest, missing("cost").c_str()));
     } else {
-      entry.bCanMirror = StrToInt(SplitField(rest, missing("mirror field").c_str())) == 1;
+      entry.bCanMirror = StrToDecimalInt(SplitField(rest, missing("mirror field").c_str())) == 1;
     }
     entry.comment = SplitField(rest, missing("comment").c_str());
     entry.SourceFile = ResolveListPath(list_folder, Trim(rest));
     TMessages messages;
     // The identity first: a change after it makes the run read the units again.
     drawing_units.identity = FileIdentity(entry.SourceFile);
+    if (const std::string problem = InputFileProblem(entry.SourceFile); !problem.empty())
+      throw TImportFailure{"Cannot open file \"" + entry.SourceFile + "\": " + problem, true};
     if (!ImportDxfParts(entry.SourceFile, dxf_read, {}, import, &messages)) {
       // The reader's message names the drawing and the cause.
       const std::string reason = Trim(messages.Text());
       throw TImportFailure{reason.empty() ? "the drawing " + entry.SourceFile + " cannot be read" : reason, true};
     }
     drawing_units.units = import.declared_units;
+    if (!import.no_area.empty()) throw TImportFailure{import.no_area, true};
   } catch (const EConvertError& e) {
     throw TImportFailure{e.what()};
   } catch (const EInOutError& e) {  // the drawing cannot be opened or read: the cause and the file
@@ -195,6 +200,10 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   try {
     std::error_code ec;
     if (std::filesystem::is_directory(filename, ec)) throw TImportFailure{OpenFailure(filename, EISDIR)};
+    // Only a regular file within the size limit: a named pipe would block the
+    // opening, a device never end.
+    if (const std::string problem = InputFileProblem(filename); !problem.empty())
+      throw TImportFailure{"Cannot open file \"" + filename + "\": " + problem};
     errno = 0;
     std::ifstream file(filename, std::ios::binary);
     if (!file) throw TImportFailure{OpenFailure(filename, errno != 0 ? errno : ENOENT)};
