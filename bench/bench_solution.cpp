@@ -26,7 +26,6 @@
 #include "base/globals.h"
 #include "base/user_numtext.h"
 #include "engine/project.h"
-#include "support/test_context.h"
 
 namespace {
 
@@ -100,7 +99,6 @@ void RunInstance(benchmark::State& state, const std::string& name, int speed) {
       state.SkipWithError(error.c_str());
       return;
     }
-    error_text::Clear();
     TH_Project project;
     TH_Options options;
     options.speed = speed;

@@ -25,6 +25,10 @@
 #include "output/reports.h"
 #include "support/test_context.h"
 
+// The harness's tolerance, message log and DXF reader's settings: one input
+// (or benchmark) at a time, each resetting what it reads.
+static TTestContext ctx;
+
 namespace {
 
 int Elements(const TH_Profile& p) {
@@ -37,13 +41,13 @@ int Elements(const TH_Profile& p) {
 // when it is prepared): otherwise its table outline, which the drawings show,
 // holds more than the engine placed.
 bool Closes(const TH_Profile& p, bool b_sheet) {
-  error_text::Clear();
+  ctx.log.Clear();
   TH_1Polys raw(p.lines_set);
   TH_1Polys real;
-  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
-  const bool closes = real.length() > 0 && error_text::Get().empty();
-  error_text::Clear();
-  SetTolerance(DEFAULT_TOLERANCE);
+  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
+  const bool closes = real.length() > 0 && ctx.log.Text().empty();
+  ctx.log.Clear();
+  ctx.tol = DEFAULT_TOLERANCE;
   return closes;
 }
 
@@ -63,7 +67,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
+    if (!row.ReadDXFFile(b_sheet, file.string(), ctx.dxf_read, &ctx.log)) return false;
   } catch (const std::exception&) {
     return false;  // refused with a message
   }
@@ -83,7 +87,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   SetDecimalSeparator('.');
-  error_text::Clear();
+  ctx.log.Clear();
 
   TH_Options options;
   options.speed = 0;

@@ -121,8 +121,6 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
 
   void removeall();
   void copy(const TH_Project& p_project);
-  void TEST_AddPart(const TH_Profile& p_part) { parts.Add(p_part); }
-  void TEST_AddSheet(const TH_Profile& p_sheet) { sheets.Add(p_sheet); }
 
   static void GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers, const std::string& m_mat_type);
   std::string ImportData(bool b_sheets, const TH_Profiles& p_list);

@@ -35,7 +35,7 @@ QPoint InsidePixel(TMainForm& form, int k) {
         const QPoint p = mid + QPoint(dx, dy);
         const TH_XPOINT pt = layout.Screen_pt_to_real_pt(v.m_layout_max_display_rate, true, mirror_y, p.x(), p.y(),
                                                          v.m_layout_max_block.Left, v.m_layout_max_block.Top);
-        if (layout.Get_profile_index_of_current_point(pt, Tol()) == k) return p;
+        if (layout.Get_profile_index_of_current_point(pt, DEFAULT_TOLERANCE) == k) return p;
       }
   return QPoint(-1, -1);
 }
@@ -44,13 +44,15 @@ QPoint InsidePixel(TMainForm& form, int k) {
 
 class GuiLayoutsScreenshotTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void initTestCase() { start_folder_ = std::filesystem::current_path(); }
   void cleanupTestCase() { std::filesystem::current_path(start_folder_); }
 
   void layoutsOfTheExampleJob() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     std::filesystem::current_path(dir.str());

@@ -92,6 +92,8 @@ std::vector<std::array<double, 5>> ArcsOf(const std::vector<std::string>& lines)
 
 class GuiOutlineTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
 
@@ -125,10 +127,10 @@ class GuiOutlineTest : public QObject {
          0, 0, 100, 50, 5000},
     };
     for (const auto& c : cases) {
-      TGuiTempDir dir;
-      GuiWriteFile(dir / "part.dxf", c.dxf);
+      TTempDir dir;
+      WriteFile(dir / "part.dxf", c.dxf);
       TH_Profile row;
-      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", test_context::DxfRead(), TestLog()), c.name);
+      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", ctx.dxf_read, &ctx.log), c.name);
       const TOutlineShape shape = ShapeOfRow(row);
       QVERIFY2(!shape.Empty() && !shape.area.isEmpty(), c.name);
       QVERIFY2(std::fabs(shape.box.left() - c.left) < 1e-6 && std::fabs(shape.box.top() - c.bottom) < 1e-6, c.name);
@@ -145,10 +147,10 @@ class GuiOutlineTest : public QObject {
   // A part turned over and round is drawn with the arcs its exported drawing
   // holds: the notch stays a quarter circle inside the part's box.
   void mirroredPlacementDrawsTheExportedArcs() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "notched.dxf", NotchedSquare());
+    TTempDir dir;
+    WriteFile(dir / "notched.dxf", NotchedSquare());
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", ctx.dxf_read, &ctx.log));
     row.GUID = "notched";
     TH_Profiles table;
     table.Add(row);
@@ -196,10 +198,10 @@ class GuiOutlineTest : public QObject {
 
   // In the disc with a bore the label sits in the ring, midway.
   void labelPointAvoidsTheHole() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "ring.dxf", Dxf(Circle(0, 0, 10) + Circle(0, 0, 4)));
+    TTempDir dir;
+    WriteFile(dir / "ring.dxf", Dxf(Circle(0, 0, 10) + Circle(0, 0, 4)));
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", ctx.dxf_read, &ctx.log));
     const TOutlineShape shape = ShapeOfRow(row);
     const double from_centre = std::hypot(shape.label_point.x(), shape.label_point.y());
     QVERIFY2(std::fabs(from_centre - 7) < 0.2, qPrintable(QString::number(from_centre)));

@@ -18,21 +18,21 @@ namespace {
 
 // A start folder with one 300 x 200 steel sheet and six 50 x 40 parts,
 // imported from lists named on the command line.
-std::vector<std::string> SmallJob(const TGuiTempDir& dir) {
-  GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 300, 200));
-  GuiWriteFile(dir / "part.dxf", GuiRectDxf(0, 0, 50, 40));
-  GuiWriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
-  GuiWriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
+std::vector<std::string> SmallJob(const TTempDir& dir) {
+  WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 300, 200));
+  WriteFile(dir / "part.dxf", GuiRectDxf(0, 0, 50, 40));
+  WriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
+  WriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
   return {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")};
 }
 
 // The example job of the repository in the start folder, which becomes the
 // current folder (the lists name their drawings relative to it); slow search.
-std::vector<std::string> ExampleJob(const TGuiTempDir& dir) {
+std::vector<std::string> ExampleJob(const TTempDir& dir) {
   std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(dir.str());
-  GuiWriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=10\r\n");
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=10\r\n");
   return {"tessor", "-panel:" + (dir / "raw_panels.csv"), "-profile:" + (dir / "profiles.csv")};
 }
 
@@ -55,7 +55,7 @@ class GuiRunTest : public QObject {
   // A small run: Running while it works, then its layouts listed by panel
   // label, the Layouts tab shown, ok.wav played, the bar back at 0.
   void smallRunToCompletion() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     std::filesystem::copy_file(std::filesystem::path(TESSOR_SOURCE_DIR) / "assets/ok.wav", dir / "ok.wav");
     TScriptedServices services;
@@ -107,9 +107,9 @@ class GuiRunTest : public QObject {
   // More parts than the one sheet in stock holds: the completion message
   // names the sheet used beyond its stock.
   void completionNamesWhatTheResultLeavesUndone() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
-    GuiWriteFile(dir / "profiles.csv", "Part, steel, 40, 0, c, " + (dir / "part.dxf") + "\n");
+    WriteFile(dir / "profiles.csv", "Part, steel, 40, 0, c, " + (dir / "part.dxf") + "\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
     form->SpeedButtonStartOptimize->click();
@@ -125,7 +125,7 @@ class GuiRunTest : public QObject {
   // The engine works on copies taken when the run starts: emptying the
   // tables while it works does not reach it.
   void editsDuringTheRunDoNotReachTheEngine() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -142,7 +142,7 @@ class GuiRunTest : public QObject {
   // An uncommitted edit takes part in the run (the editors are committed
   // at the start).
   void theRunCommitsTheEditors() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -164,7 +164,7 @@ class GuiRunTest : public QObject {
 
   // A blade width of -1: refused, the Setting tab active, the field focused.
   void negativeBladeWidthIsRefused() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -189,7 +189,7 @@ class GuiRunTest : public QObject {
   // Stop during a longer run: the run button comes back at once, a click on
   // it while the stopped run ends is ignored, the run then ends as usual.
   void stopDuringALongerRun() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = ExampleJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -218,7 +218,7 @@ class GuiRunTest : public QObject {
   // Closing the window during a run stops the run and waits for it before
   // anything goes; the options file is written.
   void closingDuringARunWaitsForIt() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = ExampleJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -239,7 +239,7 @@ class GuiRunTest : public QObject {
   // -auto:yes starts the run at the end of start-up; the Layouts tab is the
   // start page.
   void autoRunAtStartUp() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     args.push_back("-auto:yes");
     TScriptedServices services;

@@ -29,7 +29,7 @@ class GuiScreenshotTest : public QObject {
 
   void everyTabWithTheExampleJobAndAfterARun() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     std::filesystem::current_path(dir.str());

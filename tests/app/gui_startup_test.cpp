@@ -45,6 +45,8 @@ QStringList VisibleTabs(QTabWidget* tabs) {
 
 class GuiStartupTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
   void cleanup() { GuiResetGlobals(); }
@@ -52,7 +54,7 @@ class GuiStartupTest : public QObject {
   // A first start in an empty folder: the frame, the Setting tab at its
   // defaults, and at exit an options file with every key at its default.
   void firstStartShowsTheFrameAndWritesEveryDefault() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
 
@@ -154,7 +156,7 @@ class GuiStartupTest : public QObject {
     QVERIFY(services.confirms.empty());
     const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
     const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
-    QCOMPARE(GuiReadFile(dir / "default.opt"),
+    QCOMPARE(ReadFile(dir / "default.opt"),
              Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=0", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0",
                    "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
@@ -166,18 +168,18 @@ class GuiStartupTest : public QObject {
   // An options file fills the Setting tab's controls (hidden ones too) and
   // names the tables; what the controls hold goes back at exit.
   void startWithOptionsFileFillsTheSettingTab() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Sheet A";
     row.Material_type = "steel";
     table.Add(row);
     row.Name = "Sheet B";
     table.Add(row);
     QVERIFY(SaveProfileTable(table, dir / "stock.rpd", '.'));
-    GuiWriteFile(dir / "default.opt",
+    WriteFile(dir / "default.opt",
                  Crlf({"[OPTIONS]", "SPEED=15", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
@@ -221,7 +223,7 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->shell.display.color_edge_raw_panel, 0x00FF00u);
     form->LabeledEditDxfFontSize->setText("10");
     form->close();
-    const std::string written = GuiReadFile(dir / "default.opt");
+    const std::string written = ReadFile(dir / "default.opt");
     for (const char* line : {"SPEED=3\r\n", "USE_INNER=0\r\n", "COLOR_EDGE_RAWPANEL=65280\r\n",
                              "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n",
                              "STOCK_IS_LIMIT=0\r\n"})
@@ -231,7 +233,7 @@ class GuiStartupTest : public QObject {
   // The Blade Width field takes only what can become a width of 0 or more,
   // and a field left without a width gets its last width back.
   void bladeWidthFieldRefusesWhatIsNoWidth() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->PageControl1->setCurrentWidget(form->TabSheetSetting);
@@ -256,16 +258,16 @@ class GuiStartupTest : public QObject {
     form->LabeledEditDxfFontSize->setFocus();  // leaving the field
     QCOMPARE(field->text(), QString("0.25"));
     form->close();
-    QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
+    QVERIFY(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
   }
 
   // A blade width in the options file that is no width is shown as found,
   // the run is refused until it is corrected, and the file keeps it unless
   // the user agrees at exit to write over it.
   void damagedOptionsFileIsShownAndKept() {
-    TGuiTempDir dir;
+    TTempDir dir;
     const std::string original = Crlf({"[OPTIONS]", "BLADE_WIDTH=3,5", "SPEED=2"});
-    GuiWriteFile(dir / "default.opt", original);
+    WriteFile(dir / "default.opt", original);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(services.messages.size(), size_t(1));
@@ -274,15 +276,15 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - blade width"));
     form->close();
     QCOMPARE(services.confirms.size(), size_t(1));
-    QCOMPARE(GuiReadFile(dir / "default.opt"), original);
+    QCOMPARE(ReadFile(dir / "default.opt"), original);
   }
 
   // Help opens zarvohelp.pdf of the start directory; About shows its box;
   // with an update address set, exit asks the update question.
   void helpAboutAndTheUpdateQuestion() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
-    GuiWriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "UPDATE_URL=https://example.invalid/tessor"}));
+    TTempDir dir;
+    WriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    WriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "UPDATE_URL=https://example.invalid/tessor"}));
     TScriptedServices services;
     services.confirm_answer = true;
     auto form = StartWindow(services, dir.str());
@@ -296,15 +298,15 @@ class GuiStartupTest : public QObject {
     form->FileExitItem->trigger();
     QCOMPARE(services.confirms, std::vector<std::string>{"find a new version, update now?"});
     QCOMPARE(services.documents.back(), std::string("https://example.invalid/tessor"));
-    QVERIFY(GuiReadFile(dir / "default.opt").find("UPDATE_URL=https://example.invalid/tessor\r\n") !=
+    QVERIFY(ReadFile(dir / "default.opt").find("UPDATE_URL=https://example.invalid/tessor\r\n") !=
             std::string::npos);
   }
 
   // F1 opens the help; when the desktop has no program for PDF documents,
   // or the document is missing, a message says so and where to look.
   void helpSaysWhenItCannotBeShown() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    TTempDir dir;
+    WriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
     TScriptedServices services;
     services.open_answer = false;
     auto form = StartWindow(services, dir.str());
@@ -326,7 +328,7 @@ class GuiStartupTest : public QObject {
   // Every tool bar action has its key: F5 runs (here refused: no raw
   // panels), Ctrl+Q exits; Stop is enabled only while a run works.
   void toolBarActionsHaveKeys() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(form->RunStartItem->shortcut(), QKeySequence(Qt::Key_F5));
@@ -373,7 +375,7 @@ class GuiStartupTest : public QObject {
 
   // The hidden TEST tab's "Test Leak" prints the live counts of the model classes.
   void testLeakPrintsTheLiveCounts() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->ButtonTestLeak->click();

@@ -23,6 +23,7 @@
 #include "app/gui/gui_services.h"
 #include "app/gui/main_window.h"
 #include "base/globals.h"
+#include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
 
@@ -93,38 +94,6 @@ class TScriptedServices : public TGuiServices {
   }
 };
 
-// A fresh folder, removed at the end.
-class TGuiTempDir {
- public:
-  TGuiTempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tessor-gui-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TGuiTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TGuiTempDir(const TGuiTempDir&) = delete;
-  TGuiTempDir& operator=(const TGuiTempDir&) = delete;
-  std::string str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void GuiWriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-inline std::string GuiReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A w x h rectangle at (x, y) as four LINE entities.
 inline std::string GuiRectDxf(double x, double y, double w, double h) {
@@ -146,11 +115,8 @@ inline std::string GuiLDxf() {
          line(40, 40, 40, 100) + line(40, 100, 0, 100) + line(0, 100, 0, 0) + "0\nENDSEC\n0\nEOF\n";
 }
 
-// The number form and the test log back at their start values.
-inline void GuiResetGlobals() {
-  SetDecimalSeparator('.');
-  test_context::Reset();
-}
+// The number form back at its start value.
+inline void GuiResetGlobals() { SetDecimalSeparator('.'); }
 
 // A window started in `dir` with the command line `args` (the program's
 // name first), shown and active.

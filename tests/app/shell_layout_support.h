@@ -10,7 +10,7 @@
 inline TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
                    int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = mat;
   p.Num = num;

@@ -90,8 +90,8 @@ TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
   EXPECT_FALSE(shell.b_optimizing);
   EXPECT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(error_text::Get(), "");
-  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
+  EXPECT_EQ(ctx.log.Text(), "");
+  EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
 }
 
 TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {

@@ -14,6 +14,7 @@
 
 #include "app/shell/shell.h"
 #include "base/globals.h"
+#include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
 
@@ -102,36 +103,6 @@ class TRecordingUi : public TShellUi {
   }
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TTempDir {
- public:
-  TTempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tessor-shell-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A w x h rectangle at (x, y) drawn as four LINE entities.
 inline std::string RectDxf(double x, double y, double w, double h) {
@@ -152,11 +123,8 @@ inline std::string OpenDxf() {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The number form and the test log back at their start values.
-inline void ResetGlobals() {
-  SetDecimalSeparator('.');
-  test_context::Reset();
-}
+// The number form back at its start value.
+inline void ResetGlobals() { SetDecimalSeparator('.'); }
 
 // A shell in a temporary start folder with a recording interface.
 class ShellTest : public ::testing::Test {
@@ -164,6 +132,7 @@ class ShellTest : public ::testing::Test {
   void SetUp() override { ResetGlobals(); }
   void TearDown() override { ResetGlobals(); }
 
+  TTestContext ctx;
   TTempDir dir;
   TRecordingUi ui;
   TShellState shell{ui, dir.str()};

@@ -17,7 +17,7 @@ namespace {
 
 TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = "steel";
   p.Num = num;

@@ -101,7 +101,6 @@ TEST_F(Driver, PanelsWithoutStock) {
   // Without it that panel is not used, and B is named and left out.
   options.order_optimize = false;
   project.BestResult.Removeall();  // as the shell does before a run
-  error_text::Clear();
   EXPECT_EQ(Run(), "Part 'B' (M) has no raw panel of that material left in stock: left out");
   ASSERT_EQ(project.BestResult.length(), 1);
   EXPECT_EQ(Cut()["A"], 1);
@@ -122,7 +121,6 @@ TEST_F(Driver, AutoFillCompletesOnlyItsLayout) {
   const double fill_before = project.BestResult[1]->profiles[0].GetJiaoYanCode();
 
   parts[1].Num = 3;  // two more of SB wanted
-  error_text::Clear();
   // The panel of A comes first and has no stock left: its message is
   // appended; C, after the panel completed, is not reached.
   EXPECT_EQ(Run(1), ModelCaptions().MSG_NOT_ENOUGH_RAWPANELS);
@@ -172,9 +170,9 @@ TEST_F(Driver, StopRequestKeepsWhatFinishedPanelsProduced) {
   EXPECT_EQ(project.BestResult[0]->container_profile.Num, 2);
 
   project.BestResult.Removeall();
-  project.context.stop = &test_context::Stop();
-  project.on_progress = [](const TH_Progress& p) {
-    if (p.panel_index == 1) test_context::Stop().store(true);
+  project.context.stop = &ctx.stop;
+  project.on_progress = [this](const TH_Progress& p) {
+    if (p.panel_index == 1) ctx.stop.store(true);
   };
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(project.BestResult.length(), 1);
@@ -232,7 +230,6 @@ TEST_F(Driver, BenchmarkInstancesGiveValidCompleteResults) {
     ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, items, error, c.part_limit)) << error;
     TH_Project run;
     options.speed = 0;
-    error_text::Clear();
     const std::string message = run.GetSolution(-1, false, panels, items, options);
     EXPECT_TRUE(message.empty() || message == ModelCaptions().MSG_DEFICIT_RAW_PANELS) << message;
     ASSERT_GT(run.BestResult.length(), 0);

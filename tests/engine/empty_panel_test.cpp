@@ -47,7 +47,6 @@ class EmptyPanel : public EngineTest {
   }
   std::string Run() {
     project.BestResult.Removeall();
-    error_text::Clear();
     return project.GetSolution(-1, false, sheets, parts, options);
   }
   int Placed() const {

@@ -19,13 +19,10 @@
 #include "engine_shapes.h"
 #include "support/polygon_check.h"
 
-// Every engine test starts and ends with the start tolerance, a point as the
-// decimal separator, no stop request and an empty error text.
+// Every engine test has its own tolerance, message log and stop request.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() { test_context::Reset(); }
+  TTestContext ctx;
 };
 
 inline bool Near(const TH_XPOINT& a, const TH_XPOINT& b, double eps = 1e-9) {

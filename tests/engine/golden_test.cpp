@@ -93,13 +93,11 @@ TEST_F(Golden, MixedRuns) {
     o.cost_optimize = r.speed > 0;
     o.be_nest_in_closed = r.nest;
     o.blade_width = r.blade;
-    error_text::Clear();
     const std::string message = project.GetSolution(-1, false, sheets, parts, o);
     std::string all = DescribeResult(message, project.BestResult);
 
     // Then complete the first layout again after raising what is wanted.
     parts[1].Num += 3;
-    error_text::Clear();
     const std::string filled = project.GetSolution(0, false, sheets, parts, o);
     all += "auto fill\n" + DescribeResult(filled, project.BestResult);
     Compare(r.name, all);
@@ -127,7 +125,6 @@ TEST_F(Golden, BenchmarkInstances) {
     TH_Options o;
     o.speed = r.speed;
     o.order_optimize = true;
-    error_text::Clear();
     const std::string message = project.GetSolution(-1, false, sheets, parts, o);
     Compare(name, DescribeResult(message, project.BestResult));
   }

@@ -147,7 +147,6 @@ TEST_F(SmallerPanel, LastSheetMovesToASmallerOrCheaperPanelInStock) {
       o.threads = threads;
       TH_Profiles s(sheets);
       TH_Profiles p(parts);
-      error_text::Clear();
       project.GetSolution(-1, false, s, p, o);
       std::map<std::string, int> used;
       for (const auto& l : project.BestResult.schemes) used[l->container_profile.GUID] += l->container_profile.Num;

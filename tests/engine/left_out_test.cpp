@@ -38,7 +38,6 @@ class LeftOut : public EngineTest {
   }
   std::string Run() {
     project.BestResult.Removeall();
-    error_text::Clear();
     return project.GetSolution(-1, false, sheets, parts, options);
   }
   std::map<std::string, int> Cut() const {

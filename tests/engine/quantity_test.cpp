@@ -32,7 +32,6 @@ class Quantities : public EngineTest {
   }
   std::string Run() {
     project.BestResult.Removeall();
-    error_text::Clear();
     return project.GetSolution(-1, false, sheets, parts, options);
   }
   std::map<std::string, long long> Cut() const {

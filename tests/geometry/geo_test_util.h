@@ -12,12 +12,10 @@
 #include "support/test_context.h"
 #include "geometry/poly.h"
 
-// Every geometry test starts and ends with the start tolerance and an empty
-// error text, so a test that lowers the tolerance cannot leak it.
+// Every geometry test has its own tolerance and message log.
 class GeoTest : public ::testing::Test {
  protected:
-  void SetUp() override { test_context::Reset(); }
-  void TearDown() override { test_context::Reset(); }
+  TTestContext ctx;
 };
 
 inline TH_XPOINT P(double x, double y) { return TH_XPOINT{x, y}; }
@@ -71,9 +69,9 @@ inline ::testing::AssertionResult StartsNear(const TH_1Poly& poly, const std::ve
   return ::testing::AssertionSuccess();
 }
 
-// Number of CR LF separated messages in the error text.
-inline int ErrorLines() {
-  const std::string t = error_text::Get();
+// Number of CR LF separated messages in the log.
+inline int ErrorLines(const TMessages& log) {
+  const std::string t = log.Text();
   int n = 0;
   for (size_t p = t.find("\r\n"); p != std::string::npos; p = t.find("\r\n", p + 2)) ++n;
   return n;

@@ -15,7 +15,7 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
-#include "app/gui/qt_canvas.h"
+#include "app/gui/qt_color.h"
 #include "app/report/sheet_stats.h"
 #include "base/user_numtext.h"
 
@@ -25,18 +25,6 @@ namespace {
 // are drawn, so it keeps its width whatever the zoom, with true corners.
 QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {
   return QPen(ToQColor(colour), width, style, Qt::SquareCap, Qt::MiterJoin);
-}
-
-Qt::PenStyle QtStyle(TPenStyle style) {
-  switch (style) {
-    case TPenStyle::psSolid: return Qt::SolidLine;
-    case TPenStyle::psDash: return Qt::DashLine;
-    case TPenStyle::psDot: return Qt::DotLine;
-    case TPenStyle::psDashDot: return Qt::DashDotLine;
-    case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
-    case TPenStyle::psClear: return Qt::NoPen;
-  }
-  return Qt::SolidLine;
 }
 
 // Draws a shape's outline through `t` (drawing units to view pixels), and
@@ -185,7 +173,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
   MatrixMove(origin_matrix, mouse.X - pick.X, mouse.Y - pick.Y);
   p.setRenderHint(QPainter::Antialiasing, true);
   StrokeShape(p, part.shape.stroke, ToQTransform(m) * view, view.map(ToQTransform(origin_matrix).map(QPointF(0, 0))),
-              ViewPen(shell.display.color_edge_profile, QtStyle(TPenStyle::psDashDotDot)), true);
+              ViewPen(shell.display.color_edge_profile, Qt::DashDotDotLine), true);
 }
 
 void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
