@@ -32,11 +32,11 @@ class TLayoutServices : public TScriptedServices {
 };
 
 // The start folder: a 2440 x 1220 steel sheet drawn from (100, 50), five of
-// them; "Part A", a 400 x 300 rectangle, ten wanted; "L" (GuiLDxf), four.
+// them; "Part A", a 400 x 300 rectangle, ten wanted; "L" (LDxf), four.
 inline std::vector<std::string> LayoutJob(const TTempDir& dir) {
-  WriteFile(dir / "sheet.dxf", GuiRectDxf(100, 50, 2440, 1220));
-  WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 400, 300));
-  WriteFile(dir / "l.dxf", GuiLDxf());
+  WriteFile(dir / "sheet.dxf", RectDxf(100, 50, 2440, 1220));
+  WriteFile(dir / "a.dxf", RectDxf(0, 0, 400, 300));
+  WriteFile(dir / "l.dxf", LDxf());
   WriteFile(dir / "panels.csv", "Sheet 2440, steel, 5, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
   WriteFile(dir / "profiles.csv",
                "Part A, steel, 10, 0, c, " + (dir / "a.dxf") + "\nL, steel, 4, 0, c, " + (dir / "l.dxf") + "\n");

@@ -114,11 +114,11 @@ class GuiReportTest : public QObject {
   // page; every part is listed once.
   void longPartsListGoesOn() {
     TTempDir dir;
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 3000, 1500));
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 3000, 1500));
     std::string parts;
     for (int i = 1; i <= 30; ++i) {
       const std::string file = dir / ("p" + std::to_string(i) + ".dxf");
-      WriteFile(file, GuiRectDxf(0, 0, 40 + i, 30));
+      WriteFile(file, RectDxf(0, 0, 40 + i, 30));
       parts += "Part " + std::to_string(i) + ", steel, 1, 0, -, " + file + "\n";
     }
     WriteFile(dir / "panels.csv", "Sheet, steel, 1, 1, 0, -, " + (dir / "sheet.dxf") + "\n");

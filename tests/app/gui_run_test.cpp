@@ -19,8 +19,8 @@ namespace {
 // A start folder with one 300 x 200 steel sheet and six 50 x 40 parts,
 // imported from lists named on the command line.
 std::vector<std::string> SmallJob(const TTempDir& dir) {
-  WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 300, 200));
-  WriteFile(dir / "part.dxf", GuiRectDxf(0, 0, 50, 40));
+  WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 300, 200));
+  WriteFile(dir / "part.dxf", RectDxf(0, 0, 50, 40));
   WriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
   WriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
   return {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")};

@@ -169,7 +169,7 @@ class GuiStartupTest : public QObject {
   // names the tables; what the controls hold goes back at exit.
   void startWithOptionsFileFillsTheSettingTab() {
     TTempDir dir;
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
     QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));

@@ -23,6 +23,7 @@
 #include "app/gui/gui_services.h"
 #include "app/gui/main_window.h"
 #include "base/globals.h"
+#include "support/dxf_text.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
@@ -93,27 +94,6 @@ class TScriptedServices : public TGuiServices {
     return QDialog::Rejected;
   }
 };
-
-
-// A w x h rectangle at (x, y) as four LINE entities.
-inline std::string GuiRectDxf(double x, double y, double w, double h) {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
-           "\n21\n" + FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
-         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
-}
-
-// An L: a 100 x 100 square less its upper right 60 x 60 quarter.
-inline std::string GuiLDxf() {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
-           "\n21\n" + FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 100, 0) + line(100, 0, 100, 40) + line(100, 40, 40, 40) +
-         line(40, 40, 40, 100) + line(40, 100, 0, 100) + line(0, 100, 0, 0) + "0\nENDSEC\n0\nEOF\n";
-}
 
 // The number form back at its start value.
 inline void GuiResetGlobals() { SetDecimalSeparator('.'); }

@@ -75,7 +75,7 @@ class GuiTablesTest : public QObject {
   // and Save write the table.
   void openAndSaveTables() {
     TTempDir dir;
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles stock;
     TH_Profile row;
     QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
@@ -155,7 +155,7 @@ class GuiTablesTest : public QObject {
   void addFromDxf() {
     TTempDir dir;
     std::filesystem::create_directories(dir / "Parts");
-    WriteFile(dir / "Parts/Bracket.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "Parts/Bracket.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -206,7 +206,7 @@ class GuiTablesTest : public QObject {
                                    "0\nLINE\n10\n100\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n");
     WriteFile(dir / "text.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nhello\n0\nENDSEC\n0\nEOF\n");
     WriteFile(dir / "empty.dxf", "");
-    WriteFile(dir / "good.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "good.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -250,8 +250,8 @@ class GuiTablesTest : public QObject {
   // only "Yes" allows mirroring.
   void editingCommitsOnLeavingTheEditor() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    WriteFile(dir / "b.dxf", GuiRectDxf(0, 0, 80, 40));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "b.dxf", RectDxf(0, 0, 80, 40));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->ActivateTab(TShellTab::Profiles);
@@ -288,7 +288,7 @@ class GuiTablesTest : public QObject {
   // conversion error: the label before it is written, the GUID stays.
   void badNumberStopsTheCommit() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(true);
@@ -316,7 +316,7 @@ class GuiTablesTest : public QObject {
     TTableTab& tab = form->Tab(false);
     for (int i = 1; i <= 5; ++i) {
       const std::string path = dir / ("p" + std::to_string(i) + ".dxf");
-      WriteFile(path, GuiRectDxf(0, 0, 10 * i, 20));
+      WriteFile(path, RectDxf(0, 0, 10 * i, 20));
       AddDxf(*form, services, false, path);
     }
     QCOMPARE(tab.list->count(), 5);
@@ -340,7 +340,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(services.messages.empty());
 
     // Raw panels emptied with Delete All: the run is refused.
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 500, 300));
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 500, 300));
     AddDxf(*form, services, true, dir / "sheet.dxf");
     AddDxf(*form, services, false, dir / "p1.dxf");
     form->ActivateTab(TShellTab::Setting);
@@ -360,8 +360,8 @@ class GuiTablesTest : public QObject {
   // below), the drawing's y axis up; the engine's arc angle untouched.
   void previewScalesAndDrawsUpright() {
     TTempDir dir;
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
-    WriteFile(dir / "l.dxf", GuiLDxf());
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "l.dxf", LDxf());
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     AddDxf(*form, services, true, dir / "sheet.dxf");
@@ -450,8 +450,8 @@ class GuiTablesTest : public QObject {
   // those that cannot be read are named together in one box.
   void addSeveralDrawingsAtOnce() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    WriteFile(dir / "b.dxf", GuiLDxf());
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "b.dxf", LDxf());
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -480,8 +480,8 @@ class GuiTablesTest : public QObject {
   // holds no DXF file is refused, other files of a drop are named.
   void dropDrawingsOnATableTab() {
     TTempDir dir;
-    WriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
-    WriteFile(dir / "part.DXF", GuiLDxf());
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "part.DXF", LDxf());
     WriteFile(dir / "notes.txt", "not a drawing");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
@@ -519,7 +519,7 @@ class GuiTablesTest : public QObject {
   // once, in order; the value stays free text.
   void materialDropDownOffersTheTablesMaterials() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     WriteFile(dir / "panels.csv", "S1, steel 3mm, 1, 1, 0, -, a.dxf\nA1, alu 2mm, 1, 1, 0, -, a.dxf\n");
     WriteFile(dir / "profiles.csv", "P1, steel 3mm, 1, 0, -, a.dxf\nP2, brass, 1, 0, -, a.dxf\nP3,  , 1, 0, -, a.dxf\n");
     TScriptedServices services;
@@ -548,7 +548,7 @@ class GuiTablesTest : public QObject {
   // beside the list; a list that fails to import says why.
   void importListsFromTheFileMenu() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     WriteFile(dir / "more.csv", "Bracket, steel, 4, 1, c, a.dxf\nStrap, steel, 2, 0, c, a.dxf\n");
     WriteFile(dir / "bad.csv", "Bracket, steel, many, 1, c, a.dxf\n");
     TScriptedServices services;
@@ -590,7 +590,7 @@ class GuiTablesTest : public QObject {
   // (Ctrl+S and Ctrl+O are the job's); on another tab they do nothing.
   void openAndSaveKeysWorkOnTheTableShown() {
     TTempDir dir;
-    WriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(form->FileOpenTableItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));

@@ -14,6 +14,7 @@
 
 #include "app/shell/shell.h"
 #include "base/globals.h"
+#include "support/dxf_text.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
@@ -104,24 +105,7 @@ class TRecordingUi : public TShellUi {
 };
 
 
-// A w x h rectangle at (x, y) drawn as four LINE entities.
-inline std::string RectDxf(double x, double y, double w, double h) {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) + "\n21\n" +
-           FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
-         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
-}
 
-// Three sides of a rectangle: a drawing that does not close.
-inline std::string OpenDxf() {
-  return "0\nSECTION\n2\nENTITIES\n"
-         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
-         "0\nLINE\n8\n0\n10\n100\n20\n0\n11\n100\n21\n50\n"
-         "0\nLINE\n8\n0\n10\n100\n20\n50\n11\n0\n21\n50\n"
-         "0\nENDSEC\n0\nEOF\n";
-}
 
 // The number form back at its start value.
 inline void ResetGlobals() { SetDecimalSeparator('.'); }

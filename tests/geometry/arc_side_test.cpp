@@ -171,7 +171,7 @@ TEST_F(ArcSide, BladeOffsetOfAPanelNeverLetsAPartPastAReentrantCorner) {
     // A notch of that angle cut into the top of a 200 x 100 panel, its tip at (100, 60).
     const double half = tip / 2 * PI / 180;
     const double dx = 40 * std::tan(half);
-    TH_1Poly raw = Polygon({P(0, 0), P(200, 0), P(200, 100), P(100 + dx, 100), P(100, 60), P(100 - dx, 100),
+    TH_1Poly raw = PolygonOf({P(0, 0), P(200, 0), P(200, 100), P(100 + dx, 100), P(100, 60), P(100 - dx, 100),
                             P(0, 100)});
     TH_1Polys set;
     set.AddPoly(raw);

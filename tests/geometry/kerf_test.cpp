@@ -112,32 +112,32 @@ TEST_F(Kerf, ConversionUsesTheAngleItIsGivenAndReplacesTheContour) {
 }
 
 TEST_F(Kerf, SquareGrowsOrShrinks) {
-  TH_1Poly grow = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly grow = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   EXPECT_DOUBLE_EQ(grow.EdgedPoly(true, 1, ctx.tol), 0.001);  // shortest element 12: the tolerance stays
   EXPECT_TRUE(StartsNear(grow, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
   EXPECT_PT(grow[3].pt2, -1, -1);
   for (const TH_ATOM& a : grow.atoms) EXPECT_DOUBLE_EQ(a.distance, 12);
 
-  TH_1Poly shrink = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly shrink = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   EXPECT_DOUBLE_EQ(shrink.EdgedPoly(false, 1, ctx.tol), 0.0008);  // shortest element 8
   EXPECT_TRUE(StartsNear(shrink, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}));
   EXPECT_TRUE(shrink.IsClosed(ctx.tol));
 
   // An anticlosewise contour does the opposite.
-  TH_1Poly anti = Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)});
+  TH_1Poly anti = PolygonOf({P(0, 0), P(0, 10), P(10, 10), P(10, 0)});
   anti.EdgedPoly(false, 1, ctx.tol);
   EXPECT_TRUE(StartsNear(anti, {{-1, -1}, {-1, 11}, {11, 11}, {11, -1}}));
 }
 
 TEST_F(Kerf, CollinearElementsKeepTheirJoint) {
-  TH_1Poly p = Polygon({P(0, 0), P(5, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(5, 0), P(10, 0), P(10, 10), P(0, 10)});
   p.EdgedPoly(true, 1, ctx.tol);
   ASSERT_EQ(p.length(), 5);
   EXPECT_TRUE(StartsNear(p, {{-1, -1}, {5, -1}, {11, -1}, {11, 11}, {-1, 11}}));
 }
 
 TEST_F(Kerf, KindCentreAndRadiusAreKept) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   p[1].line_type = SHAPE_TANGENT;
   p[1].pt_ori1 = P(3, 4);
   p[1].radius1 = 7;
@@ -152,7 +152,7 @@ TEST_F(Kerf, KindCentreAndRadiusAreKept) {
 TEST_F(Kerf, WidthAtOrBelowToleranceOnlyMeasures) {
   for (double w : {0.0, 0.0005, 0.001}) {
     ctx.tol = 0.001;
-    TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
+    TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
     p[0].distance = 99;
     EXPECT_DOUBLE_EQ(p.EdgedPoly(true, w, ctx.tol), 0.00005);  // the shortest element, 0.5, over 10000
     EXPECT_EQ(Starts(p), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}})) << w;  // exactly
@@ -172,7 +172,7 @@ TEST_F(Kerf, EmptyContourChangesNothing) {
 
 TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
   // A zero-width spike up from the top side: (5,10) -> (5,15) -> (5,10).
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
   ASSERT_TRUE(p.IsClosewise(ctx.tol));
   const double needed = p.EdgedPoly(true, 1, ctx.tol);
   ASSERT_EQ(p.length(), 7);
@@ -192,7 +192,7 @@ TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
 }
 
 TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   TH_ATOM dot = Line(0, 0, 0, 0);
   p.atoms.insert(p.atoms.begin(), dot);  // a degenerate line at the first corner
   ASSERT_TRUE(p.IsClosed(ctx.tol));

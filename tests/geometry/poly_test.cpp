@@ -63,7 +63,7 @@ TEST_F(Poly, BulgeArcs) {
 }
 
 TEST_F(Poly, SquareOrientationAndReverse) {
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   EXPECT_TRUE(sq.IsClosed(ctx.tol));
   EXPECT_TRUE(sq.IsClosewise(ctx.tol));
   sq.Reverse();
@@ -85,15 +85,15 @@ TEST_F(Poly, OrientationTable) {
     TH_1Poly poly;
     bool closewise;
   } cases[] = {
-      {"triangle", Polygon({P(0, 0), P(2, -1), P(2, 1)}), true},
-      {"triangle reversed", Polygon({P(0, 0), P(2, 1), P(2, -1)}), false},
+      {"triangle", PolygonOf({P(0, 0), P(2, -1), P(2, 1)}), true},
+      {"triangle reversed", PolygonOf({P(0, 0), P(2, 1), P(2, -1)}), false},
       // V on a vertical run; leaving downwards means counter-clockwise.
-      {"split left side, down", Polygon({P(0, 1), P(0, 0), P(2, 0), P(2, 2), P(0, 2)}), true},
-      {"split left side, up", Polygon({P(0, 1), P(0, 2), P(2, 2), P(2, 0), P(0, 0)}), false},
+      {"split left side, down", PolygonOf({P(0, 1), P(0, 0), P(2, 0), P(2, 2), P(0, 2)}), true},
+      {"split left side, up", PolygonOf({P(0, 1), P(0, 2), P(2, 2), P(2, 0), P(0, 0)}), false},
       // V is the end of the first element; the contour leaves it with a later element.
-      {"leftmost in the middle", Polygon({P(5, 0), P(5, 5), P(0, 3), P(1, 1)}), true},
-      {"concave", Polygon({P(0, 0), P(4, 0), P(4, 4), P(2, 1), P(0, 4)}), true},
-      {"concave reversed", Polygon({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
+      {"leftmost in the middle", PolygonOf({P(5, 0), P(5, 5), P(0, 3), P(1, 1)}), true},
+      {"concave", PolygonOf({P(0, 0), P(4, 0), P(4, 4), P(2, 1), P(0, 4)}), true},
+      {"concave reversed", PolygonOf({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
   };
   for (Case& c : cases) {
     ASSERT_TRUE(c.poly.IsClosed(ctx.tol)) << c.name;
@@ -102,7 +102,7 @@ TEST_F(Poly, OrientationTable) {
 }
 
 TEST_F(Poly, ClosureIsTestedWithinTheTolerance) {
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   sq[3].pt2 = P(0.004, 0);  // within sqrt(20) Tol of (0,0)
   EXPECT_TRUE(sq.IsClosed(ctx.tol));
   sq[3].pt2 = P(0.0045, 0);
@@ -136,7 +136,7 @@ TEST_F(Poly, OrientationOfASingleClosedElementIsClosewise) {
 }
 
 TEST_F(Poly, ReverseOddAndSingle) {
-  TH_1Poly tri = Polygon({P(0, 0), P(2, 0), P(1, 1)});
+  TH_1Poly tri = PolygonOf({P(0, 0), P(2, 0), P(1, 1)});
   tri[1].line_type = SHAPE_TANGENT;
   tri[1].clockwise = true;
   tri.Reverse();
@@ -160,7 +160,7 @@ TEST_F(Poly, CheckCodeBlockMirrorAndTransform) {
   EXPECT_EQ(e.Right, -9999999999999.0);
   EXPECT_EQ(e.Bottom, -9999999999999.0);
 
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   sq.AddArc("", 5, 5, 2, 0, PI / 2);  // its box is its whole circle
   const TH_XRect b = sq.GetBlock();
   EXPECT_EQ(b.Left, 0);
@@ -168,7 +168,7 @@ TEST_F(Poly, CheckCodeBlockMirrorAndTransform) {
   EXPECT_EQ(b.Right, 7);
   EXPECT_EQ(b.Bottom, 7);
 
-  TH_1Poly m = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly m = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   m.FillPoint = P(0.25, 0.5);
   m.MirrorY(0);
   EXPECT_TRUE(m.IsClosed(ctx.tol));
@@ -189,7 +189,7 @@ TEST_F(Poly, CopyAppendDeleteAndCounters) {
   const int atoms_before = LiveCount(LiveClass::Atom);
   const int polys_before = LiveCount(LiveClass::Poly);
   {
-    TH_1Poly a = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+    TH_1Poly a = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
     a.area = 7;
     a.FillPoint = P(1, 2);
     TH_1Poly b;
@@ -215,7 +215,7 @@ TEST_F(Poly, CopyAppendDeleteAndCounters) {
 // The failure reaches the caller (a contour silently short of an element
 // would be cut wrong); the contour is as it was.
 TEST_F(Poly, ExhaustedStorageLeavesTheContourUnchanged) {
-  TH_1Poly p = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
   p.atoms.shrink_to_fit();  // the next element needs new storage
   alloc_fail::FailAfter(0);
   EXPECT_THROW(p.AddDirectLine("", 5, 5, 6, 6), std::bad_alloc);

@@ -134,8 +134,8 @@ TEST_F(Polys, UnclosedFormForDrawingKeepsFileOrder) {
 
 TEST_F(Polys, OnlyTheFirstRawContourIsRead) {
   TH_1Polys raw;
-  raw.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}));
-  raw.AddPoly(Polygon({P(5, 5), P(6, 5), P(6, 6)}));
+  raw.AddPoly(PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}));
+  raw.AddPoly(PolygonOf({P(5, 5), P(6, 5), P(6, 6)}));
   TH_1Polys real;
   real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(real.length(), 1);
@@ -149,8 +149,8 @@ TEST_F(Polys, OnlyTheFirstRawContourIsRead) {
 
 TEST_F(Polys, SeparateShapesAreOrientedAsHoles) {
   // Two squares side by side; the one through the leftmost point is the outline.
-  TH_1Poly raw = Polygon({P(20, 0), P(30, 0), P(30, 10), P(20, 10)});
-  raw.AppendPoly(Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
+  TH_1Poly raw = PolygonOf({P(20, 0), P(30, 0), P(30, 10), P(20, 10)});
+  raw.AppendPoly(PolygonOf({P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
   TH_1Polys set;
   set.AddPoly(raw);
   TH_1Polys real;
@@ -167,7 +167,7 @@ TEST_F(Polys, SeparateShapesAreOrientedAsHoles) {
 
 TEST_F(Polys, ShortElementsLowerTheTolerance) {
   TH_1Polys raw;
-  raw.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
+  raw.AddPoly(PolygonOf({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
   TH_1Polys real;
   double tol = DEFAULT_TOLERANCE;
   real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
@@ -191,7 +191,7 @@ TEST_F(Polys, ChainingDoesNotDependOnWhatWasPreparedBefore) {
   raw.AddDirectLine("", 0, 50.001, 0, 0.001);
   gapped.AddPoly(raw);
   TH_1Polys short_elements;
-  short_elements.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
+  short_elements.AddPoly(PolygonOf({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
 
   for (const bool b_sheet : {true, false}) {
     double tol = DEFAULT_TOLERANCE;
@@ -219,8 +219,8 @@ TEST_F(Polys, BlockAndCheckCode) {
   EXPECT_EQ(TH_1Polys().GetJiaoYanCode(), 0);
 
   TH_1Polys s;
-  s.AddPoly(Polygon({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}));
-  s.AddPoly(Polygon({P(-10, 1), P(20, 1), P(2, 2)}));  // a "hole" is never part of the box
+  s.AddPoly(PolygonOf({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}));
+  s.AddPoly(PolygonOf({P(-10, 1), P(20, 1), P(2, 2)}));  // a "hole" is never part of the box
   EXPECT_EQ(s.GetBlock().Left, 0);
   EXPECT_EQ(s.GetBlock().Right, 4);
   EXPECT_DOUBLE_EQ(s.GetJiaoYanCode(), s[0].GetJiaoYanCode() + s[1].GetJiaoYanCode());
@@ -243,7 +243,7 @@ TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
   const int polys_before = LiveCount(LiveClass::Poly);
   {
     TH_1Polys a;
-    TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+    TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
     a.AddPoly(sq);
     sq[0].pt1 = P(7, 7);  // the caller's contour stays its own
     EXPECT_PT(a[0][0].pt1, 0, 0);
@@ -265,8 +265,8 @@ TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
 
 TEST_F(Polys, ExhaustedStorageLeavesTheSetUnchanged) {
   TH_1Polys s;
-  s.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1)}));
-  const TH_1Poly tri = Polygon({P(0, 0), P(2, 0), P(2, 2)});
+  s.AddPoly(PolygonOf({P(0, 0), P(1, 0), P(1, 1)}));
+  const TH_1Poly tri = PolygonOf({P(0, 0), P(2, 0), P(2, 2)});
   alloc_fail::FailAfter(0);
   EXPECT_THROW(s.AddPoly(tri), std::bad_alloc);
   EXPECT_FALSE(alloc_fail::Cancel());

@@ -15,7 +15,7 @@ class Strips : public GeoTest {};
 
 std::vector<double> Values(const TH_PiecesCutter& c) { return std::vector<double>(c.X.begin(), c.X.begin() + c.length); }
 
-TH_1Poly Square10() { return Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); }
+TH_1Poly Square10() { return PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); }
 
 // ---- strip crossings -------------------------------------------------------
 
@@ -33,7 +33,7 @@ TEST_F(Strips, CutterGathersEveryEndPointInRange) {
   EXPECT_EQ(Values(c), (std::vector<double>{0, 10, 10, 10, 10, 0, 0, 0}));
 
   // Appending keeps what is there.
-  TH_1Poly far = Polygon({P(20, 0), P(30, 0), P(25, 5)});
+  TH_1Poly far = PolygonOf({P(20, 0), P(30, 0), P(25, 5)});
   c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, far, true, ctx.tol);
   EXPECT_EQ(c.length, 14);
   c.Sort(ctx.tol);
@@ -176,7 +176,7 @@ TEST_F(Strips, PiecesOfASquare) {
 }
 
 TEST_F(Strips, PiecesOfATriangle) {
-  TH_1Poly tri = Polygon({P(0, 0), P(10, 0), P(5, 10)});
+  TH_1Poly tri = PolygonOf({P(0, 0), P(10, 0), P(5, 10)});
   tri[2].line_type = SHAPE_TANGENT;
   TH_Pieces p;
   p.GenPieces(tri, 0, 5, false, ctx.tol);
@@ -206,7 +206,7 @@ TEST_F(Strips, StripTouchingAContourAtABorderGetsNoPiece) {
     EXPECT_EQ(p.lines.length(), 0) << x1;
   }
   // The vertex flag: an end point within Tol of a border.
-  p.GenPieces(Polygon({P(0, 0), P(9.9995, 5), P(0, 10)}), 0.0008, 9.9995, false, ctx.tol);
+  p.GenPieces(PolygonOf({P(0, 0), P(9.9995, 5), P(0, 10)}), 0.0008, 9.9995, false, ctx.tol);
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_TRUE(p.lines[0].clockwise);
 }
@@ -214,7 +214,7 @@ TEST_F(Strips, StripTouchingAContourAtABorderGetsNoPiece) {
 TEST_F(Strips, PiecesOfSetsAndAppending) {
   TH_1Polys set;
   set.AddPoly(Square10());
-  set.AddPoly(Polygon({P(2, 2), P(2, 8), P(8, 8), P(8, 2)}));
+  set.AddPoly(PolygonOf({P(2, 2), P(2, 8), P(8, 8), P(8, 2)}));
   TH_Pieces p;
   p.GenPolysPieces(set, 2, 8, false, -1, ctx.tol);
   EXPECT_EQ(p.lines.length(), 4);
@@ -318,7 +318,7 @@ TEST_F(Strips, WarmPiecesAllocateNothingPerStrip) {
   TH_1Polys set;
   TH_1Poly ring;
   for (int k = 0; k < 40; ++k) {  // 40 stacked shapes: 80 pieces per strip, with ties on the left
-    ring = Polygon({P(0, 3 * k + 1), P(5, 3 * k), P(10, 3 * k), P(10, 3 * k + 2), P(5, 3 * k + 2)});
+    ring = PolygonOf({P(0, 3 * k + 1), P(5, 3 * k), P(10, 3 * k), P(10, 3 * k + 2), P(5, 3 * k + 2)});
     set.AddPoly(ring);
   }
   TH_Pieces a, b;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/polygon.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/numtext.h"
@@ -28,23 +29,6 @@ class ModelTest : public ::testing::Test {
 };
 
 inline TH_XPOINT Pt(double x, double y) { return TH_XPOINT{x, y}; }
-
-// A contour of lines through the points, closed back to the first one.
-inline TH_1Poly PolygonOf(std::initializer_list<TH_XPOINT> pts) {
-  std::vector<TH_XPOINT> v(pts);
-  TH_1Poly poly;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const TH_XPOINT& a = v[i];
-    const TH_XPOINT& b = v[(i + 1) % v.size()];
-    poly.AddDirectLine("", a.X, a.Y, b.X, b.Y);
-  }
-  return poly;
-}
-
-// An axis-parallel rectangle as a closed contour, counter-clockwise from (x, y).
-inline TH_1Poly RectOf(double x, double y, double w, double h) {
-  return PolygonOf({Pt(x, y), Pt(x + w, y), Pt(x + w, y + h), Pt(x, y + h)});
-}
 
 inline TH_Profile ProfileOf(std::initializer_list<TH_1Poly> contours) {
   TH_Profile p;
