@@ -1,7 +1,7 @@
 // Keyboard edits of the selected part (nudge, turn), the material question,
 // and the reasons a part cannot lie where it was put: outside the sheet, over
-// another part (the prepared outlines carry half the blade width each, so
-// "over" includes coming closer than the blade width).
+// another part (the prepared outlines carry the whole blade width each, so
+// "over" includes coming closer than twice the blade width).
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -71,7 +71,7 @@ static std::string ConflictText(const TH_Layout& layout, const TConflicts& c, do
       text += "part " + Quoted(layout.profiles[i].Name);
     }
   }
-  if (blade_width > 0) text += " (parts keep the blade width, " + FloatToStr(blade_width) + ", apart and from the edge)";
+  if (blade_width > 0) text += " (parts keep twice the blade width, " + FloatToStr(2 * blade_width) + ", apart)";
   return text;
 }
 
@@ -79,7 +79,7 @@ std::string TShellState::DropRefusal(const TH_Layout& layout, const TH_Profile& 
   const TConflicts c = FindConflicts(layout, part, -1, result.tolerance);
   if (c.Any())
     return "Part " + Quoted(part.Name) + " was not placed: where it was dropped " +
-           ConflictText(layout, c, project.option.blade_width) +
+           ConflictText(layout, c, result.options.blade_width) +
            ", and no free place against a nearby edge was found.";
   return "Part " + Quoted(part.Name) +
          " was not placed: no edge of the sheet or of another part runs along one of its edges near where it was "
@@ -91,7 +91,7 @@ std::string TShellState::PlacementProblem(const TH_Layout& layout, int index) co
   const TConflicts c = FindConflicts(layout, layout.profiles[index], index, result.tolerance);
   if (!c.Any()) return "";
   return "Part " + Quoted(layout.profiles[index].Name) + " was placed where it was dropped, but " +
-         ConflictText(layout, c, project.option.blade_width) + ".";
+         ConflictText(layout, c, result.options.blade_width) + ".";
 }
 
 TLayoutEdit TShellState::TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind kind, const std::string& name) {
@@ -115,7 +115,7 @@ TLayoutEdit TShellState::TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind 
   if (added.Any()) {
     edit.kind = TLayoutEdit::DropRefused;
     edit.reason = "Part " + Quoted(moved.Name) + " stays where it is: " +
-                  ConflictText(*layout, added, project.option.blade_width) + ".";
+                  ConflictText(*layout, added, result.options.blade_width) + ".";
     return edit;
   }
   RecordUndo(name, Snapshot(kSnapshotResult));
