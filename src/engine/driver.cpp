@@ -129,6 +129,12 @@ std::string TH_Project::NestMaterial(const std::string& t, const TH_numbers& S_t
 
 std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets,
                                     TH_Profiles& p_raw_parts, const TH_Options& p_options) {
+  TH_RunText text = Solve(n_auto_fill, b_initial, p_raw_sheets, p_raw_parts, p_options);
+  return text.refusal + text.log;
+}
+
+TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
+                             const TH_Options& p_options) {
   std::string R;
   const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
 
@@ -150,7 +156,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   auto finish = [&] {
     b_leave_out_parts = true;
-    return R + Log().Text();
+    return TH_RunText{R, Log().Text()};
   };
 
   if (p_raw_sheets.length() == 0) {

@@ -84,6 +84,12 @@ struct TH_Progress {
   double best_utilisation = 0;  // 0 to 1
 };
 
+// What a run says: why it did not run (empty when it ran) and its messages.
+struct TH_RunText {
+  std::string refusal;
+  std::string log;
+};
+
 // How the improvement phase of a run ended.
 struct TH_SearchOutcome {
   bool time_reached = false;  // the search time cut the phase short
@@ -126,6 +132,11 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   std::string ImportData(bool b_sheets, const TH_Profiles& p_list);
   // The run: a full optimisation (n_auto_fill -1), the completion of one
   // layout of BestResult (its index), or only the preparation (b_initial).
+  // Outside the engine a run goes through engine/run.h, which gives every
+  // run a project of its own.
+  TH_RunText Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
+                   const TH_Options& p_options);
+  // Solve's refusal and log as one text.
   std::string GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
                           const TH_Options& p_options);
 

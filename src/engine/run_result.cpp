@@ -3,6 +3,8 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 
+#include <utility>
+
 namespace {
 
 TResultRow RowOf(const TH_Profile& p) {
@@ -97,18 +99,43 @@ std::vector<std::string> TRunResult::PartOrder() const {
 TRunResult MakeRunResult(const TH_Project& project) {
   TRunResult result;
   result.layouts = project.BestResult;
-  AdoptPreparedTables(result, project);
-  RefreshFigures(result);
-  return result;
-}
-
-void AdoptPreparedTables(TRunResult& result, const TH_Project& project) {
   result.options = project.option;
   result.tolerance = project.context.tolerance;
   result.raw_sheets = project.raw_sheets;
   result.raw_parts = project.raw_parts;
   result.sheets = RowsOf(project.sheets);
   result.parts = RowsOf(project.parts);
+  result.prepared_sheets = project.sheets;
+  result.prepared_parts = project.parts;
+  RefreshFigures(result);
+  return result;
+}
+
+TRunResult TakeRunResult(TH_Project&& project) {
+  TRunResult result;
+  // Copies, as the lists' assignments make them (fresh working fields).
+  result.layouts = project.BestResult;
+  result.options = project.option;
+  result.tolerance = project.context.tolerance;
+  result.raw_sheets = project.raw_sheets;
+  result.raw_parts = project.raw_parts;
+  result.sheets = RowsOf(project.sheets);
+  result.parts = RowsOf(project.parts);
+  result.prepared_sheets = std::move(project.sheets);
+  result.prepared_parts = std::move(project.parts);
+  RefreshFigures(result);
+  return result;
+}
+
+void AdoptPreparedTables(TRunResult& result, TRunResult&& prepared) {
+  result.options = prepared.options;
+  result.tolerance = prepared.tolerance;
+  result.raw_sheets = std::move(prepared.raw_sheets);
+  result.raw_parts = std::move(prepared.raw_parts);
+  result.sheets = std::move(prepared.sheets);
+  result.parts = std::move(prepared.parts);
+  result.prepared_sheets = std::move(prepared.prepared_sheets);
+  result.prepared_parts = std::move(prepared.prepared_parts);
   result.sheet_net_area.clear();
   result.part_net_area.clear();
 }

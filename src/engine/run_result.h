@@ -66,7 +66,11 @@ struct TMaterialFigures {
 
 struct TRunResult {
   TH_Schemes layouts;    // a layout's count is its container's Num
-  std::string messages;  // the run's text (the engine's refusals and notes)
+  // Why the run did not run (an empty table, an outline that could not be
+  // prepared); empty when it ran.
+  std::vector<std::string> refusals;
+  std::string log;       // the run's messages (parts left out, the selection's notes, the search's end)
+  std::string messages;  // the text shown and kept with the job: the refusal, then the log
   TH_Options options;    // as the run used them (the blade width in the reports)
   // The tolerance the run's outlines were prepared at: the export writes and
   // the figures measure at it.
@@ -79,6 +83,11 @@ struct TRunResult {
   // numbers the parts.
   std::vector<TResultRow> sheets;
   std::vector<TResultRow> parts;
+  // The tables as the run prepared them (blade width applied, in table
+  // order): what a hand edit places copies of. Not kept in job files: a hand
+  // edit prepares the tables again first.
+  TH_Profiles prepared_sheets;
+  TH_Profiles prepared_parts;
 
   // ---- figures, kept up to date by RefreshFigures ----
   std::vector<TMaterialFigures> materials;  // in the order the layouts first use them
@@ -99,11 +108,13 @@ struct TRunResult {
 // The result of the project's last run, figures included. The messages are
 // the caller's to set (the run returns them).
 TRunResult MakeRunResult(const TH_Project& project);
+// The same, taking the project's layouts and tables instead of copying them.
+TRunResult TakeRunResult(TH_Project&& project);
 
-// The tables, rows and options of a project that was just prepared (the
-// preparation before a part or a layout is added by hand): the result's
-// outlines and report rows then follow the tables as they are now.
-void AdoptPreparedTables(TRunResult& result, const TH_Project& project);
+// The tables, rows, options and prepared outlines of a preparation (the one
+// before a part or a layout is added by hand): the result's outlines and
+// report rows then follow the tables as they are now; its layouts stay.
+void AdoptPreparedTables(TRunResult& result, TRunResult&& prepared);
 
 // Recomputes every figure from the layouts and tables: after a run, after
 // a hand edit, after the result was read back. The tolerance and the

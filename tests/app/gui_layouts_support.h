@@ -75,9 +75,13 @@ inline void TwoLayouts(TH_Project& p) {
 inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& make) {
   TShellState& s = form.shell;
   QVERIFY(s.ReadOptions().empty());
-  QCOMPARE(s.project.GetSolution(-1, true, s.raw_panels_table, s.profiles_table, s.options), std::string());
-  s.project.BestResult.Removeall();
-  make(s.project);
+  TH_Project project;
+  TH_Profiles sheets = s.raw_panels_table;
+  TH_Profiles parts = s.profiles_table;
+  QCOMPARE(project.GetSolution(-1, true, sheets, parts, s.options), std::string());
+  make(project);
+  s.result = MakeRunResult(project);
+  s.result.messages = s.s_solution_message;
   form.PaintBoxLayout->setFixedSize(872, 501);
   // The window as large as the view needs (its tabs would scroll otherwise).
   form.resize(1400, 820);

@@ -58,8 +58,9 @@ class ShellJobTest : public ShellTest {
     part.Gen_GUID('.');
     shell.raw_panels_table.Add(sheet);
     shell.profiles_table.Add(part);
-    shell.project.raw_sheets = shell.raw_panels_table;
-    shell.project.raw_parts = shell.profiles_table;
+    TH_Project project;
+    project.raw_sheets = shell.raw_panels_table;
+    project.raw_parts = shell.profiles_table;
     TH_Layout layout;
     layout.container_profile = sheet;
     layout.container_profile.Num = 3;
@@ -71,8 +72,8 @@ class ShellJobTest : public ShellTest {
       placed.ConvMatrix(m);
       layout.AddProfile(placed);
     }
-    shell.project.BestResult.AddNewScheme(layout);
-    shell.result = MakeRunResult(shell.project);
+    project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(project);
   }
 
   // Picks up the first part of the shown layout and drops it where it is,

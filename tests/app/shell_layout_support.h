@@ -33,7 +33,7 @@ class ShellLayoutEditTest : public ShellTest {
     shell.profiles_table.Add(Outline(dir / "b.dxf", false, "B", "steel", 2));
     ASSERT_TRUE(shell.CheckManualInsert(true));
     ASSERT_EQ(shell.PrepareManualInsert(), "");
-    ASSERT_EQ(shell.project.parts.length(), 2);
+    ASSERT_EQ(shell.result.prepared_parts.length(), 2);
   }
 
   TH_Layout& Shown() { return *shell.ShownLayout(); }

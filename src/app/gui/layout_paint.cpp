@@ -97,7 +97,7 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
     const TPlacedShape part = outlines_.Placed(parts, placed);
     StrokeShape(p, part.shape.stroke, part.place * view, origin_of(placed), ViewPen(edge, Qt::SolidLine), true);
     if (highlight) {
-      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i, shell.project.context.tolerance);
+      if (layout->profiles[i].be_overlap == 0) layout->is_overlap(i, shell.result.tolerance);
       if (layout->profiles[i].be_overlap == 2)
         StrokeShape(p, part.shape.stroke, part.place * view, QPointF(), ViewPen(0x0000FF, Qt::DashLine, 3), false);
     }

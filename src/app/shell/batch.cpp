@@ -155,9 +155,9 @@ int RefuseBeforeStart(const std::vector<std::string>& args, TShellState& shell, 
 // The run and the export; the status says how they went.
 int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std::function<double()>& lap,
                  std::ostream& out, std::ostream& err) {
-  shell.project.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
+  shell.on_progress = [&ui](const TH_Progress& p) { ui.Progress(p); };
   const TRunStart start = shell.RunToCompletion();
-  shell.project.on_progress = nullptr;
+  shell.on_progress = nullptr;
   times.run = lap();
   ui.EndProgress();
   switch (start) {
@@ -227,7 +227,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
       status = RunAndExport(shell, ui, times, lap, out, err);
     }
   } catch (const std::exception& e) {
-    shell.project.on_progress = nullptr;
+    shell.on_progress = nullptr;
     ui.EndProgress();
     err << "tessor: " << e.what() << "\n";
     status = EXIT_INTERNAL;
