@@ -64,8 +64,8 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   ShowLayoutFigures(layout);
   if (layout == nullptr) return;
 
-  const TOutlineSource panels{&shell.raw_panels_table, &shell.raw_panels_archive};
-  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const TOutlineSource panels = PanelOutlines(shell.result);
+  const TOutlineSource parts = PartOutlines(shell.result);
   const TPlacedShape panel = outlines_.Placed(panels, layout->container_profile);
   const QRectF box = panel.place.mapRect(panel.shape.box);
   const double rate = std::min((width - 6) / box.width(), (height - 6) / box.height());
@@ -118,7 +118,7 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
 void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
   const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
   if (mode == kLabelsNone) return;
-  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const TOutlineSource parts = PartOutlines(shell.result);
   const std::map<std::string, int> numbers = PartNumbers(shell.result.PartOrder(), shell.result.layouts);
   const TH_Env_var& v = shell.env_var;
   // The view's scale: lengths in drawing units times this are pixels.
@@ -157,7 +157,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
   const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
   const TH_XPOINT mouse = v.m_layout_on_moving_mouse_pointer;
   const TPlacedShape part =
-      outlines_.Placed(TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, v.m_layout_on_moving_entity);
+      outlines_.Placed(PartOutlines(shell.result), v.m_layout_on_moving_entity);
   // Placement, mirror about the pick-up point's vertical, turn about the
   // pick-up point, the pointer's move, then the view.
   TH_XFORM m;
@@ -183,8 +183,9 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
     LabelLayoutInfo->setToolTip(QString());
     return;
   }
-  const TSheetStats s = LayoutStats(outlines_, TOutlineSource{&shell.raw_panels_table, &shell.raw_panels_archive},
-                                    TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, *layout);
+  int index = 0;
+  while (index < shell.result.layouts.length() && shell.result.layouts[index] != layout) ++index;
+  const TSheetStats s = LayoutStats(outlines_, shell.result, index);
   QString text = QString::fromStdString("Sheet " + SizeText(s.width, s.height) + "   " + IntToStr(s.parts) +
                                         (s.parts == 1 ? " part" : " parts"));
   if (s.sheets != 1) text += QString::fromStdString(" on each of " + IntToStr(s.sheets) + " sheets");

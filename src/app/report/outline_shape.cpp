@@ -11,8 +11,12 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Ends closer than this meet (the engine joins ends at about this distance).
-constexpr double kJoin = 0.005;
+// Ends meet where the engine's chaining takes them as one point.
+const double kReach = SamePointReach(CHAIN_TOLERANCE);
+
+bool Meet(const QPointF& p, const QPointF& q) {
+  return IsSamePoint(TH_XPOINT{p.x(), p.y()}, TH_XPOINT{q.x(), q.y()}, CHAIN_TOLERANCE);
+}
 
 // One straight or circular piece, a -> b. An arc starts at angle `start`
 // (radians, counter-clockwise from +x) and turns by `sweep` (negative:
@@ -149,7 +153,7 @@ class TEndIndex {
           const int i = end / 2;
           if (used[static_cast<size_t>(i)]) continue;
           const TPiece& piece = pieces_[static_cast<size_t>(i)];
-          if (Distance(end % 2 == 0 ? piece.a : piece.b, p) <= kJoin) {
+          if (Meet(end % 2 == 0 ? piece.a : piece.b, p)) {
             reversed = end % 2 == 1;
             return i;
           }
@@ -160,8 +164,8 @@ class TEndIndex {
 
  private:
   static std::pair<std::int64_t, std::int64_t> Cell(const QPointF& p) {
-    return {static_cast<std::int64_t>(std::floor(p.x() / (2 * kJoin))),
-            static_cast<std::int64_t>(std::floor(p.y() / (2 * kJoin)))};
+    return {static_cast<std::int64_t>(std::floor(p.x() / (2 * kReach))),
+            static_cast<std::int64_t>(std::floor(p.y() / (2 * kReach)))};
   }
   static std::int64_t Pack(std::int64_t x, std::int64_t y) { return x * 1000003 + y; }
   static std::int64_t Key(const QPointF& p) {
@@ -195,7 +199,7 @@ std::vector<TChain> Chain(const std::vector<TPiece>& pieces) {
     }
     while (true) {
       const QPointF end = chain.pieces.back().b;
-      if (chain.pieces.size() > 1 && Distance(end, start) <= kJoin) {
+      if (chain.pieces.size() > 1 && Meet(end, start)) {
         chain.closed = true;
         break;
       }

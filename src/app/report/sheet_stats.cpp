@@ -5,16 +5,22 @@
 
 #include "base/user_numtext.h"
 
-TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, const TOutlineSource& parts,
-                        const TH_Layout& layout) {
+TOutlineSource PanelOutlines(const TRunResult& result) { return TOutlineSource{&result.raw_sheets, nullptr}; }
+
+TOutlineSource PartOutlines(const TRunResult& result) { return TOutlineSource{&result.raw_parts, nullptr}; }
+
+TSheetStats LayoutStats(TOutlineLibrary& library, const TRunResult& result, int index) {
   TSheetStats stats;
-  const TPlacedShape sheet = library.Placed(panels, layout.container_profile);
+  if (index < 0 || index >= result.layouts.length()) return stats;
+  const TH_Layout& layout = *result.layouts[index];
+  const TPlacedShape sheet = library.Placed(PanelOutlines(result), layout.container_profile);
   if (!sheet.shape.Empty()) {
     const QRectF box = sheet.place.mapRect(sheet.shape.box);
     stats.width = box.width();
     stats.height = box.height();
   }
   stats.sheet_area = sheet.shape.net_area;
+  const TOutlineSource parts = PartOutlines(result);
   for (const TH_Profile& placed : layout.profiles.profiles) {
     stats.parts_area += library.Placed(parts, placed).shape.net_area;
     ++stats.parts;
