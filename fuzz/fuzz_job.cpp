@@ -18,7 +18,7 @@
 
 #include "base/captions.h"
 #include "base/user_numtext.h"
-#include "engine/project.h"
+#include "engine/run.h"
 #include "fuzz_support.h"
 #include "output/export.h"
 #include "output/export_check.h"
@@ -105,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool workshop_sized = WorkshopSized(sheets[0]) && WorkshopSized(parts[0]) && Closes(sheets[0], true) &&
                               Closes(parts[0], false);
 
-  TH_Project project;
-  (void)project.GetSolution(-1, false, sheets, parts, options);
-  const bool sound = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts).empty();
+  TRunJob job;
+  job.raw_sheets = std::move(sheets);
+  job.raw_parts = std::move(parts);
+  job.options = options;
+  const TRunResult result = Nest(job, TRunContext{});
+  const bool sound = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts).empty();
   static const bool strict = [] {
     const char* value = std::getenv("TESSOR_FUZZ_STRICT");
     return value != nullptr && std::string(value) == "1";
@@ -115,9 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (strict && workshop_sized) fuzz::Check(sound);
 
   if (sound)
-    for (int i = 0; i < project.BestResult.length(); ++i)
-      (void)LayoutDXFText(*project.BestResult[i], true, project.raw_sheets, project.raw_parts);
-  const TRunResult result = MakeRunResult(project);
+    for (int i = 0; i < result.layouts.length(); ++i)
+      (void)LayoutDXFText(*result.layouts[i], true, result.raw_sheets, result.raw_parts);
   const TH_Caption_List captions;
   std::vector<std::string> lines;
   report_summary(result, lines, captions);

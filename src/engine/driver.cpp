@@ -127,12 +127,6 @@ std::string TH_Project::NestMaterial(const std::string& t, const TH_numbers& S_t
   return PickUpBestResult(S_t, P_t, schemes, plan);
 }
 
-std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets,
-                                    TH_Profiles& p_raw_parts, const TH_Options& p_options) {
-  TH_RunText text = Solve(n_auto_fill, b_initial, p_raw_sheets, p_raw_parts, p_options);
-  return text.refusal + text.log;
-}
-
 TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
                              const TH_Options& p_options) {
   std::string R;

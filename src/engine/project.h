@@ -109,12 +109,12 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   TH_Profiles raw_sheets;
   TH_Schemes schemes;
   TH_Schemes BestResult;
-  // Optional progress report, called on the thread that runs GetSolution:
+  // Optional progress report, called on the thread that runs Solve:
   // at the start and end of every panel and after every generation.
   std::function<void(const TH_Progress&)> on_progress;
   // The state of the running search as the callback receives it.
   TH_Progress run_progress;
-  // The run's tolerance, stop request and message log. GetSolution sets the
+  // The run's tolerance, stop request and message log. Solve sets the
   // tolerance to DEFAULT_TOLERANCE and lowers it while it prepares the
   // tables; whoever may stop the run points `stop` at its request.
   TRunContext context;
@@ -136,9 +136,6 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // run a project of its own.
   TH_RunText Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
                    const TH_Options& p_options);
-  // Solve's refusal and log as one text.
-  std::string GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
-                          const TH_Options& p_options);
 
   std::string PickUpBestResult(const TH_numbers& p_rest_sheets, const TH_numbers& p_rest_parts,
                                TH_Schemes& p_schemes, TH_Schemes& p_best_solution);

@@ -78,7 +78,8 @@ inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& 
   TH_Project project;
   TH_Profiles sheets = s.raw_panels_table;
   TH_Profiles parts = s.profiles_table;
-  QCOMPARE(project.GetSolution(-1, true, sheets, parts, s.options), std::string());
+  const TH_RunText prepared = project.Solve(-1, true, sheets, parts, s.options);
+  QCOMPARE(prepared.refusal + prepared.log, std::string());
   make(project);
   s.result = MakeRunResult(project);
   s.result.messages = s.s_solution_message;

@@ -35,7 +35,7 @@ class Driver : public EngineTest {
     p.bCanMirror = false;
     parts.Add(p);
   }
-  std::string Run(int auto_fill = -1) { return project.GetSolution(auto_fill, false, sheets, parts, options); }
+  std::string Run(int auto_fill = -1) { return RunText(project, auto_fill, false, sheets, parts, options); }
   // How many of each part the result cuts.
   std::map<std::string, int> Cut() const {
     std::map<std::string, int> cut;
@@ -56,7 +56,7 @@ TEST_F(Driver, EmptyTablesAndPreparationOnly) {
 
   AddPart("A", Rect(0, 0, 1, 1), 2);
   project.context.tolerance = 0.5;
-  EXPECT_EQ(project.GetSolution(-1, true, sheets, parts, options), "");
+  EXPECT_EQ(RunText(project, -1, true, sheets, parts, options), "");
   // Reset at the start; the kerf offset may lower it after short elements
   // (to a ten-thousandth of the shortest).
   EXPECT_EQ(project.context.tolerance, 0.0001);
@@ -230,7 +230,7 @@ TEST_F(Driver, BenchmarkInstancesGiveValidCompleteResults) {
     ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, items, error, c.part_limit)) << error;
     TH_Project run;
     options.speed = 0;
-    const std::string message = run.GetSolution(-1, false, panels, items, options);
+    const std::string message = RunText(run, -1, false, panels, items, options);
     EXPECT_TRUE(message.empty() || message == ModelCaptions().MSG_DEFICIT_RAW_PANELS) << message;
     ASSERT_GT(run.BestResult.length(), 0);
 

@@ -40,7 +40,7 @@ class Improve : public EngineTest {
     EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, sheets, error)) << error;
     EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, parts, error)) << error;
     Run r;
-    r.message = project.GetSolution(-1, false, sheets, parts, o);
+    r.message = RunText(project, -1, false, sheets, parts, o);
     r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;
@@ -162,7 +162,7 @@ TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
     TH_Profiles s(sheets);
     TH_Profiles p(parts);
     Run r;
-    r.message = project.GetSolution(-1, false, s, p, o);
+    r.message = RunText(project, -1, false, s, p, o);
     r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;

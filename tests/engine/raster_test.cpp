@@ -231,7 +231,7 @@ TEST_F(RasterGrid, PlacerSheetsPassTheIndependentCheck) {
   TH_Project project;
   TH_Profiles s(sheets);
   TH_Profiles p(parts);
-  project.GetSolution(-1, true, s, p, o);
+  RunText(project, -1, true, s, p, o);
   TH_numbers stock;
   TH_numbers wanted;
   TH_Project::GetNumbers(project.sheets, stock, "M");
