@@ -87,6 +87,18 @@ std::vector<std::pair<std::string, TGuidRows>> ByGuid(const TH_Profiles& table) 
   return rows;
 }
 
+// Copies, as the lists' assignments make them (fresh working fields): the
+// layouts, options, tolerance, the tables as read and the report rows.
+void CopyRunState(TRunResult& result, const TH_Project& project) {
+  result.layouts = project.BestResult;
+  result.options = project.option;
+  result.tolerance = project.context.tolerance;
+  result.raw_sheets = project.raw_sheets;
+  result.raw_parts = project.raw_parts;
+  result.sheets = RowsOf(project.sheets);
+  result.parts = RowsOf(project.parts);
+}
+
 }  // namespace
 
 std::vector<std::string> TRunResult::PartOrder() const {
@@ -98,13 +110,7 @@ std::vector<std::string> TRunResult::PartOrder() const {
 
 TRunResult MakeRunResult(const TH_Project& project) {
   TRunResult result;
-  result.layouts = project.BestResult;
-  result.options = project.option;
-  result.tolerance = project.context.tolerance;
-  result.raw_sheets = project.raw_sheets;
-  result.raw_parts = project.raw_parts;
-  result.sheets = RowsOf(project.sheets);
-  result.parts = RowsOf(project.parts);
+  CopyRunState(result, project);
   result.prepared_sheets = project.sheets;
   result.prepared_parts = project.parts;
   RefreshFigures(result);
@@ -113,14 +119,7 @@ TRunResult MakeRunResult(const TH_Project& project) {
 
 TRunResult TakeRunResult(TH_Project&& project) {
   TRunResult result;
-  // Copies, as the lists' assignments make them (fresh working fields).
-  result.layouts = project.BestResult;
-  result.options = project.option;
-  result.tolerance = project.context.tolerance;
-  result.raw_sheets = project.raw_sheets;
-  result.raw_parts = project.raw_parts;
-  result.sheets = RowsOf(project.sheets);
-  result.parts = RowsOf(project.parts);
+  CopyRunState(result, project);
   result.prepared_sheets = std::move(project.sheets);
   result.prepared_parts = std::move(project.parts);
   RefreshFigures(result);
