@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "geometry/drawn_outline.h"
 
 #include <utility>
 
@@ -29,25 +30,26 @@ std::vector<TResultRow> RowsOf(const TH_Profiles& table) {
   return rows;
 }
 
-// The area of a table outline as it would be cut: closed contours without
-// kerf, holes subtracted. Measured at the tolerance the contours need,
-// which is kept for the outlines measured after it, as a run keeps it for
-// the profiles it prepares after one.
-double NetArea(const TH_Profile& row, bool b_sheet, double& tol) {
-  TH_Profile work(row);
-  TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
-  return work.lines_set.length() > 0 ? work.GetArea(tol) : 0.0;
-}
-
-double CachedArea(std::map<std::string, double>& cache, const TH_Profiles& table, const std::string& guid,
-                  bool b_sheet, double& tol) {
-  auto found = cache.find(guid);
+// The net area of a placed profile (or a layout's panel) as drawn: the
+// outline of its row in the table (the first contour, true arcs, no kerf,
+// holes subtracted), kept by GUID; a profile whose GUID no row holds, or
+// whose row draws nothing, is measured on its own placed copy (all its
+// contours), as the views then draw it.
+double DrawnArea(std::map<std::string, double>& cache, const TH_Profiles& table, const TH_Profile& placed) {
+  auto found = cache.find(placed.GUID);
   if (found != cache.end()) return found->second;
-  const TH_Profile* raw = table.Get_with_guid(guid);
-  const double area = raw ? NetArea(*raw, b_sheet, tol) : 0.0;
-  cache.emplace(guid, area);
-  return area;
+  const TH_Profile* row = table.Get_with_guid(placed.GUID);
+  if (row != nullptr && !row->lines_set.polys.empty()) {
+    const TDrawnOutline outline = DrawnOutline(row->lines_set.polys[0]);
+    if (!outline.Empty()) {
+      cache.emplace(placed.GUID, outline.net_area);
+      return outline.net_area;
+    }
+  }
+  std::vector<const TH_ATOM*> atoms;
+  for (const TH_1Poly& poly : placed.lines_set.polys)
+    for (const TH_ATOM& a : poly.atoms) atoms.push_back(&a);
+  return DrawnOutline(atoms).net_area;
 }
 
 TMaterialFigures& FiguresOf(std::vector<TMaterialFigures>& materials, const std::string& material) {
@@ -140,23 +142,21 @@ void AdoptPreparedTables(TRunResult& result, TRunResult&& prepared) {
 }
 
 void RefreshFigures(TRunResult& result) {
-  // The areas are measured for the figures only: their messages are not the
-  // run's, and the tolerance they need is carried from outline to outline
-  // here only, starting from the run's.
-  double tol = result.tolerance;
-
   result.materials.clear();
+  result.layout_figures.clear();
   result.sheets_used = 0;
   result.parts_placed = 0;
   for (const auto& slot : result.layouts.schemes) {
+    result.layout_figures.emplace_back();
     if (!slot) continue;
     const TH_Layout& layout = *slot;
     const int qty = layout.container_profile.Num;
     TMaterialFigures& m = FiguresOf(result.materials, layout.container_profile.Material_type);
-    const double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true, tol);
+    const double sheet_area = DrawnArea(result.sheet_net_area, result.raw_sheets, layout.container_profile);
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles)
-      parts_area += CachedArea(result.part_net_area, result.raw_parts, placed.GUID, false, tol);
+      parts_area += DrawnArea(result.part_net_area, result.raw_parts, placed);
+    result.layout_figures.back() = TLayoutFigures{sheet_area, parts_area, layout.profiles.length(), qty};
     m.sheets += qty;
     m.sheet_area += qty * sheet_area;
     m.parts_area += qty * parts_area;

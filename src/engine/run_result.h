@@ -50,7 +50,8 @@ struct TShortfall {
 };
 
 // The figures of one material. Areas are those of the drawn outlines
-// (closed contours without blade width, holes subtracted).
+// (geometry/drawn_outline.h: closed contours with true arcs, without blade
+// width, holes subtracted), as the window and the cut-sheet report draw them.
 struct TMaterialFigures {
   std::string material;        // the sheets' material type as the layouts hold it
   int sheets = 0;              // sheets cut
@@ -62,6 +63,15 @@ struct TMaterialFigures {
   long long beyond_stock = 0;      // sheets of this material cut beyond their stock
   // Share of the sheets that the parts use, 0 to 1 (0 without a sheet area).
   double Utilisation() const { return sheet_area > 0 ? parts_area / sheet_area : 0; }
+};
+
+// The figures of one layout, for one sheet cut that way (net areas as for
+// the materials' figures).
+struct TLayoutFigures {
+  double sheet_area = 0;  // net area of the sheet
+  double parts_area = 0;  // net area of the parts on it
+  int parts = 0;          // parts on it
+  int sheets = 0;         // sheets cut with this layout (its quantity)
 };
 
 struct TRunResult {
@@ -90,13 +100,14 @@ struct TRunResult {
   TH_Profiles prepared_parts;
 
   // ---- figures, kept up to date by RefreshFigures ----
-  std::vector<TMaterialFigures> materials;  // in the order the layouts first use them
+  std::vector<TMaterialFigures> materials;     // in the order the layouts first use them
+  std::vector<TLayoutFigures> layout_figures;  // one per layout, in layout order
   TShortfall shortfall;
   int sheets_used = 0;
   long long parts_placed = 0;
   long long parts_wanted = 0;  // the run's profile rows' quantities together
-  // Net areas by GUID, measured once each in the order the layouts first
-  // need them.
+  // Net areas by GUID of the tables' rows, measured once each in the order
+  // the layouts first need them.
   std::map<std::string, double> sheet_net_area;
   std::map<std::string, double> part_net_area;
 

@@ -1,9 +1,9 @@
 // Outlines of panels and parts as the window and the cut-sheet report draw
-// them: lines and true circular arcs in drawing units (y up), chained into
-// closed contours where their ends meet as the engine's chaining takes them
-// (IsSamePoint at CHAIN_TOLERANCE), with the exact box, the net area of the
-// true arcs and a point well inside the material for a label. Everything
-// here works on copies, so the window may draw while the engine runs.
+// them: the chains of the drawn outline (geometry/drawn_outline.h: lines and
+// true circular arcs in drawing units, y up) as painter paths, with the exact
+// box, the net area and a point well inside the material for a label.
+// Everything here works on copies, so the window may draw while the engine
+// runs.
 #pragma once
 
 #include <QPainterPath>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/atom.h"
+#include "geometry/drawn_outline.h"
 #include "geometry/pubdata.h"
 #include "model/profile.h"
 

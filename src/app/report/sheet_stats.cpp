@@ -19,12 +19,12 @@ TSheetStats LayoutStats(TOutlineLibrary& library, const TRunResult& result, int 
     stats.width = box.width();
     stats.height = box.height();
   }
-  stats.sheet_area = sheet.shape.net_area;
-  const TOutlineSource parts = PartOutlines(result);
-  for (const TH_Profile& placed : layout.profiles.profiles) {
-    stats.parts_area += library.Placed(parts, placed).shape.net_area;
-    ++stats.parts;
+  if (static_cast<size_t>(index) < result.layout_figures.size()) {
+    const TLayoutFigures& f = result.layout_figures[static_cast<size_t>(index)];
+    stats.sheet_area = f.sheet_area;
+    stats.parts_area = f.parts_area;
   }
+  stats.parts = layout.profiles.length();
   stats.sheets = layout.container_profile.Num;
   return stats;
 }

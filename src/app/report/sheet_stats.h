@@ -29,8 +29,8 @@ struct TSheetStats {
 TOutlineSource PanelOutlines(const TRunResult& result);
 TOutlineSource PartOutlines(const TRunResult& result);
 
-// Layout `index` of the result: the size of its sheet as drawn and the net
-// areas of the drawn outlines (true arcs, no blade width).
+// Layout `index` of the result: the size of its sheet as drawn, and the
+// result's figures of it (the net areas of the drawn outlines).
 TSheetStats LayoutStats(TOutlineLibrary& library, const TRunResult& result, int index);
 
 // The number of each part of a job, by GUID: the parts in the order given

@@ -413,10 +413,12 @@ TRunResult DecodeResult(const TJson& o, const std::string& where) {
   result.raw_parts = DecodeProfiles(Member(o, "profiles", where), Dot(where, "profiles"));
   result.sheets = RowsOf(Member(o, "panel_rows", where), Dot(where, "panel_rows"));
   result.parts = RowsOf(Member(o, "profile_rows", where), Dot(where, "profile_rows"));
+  // The net areas are checked, then measured again from the tables: files
+  // written before the figures measured the drawn outlines hold others.
   const std::string at = Dot(where, "net_areas");
   const TJson& areas = Member(o, "net_areas", where);
-  result.sheet_net_area = AreasOf(Member(areas, "panels", at), Dot(at, "panels"));
-  result.part_net_area = AreasOf(Member(areas, "profiles", at), Dot(at, "profiles"));
+  (void)AreasOf(Member(areas, "panels", at), Dot(at, "panels"));
+  (void)AreasOf(Member(areas, "profiles", at), Dot(at, "profiles"));
   const std::string list = Dot(where, "layouts");
   const std::vector<TJson>& layouts = ListOf(Member(o, "layouts", where), list);
   for (size_t i = 0; i < layouts.size(); ++i)
