@@ -2,8 +2,8 @@
 // sheet counts, the run's messages, the tables as the run read them, and
 // the figures per material (sheets, utilisation, cost, parts not placed,
 // panels used beyond their stock). TH_Project stays the engine's working
-// state; a result is taken from it once a run ends and then lives on its
-// own, edited by hand and saved with the job.
+// state; a result is taken from it once a run ends (engine/run.h) and then
+// lives on its own, edited by hand and saved with the job.
 #pragma once
 
 #include <map>
@@ -119,7 +119,8 @@ struct TRunResult {
 // The result of the project's last run, figures included. The messages are
 // the caller's to set (the run returns them).
 TRunResult MakeRunResult(const TH_Project& project);
-// The same, taking the project's layouts and tables instead of copying them.
+// The same at the end of a run (engine/run.cpp): the prepared tables are
+// taken from the project instead of copied.
 TRunResult TakeRunResult(TH_Project&& project);
 
 // The tables, rows, options and prepared outlines of a preparation (the one
