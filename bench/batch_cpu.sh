@@ -11,7 +11,7 @@
 # from the environment, default 0). PANEL_ROWS and PROFILE_ROWS keep only the
 # first lines of the two lists (`head -N`), for a part of a long instance.
 # callgrind prints the instructions of the process and of
-# TH_Project::GetSolution (inclusive, the calling thread) and an md5 of the
+# TH_Project::Solve, the run (inclusive, the calling thread) and an md5 of the
 # drawings written; clock prints the mean and median task clock (ms) of RUNS
 # runs (default 20), and the means of the user and system time and of the
 # page faults.
@@ -43,8 +43,8 @@ case $mode in
     valgrind --tool=callgrind --callgrind-out-file=cg.out "${run[@]}" > /dev/null 2> cg.err || true
     total=$(grep -o 'refs: *[0-9,]*' cg.err | tr -dc '0-9')
     solution=$(callgrind_annotate --inclusive=yes cg.out 2> /dev/null |
-      awk '/TH_Project::GetSolution/ && $2 ~ /^\(/ {print $1; exit}' | tr -dc '0-9')
-    echo "$name total $total GetSolution $solution drawings $(cat r_*.dxf | md5sum | cut -c1-8)"
+      awk '/TH_Project::Solve\(/ && $2 ~ /^\(/ {print $1; exit}' | tr -dc '0-9')
+    echo "$name total $total run $solution drawings $(cat r_*.dxf | md5sum | cut -c1-8)"
     ;;
   clock)
     runs=${4:-20}

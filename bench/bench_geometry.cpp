@@ -12,6 +12,9 @@
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
 
+// The benchmarks' tolerance, message log and DXF reader's settings.
+static TTestContext ctx;
+
 namespace {
 
 // One polygon of n edges on a circle, shuffled, every fourth edge reversed.
@@ -35,7 +38,7 @@ void BM_FindOneClosed(benchmark::State& state) {
     pool.Copy(start);
     TH_1Poly k;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(pool.FindOneClosed(k, true, Tol(), TestLog()));
+    benchmark::DoNotOptimize(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   }
   state.SetComplexityN(state.range(0));
 }
@@ -60,17 +63,17 @@ TH_1Polys Parts() {
 void BM_StripLoop(benchmark::State& state) {
   const TH_1Polys set = Parts();
   TH_PiecesCutter cutter;
-  for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, Tol());
-  cutter.Sort(Tol());
+  for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, ctx.tol);
+  cutter.Sort(ctx.tol);
   TH_Pieces layout, part;
   long strips = 0;
   for (auto _ : state) {
     for (int k = 0; k + 1 < cutter.length; ++k) {
-      layout.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, -1, Tol());
+      layout.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, -1, ctx.tol);
       layout.SortPieces();
-      part.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, 0, Tol());
+      part.GenPolysPieces(set, cutter.X[k], cutter.X[k + 1], false, 0, ctx.tol);
       part.SortPieces();
-      benchmark::DoNotOptimize(layout.IsCross(part, 30, Tol()));
+      benchmark::DoNotOptimize(layout.IsCross(part, 30, ctx.tol));
       ++strips;
     }
   }
@@ -83,8 +86,8 @@ void BM_CutterGatherSort(benchmark::State& state) {
   TH_PiecesCutter cutter;
   for (auto _ : state) {
     cutter.RemoveAll();
-    for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, Tol());
-    cutter.Sort(Tol());
+    for (const TH_1Poly& p : set.polys) cutter.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, p, true, ctx.tol);
+    cutter.Sort(ctx.tol);
     benchmark::DoNotOptimize(cutter.length);
   }
 }

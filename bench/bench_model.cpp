@@ -17,6 +17,9 @@
 #include "model/profile.h"
 #include "support/test_context.h"
 
+// The benchmarks' tolerance, message log and DXF reader's settings.
+static TTestContext ctx;
+
 namespace {
 
 // A DXF file of n LINE entities forming a closed zigzag band, as a CAD
@@ -55,7 +58,7 @@ void BM_ReadDxfLines(benchmark::State& state) {
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size(file));
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
     benchmark::DoNotOptimize(p.lines_set.length());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -124,7 +127,7 @@ void ReadSplines(benchmark::State& state, const std::string& file) {
   int elements = 0;
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
+    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
     elements = p.lines_set.length() > 0 ? p.lines_set[0].length() : 0;
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -169,7 +172,7 @@ TH_Profile Gear(int n) {
 
 void BM_AreaPart(benchmark::State& state) {
   TH_Profile p = Gear(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(Tol()));
+  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(ctx.tol));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AreaPart)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
@@ -203,7 +206,7 @@ TH_Profile PanelWithHoles(int g) {
 void BM_AreaPanelWithHoles(benchmark::State& state) {
   const int g = static_cast<int>(state.range(0));
   TH_Profile p = PanelWithHoles(g);
-  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(Tol()));
+  for (auto _ : state) benchmark::DoNotOptimize(p.GetArea(ctx.tol));
   state.counters["elements"] = 4 + 20 * g * g;
   state.SetComplexityN(4 + 20 * g * g);
 }

@@ -1,6 +1,6 @@
 // Whole optimisation runs on the benchmark instances: for every instance
 // folder under bench/instances and the speeds 0 and 5, one run of
-// loading the two lists and GetSolution. Besides the time, each run reports
+// loading the two lists and Nest. Besides the time, each run reports
 // as counters: sheets used, the lower bound ceil(total part area / sheet
 // area), utilisation (placed part area / used panel area), parts left
 // uncut, faults found by the independent polygon check, the process's peak
@@ -25,8 +25,7 @@
 #include "../tests/support/bench_instance.h"
 #include "base/globals.h"
 #include "base/user_numtext.h"
-#include "engine/project.h"
-#include "support/test_context.h"
+#include "engine/run.h"
 
 namespace {
 
@@ -100,16 +99,17 @@ void RunInstance(benchmark::State& state, const std::string& name, int speed) {
       state.SkipWithError(error.c_str());
       return;
     }
-    error_text::Clear();
-    TH_Project project;
-    TH_Options options;
-    options.speed = speed;
-    options.order_optimize = true;  // as the shell always sets it
-    message = project.GetSolution(-1, false, panels, parts, options);
+    TRunJob job;
+    job.raw_sheets = panels;
+    job.raw_parts = parts;
+    job.options.speed = speed;
+    job.options.order_optimize = true;  // as the shell always sets it
+    const TRunResult result = Nest(job, TRunContext{});
+    message = result.messages;
 
     state.PauseTiming();
-    check = bench_instance::CheckResult(project.BestResult, panels, parts, 1e-6);
-    digest = ResultDigest(project.BestResult);
+    check = bench_instance::CheckResult(result.layouts, result.raw_sheets, result.raw_parts, 1e-6);
+    digest = ResultDigest(result.layouts);
     left = 0;
     for (const TH_Profile& p : parts.profiles) {
       left += std::max(0, p.Num - (check.cut.count(p.GUID) ? check.cut[p.GUID] : 0));

@@ -12,7 +12,7 @@ process of its own so that the peak memory is that run's, and prints a
 Markdown table: sheets used, the lower bound ceil(total part area / sheet
 area), utilisation (part area over used panel area), parts left uncut,
 faults found by the independent polygon check, the median wall time of the
-runs (loading the lists and GetSolution, in the process) and the peak
+runs (loading the lists and Nest, in the process) and the peak
 resident memory.
 
 With --faithful the first faithful engine (taken from the project's history,

@@ -9,7 +9,6 @@
 
 #include "fuzz_support.h"
 #include "base/user_numtext.h"
-#include "support/test_context.h"
 
 namespace {
 
@@ -59,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteText(fuzz::WorkFolder() / "q.csv", "Part, m, 4, 0, -, part.dxf\r\n");
   fuzz::WriteText(fuzz::WorkFolder() / "default.opt", "[OPTIONS]\r\nSPEED=0\r\n");
   SetDecimalSeparator('.');
-  error_text::Clear();
   const fuzz::InWorkFolder in_folder;
   const int status = RunBatch(args, fuzz::WorkFolder().string(), fuzz::Nowhere(), fuzz::Nowhere(), false);
   fuzz::Check(status >= 0 && status <= 9);

@@ -12,11 +12,15 @@
 #include "fuzz_support.h"
 #include "model/profile_io.h"
 
+// The harness's tolerance, message log and DXF reader's settings: one input
+// (or benchmark) at a time, each resetting what it reads.
+static TTestContext ctx;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   fuzz::ResetWorkFolder();
   SetDecimalSeparator('.');
-  error_text::Clear();
+  ctx.log.Clear();
   const bool b_panels = (data[0] & 1) != 0;
   const std::string list = b_panels ? "panels.csv" : "profiles.csv";
   fuzz::WriteText(fuzz::WorkFolder() / list, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
@@ -30,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const std::string& table_file = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
   TH_Profiles back;
-  if (!table_file.empty() && std::filesystem::exists(table_file)) fuzz::Check(ReadProfileTable(back, table_file, '.', TestLog()));
+  if (!table_file.empty() && std::filesystem::exists(table_file)) fuzz::Check(ReadProfileTable(back, table_file, '.', &ctx.log));
   fuzz::Check(back.length() == table.length());
   for (int i = 0; i < table.length(); ++i) fuzz::Check(back[i].Num == table[i].Num);
   return 0;

@@ -17,6 +17,10 @@
 #include "model/profile.h"
 #include "support/test_context.h"
 
+// The harness's tolerance, message log and DXF reader's settings: one input
+// (or benchmark) at a time, each resetting what it reads.
+static TTestContext ctx;
+
 namespace {
 
 void Check(bool condition) {
@@ -37,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(InputFile(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  SetTolerance(DEFAULT_TOLERANCE);
-  error_text::Clear();
+  ctx.tol = DEFAULT_TOLERANCE;
+  ctx.log.Clear();
   // The last byte decides whether BLOCKS sections are read, so both ways get fuzzed.
-  test_context::DxfRead().ignore_blocks_sections = size == 0 || (data[size - 1] & 1) == 0;
+  ctx.dxf_read.ignore_blocks_sections = size == 0 || (data[size - 1] & 1) == 0;
   // Reading and preparing a drawing takes time in proportion to its elements;
   // the program's limit of a million lets a few hundred bytes of block arrays
   // run for minutes under the sanitizers. A lower limit keeps every input
   // within the fuzzer's time limit and still crosses it often.
-  test_context::DxfRead().max_elements = 20000;
+  ctx.dxf_read.max_elements = 20000;
 
   TH_Profile p;
   p.lines_set.AddPoly(TH_1Poly());
@@ -56,17 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool ok = false;
   try {
-    ok = p.ReadDXFFile(true, InputFile(), test_context::DxfRead(), TestLog());
+    ok = p.ReadDXFFile(true, InputFile(), ctx.dxf_read, &ctx.log);
   } catch (const EConvertError&) {
     Check(unchanged());
     return 0;
   }
   if (!ok) {
     Check(unchanged());
-    Check(!error_text::Get().empty());
+    Check(!ctx.log.Text().empty());
     return 0;
   }
-  Check(error_text::Get().empty());
+  Check(ctx.log.Text().empty());
   Check(p.lines_set.length() <= 1);
   if (p.lines_set.length() == 0) return 0;
   Check(p.lines_set[0].length() > 0);
@@ -83,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Prepare it as a run does (blade width 1) and as the views draw it.
   TH_Profile real;
-  double tol = Tol();
-  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
-  SetTolerance(tol);
-  (void)real.GetArea(Tol());
+  double tol = ctx.tol;
+  real.lines_set.GenRealRawProfile(false, 1, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
+  ctx.tol = tol;
+  (void)real.GetArea(ctx.tol);
   if (real.lines_set.length() > 0) real.Gen_hold_data();
   TH_1Polys view;
-  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  view.GenRealRawProfile(true, 0, p.lines_set, false, DISPLAY_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   return 0;
 }

@@ -19,13 +19,17 @@
 
 #include "base/captions.h"
 #include "base/user_numtext.h"
-#include "engine/project.h"
+#include "engine/run.h"
 #include "model/outline_clean.h"
 #include "fuzz_support.h"
 #include "output/export.h"
 #include "output/export_check.h"
 #include "output/reports.h"
 #include "support/test_context.h"
+
+// The harness's tolerance, message log and DXF reader's settings: one input
+// (or benchmark) at a time, each resetting what it reads.
+static TTestContext ctx;
 
 namespace {
 
@@ -39,13 +43,13 @@ int Elements(const TH_Profile& p) {
 // when it is prepared): otherwise its table outline, which the drawings show,
 // holds more than the engine placed.
 bool Closes(const TH_Profile& p, bool b_sheet) {
-  error_text::Clear();
+  ctx.log.Clear();
   TH_1Polys raw(p.lines_set);
   TH_1Polys real;
-  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
-  const bool closes = real.length() > 0 && error_text::Get().empty();
-  error_text::Clear();
-  SetTolerance(DEFAULT_TOLERANCE);
+  real.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
+  const bool closes = real.length() > 0 && ctx.log.Text().empty();
+  ctx.log.Clear();
+  ctx.tol = DEFAULT_TOLERANCE;
   return closes;
 }
 
@@ -65,7 +69,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string(), test_context::DxfRead(), TestLog())) return false;
+    if (!row.ReadDXFFile(b_sheet, file.string(), ctx.dxf_read, &ctx.log)) return false;
     // As an import does: spurs cleaned, outlines of no area refused.
     if (!CleanOutlineAfterReading(row.lines_set, DEFAULT_TOLERANCE).empty()) return false;
   } catch (const std::exception&) {
@@ -87,7 +91,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   SetDecimalSeparator('.');
-  error_text::Clear();
+  ctx.log.Clear();
 
   TH_Options options;
   options.speed = 0;
@@ -105,10 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool workshop_sized = WorkshopSized(sheets[0]) && WorkshopSized(parts[0]) && Closes(sheets[0], true) &&
                               Closes(parts[0], false);
 
-  TH_Project project;
-  (void)project.GetSolution(-1, false, sheets, parts, options);
-  const std::string fault = CheckResultBeforeExport(project.BestResult, project.raw_sheets, project.raw_parts);
-  const bool sound = fault.empty();
+  TRunJob job;
+  job.raw_sheets = std::move(sheets);
+  job.raw_parts = std::move(parts);
+  job.options = options;
+  const TRunResult result = Nest(job, TRunContext{});
+  const bool sound = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts).empty();
   static const bool strict = [] {
     const char* value = std::getenv("TESSOR_FUZZ_STRICT");
     return value != nullptr && std::string(value) == "1";
@@ -117,9 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (strict && workshop_sized) fuzz::Check(sound);
 
   if (sound)
-    for (int i = 0; i < project.BestResult.length(); ++i)
-      (void)LayoutDXFText(*project.BestResult[i], true, project.raw_sheets, project.raw_parts);
-  const TRunResult result = MakeRunResult(project);
+    for (int i = 0; i < result.layouts.length(); ++i)
+      (void)LayoutDXFText(*result.layouts[i], true, result.raw_sheets, result.raw_parts);
   const TH_Caption_List captions;
   std::vector<std::string> lines;
   report_summary(result, lines, captions);

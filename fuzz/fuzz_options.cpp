@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 
-#include "support/test_context.h"
 #include "base/user_numtext.h"
 #include "fuzz_support.h"
 
@@ -32,7 +31,6 @@ bool ReadAndWrite(const std::filesystem::path& from, const std::filesystem::path
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path& folder = fuzz::WorkFolder();
   SetDecimalSeparator('.');
-  error_text::Clear();
   fuzz::WriteText(folder / "default.opt", std::string_view(reinterpret_cast<const char*>(data), size));
   if (!ReadAndWrite(folder / "default.opt", folder / "first.opt")) return 0;
   fuzz::Check(ReadAndWrite(folder / "first.opt", folder / "second.opt"));

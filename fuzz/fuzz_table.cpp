@@ -18,6 +18,10 @@
 #include "model/profile_io.h"
 #include "fuzz_support.h"
 
+// The harness's tolerance, message log and DXF reader's settings: one input
+// (or benchmark) at a time, each resetting what it reads.
+static TTestContext ctx;
+
 namespace {
 
 void Check(bool condition) {
@@ -44,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The first byte picks the decimal separator, so both forms get fuzzed.
   const char sep = size > 0 && (data[0] & 1) ? ',' : sep;
-  error_text::Clear();
+  ctx.log.Clear();
 
   TH_Profiles table;
   // A table holding a quantity below 0 or beyond a count is refused whole.
-  if (!ReadProfileTable(table, input, sep, TestLog())) {
-    Check(table.length() == 0 && !error_text::Get().empty());
+  if (!ReadProfileTable(table, input, sep, &ctx.log)) {
+    Check(table.length() == 0 && !ctx.log.Text().empty());
     return 0;
   }
   std::filesystem::remove(first);
@@ -57,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(SaveProfileTable(table, first, sep));
 
   TH_Profiles back;
-  Check(ReadProfileTable(back, first, sep, TestLog()));
+  Check(ReadProfileTable(back, first, sep, &ctx.log));
   Check(back.length() == table.length());
   for (int i = 0; i < table.length(); ++i) {
     Check(back[i].Num == table[i].Num);
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(SaveProfileTable(back, second, sep));
   TH_Profiles again;
-  Check(ReadProfileTable(again, second, sep, TestLog()));
+  Check(ReadProfileTable(again, second, sep, &ctx.log));
   Check(again.length() == back.length());
   for (int i = 0; i < back.length(); ++i) {
     Check(Elements(again[i]) == Elements(back[i]));

@@ -1,10 +1,9 @@
 #!/usr/bin/python3
 """Fails when a core layer includes what belongs to a layer above it or to the shell.
 
-geometry, model and engine paint nothing and write no DXF: painting lives in
-render, DXF writing in output. They also read no user's decimal separator
-(base/user_numtext.h is the shell's); they take it as a parameter. No layer
-below render includes render's headers.
+geometry, model and engine write no DXF: DXF writing lives in output. They
+also read no user's decimal separator (base/user_numtext.h is the shell's);
+they take it as a parameter.
 
 Usage: layer_includes.py SOURCE_DIR [--self-test]
 """
@@ -14,8 +13,7 @@ import sys
 import tempfile
 
 RULES = [
-    (("geometry", "model", "engine"), ("base/canvas.h", "base/dxfout.h", "base/user_numtext.h")),
-    (("base", "geometry", "model", "engine", "output"), ("render/",)),
+    (("geometry", "model", "engine"), ("base/dxfout.h", "base/user_numtext.h")),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
@@ -43,9 +41,10 @@ def self_test():
         (src / "geometry" / "a.h").write_text('#include "base/numtext.h"\n')
         (src / "output" / "b.cpp").write_text('#include "base/dxfout.h"\n')
         assert violations(src) == [], violations(src)
-        (src / "geometry" / "c.cpp").write_text('  #  include "base/canvas.h"\n')
-        (src / "output" / "d.cpp").write_text('#include "render/paint.h"\n')
-        assert violations(src) == ["geometry/c.cpp includes base/canvas.h", "output/d.cpp includes render/paint.h"], \
+        (src / "geometry" / "c.cpp").write_text('  #  include "base/dxfout.h"\n')
+        (src / "engine" / "d.cpp").parent.mkdir()
+        (src / "engine" / "d.cpp").write_text('#include "base/user_numtext.h"\n')
+        assert violations(src) == ["geometry/c.cpp includes base/dxfout.h", "engine/d.cpp includes base/user_numtext.h"], \
             violations(src)
 
 

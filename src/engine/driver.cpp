@@ -138,8 +138,8 @@ std::string TH_Project::NestMaterial(const std::string& t, const TH_numbers& S_t
   return PickUpBestResult(S_t, P_t, schemes, plan);
 }
 
-std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets,
-                                    TH_Profiles& p_raw_parts, const TH_Options& p_options) {
+TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
+                             const TH_Options& p_options) {
   std::string R;
   const bool auto_fill = n_auto_fill >= 0 && n_auto_fill < BestResult.length();
 
@@ -163,7 +163,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
 
   auto finish = [&] {
     b_leave_out_parts = true;
-    return R + Log().Text();
+    return TH_RunText{R, Log().Text()};
   };
 
   if (p_raw_sheets.length() == 0) {

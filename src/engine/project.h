@@ -100,6 +100,12 @@ struct TH_Progress {
   double seconds = 0;
 };
 
+// What a run says: why it did not run (empty when it ran) and its messages.
+struct TH_RunText {
+  std::string refusal;
+  std::string log;
+};
+
 // How the improvement phase of a run ended.
 struct TH_SearchOutcome {
   bool time_reached = false;  // the search time cut the phase short
@@ -120,12 +126,12 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   TH_Profiles raw_sheets;
   TH_Schemes schemes;
   TH_Schemes BestResult;
-  // Optional progress report, called on the thread that runs GetSolution:
+  // Optional progress report, called on the thread that runs Solve:
   // at the start and end of every panel and after every generation.
   std::function<void(const TH_Progress&)> on_progress;
   // The state of the running search as the callback receives it.
   TH_Progress run_progress;
-  // The run's tolerance, stop request and message log. GetSolution sets the
+  // The run's tolerance, stop request and message log. Solve sets the
   // tolerance to DEFAULT_TOLERANCE and lowers it while it prepares the
   // tables; whoever may stop the run points `stop` at its request.
   TRunContext context;
@@ -138,15 +144,15 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
 
   void removeall();
   void copy(const TH_Project& p_project);
-  void TEST_AddPart(const TH_Profile& p_part) { parts.Add(p_part); }
-  void TEST_AddSheet(const TH_Profile& p_sheet) { sheets.Add(p_sheet); }
 
   static void GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers, const std::string& m_mat_type);
   std::string ImportData(bool b_sheets, const TH_Profiles& p_list);
   // The run: a full optimisation (n_auto_fill -1), the completion of one
   // layout of BestResult (its index), or only the preparation (b_initial).
-  std::string GetSolution(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
-                          const TH_Options& p_options);
+  // Outside the engine a run goes through engine/run.h, which gives every
+  // run a project of its own.
+  TH_RunText Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw_sheets, TH_Profiles& p_raw_parts,
+                   const TH_Options& p_options);
 
   std::string PickUpBestResult(const TH_numbers& p_rest_sheets, const TH_numbers& p_rest_parts,
                                TH_Schemes& p_schemes, TH_Schemes& p_best_solution);

@@ -4,7 +4,9 @@
 
 #include "base/globals.h"
 #include "base/numtext.h"
-#include "model/outline_clean.h"
+#include "geometry/drawn_outline.h"
+
+#include <utility>
 
 namespace {
 
@@ -30,28 +32,26 @@ std::vector<TResultRow> RowsOf(const TH_Profiles& table) {
   return rows;
 }
 
-// The area of a table outline as it would be cut: closed contours without
-// kerf, holes subtracted. Measured at the tolerance the contours need,
-// which is kept for the outlines measured after it, as a run keeps it for
-// the profiles it prepares after one.
-double NetArea(const TH_Profile& row, bool b_sheet, double& tol) {
-  // Arcs as arcs where the outline chains; the prepared outline's area
-  // (arcs as their tangent pieces, a little larger) only where it does not.
-  if (const std::optional<double> area = TrueOutlineArea(row.lines_set, tol)) return *area;
-  TH_Profile work(row);
-  TH_1Polys raw(row.lines_set);
-  work.lines_set.GenRealRawProfile(b_sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
-  return work.lines_set.length() > 0 ? work.GetArea(tol) : 0.0;
-}
-
-double CachedArea(std::map<std::string, double>& cache, const TH_Profiles& table, const std::string& guid,
-                  bool b_sheet, double& tol) {
-  auto found = cache.find(guid);
+// The net area of a placed profile (or a layout's panel) as drawn: the
+// outline of its row in the table (the first contour, true arcs, no kerf,
+// holes subtracted), kept by GUID; a profile whose GUID no row holds, or
+// whose row draws nothing, is measured on its own placed copy (all its
+// contours), as the views then draw it.
+double DrawnArea(std::map<std::string, double>& cache, const TH_Profiles& table, const TH_Profile& placed) {
+  auto found = cache.find(placed.GUID);
   if (found != cache.end()) return found->second;
-  const TH_Profile* raw = table.Get_with_guid(guid);
-  const double area = raw ? NetArea(*raw, b_sheet, tol) : 0.0;
-  cache.emplace(guid, area);
-  return area;
+  const TH_Profile* row = table.Get_with_guid(placed.GUID);
+  if (row != nullptr && !row->lines_set.polys.empty()) {
+    const TDrawnOutline outline = DrawnOutline(row->lines_set.polys[0]);
+    if (!outline.Empty()) {
+      cache.emplace(placed.GUID, outline.net_area);
+      return outline.net_area;
+    }
+  }
+  std::vector<const TH_ATOM*> atoms;
+  for (const TH_1Poly& poly : placed.lines_set.polys)
+    for (const TH_ATOM& a : poly.atoms) atoms.push_back(&a);
+  return DrawnOutline(atoms).net_area;
 }
 
 TMaterialFigures& FiguresOf(std::vector<TMaterialFigures>& materials, const std::string& material) {
@@ -91,6 +91,30 @@ std::vector<std::pair<std::string, TGuidRows>> ByGuid(const TH_Profiles& table) 
   return rows;
 }
 
+// Copies, as the lists' assignments make them (fresh working fields): the
+// layouts, options, tolerance, the tables as read and the report rows.
+void CopyRunState(TRunResult& result, const TH_Project& project) {
+  result.layouts = project.BestResult;
+  result.options = project.option;
+  result.tolerance = project.context.tolerance;
+  result.search = project.SearchOutcome();
+  result.raw_sheets = project.raw_sheets;
+  result.raw_parts = project.raw_parts;
+  result.sheets = RowsOf(project.sheets);
+  result.parts = RowsOf(project.parts);
+}
+
+// The reports give each row the area of its table outline as drawn (arcs as
+// arcs), the one the figures use, not its prepared outline's.
+void TrueRowAreas(TRunResult& result) {
+  for (TResultRow& row : result.sheets)
+    if (const TH_Profile* drawn = result.raw_sheets.Get_with_guid(row.GUID))
+      row.Area = DrawnArea(result.sheet_net_area, result.raw_sheets, *drawn);
+  for (TResultRow& row : result.parts)
+    if (const TH_Profile* drawn = result.raw_parts.Get_with_guid(row.GUID))
+      row.Area = DrawnArea(result.part_net_area, result.raw_parts, *drawn);
+}
+
 }  // namespace
 
 std::vector<std::string> TRunResult::PartOrder() const {
@@ -102,50 +126,54 @@ std::vector<std::string> TRunResult::PartOrder() const {
 
 TRunResult MakeRunResult(const TH_Project& project) {
   TRunResult result;
-  result.layouts = project.BestResult;
-  AdoptPreparedTables(result, project);
+  CopyRunState(result, project);
+  result.prepared_sheets = project.sheets;
+  result.prepared_parts = project.parts;
+  TrueRowAreas(result);
   RefreshFigures(result);
   return result;
 }
 
-void AdoptPreparedTables(TRunResult& result, const TH_Project& project) {
-  result.options = project.option;
-  result.tolerance = project.context.tolerance;
-  result.raw_sheets = project.raw_sheets;
-  result.raw_parts = project.raw_parts;
-  result.sheets = RowsOf(project.sheets);
-  result.parts = RowsOf(project.parts);
+TRunResult TakeRunResult(TH_Project&& project) {
+  TRunResult result;
+  CopyRunState(result, project);
+  result.prepared_sheets = std::move(project.sheets);
+  result.prepared_parts = std::move(project.parts);
+  TrueRowAreas(result);
+  RefreshFigures(result);
+  return result;
+}
+
+void AdoptPreparedTables(TRunResult& result, TRunResult&& prepared) {
+  result.options = prepared.options;
+  result.tolerance = prepared.tolerance;
+  result.raw_sheets = std::move(prepared.raw_sheets);
+  result.raw_parts = std::move(prepared.raw_parts);
+  result.sheets = std::move(prepared.sheets);
+  result.parts = std::move(prepared.parts);
+  result.prepared_sheets = std::move(prepared.prepared_sheets);
+  result.prepared_parts = std::move(prepared.prepared_parts);
   result.sheet_net_area.clear();
   result.part_net_area.clear();
-  // The reports give each row's true area (that of its table outline, arcs
-  // as arcs), the one the figures use, not its prepared outline's.
-  double tol = result.tolerance;
-  for (TResultRow& row : result.sheets)
-    if (result.raw_sheets.Get_with_guid(row.GUID) != nullptr)
-      row.Area = CachedArea(result.sheet_net_area, result.raw_sheets, row.GUID, true, tol);
-  for (TResultRow& row : result.parts)
-    if (result.raw_parts.Get_with_guid(row.GUID) != nullptr)
-      row.Area = CachedArea(result.part_net_area, result.raw_parts, row.GUID, false, tol);
+  TrueRowAreas(result);
 }
 
 void RefreshFigures(TRunResult& result) {
-  // The areas are measured for the figures only: their messages are not the
-  // run's, and the tolerance they need is carried from outline to outline
-  // here only, starting from the run's.
-  double tol = result.tolerance;
-
   result.materials.clear();
+  result.layout_figures.clear();
   result.sheets_used = 0;
   result.parts_placed = 0;
   for (const auto& slot : result.layouts.schemes) {
+    result.layout_figures.emplace_back();
     if (!slot) continue;
     const TH_Layout& layout = *slot;
     const int qty = layout.container_profile.Num;
     TMaterialFigures& m = FiguresOf(result.materials, layout.container_profile.Material_type);
-    const double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true, tol);
+    const double sheet_area = DrawnArea(result.sheet_net_area, result.raw_sheets, layout.container_profile);
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles)
-      parts_area += CachedArea(result.part_net_area, result.raw_parts, placed.GUID, false, tol);
+      parts_area += DrawnArea(result.part_net_area, result.raw_parts, placed);
+    result.layout_figures.back() = TLayoutFigures{sheet_area, parts_area, layout.profiles.length(), qty};
     m.sheets += qty;
     m.sheet_area += qty * sheet_area;
     m.parts_area += qty * parts_area;

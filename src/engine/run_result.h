@@ -2,8 +2,8 @@
 // sheet counts, the run's messages, the tables as the run read them, and
 // the figures per material (sheets, utilisation, cost, parts not placed,
 // panels used beyond their stock). TH_Project stays the engine's working
-// state; a result is taken from it once a run ends and then lives on its
-// own, edited by hand and saved with the job.
+// state; a result is taken from it once a run ends (engine/run.h) and then
+// lives on its own, edited by hand and saved with the job.
 #pragma once
 
 #include <map>
@@ -50,7 +50,8 @@ struct TShortfall {
 };
 
 // The figures of one material. Areas are those of the drawn outlines
-// (closed contours without blade width, holes subtracted).
+// (geometry/drawn_outline.h: closed contours with true arcs, without blade
+// width, holes subtracted), as the window and the cut-sheet report draw them.
 struct TMaterialFigures {
   std::string material;        // the sheets' material type as the layouts hold it
   int sheets = 0;              // sheets cut
@@ -64,13 +65,29 @@ struct TMaterialFigures {
   double Utilisation() const { return sheet_area > 0 ? parts_area / sheet_area : 0; }
 };
 
+// The figures of one layout, for one sheet cut that way (net areas as for
+// the materials' figures).
+struct TLayoutFigures {
+  double sheet_area = 0;  // net area of the sheet
+  double parts_area = 0;  // net area of the parts on it
+  int parts = 0;          // parts on it
+  int sheets = 0;         // sheets cut with this layout (its quantity)
+};
+
 struct TRunResult {
   TH_Schemes layouts;    // a layout's count is its container's Num
-  std::string messages;  // the run's text (the engine's refusals and notes)
+  // Why the run did not run (an empty table, an outline that could not be
+  // prepared); empty when it ran.
+  std::vector<std::string> refusals;
+  std::string log;       // the run's messages (parts left out, the selection's notes, the search's end)
+  std::string messages;  // the text shown and kept with the job: the refusal, then the log
   TH_Options options;    // as the run used them (the blade width in the reports)
   // The tolerance the run's outlines were prepared at: the export writes and
   // the figures measure at it.
   double tolerance = DEFAULT_TOLERANCE;
+  // How the run's search after the method ended (whether a stop reached the
+  // method, when the plan kept was found).
+  TH_SearchOutcome search;
   // The tables' rows as the run read them: the true outlines that the
   // export and the offcuts draw, found by GUID.
   TH_Profiles raw_sheets;
@@ -79,15 +96,21 @@ struct TRunResult {
   // numbers the parts.
   std::vector<TResultRow> sheets;
   std::vector<TResultRow> parts;
+  // The tables as the run prepared them (blade width applied, in table
+  // order): what a hand edit places copies of. Not kept in job files: a hand
+  // edit prepares the tables again first.
+  TH_Profiles prepared_sheets;
+  TH_Profiles prepared_parts;
 
   // ---- figures, kept up to date by RefreshFigures ----
-  std::vector<TMaterialFigures> materials;  // in the order the layouts first use them
+  std::vector<TMaterialFigures> materials;     // in the order the layouts first use them
+  std::vector<TLayoutFigures> layout_figures;  // one per layout, in layout order
   TShortfall shortfall;
   int sheets_used = 0;
   long long parts_placed = 0;
   long long parts_wanted = 0;  // the run's profile rows' quantities together
-  // Net areas by GUID, measured once each in the order the layouts first
-  // need them.
+  // Net areas by GUID of the tables' rows, measured once each in the order
+  // the layouts first need them.
   std::map<std::string, double> sheet_net_area;
   std::map<std::string, double> part_net_area;
 
@@ -99,11 +122,14 @@ struct TRunResult {
 // The result of the project's last run, figures included. The messages are
 // the caller's to set (the run returns them).
 TRunResult MakeRunResult(const TH_Project& project);
+// The same at the end of a run (engine/run.cpp): the prepared tables are
+// taken from the project instead of copied.
+TRunResult TakeRunResult(TH_Project&& project);
 
-// The tables, rows and options of a project that was just prepared (the
-// preparation before a part or a layout is added by hand): the result's
-// outlines and report rows then follow the tables as they are now.
-void AdoptPreparedTables(TRunResult& result, const TH_Project& project);
+// The tables, rows, options and prepared outlines of a preparation (the one
+// before a part or a layout is added by hand): the result's outlines and
+// report rows then follow the tables as they are now; its layouts stay.
+void AdoptPreparedTables(TRunResult& result, TRunResult&& prepared);
 
 // Recomputes every figure from the layouts and tables: after a run, after
 // a hand edit, after the result was read back. The tolerance and the

@@ -46,7 +46,7 @@ void TH_ChainPool::Build() {
       max_abs = std::max(max_abs, std::max(std::fabs(p->X), std::fabs(p->Y)));
     }
   }
-  const double reach = std::sqrt(20.0) * tol_;
+  const double reach = SamePointReach(tol_);
   cell_ = std::max(2 * reach, max_abs / 1099511627776.0 /* 2^40 */);
   if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
 

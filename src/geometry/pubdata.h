@@ -36,6 +36,8 @@ inline double GetDistance(const TH_XPOINT& pt1, const TH_XPOINT& pt2) {
 }
 // Squared distance at most 20 * tol^2.
 bool IsSamePoint(const TH_XPOINT& pt1, const TH_XPOINT& pt2, double tol);
+// How far apart two points IsSamePoint takes as one may lie: sqrt(20) tol.
+inline double SamePointReach(double tol) { return 4.47213595499958 * tol; }
 // Direction of pt_from -> pt_to in [0, 2 pi).
 double GetLineAngle(const TH_XPOINT& pt_from, const TH_XPOINT& pt_to, double tol);
 // Counter-clockwise turn from direction b1->b2 to direction a1->a2, in [0, 2 pi).

@@ -43,7 +43,7 @@ void Key(TMainForm& form, int key, Qt::KeyboardModifiers modifiers = {}) {
 }
 
 // A window on the small job with two layouts built by hand (TwoLayouts).
-std::unique_ptr<TMainForm> LayoutWindow(TLayoutServices& services, const TGuiTempDir& dir) {
+std::unique_ptr<TMainForm> LayoutWindow(TLayoutServices& services, const TTempDir& dir) {
   auto form = StartWindow(services, dir.str(), LayoutJob(dir));
   LoadResult(*form, TwoLayouts);
   form->shell.ClearHistory(true);  // as a job just opened
@@ -59,7 +59,7 @@ class GuiEditTest : public QObject {
   // layout shown picked up, and the drop places it by the usual rules; Cut
   // also deletes the selected part. Without a selection nothing is copied.
   void cutCopyAndPasteAPart() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
@@ -95,7 +95,7 @@ class GuiEditTest : public QObject {
   // Keyboard edits and a table edit, undone through the menu back to the
   // exact start and redone with Ctrl+Y to the exact end.
   void undoAndRedoWalkBackToTheStartAndForwardToTheEnd() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
@@ -154,7 +154,7 @@ class GuiEditTest : public QObject {
   // A part of another material is dropped on the sheet only when the user
   // says yes; no leaves everything as it was.
   void aDropOnASheetOfAnotherMaterialAsksFirst() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
@@ -184,7 +184,7 @@ class GuiEditTest : public QObject {
   // Unsaved work: closing, and a run over hand-edited layouts, ask first;
   // Cancel changes nothing, Discard goes on.
   void closingAndRunningAskBeforeUnsavedWorkIsLost() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
@@ -203,7 +203,7 @@ class GuiEditTest : public QObject {
     QVERIFY2(services.save_questions.back().find("edited by hand") != std::string::npos,
              services.save_questions.back().c_str());
     QCOMPARE(StateText(s), edited);
-    QCOMPARE(GuiReadFile(dir / "default.opt"), std::string("[OPTIONS]\r\nSEARCH_SECONDS=0\r\n"));  // the exit did not run
+    QCOMPARE(ReadFile(dir / "default.opt"), std::string("[OPTIONS]\r\nSEARCH_SECONDS=0\r\n"));  // the exit did not run
 
     // Save with no job file asks for one; cancelling that keeps the window.
     services.save_answer = TSaveAnswer::Save;
@@ -216,7 +216,7 @@ class GuiEditTest : public QObject {
   }
 
   void aRecentJobThatIsGoneIsTakenOffWithAMessage() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str());
     form->shell.recent_jobs = {dir / "gone.tpj"};
@@ -232,7 +232,7 @@ class GuiEditTest : public QObject {
   // Save as, then open in another window: the same tables, settings and
   // layouts, the job's name in the title, nothing modified.
   void aSavedJobOpensAsItWasSaved() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
@@ -248,11 +248,11 @@ class GuiEditTest : public QObject {
     QCOMPARE(form->windowTitle().left(11), QString("cut.tpj[*] "));
     QCOMPARE(form->shell.recent_jobs.front(), dir / "cut.tpj");
 
-    TGuiTempDir other_dir;
+    TTempDir other_dir;
     TLayoutServices other_services;
     auto other = StartWindow(other_services, other_dir.str());
     // A damaged job is refused with the reason and changes nothing.
-    GuiWriteFile(dir / "damaged.tpj", GuiReadFile(dir / "cut.tpj").substr(0, 200));
+    WriteFile(dir / "damaged.tpj", ReadFile(dir / "cut.tpj").substr(0, 200));
     const std::string empty = StateText(other->shell);
     QVERIFY(!other->OpenJobFile(dir / "damaged.tpj"));
     QVERIFY2(other_services.messages.back().find("cannot be opened") != std::string::npos,

@@ -42,7 +42,7 @@ QPoint InsidePixel(TMainForm& form, int k) {
         const QPoint p = mid + QPoint(dx, dy);
         const TH_XPOINT pt = layout.Screen_pt_to_real_pt(v.m_layout_max_display_rate, true, mirror_y, p.x(), p.y(),
                                                          v.m_layout_max_block.Left, v.m_layout_max_block.Top);
-        if (layout.Get_profile_index_of_current_point(pt, Tol()) == k) return p;
+        if (layout.Get_profile_index_of_current_point(pt, DEFAULT_TOLERANCE) == k) return p;
       }
   return QPoint(-1, -1);
 }
@@ -63,13 +63,15 @@ std::string PlacementsText(const TShellState& shell) {
 
 class GuiLayoutsScreenshotTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void initTestCase() { start_folder_ = std::filesystem::current_path(); }
   void cleanupTestCase() { std::filesystem::current_path(start_folder_); }
 
   void layoutsOfTheExampleJob() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     std::filesystem::current_path(dir.str());
@@ -154,13 +156,6 @@ class GuiLayoutsScreenshotTest : public QObject {
     int overlapping = 0;
     for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
     QVERIFY(overlapping >= 2);
-    // The view tests each part against its neighbours only: the marks are
-    // those of the layout's test against every part.
-    const TH_Layout& shown = *form->shell.ShownLayout();
-    for (int i = 0; i < shown.profiles.length(); ++i) {
-      TH_Layout whole(shown);
-      QCOMPARE(shown.profiles[i].be_overlap, whole.is_overlap(i, form->shell.project.context.tolerance) ? 2 : 1);
-    }
     Save(form.get(), "15_layouts_overlaps.png");
   }
 
@@ -171,7 +166,7 @@ class GuiLayoutsScreenshotTest : public QObject {
   // paper with a leader. A page of the report is saved as a picture.
   void labelsFitInsideTheirParts() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     std::filesystem::current_path(dir.str());

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/gui/layout_view.h"
-#include "app/gui/qt_canvas.h"
+#include "app/gui/qt_color.h"
 #include "gui_support.h"
 
 // Runs each of the window's dialogs modally and answers it with the next
@@ -32,13 +32,13 @@ class TLayoutServices : public TScriptedServices {
 };
 
 // The start folder: a 2440 x 1220 steel sheet drawn from (100, 50), five of
-// them; "Part A", a 400 x 300 rectangle, ten wanted; "L" (GuiLDxf), four.
-inline std::vector<std::string> LayoutJob(const TGuiTempDir& dir) {
-  GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(100, 50, 2440, 1220));
-  GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 400, 300));
-  GuiWriteFile(dir / "l.dxf", GuiLDxf());
-  GuiWriteFile(dir / "panels.csv", "Sheet 2440, steel, 5, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
-  GuiWriteFile(dir / "profiles.csv",
+// them; "Part A", a 400 x 300 rectangle, ten wanted; "L" (LDxf), four.
+inline std::vector<std::string> LayoutJob(const TTempDir& dir) {
+  WriteFile(dir / "sheet.dxf", RectDxf(100, 50, 2440, 1220));
+  WriteFile(dir / "a.dxf", RectDxf(0, 0, 400, 300));
+  WriteFile(dir / "l.dxf", LDxf());
+  WriteFile(dir / "panels.csv", "Sheet 2440, steel, 5, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
+  WriteFile(dir / "profiles.csv",
                "Part A, steel, 10, 0, c, " + (dir / "a.dxf") + "\nL, steel, 4, 0, c, " + (dir / "l.dxf") + "\n");
   return {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")};
 }
@@ -75,9 +75,14 @@ inline void TwoLayouts(TH_Project& p) {
 inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& make) {
   TShellState& s = form.shell;
   QVERIFY(s.ReadOptions().empty());
-  QCOMPARE(s.project.GetSolution(-1, true, s.raw_panels_table, s.profiles_table, s.options), std::string());
-  s.project.BestResult.Removeall();
-  make(s.project);
+  TH_Project project;
+  TH_Profiles sheets = s.raw_panels_table;
+  TH_Profiles parts = s.profiles_table;
+  const TH_RunText prepared = project.Solve(-1, true, sheets, parts, s.options);
+  QCOMPARE(prepared.refusal + prepared.log, std::string());
+  make(project);
+  s.result = MakeRunResult(project);
+  s.result.messages = s.s_solution_message;
   form.PaintBoxLayout->setFixedSize(872, 501);
   // The window as large as the view needs (its tabs would scroll otherwise).
   form.resize(1400, 820);

@@ -75,6 +75,8 @@ constexpr double kDeg = PI / 180;
 
 class GuiLayoutsTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
   void cleanup() { GuiResetGlobals(); }
@@ -83,7 +85,7 @@ class GuiLayoutsTest : public QObject {
   // 866/2440 and 495/1220, the panel's lower left corner is on pixel
   // (0, 497); the pointer there reads as the panel's smallest x and y.
   void viewFitsThePanelAndReadsThePointer() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     form->shell.display.color_edge_raw_panel = 0x00FF00;
@@ -118,7 +120,7 @@ class GuiLayoutsTest : public QObject {
   // on empty panel area clears it; a second click on the selected one picks
   // it up, and the picked-up profile is drawn as a ghost only.
   void selectReselectAndPickUp() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     form->shell.display.color_edge_raw_panel = 0x00FF00;
@@ -176,7 +178,7 @@ class GuiLayoutsTest : public QObject {
   // (the first comes long after any other), three a second apart by 3 x
   // 0.36; wheel up turns back. Right clicks mirror the ghost and undo it.
   void wheelStepsAndMirror() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -243,7 +245,7 @@ class GuiLayoutsTest : public QObject {
   // degrees against every edge) leaves the layout exactly as it was; a
   // drop beside the panel's left edge is pushed flat against it.
   void dropsFailingAndAnchoring() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -283,7 +285,7 @@ class GuiLayoutsTest : public QObject {
     const TH_XRect box = docked.GetBlock();
     QVERIFY2(std::fabs(box.Left - 100) < 1e-6, qPrintable(QString::number(box.Left)));
     QVERIFY2(std::fabs(box.Top - 50) < 1e-6, qPrintable(QString::number(box.Top)));
-    QVERIFY(!layout.is_overlap(2, Tol()));
+    QVERIFY(!layout.is_overlap(2, ctx.tol));
 
     // Without anchoring the profile stays where it is dropped.
     form->CheckBoxAutoAnchor->setChecked(false);
@@ -301,7 +303,7 @@ class GuiLayoutsTest : public QObject {
   // quantity and rest; the part goes to the panel's lower right corner.
   // Delete Profile removes the selected profile.
   void addAndDeleteProfiles() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     form->ButtonInsertProfile->click();
@@ -355,7 +357,7 @@ class GuiLayoutsTest : public QObject {
   // second and shows it; Delete Layout then shows the layout that moved
   // into its place, else the last one, else none.
   void insertAndDeleteLayouts() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -405,7 +407,7 @@ class GuiLayoutsTest : public QObject {
   // The quantity dialog refuses -1 and a text with "invalid data" and stays
   // open; 0 is accepted; Cancel changes nothing.
   void changeLayoutQuantity() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -446,7 +448,7 @@ class GuiLayoutsTest : public QObject {
   // disables its four buttons. The export writes the drawings and reports
   // through the file dialog and opens the reports.
   void updateAllTablesAndExport() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, [](TH_Project& p) {
@@ -485,7 +487,7 @@ class GuiLayoutsTest : public QObject {
     const std::vector<std::string> opened{dir / "out/job_summary.csv", dir / "out/job_detail_1.csv"};
     QCOMPARE(services.documents, opened);
     QCOMPARE(form->shell.env_var.m_cur_dxf_export_dir, dir / "out");
-    QVERIFY(GuiReadFile(dir / "out/job_1.dxf").find("Profiles_4_3") != std::string::npos);
+    QVERIFY(ReadFile(dir / "out/job_1.dxf").find("Profiles_4_3") != std::string::npos);
 
     form->ButtonExportDXF->click();  // cancelled dialog: nothing more written
     QCOMPARE(services.documents.size(), size_t{2});
@@ -495,7 +497,7 @@ class GuiLayoutsTest : public QObject {
   // parts and asks before it writes anything; Cancel writes nothing. The
   // overlap highlight marks the same parts.
   void anExportOfALayoutThatBreaksARuleAsksFirst() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, [](TH_Project& p) {
@@ -533,7 +535,7 @@ class GuiLayoutsTest : public QObject {
   // Auto Fill completes the layout of the selected line only, which stays
   // selected; without a selection nothing starts.
   void autoFillCompletesTheSelectedLayout() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -563,7 +565,7 @@ class GuiLayoutsTest : public QObject {
   // archives is drawn from its own outlines; overlaps are marked dashed red,
   // three pixels wide, and tested again after a drop.
   void ownOutlinesAndOverlapHighlight() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, [](TH_Project& p) {

@@ -15,17 +15,6 @@
 
 namespace {
 
-std::string Dxf(const std::string& entities) { return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n"; }
-
-std::string Line(double x1, double y1, double x2, double y2) {
-  return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) + "\n21\n" +
-         FloatToStr(y2) + "\n";
-}
-
-std::string Circle(double x, double y, double r) {
-  return "0\nCIRCLE\n8\n0\n10\n" + FloatToStr(x) + "\n20\n" + FloatToStr(y) + "\n40\n" + FloatToStr(r) + "\n";
-}
-
 // A closed polyline through (x, y, bulge of the segment that starts there).
 std::string Polyline(const std::vector<std::array<double, 3>>& vertices) {
   std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + IntToStr(static_cast<int>(vertices.size())) + "\n70\n1\n";
@@ -42,7 +31,7 @@ constexpr double kPi = 3.14159265358979323846;
 // circle of radius 50 about that corner: a clockwise arc from (100, 50) to
 // (50, 100) (bulge -tan(pi / 8)).
 std::string NotchedSquare() {
-  return Dxf(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 50, -std::tan(kPi / 8)}, {50, 100, 0}, {0, 100, 0}}));
+  return DxfDrawing(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 50, -std::tan(kPi / 8)}, {50, 100, 0}, {0, 100, 0}}));
 }
 // A 5 wide part whose top is an arc of radius 10000 about the origin, from
 // 90.0143 to 89.9857 degrees (a sweep of 0.0005 radians), its sides down to y = 9990.
@@ -55,7 +44,7 @@ std::string SlightBow() {
   const std::string arc = "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10000\n50\n" + FloatToStr(90 - deg) + "\n51\n" +
                           FloatToStr(90 + deg) + "\n";
   const double x = 10000 * std::sin(kSlightHalf);
-  return Dxf(arc + Line(-x, SlightY(), -x, 9990) + Line(-x, 9990, x, 9990) + Line(x, 9990, x, SlightY()));
+  return DxfDrawing(arc + DxfLine(-x, SlightY(), -x, 9990) + DxfLine(-x, 9990, x, 9990) + DxfLine(x, 9990, x, SlightY()));
 }
 
 constexpr double kNotchedArea = 10000 - 625 * kPi;
@@ -92,6 +81,8 @@ std::vector<std::array<double, 5>> ArcsOf(const std::vector<std::string>& lines)
 
 class GuiOutlineTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
 
@@ -103,15 +94,15 @@ class GuiOutlineTest : public QObject {
       double left, bottom, width, height, area;
     } cases[] = {
         // A disc with a bore: the hole is taken off.
-        {"disc with a bore", Dxf(Circle(50, 50, 10) + Circle(50, 50, 4)), 40, 40, 20, 20, kPi * (100 - 16)},
+        {"disc with a bore", DxfDrawing(DxfCircle(50, 50, 10) + DxfCircle(50, 50, 4)), 40, 40, 20, 20, kPi * (100 - 16)},
         // The top edge bulging out (positive bulge: counter-clockwise) and in.
-        {"bulge out", Dxf(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, 1}, {0, 100, 0}})), 0, 0, 100, 150,
+        {"bulge out", DxfDrawing(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, 1}, {0, 100, 0}})), 0, 0, 100, 150,
          10000 + kPi * 2500 / 2},
-        {"bulge in", Dxf(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, -1}, {0, 100, 0}})), 0, 0, 100, 100,
+        {"bulge in", DxfDrawing(Polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, -1}, {0, 100, 0}})), 0, 0, 100, 100,
          10000 - kPi * 2500 / 2},
         // A 100 x 100 square with corners rounded by 10.
         {"rounded square",
-         Dxf(Polyline({{10, 0, 0}, {90, 0, fillet}, {100, 10, 0}, {100, 90, fillet}, {90, 100, 0}, {10, 100, fillet},
+         DxfDrawing(Polyline({{10, 0, 0}, {90, 0, fillet}, {100, 10, 0}, {100, 90, fillet}, {90, 100, 0}, {10, 100, fillet},
                        {0, 90, 0}, {0, 10, fillet}})),
          0, 0, 100, 100, 10000 - (4 - kPi) * 100},
         // A clockwise quarter circle cut into a corner.
@@ -121,14 +112,14 @@ class GuiOutlineTest : public QObject {
         // drawing holds it).
         {"slight bow", SlightBow(), -2.5, 9990, 5, SlightTop() - 9990, SlightArea()},
         // Lines in no order, some backwards.
-        {"lines out of order", Dxf(Line(100, 50, 100, 0) + Line(0, 0, 0, 50) + Line(0, 0, 100, 0) + Line(100, 50, 0, 50)),
+        {"lines out of order", DxfDrawing(DxfLine(100, 50, 100, 0) + DxfLine(0, 0, 0, 50) + DxfLine(0, 0, 100, 0) + DxfLine(100, 50, 0, 50)),
          0, 0, 100, 50, 5000},
     };
     for (const auto& c : cases) {
-      TGuiTempDir dir;
-      GuiWriteFile(dir / "part.dxf", c.dxf);
+      TTempDir dir;
+      WriteFile(dir / "part.dxf", c.dxf);
       TH_Profile row;
-      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", test_context::DxfRead(), TestLog()), c.name);
+      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", ctx.dxf_read, &ctx.log), c.name);
       const TOutlineShape shape = ShapeOfRow(row);
       QVERIFY2(!shape.Empty() && !shape.area.isEmpty(), c.name);
       QVERIFY2(std::fabs(shape.box.left() - c.left) < 1e-6 && std::fabs(shape.box.top() - c.bottom) < 1e-6, c.name);
@@ -145,10 +136,10 @@ class GuiOutlineTest : public QObject {
   // A part turned over and round is drawn with the arcs its exported drawing
   // holds: the notch stays a quarter circle inside the part's box.
   void mirroredPlacementDrawsTheExportedArcs() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "notched.dxf", NotchedSquare());
+    TTempDir dir;
+    WriteFile(dir / "notched.dxf", NotchedSquare());
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", ctx.dxf_read, &ctx.log));
     row.GUID = "notched";
     TH_Profiles table;
     table.Add(row);
@@ -196,10 +187,10 @@ class GuiOutlineTest : public QObject {
 
   // In the disc with a bore the label sits in the ring, midway.
   void labelPointAvoidsTheHole() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "ring.dxf", Dxf(Circle(0, 0, 10) + Circle(0, 0, 4)));
+    TTempDir dir;
+    WriteFile(dir / "ring.dxf", DxfDrawing(DxfCircle(0, 0, 10) + DxfCircle(0, 0, 4)));
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", ctx.dxf_read, &ctx.log));
     const TOutlineShape shape = ShapeOfRow(row);
     const double from_centre = std::hypot(shape.label_point.x(), shape.label_point.y());
     QVERIFY2(std::fabs(from_centre - 7) < 0.2, qPrintable(QString::number(from_centre)));

@@ -15,7 +15,7 @@ class GuiPaintTiming : public QObject {
  private slots:
   void layoutOfTheExampleJob() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     const std::filesystem::path here = std::filesystem::current_path();

@@ -59,7 +59,7 @@ class GuiReportTest : public QObject {
   // the parts list; opened when written; the same result, the same bytes.
   void pdfReadsBack() {
     if (!HavePoppler()) QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed: the PDF is not read back");
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadJob(*form);
@@ -86,16 +86,16 @@ class GuiReportTest : public QObject {
     QVERIFY(!pages[1].contains(QRegularExpression("\\bL\\s+100")));
 
     // Written again a second later: byte for byte the same file.
-    const std::string once = GuiReadFile(dir / "cuts.pdf");
+    const std::string once = ReadFile(dir / "cuts.pdf");
     QTest::qWait(1100);
     WriteThroughTheButton(*form, services, dir / "cuts.pdf");
-    QVERIFY(once == GuiReadFile(dir / "cuts.pdf"));
+    QVERIFY(once == ReadFile(dir / "cuts.pdf"));
   }
 
   // SVG: the pages one below the other in one drawing, readable by an SVG
   // renderer, with the same texts.
   void svgDrawing() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadJob(*form);
@@ -105,7 +105,7 @@ class GuiReportTest : public QObject {
     QVERIFY(svg.isValid());
     // Two A4 landscape pages and the gap between them, in millimetres at 300 dpi.
     QCOMPARE(svg.viewBox().height(), qRound((2 * 210 + 10) * 300 / 25.4));
-    const std::string text = GuiReadFile(dir / "cuts.svg");
+    const std::string text = ReadFile(dir / "cuts.svg");
     for (const char* want : {"Cut sheet 1 of 2", "Cut sheet 2 of 2", "Part A", "Page 2 of 2"})
       QVERIFY2(text.find(want) != std::string::npos, want);
   }
@@ -113,16 +113,16 @@ class GuiReportTest : public QObject {
   // A layout of 30 different parts: its parts list goes on over a second
   // page; every part is listed once.
   void longPartsListGoesOn() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 3000, 1500));
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 3000, 1500));
     std::string parts;
     for (int i = 1; i <= 30; ++i) {
       const std::string file = dir / ("p" + std::to_string(i) + ".dxf");
-      GuiWriteFile(file, GuiRectDxf(0, 0, 40 + i, 30));
+      WriteFile(file, RectDxf(0, 0, 40 + i, 30));
       parts += "Part " + std::to_string(i) + ", steel, 1, 0, -, " + file + "\n";
     }
-    GuiWriteFile(dir / "panels.csv", "Sheet, steel, 1, 1, 0, -, " + (dir / "sheet.dxf") + "\n");
-    GuiWriteFile(dir / "profiles.csv", parts);
+    WriteFile(dir / "panels.csv", "Sheet, steel, 1, 1, 0, -, " + (dir / "sheet.dxf") + "\n");
+    WriteFile(dir / "profiles.csv", parts);
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(),
                             {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")});
@@ -150,7 +150,7 @@ class GuiReportTest : public QObject {
   // Nothing to report: the button says so and asks for no file; a file that
   // cannot be written is named in a message.
   void nothingToReportAndAFileThatCannotBeWritten() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     form->ButtonCutSheetReport->click();
@@ -169,14 +169,14 @@ class GuiReportTest : public QObject {
 
     // A write that fails half-way (a full disk) leaves the earlier report
     // as it was and names the file.
-    GuiWriteFile(dir / "cuts.pdf", "the earlier report");
+    WriteFile(dir / "cuts.pdf", "the earlier report");
     services.messages.clear();
     safe_write_testing::SetFaultHook([](TSafeWriteStage stage, const std::string&) { return stage == TSafeWriteStage::Write ? ENOSPC : 0; });
     WriteThroughTheButton(*form, services, dir / "cuts.pdf");
     safe_write_testing::SetFaultHook({});
     QCOMPARE(services.messages.size(), size_t{1});
     QVERIFY2(services.messages.back().find(dir / "cuts.pdf") != std::string::npos, services.messages.back().c_str());
-    QCOMPARE(GuiReadFile(dir / "cuts.pdf"), std::string("the earlier report"));
+    QCOMPARE(ReadFile(dir / "cuts.pdf"), std::string("the earlier report"));
     QVERIFY(services.documents.empty());
   }
 };

@@ -21,21 +21,21 @@ namespace {
 
 // A start folder with one 300 x 200 steel sheet and six 50 x 40 parts,
 // imported from lists named on the command line.
-std::vector<std::string> SmallJob(const TGuiTempDir& dir) {
-  GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 300, 200));
-  GuiWriteFile(dir / "part.dxf", GuiRectDxf(0, 0, 50, 40));
-  GuiWriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
-  GuiWriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
+std::vector<std::string> SmallJob(const TTempDir& dir) {
+  WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 300, 200));
+  WriteFile(dir / "part.dxf", RectDxf(0, 0, 50, 40));
+  WriteFile(dir / "panels.csv", "Sheet A, steel, 1, 1, 10, spare, " + (dir / "sheet.dxf") + "\n");
+  WriteFile(dir / "profiles.csv", "Part, steel, 6, 0, c, " + (dir / "part.dxf") + "\n");
   return {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")};
 }
 
 // The example job of the repository in the start folder, which becomes the
 // current folder (the lists name their drawings relative to it); slow search.
-std::vector<std::string> ExampleJob(const TGuiTempDir& dir) {
+std::vector<std::string> ExampleJob(const TTempDir& dir) {
   std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(dir.str());
-  GuiWriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=10\r\n");
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=10\r\n");
   return {"tessor", "-panel:" + (dir / "raw_panels.csv"), "-profile:" + (dir / "profiles.csv")};
 }
 
@@ -54,10 +54,10 @@ class GuiRunTest : public QObject {
   // wanted; each layout's line adds up to the material's sheets.
   void resultPanelAgreesWithTheSummaryReport() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
-    GuiWriteFile(dir / "default.opt", "[OPTIONS]\nSEARCH_SECONDS=0\n");
+    WriteFile(dir / "default.opt", "[OPTIONS]\nSEARCH_SECONDS=0\n");
     const std::filesystem::path start = std::filesystem::current_path();
     std::filesystem::current_path(dir.str());
     TScriptedServices services;
@@ -78,7 +78,7 @@ class GuiRunTest : public QObject {
     QCOMPARE(form->shell.ButtonExportDXFClick().status, TExportResult::Exported);
     // The report's Used and Quantity columns per material: sheets [0] and parts [1].
     std::map<std::string, long long> sheets_used, parts_used, parts_wanted;
-    std::istringstream report(GuiReadFile(dir / "out_summary.csv"));
+    std::istringstream report(ReadFile(dir / "out_summary.csv"));
     std::string line;
     int section = -1;
     while (std::getline(report, line)) {
@@ -128,7 +128,7 @@ class GuiRunTest : public QObject {
   // A small run: Running while it works, then its layouts listed by panel
   // label, the Layouts tab shown, ok.wav played, the bar back at 0.
   void smallRunToCompletion() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     std::filesystem::copy_file(std::filesystem::path(TESSOR_SOURCE_DIR) / "assets/ok.wav", dir / "ok.wav");
     TScriptedServices services;
@@ -180,9 +180,9 @@ class GuiRunTest : public QObject {
   // More parts than the one sheet in stock holds: the completion message
   // names the sheet used beyond its stock.
   void completionNamesWhatTheResultLeavesUndone() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
-    GuiWriteFile(dir / "profiles.csv", "Part, steel, 40, 0, c, " + (dir / "part.dxf") + "\n");
+    WriteFile(dir / "profiles.csv", "Part, steel, 40, 0, c, " + (dir / "part.dxf") + "\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
     form->SpeedButtonStartOptimize->click();
@@ -197,7 +197,7 @@ class GuiRunTest : public QObject {
   // The engine works on copies taken when the run starts: emptying the
   // tables while it works does not reach it.
   void editsDuringTheRunDoNotReachTheEngine() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -214,7 +214,7 @@ class GuiRunTest : public QObject {
   // An uncommitted edit takes part in the run (the editors are committed
   // at the start).
   void theRunCommitsTheEditors() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -236,7 +236,7 @@ class GuiRunTest : public QObject {
 
   // A blade width of -1: refused, the Setting tab active, the field focused.
   void negativeBladeWidthIsRefused() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -261,7 +261,7 @@ class GuiRunTest : public QObject {
   // Stop during a longer run: the run button comes back at once, a click on
   // it while the stopped run ends is ignored, the run then ends as usual.
   void stopDuringALongerRun() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = ExampleJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -290,9 +290,9 @@ class GuiRunTest : public QObject {
   // With a search time the status bar and the progress bar follow it, and
   // Stop during the search keeps the best plan found for every material.
   void searchTimeShownAndStopKeepsTheBestPlan() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = ExampleJob(dir);
-    GuiWriteFile(dir / "default.opt", "[OPTIONS]\r\nSEARCH_SECONDS=4\r\n");
+    WriteFile(dir / "default.opt", "[OPTIONS]\r\nSEARCH_SECONDS=4\r\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
     form->SpeedButtonStartOptimize->click();
@@ -316,7 +316,7 @@ class GuiRunTest : public QObject {
   // Closing the window during a run stops the run and waits for it before
   // anything goes; the options file is written.
   void closingDuringARunWaitsForIt() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = ExampleJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
@@ -337,7 +337,7 @@ class GuiRunTest : public QObject {
   // -auto:yes starts the run at the end of start-up; the Layouts tab is the
   // start page.
   void autoRunAtStartUp() {
-    TGuiTempDir dir;
+    TTempDir dir;
     auto args = SmallJob(dir);
     args.push_back("-auto:yes");
     TScriptedServices services;

@@ -30,7 +30,7 @@ class GuiScreenshotTest : public QObject {
   // The first screen, before anything is loaded.
   void firstScreen() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::create_directories(dir / "examples/job");
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir / "examples/job",
                           std::filesystem::copy_options::recursive);
@@ -43,7 +43,7 @@ class GuiScreenshotTest : public QObject {
 
   void everyTabWithTheExampleJobAndAfterARun() {
     GuiResetGlobals();
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir.str(),
                           std::filesystem::copy_options::recursive);
     std::filesystem::current_path(dir.str());

@@ -17,8 +17,8 @@ class GuiServicesTest : public QObject {
     const int error = WavDurationMs(assets + "error.wav");
     QVERIFY(ok > 50 && ok < 5000);
     QVERIFY(error > 50 && error < 5000);
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "not.wav", "RIFF....WAVEjunk");
+    TTempDir dir;
+    WriteFile(dir / "not.wav", "RIFF....WAVEjunk");
     QCOMPARE(WavDurationMs(dir / "not.wav"), -1);
     QCOMPARE(WavDurationMs(dir / "missing.wav"), -1);
   }
@@ -27,10 +27,10 @@ class GuiServicesTest : public QObject {
   // bounded), also after a file that is missing, is no sound or is cut short.
   void playingReturns() {
     TWidgetServices services;
-    TGuiTempDir dir;
+    TTempDir dir;
     const std::string ok = std::string(TESSOR_SOURCE_DIR) + "/assets/ok.wav";
-    GuiWriteFile(dir / "not.wav", "no sound");
-    GuiWriteFile(dir / "short.wav", GuiReadFile(ok).substr(0, 100));
+    WriteFile(dir / "not.wav", "no sound");
+    WriteFile(dir / "short.wav", ReadFile(ok).substr(0, 100));
     QCOMPARE(WavDurationMs(dir / "short.wav"), -1);
     services.PlaySound(dir / "missing.wav");
     services.PlaySound(dir / "not.wav");

@@ -48,6 +48,8 @@ QStringList VisibleTabs(QTabWidget* tabs) {
 
 class GuiStartupTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
   void cleanup() { GuiResetGlobals(); }
@@ -55,7 +57,7 @@ class GuiStartupTest : public QObject {
   // A first start in an empty folder: the frame, the Setting tab at its
   // defaults, and at exit an options file with every key at its default.
   void firstStartShowsTheFrameAndWritesEveryDefault() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), {"tessor"}, true);
 
@@ -176,7 +178,7 @@ class GuiStartupTest : public QObject {
                                  std::to_string(place.width()) + "," + std::to_string(place.height());
     const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
     const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
-    QCOMPARE(GuiReadFile(dir / "default.opt"),
+    QCOMPARE(ReadFile(dir / "default.opt"),
              Crlf({"[OPTIONS]", "SPEED=0", "SEARCH_SECONDS=10", "THREADS=0", "ROLLING_MODE=0", "COST_MODE=0", "ORDER_MODE=1", "BLADE_WIDTH=0", "EDGE_MARGIN=0",
                    "RAW_PANELS_FILENAME=" + rpd, "PROFILES_FILENAME=" + ppd, "COLOR_FONT=0",
                    "COLOR_FILL_PROFILE=8421504", "COLOR_FILL_RAWPANEL=16777215", "COLOR_EDGE_PROFILE=0",
@@ -190,7 +192,7 @@ class GuiStartupTest : public QObject {
   // stays as it was), the first screen gives way to the tables, and one
   // undo takes the tables back to empty.
   void firstScreenOpensTheExampleJob() {
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::create_directories(dir / "examples/job");
     std::filesystem::copy(std::filesystem::path(TESSOR_SOURCE_DIR) / "examples/job", dir / "examples/job",
                           std::filesystem::copy_options::recursive);
@@ -218,18 +220,18 @@ class GuiStartupTest : public QObject {
   // An options file fills the Setting tab's controls (hidden ones too) and
   // names the tables; what the controls hold goes back at exit.
   void startWithOptionsFileFillsTheSettingTab() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Sheet A";
     row.Material_type = "steel";
     table.Add(row);
     row.Name = "Sheet B";
     table.Add(row);
     QVERIFY(SaveProfileTable(table, dir / "stock.rpd", '.'));
-    GuiWriteFile(dir / "default.opt",
+    WriteFile(dir / "default.opt",
                  Crlf({"[OPTIONS]", "SPEED=7", "ROLLING_MODE=1", "COST_MODE=1", "BLADE_WIDTH=2.5",
                        "RAW_PANELS_FILENAME=" + (dir / "stock.rpd"), "COLOR_EDGE_PROFILE=255",
                        "COLOR_FILL_PROFILE=65280", "FONT_SIZE_DXF=12", "KEEP_DXF_LAYER=0", "USE_INNER=1",
@@ -291,7 +293,7 @@ class GuiStartupTest : public QObject {
     form->EditDxfIgnoreLayers->setText("");
     QVERIFY(form->shell.dxf_read.ignore_layers.empty());
     form->close();
-    const std::string written = GuiReadFile(dir / "default.opt");
+    const std::string written = ReadFile(dir / "default.opt");
     for (const char* line : {"SPEED=3\r\n", "USE_INNER=0\r\n", "COLOR_EDGE_RAWPANEL=65280\r\n",
                              "FONT_SIZE_DXF=10\r\n", "ROLLING_MODE=1\r\n", "BLADE_WIDTH=2.5\r\n",
                              "STOCK_IS_LIMIT=0\r\n", "DXF_UNITS=mm\r\n", "DXF_JOIN_GAP=0.02\r\n",
@@ -302,7 +304,7 @@ class GuiStartupTest : public QObject {
   // The Blade Width field takes only what can become a width of 0 or more,
   // and a field left without a width gets its last width back.
   void bladeWidthFieldRefusesWhatIsNoWidth() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->PageControl1->setCurrentWidget(form->TabSheetSetting);
@@ -327,15 +329,15 @@ class GuiStartupTest : public QObject {
     form->LabeledEditDxfFontSize->setFocus();  // leaving the field
     QCOMPARE(field->text(), QString("0.25"));
     form->close();
-    QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
+    QVERIFY(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
   }
 
   // The Edge margin field: from the options file, typed (only what can
   // become a margin of 0 or more), and into the file at exit; the line
   // below it says what the blade width and the margin give, as they change.
   void edgeMarginFieldAndWhatTheNumbersGive() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "BLADE_WIDTH=3", "EDGE_MARGIN=10"}));
+    TTempDir dir;
+    WriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "BLADE_WIDTH=3", "EDGE_MARGIN=10"}));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->PageControl1->setCurrentWidget(form->TabSheetSetting);
@@ -354,16 +356,16 @@ class GuiStartupTest : public QObject {
     form->CheckBoxNestInClosed->click();
     QVERIFY(form->LabelCuttingGaps->text().contains("also from the edge of a part's hole they sit in"));
     form->close();
-    QVERIFY(GuiReadFile(dir / "default.opt").find("\r\nEDGE_MARGIN=2\r\n") != std::string::npos);
+    QVERIFY(ReadFile(dir / "default.opt").find("\r\nEDGE_MARGIN=2\r\n") != std::string::npos);
   }
 
   // A blade width in the options file that is no width is shown as found,
   // the run is refused until it is corrected, and the file keeps it unless
   // the user agrees at exit to write over it.
   void damagedOptionsFileIsShownAndKept() {
-    TGuiTempDir dir;
+    TTempDir dir;
     const std::string original = Crlf({"[OPTIONS]", "BLADE_WIDTH=3,5", "SPEED=2"});
-    GuiWriteFile(dir / "default.opt", original);
+    WriteFile(dir / "default.opt", original);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(services.messages.size(), size_t(1));
@@ -372,15 +374,15 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - blade width"));
     form->close();
     QCOMPARE(services.confirms.size(), size_t(1));
-    QCOMPARE(GuiReadFile(dir / "default.opt"), original);
+    QCOMPARE(ReadFile(dir / "default.opt"), original);
   }
 
   // Help opens zarvohelp.pdf of the start directory; About shows its box;
   // with an update address set, exit asks the update question.
   void helpAboutAndTheUpdateQuestion() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
-    GuiWriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "UPDATE_URL=https://example.invalid/tessor"}));
+    TTempDir dir;
+    WriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    WriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "UPDATE_URL=https://example.invalid/tessor"}));
     TScriptedServices services;
     services.confirm_answer = true;
     auto form = StartWindow(services, dir.str());
@@ -394,15 +396,15 @@ class GuiStartupTest : public QObject {
     form->FileExitItem->trigger();
     QCOMPARE(services.confirms, std::vector<std::string>{"find a new version, update now?"});
     QCOMPARE(services.documents.back(), std::string("https://example.invalid/tessor"));
-    QVERIFY(GuiReadFile(dir / "default.opt").find("UPDATE_URL=https://example.invalid/tessor\r\n") !=
+    QVERIFY(ReadFile(dir / "default.opt").find("UPDATE_URL=https://example.invalid/tessor\r\n") !=
             std::string::npos);
   }
 
   // F1 opens the help; when the desktop has no program for PDF documents,
   // or the document is missing, a message says so and where to look.
   void helpSaysWhenItCannotBeShown() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
+    TTempDir dir;
+    WriteFile(dir / "zarvohelp.pdf", "%PDF-1.4\n");
     TScriptedServices services;
     services.open_answer = false;
     auto form = StartWindow(services, dir.str());
@@ -424,7 +426,7 @@ class GuiStartupTest : public QObject {
   // Every tool bar action has its key: F5 runs (here refused: no raw
   // panels), Ctrl+Q exits; Stop is enabled only while a run works.
   void toolBarActionsHaveKeys() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(form->RunStartItem->shortcut(), QKeySequence(Qt::Key_F5));
@@ -471,7 +473,7 @@ class GuiStartupTest : public QObject {
 
   // The hidden TEST tab's "Test Leak" prints the live counts of the model classes.
   void testLeakPrintsTheLiveCounts() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->ButtonTestLeak->click();

@@ -23,6 +23,8 @@
 #include "app/gui/gui_services.h"
 #include "app/gui/main_window.h"
 #include "base/globals.h"
+#include "support/dxf_text.h"
+#include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
 
@@ -95,64 +97,8 @@ class TScriptedServices : public TGuiServices {
   }
 };
 
-// A fresh folder, removed at the end.
-class TGuiTempDir {
- public:
-  TGuiTempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tessor-gui-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TGuiTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TGuiTempDir(const TGuiTempDir&) = delete;
-  TGuiTempDir& operator=(const TGuiTempDir&) = delete;
-  std::string str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void GuiWriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-inline std::string GuiReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// A w x h rectangle at (x, y) as four LINE entities.
-inline std::string GuiRectDxf(double x, double y, double w, double h) {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
-           "\n21\n" + FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
-         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
-}
-
-// An L: a 100 x 100 square less its upper right 60 x 60 quarter.
-inline std::string GuiLDxf() {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) +
-           "\n21\n" + FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 100, 0) + line(100, 0, 100, 40) + line(100, 40, 40, 40) +
-         line(40, 40, 40, 100) + line(40, 100, 0, 100) + line(0, 100, 0, 0) + "0\nENDSEC\n0\nEOF\n";
-}
-
-// The number form and the test log back at their start values.
-inline void GuiResetGlobals() {
-  SetDecimalSeparator('.');
-  test_context::Reset();
-}
+// The number form back at its start value.
+inline void GuiResetGlobals() { SetDecimalSeparator('.'); }
 
 // A window started in `dir` with the command line `args` (the program's
 // name first), shown and active. A folder without an options file gets one
@@ -161,7 +107,7 @@ inline std::unique_ptr<TMainForm> StartWindow(TScriptedServices& services, const
                                               std::vector<std::string> args = {"tessor"}, bool fresh_options = false) {
   GuiResetGlobals();
   const std::filesystem::path options = std::filesystem::path(dir) / "default.opt";
-  if (!fresh_options && !std::filesystem::exists(options)) GuiWriteFile(options.string(), "[OPTIONS]\r\nSEARCH_SECONDS=0\r\n");
+  if (!fresh_options && !std::filesystem::exists(options)) WriteFile(options.string(), "[OPTIONS]\r\nSEARCH_SECONDS=0\r\n");
   auto form = std::make_unique<TMainForm>(services, std::move(args), dir);
   form->FormCreate();
   form->show();

@@ -67,6 +67,8 @@ void AddDxf(TMainForm& form, TScriptedServices& services, bool b_panels, const s
 
 class GuiTablesTest : public QObject {
   Q_OBJECT
+  TTestContext ctx;
+
  private slots:
   void init() { GuiResetGlobals(); }
   void cleanup() { GuiResetGlobals(); }
@@ -75,11 +77,11 @@ class GuiTablesTest : public QObject {
   // material types and comments shown and stored as a single space; Save As
   // and Save write the table.
   void openAndSaveTables() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles stock;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "P1";
     row.Num = 2;
     stock.Add(row);
@@ -127,7 +129,7 @@ class GuiTablesTest : public QObject {
     QCOMPARE(form->shell.env_var.m_cur_raw_panels_file, dir / "copy.rpd");
     QCOMPARE(tab.file_label->text().toStdString(), dir / "copy.rpd");
     TH_Profiles back;
-    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', TestLog()));
+    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', &ctx.log));
     QCOMPARE(back.length(), 2);
 
     // Save writes to the current file without a dialog.
@@ -136,7 +138,7 @@ class GuiTablesTest : public QObject {
     tab.save->click();
     QCOMPARE(services.dialogs.size(), dialogs);
     back.RemoveAll();
-    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', TestLog()));
+    QVERIFY(ReadProfileTable(back, dir / "copy.rpd", '.', &ctx.log));
     QCOMPARE(back.length(), 1);
     QCOMPARE(back[0].Name, std::string("P2"));
 
@@ -154,9 +156,9 @@ class GuiTablesTest : public QObject {
   // mirror "No", single spaces; the folder is remembered; a drawing that
   // cannot be read is refused with its path.
   void addFromDxf() {
-    TGuiTempDir dir;
+    TTempDir dir;
     std::filesystem::create_directories(dir / "Parts");
-    GuiWriteFile(dir / "Parts/Bracket.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "Parts/Bracket.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -203,12 +205,12 @@ class GuiTablesTest : public QObject {
   // or does not close is refused at once with its reason. A table opened with
   // such rows keeps them, marked in red with the reason, and says which.
   void drawingsAreCheckedWhenAdded() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "open.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+    TTempDir dir;
+    WriteFile(dir / "open.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
                                    "0\nLINE\n10\n100\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n");
-    GuiWriteFile(dir / "text.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nhello\n0\nENDSEC\n0\nEOF\n");
-    GuiWriteFile(dir / "empty.dxf", "");
-    GuiWriteFile(dir / "good.dxf", GuiRectDxf(0, 0, 100, 50));
+    WriteFile(dir / "text.dxf", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nhello\n0\nENDSEC\n0\nEOF\n");
+    WriteFile(dir / "empty.dxf", "");
+    WriteFile(dir / "good.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -223,15 +225,15 @@ class GuiTablesTest : public QObject {
       QCOMPARE(services.messages, std::vector<std::string>{"DXF file \"" + (dir / file) + "\"" + cause});
       QCOMPARE(tab.list->count(), 0);
     }
-    QCOMPARE(error_text::Get(), std::string());
+    QCOMPARE(ctx.log.Text(), std::string());
 
     // A table holding an open outline (written by an older version, say).
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Good";
     table.Add(row);
-    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Open";
     row.SourceFile = dir / "open.dxf";
     table.Add(row);
@@ -255,9 +257,9 @@ class GuiTablesTest : public QObject {
   // material type gives a new GUID, the table shows the new label, and
   // only "Yes" allows mirroring.
   void editingCommitsOnLeavingTheEditor() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    GuiWriteFile(dir / "b.dxf", GuiRectDxf(0, 0, 80, 40));
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "b.dxf", RectDxf(0, 0, 80, 40));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->ActivateTab(TShellTab::Profiles);
@@ -295,8 +297,8 @@ class GuiTablesTest : public QObject {
   // A quantity that does not convert stops the commit there with the
   // conversion error: the label before it is written, the GUID stays.
   void badNumberStopsTheCommit() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(true);
@@ -318,13 +320,13 @@ class GuiTablesTest : public QObject {
   // Delete on the third of five lines selects the first; Delete on the only
   // line leaves no selection and spaces; Delete All and then a run is refused.
   void deleteAndDeleteAll() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
     for (int i = 1; i <= 5; ++i) {
       const std::string path = dir / ("p" + std::to_string(i) + ".dxf");
-      GuiWriteFile(path, GuiRectDxf(0, 0, 10 * i, 20));
+      WriteFile(path, RectDxf(0, 0, 10 * i, 20));
       AddDxf(*form, services, false, path);
     }
     QCOMPARE(tab.list->count(), 5);
@@ -348,7 +350,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(services.messages.empty());
 
     // Raw panels emptied with Delete All: the run is refused.
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 500, 300));
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 500, 300));
     AddDxf(*form, services, true, dir / "sheet.dxf");
     AddDxf(*form, services, false, dir / "p1.dxf");
     form->ActivateTab(TShellTab::Setting);
@@ -367,9 +369,9 @@ class GuiTablesTest : public QObject {
   // "1200 X 600", 688 x 344 pixels centred in the box (83 rows above and
   // below), the drawing's y axis up; the engine's arc angle untouched.
   void previewScalesAndDrawsUpright() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
-    GuiWriteFile(dir / "l.dxf", GuiLDxf());
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "l.dxf", LDxf());
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     AddDxf(*form, services, true, dir / "sheet.dxf");
@@ -412,13 +414,13 @@ class GuiTablesTest : public QObject {
 
   // A row that cannot be drawn: the failed step's number in the box, no size.
   void previewReportsTheFailedStep() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "line.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n");
+    TTempDir dir;
+    WriteFile(dir / "line.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     // Add refuses such a drawing; a table can still hold one.
     TH_Profile line;
-    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf", test_context::DxfRead(), TestLog()));
+    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf", ctx.dxf_read, &ctx.log));
     line.Name = "line";
     form->shell.profiles_table.Add(line);
     form->ListAdd(TShellList::Profiles, "line");
@@ -457,9 +459,9 @@ class GuiTablesTest : public QObject {
   // Add takes several drawings at once and adds them in the order chosen;
   // those that cannot be read are named together in one box.
   void addSeveralDrawingsAtOnce() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    GuiWriteFile(dir / "b.dxf", GuiLDxf());
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "b.dxf", LDxf());
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     TTableTab& tab = form->Tab(false);
@@ -486,10 +488,10 @@ class GuiTablesTest : public QObject {
   // DXF files dropped on a table tab are added to its table; a drag that
   // holds no DXF file is refused, other files of a drop are named.
   void dropDrawingsOnATableTab() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 1200, 600));
-    GuiWriteFile(dir / "part.DXF", GuiLDxf());
-    GuiWriteFile(dir / "notes.txt", "not a drawing");
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
+    WriteFile(dir / "part.DXF", LDxf());
+    WriteFile(dir / "notes.txt", "not a drawing");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     auto drag = [](QWidget* page, const std::vector<std::string>& files, bool drop) {
@@ -525,10 +527,10 @@ class GuiTablesTest : public QObject {
   // The material type's drop-down offers the materials of both tables, each
   // once, in order; the value stays free text.
   void materialDropDownOffersTheTablesMaterials() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    GuiWriteFile(dir / "panels.csv", "S1, steel 3mm, 1, 1, 0, -, a.dxf\nA1, alu 2mm, 1, 1, 0, -, a.dxf\n");
-    GuiWriteFile(dir / "profiles.csv", "P1, steel 3mm, 1, 0, -, a.dxf\nP2, brass, 1, 0, -, a.dxf\nP3,  , 1, 0, -, a.dxf\n");
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "panels.csv", "S1, steel 3mm, 1, 1, 0, -, a.dxf\nA1, alu 2mm, 1, 1, 0, -, a.dxf\n");
+    WriteFile(dir / "profiles.csv", "P1, steel 3mm, 1, 0, -, a.dxf\nP2, brass, 1, 0, -, a.dxf\nP3,  , 1, 0, -, a.dxf\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(),
                             {"tessor", "-panel:" + (dir / "panels.csv"), "-profile:" + (dir / "profiles.csv")});
@@ -554,10 +556,10 @@ class GuiTablesTest : public QObject {
   // table's, the tab shows the first of them, and the table is saved
   // beside the list; a list that fails to import says why.
   void importListsFromTheFileMenu() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
-    GuiWriteFile(dir / "more.csv", "Bracket, steel, 4, 1, c, a.dxf\nStrap, steel, 2, 0, c, a.dxf\n");
-    GuiWriteFile(dir / "bad.csv", "Bracket, steel, many, 1, c, a.dxf\n");
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
+    WriteFile(dir / "more.csv", "Bracket, steel, 4, 1, c, a.dxf\nStrap, steel, 2, 0, c, a.dxf\n");
+    WriteFile(dir / "bad.csv", "Bracket, steel, many, 1, c, a.dxf\n");
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     services.file_answers.push_back(dir / "a.dxf");
@@ -599,11 +601,11 @@ class GuiTablesTest : public QObject {
   // rows goes to all of them as one undo step; problem rows are marked with
   // the reason; sorting by a column leaves the table order and the indexes.
   void spreadsheetEditingSortingAndMarks() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "sheet.dxf", GuiRectDxf(0, 0, 2000, 1000));
-    GuiWriteFile(dir / "small.dxf", GuiRectDxf(0, 0, 10, 10));
-    GuiWriteFile(dir / "large.dxf", GuiRectDxf(0, 0, 300, 200));
-    GuiWriteFile(dir / "mid.dxf", GuiRectDxf(0, 0, 100, 50));
+    TTempDir dir;
+    WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 2000, 1000));
+    WriteFile(dir / "small.dxf", RectDxf(0, 0, 10, 10));
+    WriteFile(dir / "large.dxf", RectDxf(0, 0, 300, 200));
+    WriteFile(dir / "mid.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     AddDxf(*form, services, true, dir / "sheet.dxf");
@@ -678,8 +680,8 @@ class GuiTablesTest : public QObject {
   }
 
   void openAndSaveKeysWorkOnTheTableShown() {
-    TGuiTempDir dir;
-    GuiWriteFile(dir / "a.dxf", GuiRectDxf(0, 0, 100, 50));
+    TTempDir dir;
+    WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     QCOMPARE(form->FileOpenTableItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
@@ -712,7 +714,7 @@ class GuiTablesTest : public QObject {
   // the drawing again with another choice. A drawing of several parts adds
   // a row per part.
   void layersChosenOnAddAndByTheRowsEditor() {
-    TGuiTempDir dir;
+    TTempDir dir;
     const std::string fixtures = std::string(TESSOR_FIXTURE_DIR) + "/dxf/drawings/";
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());

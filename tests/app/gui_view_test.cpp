@@ -56,7 +56,7 @@ class GuiViewTest : public QObject {
   // Ctrl+wheel zooms by 1.25 a notch about the pointer: the drawing point
   // under it stays under it, in and out, up to the limits.
   void zoomKeepsThePointUnderThePointer() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -93,7 +93,7 @@ class GuiViewTest : public QObject {
   // The middle button and Space with the left button drag the picture; the
   // point under the pointer moves with it, and nothing is selected.
   void panWithTheMiddleButtonAndSpaceDrag() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -128,7 +128,7 @@ class GuiViewTest : public QObject {
   // F, Ctrl+0 and the Fit button show the whole panel again; so does
   // showing another layout, while an edit of the shown one keeps the zoom.
   void fitOnKeysTheButtonAndAnotherLayout() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -170,7 +170,7 @@ class GuiViewTest : public QObject {
   // pan: a drop 30 pixels to the right at zoom 2 moves the part by 15
   // pixels' worth of the fitted picture.
   void editingThroughZoomAndPan() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
@@ -214,7 +214,7 @@ class GuiViewTest : public QObject {
   // profile table's order), or their names. The figures under the view
   // give the sheet's size, its parts, utilisation and scrap.
   void labelsAndTheSheetsFigures() {
-    TGuiTempDir dir;
+    TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);

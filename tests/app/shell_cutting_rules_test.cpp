@@ -23,7 +23,7 @@ class ShellCuttingRulesTest : public ShellLayoutEditTest {
     ASSERT_EQ(shell.InsertProfile(1).kind, TLayoutEdit::InsertProfile);
   }
   // The rule of the part row `guid` in the result (what the edits read).
-  TH_Profile& ResultRow(int part) { return *shell.result.raw_parts.Get_with_guid(shell.project.parts[part].GUID); }
+  TH_Profile& ResultRow(int part) { return *shell.result.raw_parts.Get_with_guid(shell.result.parts[part].GUID); }
   void PickUp(const TH_XPOINT& pt) {
     shell.EndPickUp();
     ASSERT_EQ(shell.PressOnLayout(pt).kind, TLayoutEdit::Select);
@@ -93,6 +93,7 @@ TEST_F(ShellCuttingRulesTest, EveryKindOfHandEditThatBreaksARuleIsRefused) {
       {"Add Profile into B's corner", [&] { return shell.InsertProfile(0); },
        "overlap: part 'A' (#3) overlaps part 'B' (#2)"},
   };
+  const TH_Profile row_as_read = ResultRow(0);
   for (const Case& c : cases) {
     const std::string before = StateText(shell);
     const size_t steps = shell.history.Steps();
@@ -103,7 +104,7 @@ TEST_F(ShellCuttingRulesTest, EveryKindOfHandEditThatBreaksARuleIsRefused) {
     EXPECT_EQ(StateText(shell), before) << c.what;
     EXPECT_EQ(shell.history.Steps(), steps) << c.what;
     EXPECT_FALSE(shell.env_var.m_layout_mirror && shell.env_var.m_layout_on_moving_profile) << c.what;
-    ResultRow(0) = shell.project.raw_parts[0];  // the rule and the flag back
+    ResultRow(0) = row_as_read;  // the rule and the flag back
   }
 }
 
@@ -175,11 +176,10 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const size_t steps = shell.history.Steps();
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
   ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
-  TRunJob job = shell.MakeRunJob();
-  const TRunOutcome outcome = TShellState::ExecuteRun(shell.project, job);
+  TRunOutcome outcome = TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext(), {});
   // The filled layout as a faulty engine could leave it: a part moved over its neighbour.
-  ASSERT_GT(shell.project.BestResult.length(), 0);
-  TH_Layout& filled = *shell.project.BestResult[0];
+  ASSERT_GT(outcome.result.layouts.length(), 0);
+  TH_Layout& filled = *outcome.result.layouts[0];
   ASSERT_GE(filled.profiles.length(), 2);
   TH_XFORM onto;
   MatrixInit(onto);
@@ -187,7 +187,7 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const TH_XRect b = filled.profiles[1].GetBlock();
   MatrixMove(onto, (b.Left + b.Right - a.Left - a.Right) / 2, (b.Top + b.Bottom - a.Top - a.Bottom) / 2);
   filled.profiles[0].ConvMatrix(onto);
-  shell.ThreadDone(outcome);
+  shell.ThreadDone(std::move(outcome));
   EXPECT_EQ(StateText(shell), before);
   EXPECT_EQ(shell.history.Steps(), steps);
   const std::string status = ui.LastCallStartingWith("Status:");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/shell/job_file.h"
 #include "app/shell/shell.h"
@@ -61,8 +62,9 @@ class ShellJobTest : public ShellTest {
     part.Gen_GUID('.');
     shell.raw_panels_table.Add(sheet);
     shell.profiles_table.Add(part);
-    shell.project.raw_sheets = shell.raw_panels_table;
-    shell.project.raw_parts = shell.profiles_table;
+    TH_Project project;
+    project.raw_sheets = shell.raw_panels_table;
+    project.raw_parts = shell.profiles_table;
     TH_Layout layout;
     layout.container_profile = sheet;
     layout.container_profile.Num = 3;
@@ -74,8 +76,8 @@ class ShellJobTest : public ShellTest {
       placed.ConvMatrix(m);
       layout.AddProfile(placed);
     }
-    shell.project.BestResult.AddNewScheme(layout);
-    shell.result = MakeRunResult(shell.project);
+    project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(project);
   }
 
   // Picks up the first part of the shown layout and drops it where it is,
@@ -222,3 +224,40 @@ TEST_F(ShellJobTest, AJobThatCannotBeWrittenSaysSo) {
 }
 
 }  // namespace
+
+// A job written before the search's working marks were left out of job files
+// still opens and keeps them; and a refused move in an opened job quotes the
+// blade width of the job's result (the prepared outlines carry it), not one
+// of the program that opened it.
+TEST_F(ShellJobTest, AnOlderJobOpensAndItsEditsAreHeldToTheRules) {
+  RunExportJob();
+  std::string error;
+  ASSERT_TRUE(SaveJob(shell, dir / "job.tpj", error)) << error;
+  const std::string text = ReadFile(dir / "job.tpj");
+  ASSERT_EQ(text.find("no_found_range"), std::string::npos);
+  ASSERT_EQ(text.find("nest_power"), std::string::npos);
+  std::string older = std::regex_replace(text, std::regex(R"re(("hold_radius": *[^,]*,))re"),
+                                         R"re($1 "no_found_range": 2, "overlap": 1,)re");
+  older = std::regex_replace(older, std::regex(R"re(\],(\s*)"area":)re"),
+                             R"re(],$1"seed_id": 7,$1"nest_power": 2.5,$1"max_closed_area": 4,$1"max_empty_area": 5,$1"area":)re");
+  WriteFile(dir / "older.tpj", older);
+
+  TRecordingUi ui2;
+  TShellState opened(ui2, dir.str());
+  ASSERT_TRUE(OpenJob(opened, dir / "older.tpj", error)) << error;
+  const TH_Layout& first = *opened.result.layouts[0];
+  EXPECT_EQ(first.seed_ID, 7);
+  EXPECT_EQ(first.nest_power, 2.5);
+  EXPECT_EQ(first.in_MaxEmptyArea, 5);
+  EXPECT_EQ(first.profiles[0].no_found_range, 2);
+
+  // Part 0 of the first layout moved onto part 1.
+  opened.SetShownLayout(0);
+  const TH_XRect a = first.profiles[0].GetBlock();
+  const TH_XRect b = first.profiles[1].GetBlock();
+  ASSERT_EQ(opened.PressOnLayout(TH_XPOINT{(a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2}).kind, TLayoutEdit::Select);
+  const TLayoutEdit edit = opened.NudgeSelected(b.Left - a.Left, b.Top - a.Top);
+  ASSERT_EQ(edit.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(edit.reason.find("overlap: part 'Fillet plate' (#1) overlaps part 'Fillet plate' (#2)"), std::string::npos)
+      << edit.reason;
+}

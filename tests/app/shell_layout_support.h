@@ -10,7 +10,7 @@
 inline TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
                    int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = mat;
   p.Num = num;
@@ -33,7 +33,7 @@ class ShellLayoutEditTest : public ShellTest {
     shell.profiles_table.Add(Outline(dir / "b.dxf", false, "B", "steel", 2));
     ASSERT_TRUE(shell.CheckManualInsert(true));
     ASSERT_EQ(shell.PrepareManualInsert(), "");
-    ASSERT_EQ(shell.project.parts.length(), 2);
+    ASSERT_EQ(shell.result.prepared_parts.length(), 2);
   }
 
   TH_Layout& Shown() { return *shell.ShownLayout(); }

@@ -38,16 +38,26 @@ class ShellResultTest : public ShellTest {
   }
 
   void MakeResult(int quantity = 3) {
-    shell.project.raw_sheets = shell.raw_panels_table;
-    shell.project.raw_parts = shell.profiles_table;
+    TH_Project project;
+    project.raw_sheets = shell.raw_panels_table;
+    project.raw_parts = shell.profiles_table;
     TH_Layout layout;
     layout.container_profile = shell.raw_panels_table[0];
     layout.container_profile.Num = quantity;
     const TH_Profile& a = shell.profiles_table[0];
     for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(a, 150.0 * k, 0));
     layout.numbers.assing_Item(a.GUID, 4);
-    shell.project.BestResult.AddNewScheme(layout);
-    shell.result = MakeRunResult(shell.project);
+    project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(project);
+  }
+
+  // A run that ended with the current result and the message.
+  TRunOutcome Completed(const std::string& message) const {
+    TRunOutcome outcome;
+    outcome.completed = true;
+    outcome.result = shell.result;
+    outcome.result.messages = message;
+    return outcome;
   }
 };
 
@@ -91,8 +101,8 @@ TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
   EXPECT_FALSE(shell.b_optimizing);
   EXPECT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(error_text::Get(), "");
-  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
+  EXPECT_EQ(ctx.log.Text(), "");
+  EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
 }
 
 TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
@@ -104,25 +114,28 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   EXPECT_TRUE(ui.Called("CommitTableEditors"));
   EXPECT_TRUE(ui.Called("RunButton:hidden"));
   EXPECT_TRUE(ui.Called("LayoutsTab:off"));
-  EXPECT_EQ(shell.project.option.blade_width, 2);
-  EXPECT_EQ(shell.project.option.speed, 4);
-  EXPECT_TRUE(shell.project.option.order_optimize);
 
   // The job holds copies: an edit made now does not reach the engine. It
   // takes the user's decimal separator, which the run's messages use.
   SetDecimalSeparator(',');
-  TRunJob job = shell.MakeRunJob();
+  const TRunJob job = shell.MakeRunJob();
+  const TRunContext context = shell.MakeRunContext();
   SetDecimalSeparator('.');
   shell.profiles_table[0].Num = 99;
   EXPECT_EQ(job.raw_parts[0].Num, 20);
   EXPECT_EQ(job.options.blade_width, 2);
-  EXPECT_EQ(job.n_auto_fill, -1);
-  EXPECT_EQ(job.decimal_separator, ',');
-  TH_Project worker;
-  TRunJob empty;
-  empty.decimal_separator = ',';
-  TShellState::ExecuteRun(worker, empty);
-  EXPECT_EQ(worker.context.decimal_separator, ',');
+  EXPECT_EQ(job.options.speed, 4);
+  EXPECT_TRUE(job.options.order_optimize);
+  EXPECT_EQ(job.fill, -1);
+  EXPECT_EQ(job.layouts.length(), 0);
+  EXPECT_EQ(context.decimal_separator, ',');
+  EXPECT_EQ(context.stop, &shell.stop_request);
+  // A job the engine refuses completes with the refusal apart from the log.
+  const TRunOutcome refused = TShellState::ExecuteRun(TRunJob{}, context);
+  ASSERT_TRUE(refused.completed);
+  EXPECT_EQ(refused.result.refusals, std::vector<std::string>{"Raw panels database is empty"});
+  EXPECT_EQ(refused.result.log, "");
+  EXPECT_EQ(refused.result.messages, "Raw panels database is empty");
 
   // Stop shows the run button again while the run ends; a click on it starts nothing.
   shell.SpeedButtonStopClick();
@@ -130,13 +143,13 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::AlreadyRunning);
   EXPECT_TRUE(shell.b_optimizing);
 
-  shell.ThreadDone(TRunOutcome{true, "", ""});
+  shell.ThreadDone(Completed(""));
   EXPECT_FALSE(shell.b_optimizing);
   EXPECT_FALSE(shell.stop_request);
 }
 
 TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {
-  shell.ThreadDone(TRunOutcome{true, "", ""});
+  shell.ThreadDone(Completed(""));
   EXPECT_TRUE(ui.Called("PlaySound:error.wav"));
   EXPECT_EQ(ui.messages, std::vector<std::string>{""});  // shown even when empty
   EXPECT_FALSE(shell.b_layouts_ready);
@@ -145,7 +158,7 @@ TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {
 
 TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
-  shell.ThreadDone(TRunOutcome{true, "Not enough raw panels", ""});
+  shell.ThreadDone(Completed("Not enough raw panels"));
   EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
   // The result per material, what it leaves out with the reason, then the engine's message.
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
@@ -195,14 +208,14 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.profiles_table[0].Num = 28;
   shell.profiles_table.profiles.pop_back();
   MakeResult(7);
-  shell.ThreadDone(TRunOutcome{true, "", ""});
+  shell.ThreadDone(Completed(""));
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
                                                   "steel: 7 sheets at 4.0 %, 28 of 28 parts placed\r\n"
                                                   "  Sheet \u00d7 7: 4.0 % used\r\n"
                                                   "  'Sheet': stock 5, used 7 (2 beyond stock)"});
   ui.messages.clear();
   shell.b_hide_window = true;
-  shell.ThreadDone(TRunOutcome{true, "", ""});
+  shell.ThreadDone(Completed(""));
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -230,7 +243,7 @@ TEST_F(ShellResultTest, ShortfallCountsByPart) {
 // An error inside the engine: the completion still runs, the old message stays.
 TEST_F(ShellResultTest, EngineErrorKeepsTheOldMessage) {
   shell.s_solution_message = "old";
-  shell.ThreadDone(TRunOutcome{false, "", "bad_alloc"});
+  shell.ThreadDone(TRunOutcome{false, {}, "bad_alloc"});
   EXPECT_EQ(shell.s_solution_message, "old");
   EXPECT_EQ(ui.messages, (std::vector<std::string>{"bad_alloc", "old"}));
 }

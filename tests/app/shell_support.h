@@ -14,6 +14,8 @@
 
 #include "app/shell/shell.h"
 #include "base/globals.h"
+#include "support/dxf_text.h"
+#include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/user_numtext.h"
 
@@ -105,61 +107,11 @@ class TRecordingUi : public TShellUi {
   }
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TTempDir {
- public:
-  TTempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tessor-shell-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
- private:
-  std::filesystem::path path_;
-};
 
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// A w x h rectangle at (x, y) drawn as four LINE entities.
-inline std::string RectDxf(double x, double y, double w, double h) {
-  auto line = [](double x1, double y1, double x2, double y2) {
-    return "0\nLINE\n8\n0\n10\n" + FloatToStr(x1) + "\n20\n" + FloatToStr(y1) + "\n11\n" + FloatToStr(x2) + "\n21\n" +
-           FloatToStr(y2) + "\n";
-  };
-  return "0\nSECTION\n2\nENTITIES\n" + line(x, y, x + w, y) + line(x + w, y, x + w, y + h) +
-         line(x + w, y + h, x, y + h) + line(x, y + h, x, y) + "0\nENDSEC\n0\nEOF\n";
-}
-
-// Three sides of a rectangle: a drawing that does not close.
-inline std::string OpenDxf() {
-  return "0\nSECTION\n2\nENTITIES\n"
-         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
-         "0\nLINE\n8\n0\n10\n100\n20\n0\n11\n100\n21\n50\n"
-         "0\nLINE\n8\n0\n10\n100\n20\n50\n11\n0\n21\n50\n"
-         "0\nENDSEC\n0\nEOF\n";
-}
-
-// The number form and the test log back at their start values.
-inline void ResetGlobals() {
-  SetDecimalSeparator('.');
-  test_context::Reset();
-}
+// The number form back at its start value.
+inline void ResetGlobals() { SetDecimalSeparator('.'); }
 
 // A shell in a temporary start folder with a recording interface.
 class ShellTest : public ::testing::Test {
@@ -171,6 +123,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override { ResetGlobals(); }
 
+  TTestContext ctx;
   TTempDir dir;
   TRecordingUi ui;
   TShellState shell{ui, dir.str()};

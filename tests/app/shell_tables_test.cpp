@@ -200,7 +200,7 @@ TEST_F(CsvImportTest, ImportAppendsToTheTable) {
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(first));
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(second));
   TH_Profiles saved;
-  ASSERT_TRUE(ReadProfileTable(saved, second + ".ppd", '.', TestLog()));
+  ASSERT_TRUE(ReadProfileTable(saved, second + ".ppd", '.', &ctx.log));
   ASSERT_EQ(saved.length(), 2);
   EXPECT_EQ(saved[0].Name, "A");
   EXPECT_EQ(saved[1].Name, "B");

@@ -196,8 +196,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
 
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
   ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
-  TRunJob job = shell.MakeRunJob();
-  shell.ThreadDone(TShellState::ExecuteRun(shell.project, job));
+  shell.ThreadDone(TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext()));
   EXPECT_EQ(shell.history.UndoName(), "Auto Fill");
   EXPECT_EQ(shell.history.Steps(), 2u);
   ASSERT_TRUE(shell.Undo());

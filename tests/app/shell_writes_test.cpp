@@ -17,7 +17,7 @@ namespace {
 
 TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, test_context::DxfRead(), TestLog()));
+  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = "steel";
   p.Num = num;
@@ -55,15 +55,16 @@ class ShellWritesTest : public ShellTest {
     WriteFile(dir / "in/a.dxf", RectDxf(0, 0, 100, 50));
     shell.raw_panels_table.Add(Outline(dir / "in/sheet.dxf", true, "2000/1000", 5));
     shell.profiles_table.Add(Outline(dir / "in/a.dxf", false, "A", 20));
-    shell.project.raw_sheets = shell.raw_panels_table;
-    shell.project.raw_parts = shell.profiles_table;
+    TH_Project project;
+    project.raw_sheets = shell.raw_panels_table;
+    project.raw_parts = shell.profiles_table;
     TH_Layout layout;
     layout.container_profile = shell.raw_panels_table[0];
     layout.container_profile.Num = 3;
     for (int k = 0; k < 4; ++k) layout.AddProfile(MovedCopy(shell.profiles_table[0], 150.0 * k, 0));
     layout.numbers.assing_Item(shell.profiles_table[0].GUID, 4);
-    shell.project.BestResult.AddNewScheme(layout);
-    shell.result = MakeRunResult(shell.project);
+    project.BestResult.AddNewScheme(layout);
+    shell.result = MakeRunResult(project);
     shell.b_hide_window = true;
     shell.s_export_path = dir / "out/job";
     shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "out";

@@ -58,7 +58,7 @@ class CuttingGaps : public EngineTest {
   }
   std::string Run() {
     project.BestResult.Removeall();
-    return project.GetSolution(-1, false, sheets, parts, options);
+    return RunText(project, -1, false, sheets, parts, options);
   }
   int Cut() const {
     int n = 0;

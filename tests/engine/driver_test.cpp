@@ -35,7 +35,7 @@ class Driver : public EngineTest {
     p.bCanMirror = false;
     parts.Add(p);
   }
-  std::string Run(int auto_fill = -1) { return project.GetSolution(auto_fill, false, sheets, parts, options); }
+  std::string Run(int auto_fill = -1) { return RunText(project, auto_fill, false, sheets, parts, options); }
   // How many of each part the result cuts.
   std::map<std::string, int> Cut() const {
     std::map<std::string, int> cut;
@@ -56,7 +56,7 @@ TEST_F(Driver, EmptyTablesAndPreparationOnly) {
 
   AddPart("A", Rect(0, 0, 1, 1), 2);
   project.context.tolerance = 0.5;
-  EXPECT_EQ(project.GetSolution(-1, true, sheets, parts, options), "");
+  EXPECT_EQ(RunText(project, -1, true, sheets, parts, options), "");
   // Reset at the start; the kerf offset may lower it after short elements
   // (to a ten-thousandth of the shortest).
   EXPECT_EQ(project.context.tolerance, 0.0001);
@@ -101,7 +101,6 @@ TEST_F(Driver, PanelsWithoutStock) {
   // Without it that panel is not used, and B is named and left out.
   options.order_optimize = false;
   project.BestResult.Removeall();  // as the shell does before a run
-  error_text::Clear();
   EXPECT_EQ(Run(), "Part 'B' (M) has no raw panel of that material left in stock: left out");
   ASSERT_EQ(project.BestResult.length(), 1);
   EXPECT_EQ(Cut()["A"], 1);
@@ -122,7 +121,6 @@ TEST_F(Driver, AutoFillCompletesOnlyItsLayout) {
   const double fill_before = project.BestResult[1]->profiles[0].GetJiaoYanCode();
 
   parts[1].Num = 3;  // two more of SB wanted
-  error_text::Clear();
   // The panel of A comes first and has no stock left: its message is
   // appended; C, after the panel completed, is not reached.
   EXPECT_EQ(Run(1), ModelCaptions().MSG_NOT_ENOUGH_RAWPANELS);
@@ -172,9 +170,9 @@ TEST_F(Driver, StopRequestKeepsWhatFinishedPanelsProduced) {
   EXPECT_EQ(project.BestResult[0]->container_profile.Num, 2);
 
   project.BestResult.Removeall();
-  project.context.stop = &test_context::Stop();
-  project.on_progress = [](const TH_Progress& p) {
-    if (p.panel_index == 1) test_context::Stop().store(true);
+  project.context.stop = &ctx.stop;
+  project.on_progress = [this](const TH_Progress& p) {
+    if (p.panel_index == 1) ctx.stop.store(true);
   };
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(project.BestResult.length(), 1);
@@ -232,8 +230,7 @@ TEST_F(Driver, BenchmarkInstancesGiveValidCompleteResults) {
     ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, items, error, c.part_limit)) << error;
     TH_Project run;
     options.speed = 0;
-    error_text::Clear();
-    const std::string message = run.GetSolution(-1, false, panels, items, options);
+    const std::string message = RunText(run, -1, false, panels, items, options);
     EXPECT_TRUE(message.empty() || message == ModelCaptions().MSG_DEFICIT_RAW_PANELS) << message;
     ASSERT_GT(run.BestResult.length(), 0);
 

@@ -29,30 +29,12 @@ Ring OrganicRing(CaseRng& rng) {
   return ring;
 }
 
-class EmptyPanel : public EngineTest {
+class EmptyPanel : public EngineRunTest {
  protected:
-  TH_Profiles sheets;
-  TH_Profiles parts;
-  TH_Options options;
-  TH_Project project;
-
-  void SetUp() override {
-    EngineTest::SetUp();
-    options.order_optimize = true;
-  }
-  void Add(TH_Profiles& list, const std::string& guid, const Ring& r, int num) {
-    TH_Profile p = RawProfile(guid, {r});
-    p.Num = num;
-    list.Add(p);
-  }
-  std::string Run() {
-    project.BestResult.Removeall();
-    error_text::Clear();
-    return project.GetSolution(-1, false, sheets, parts, options);
-  }
-  int Placed() const {
-    int n = 0;
-    for (const auto& l : project.BestResult.schemes) n += l->profiles.length() * l->container_profile.Num;
+  void Add(TH_Profiles& list, const std::string& guid, const Ring& r, int num) { list.Add(Row(guid, {r}, num)); }
+  long long Placed() const {
+    long long n = 0;
+    for (const auto& [guid, cut] : Cut()) n += cut;
     return n;
   }
 };
@@ -72,7 +54,7 @@ TEST_F(EmptyPanel, EveryOrganicPartIsPlacedAloneOnALargeSheet) {
       continue;
     }
     EXPECT_EQ(message, "");
-    const bench_instance::Check check = bench_instance::CheckResult(project.BestResult, sheets, parts, 1e-6);
+    const bench_instance::Check check = bench_instance::CheckResult(result.layouts, sheets, parts, 1e-6);
     for (const std::string& f : check.faults) ADD_FAILURE() << f;
   }
   EXPECT_EQ(unplaced, std::vector<int>{});
@@ -97,9 +79,9 @@ TEST_F(EmptyPanel, EveryOrganicPartIsPlacedUnderTheRotationRules) {
         unplaced.push_back(member);
         continue;
       }
-      const TH_Profile& placed = project.BestResult[0]->profiles[0];
+      const TH_Profile& placed = result.layouts[0]->profiles[0];
       EXPECT_TRUE(IsTurnAllowed(rule, TurnOfMatrix(placed.my_matrix), 1e-6));
-      const bench_instance::Check check = bench_instance::CheckResult(project.BestResult, sheets, parts, 1e-6);
+      const bench_instance::Check check = bench_instance::CheckResult(result.layouts, sheets, parts, 1e-6);
       for (const std::string& f : check.faults) ADD_FAILURE() << f;
     }
     EXPECT_EQ(unplaced, std::vector<int>{});

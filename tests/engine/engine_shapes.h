@@ -46,9 +46,8 @@ inline TH_Profile RawProfile(const std::string& guid, const std::vector<Ring>& r
 inline TH_Profile Prepare(const TH_Profile& raw, bool sheet) {
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
-  double tol = Tol();
-  t.lines_set.GenRealRawProfile(sheet, 0, pool, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
-  SetTolerance(tol);  // as a run's preparation lowers it
+  double tol = DEFAULT_TOLERANCE;
+  t.lines_set.GenRealRawProfile(sheet, 0, pool, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
   t.GetArea(tol);
   t.Gen_hold_data();
   t.b_sheet = sheet;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,61 @@
 #include "base/numtext.h"
 #include "engine/layout.h"
 #include "engine/project.h"
+#include "engine/run.h"
 #include "engine_shapes.h"
 #include "support/polygon_check.h"
 
-// Every engine test starts and ends with the start tolerance, a point as the
-// decimal separator, no stop request and an empty error text.
+// Every engine test has its own tolerance, message log and stop request.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() { test_context::Reset(); }
+  TTestContext ctx;
 };
+
+// Whole runs through the engine's entry point on tables the test fills: the
+// job (its tables and options, order_optimize set as the shell always sets
+// it) and the result of the last Run.
+class EngineRunTest : public EngineTest {
+ protected:
+  TRunJob job;
+  TH_Profiles& sheets = job.raw_sheets;
+  TH_Profiles& parts = job.raw_parts;
+  TH_Options& options = job.options;
+  TRunContext context;  // the run's stop request and decimal separator
+  TRunResult result;
+
+  EngineRunTest() { options.order_optimize = true; }
+  // A row: label (also its GUID), outline, quantity and material.
+  static TH_Profile Row(const std::string& label, const std::vector<Ring>& rings, int num,
+                        const std::string& material = "M") {
+    TH_Profile p = RawProfile(label, rings, material);
+    p.Num = num;
+    return p;
+  }
+  // Nest on the job; the result's text.
+  std::string Run() {
+    result = Nest(job, context);
+    return result.messages;
+  }
+  // The parts cut in all and the sheets cut of each panel, by GUID.
+  std::map<std::string, long long> Cut() const {
+    std::map<std::string, long long> cut;
+    for (const auto& l : result.layouts.schemes)
+      for (const TH_ID_QTY& e : l->numbers.guids_qty) cut[e.GUID] += static_cast<long long>(e.quanity) * l->container_profile.Num;
+    return cut;
+  }
+  std::map<std::string, long long> SheetsUsed() const {
+    std::map<std::string, long long> used;
+    for (const auto& l : result.layouts.schemes) used[l->container_profile.GUID] += l->container_profile.Num;
+    return used;
+  }
+};
+
+// The refusal and the log of a run on a project, as one text.
+inline std::string RunText(TH_Project& project, int n_auto_fill, bool b_initial, TH_Profiles& sheets,
+                           TH_Profiles& parts, const TH_Options& options) {
+  const TH_RunText text = project.Solve(n_auto_fill, b_initial, sheets, parts, options);
+  return text.refusal + text.log;
+}
 
 inline bool Near(const TH_XPOINT& a, const TH_XPOINT& b, double eps = 1e-9) {
   return std::fabs(a.X - b.X) <= eps && std::fabs(a.Y - b.Y) <= eps;

@@ -36,7 +36,7 @@ TH_Profile Disc(const std::string& guid, double r) {
 
 TEST_F(Generation, SeedsOfAMirrorablePartLargestFirst) {
   TH_Profile l = Part("L", {LShape()});
-  project.TEST_AddPart(l);
+  project.parts.Add(l);
   project.GenerateSeed(project.seeds);
   const TH_Schemes& s = project.seeds;
   ASSERT_EQ(s.length(), 4);  // single, pair, mirrored single, mirrored pair
@@ -66,7 +66,7 @@ TEST_F(Generation, SeedsOfAMirrorablePartLargestFirst) {
 
   l.bCanMirror = false;
   project.parts.RemoveAll();
-  project.TEST_AddPart(l);
+  project.parts.Add(l);
   project.GenerateSeed(project.seeds);  // rebuilds the list
   EXPECT_EQ(project.seeds.length(), 2);
 }
@@ -76,8 +76,8 @@ TEST_F(Generation, PartsThatShareASingleSeed) {
   // one single seed, the first one's; both pair searches append their pair.
   TH_Profile sq = Part("S", {Rect(0, 0, 2, 1)});
   sq.bCanMirror = false;
-  project.TEST_AddPart(sq);
-  project.TEST_AddPart(sq);
+  project.parts.Add(sq);
+  project.parts.Add(sq);
   project.GenerateSeed(project.seeds);
   int singles = 0;
   int pairs = 0;
@@ -92,8 +92,8 @@ TEST_F(Generation, PartsThatShareASingleSeed) {
   ASSERT_EQ(square.GetJiaoYanCode(), triangle.GetJiaoYanCode());
   square.bCanMirror = triangle.bCanMirror = false;
   project.parts.RemoveAll();
-  project.TEST_AddPart(square);
-  project.TEST_AddPart(triangle);
+  project.parts.Add(square);
+  project.parts.Add(triangle);
   project.GenerateSeed(project.seeds);
   int sq_single = 0;
   int tr_single = 0;
@@ -107,7 +107,7 @@ TEST_F(Generation, PartsThatShareASingleSeed) {
 }
 
 TEST_F(Generation, NoPairSeedWhenPairsAreLooseOrEdgesAreArcs) {
-  project.TEST_AddPart(Part("STAR", {Star()}));
+  project.parts.Add(Part("STAR", {Star()}));
   project.GenerateSeed(project.seeds);
   ASSERT_EQ(project.seeds.length(), 2);  // the single and its mirror image
   for (const auto& s : project.seeds.schemes) EXPECT_EQ(s->profiles.length(), 1);
@@ -116,7 +116,7 @@ TEST_F(Generation, NoPairSeedWhenPairsAreLooseOrEdgesAreArcs) {
   // search finds nothing, and the mirror image, copied after that search,
   // carries the memo and skips its own.
   project.parts.RemoveAll();
-  project.TEST_AddPart(Disc("D", 3));
+  project.parts.Add(Disc("D", 3));
   project.GenerateSeed(project.seeds);
   ASSERT_EQ(project.seeds.length(), 2);
   int memo9 = 0;
@@ -162,7 +162,7 @@ class Growth : public Generation {
     project.parts.RemoveAll();
     for (TH_Profile& p : parts) {
       p.bCanMirror = false;
-      project.TEST_AddPart(p);
+      project.parts.Add(p);
     }
     project.GenerateSeed(project.seeds);
   }
@@ -309,8 +309,8 @@ TEST_F(Growth, StopRequestLeavesTheListEmpty) {
   TH_numbers wanted = Wanted({{"S", 4}});
   TH_Schemes out;
   out.AddNewScheme(panel);
-  project.context.stop = &test_context::Stop();
-  test_context::Stop().store(true);
+  project.context.stop = &ctx.stop;
+  ctx.stop.store(true);
   project.GenerateSchemes(panel, wanted, project.seeds, out);
   EXPECT_EQ(out.length(), 0);
 }

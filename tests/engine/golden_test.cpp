@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run.h"
 #include "engine_test_util.h"
 #include "result_text.h"
 #include "support/bench_instance.h"
@@ -83,25 +84,22 @@ TEST_F(Golden, MixedRuns) {
   };
   for (const Run& r : {Run{"mixed_s0", 0, true, 0}, Run{"mixed_s2_blade", 2, false, 0.25}}) {
     SCOPED_TRACE(r.name);
-    TH_Profiles sheets;
-    TH_Profiles parts;
-    MixedTables(sheets, parts);
-    TH_Project project;
-    TH_Options o;
-    o.speed = r.speed;
-    o.order_optimize = true;
-    o.cost_optimize = r.speed > 0;
-    o.be_nest_in_closed = r.nest;
-    o.blade_width = r.blade;
-    error_text::Clear();
-    const std::string message = project.GetSolution(-1, false, sheets, parts, o);
-    std::string all = DescribeResult(message, project.BestResult);
+    TRunJob job;
+    MixedTables(job.raw_sheets, job.raw_parts);
+    job.options.speed = r.speed;
+    job.options.order_optimize = true;
+    job.options.cost_optimize = r.speed > 0;
+    job.options.be_nest_in_closed = r.nest;
+    job.options.blade_width = r.blade;
+    const TRunResult nested = Nest(job, TRunContext{});
+    std::string all = DescribeResult(nested.messages, nested.layouts);
 
     // Then complete the first layout again after raising what is wanted.
-    parts[1].Num += 3;
-    error_text::Clear();
-    const std::string filled = project.GetSolution(0, false, sheets, parts, o);
-    all += "auto fill\n" + DescribeResult(filled, project.BestResult);
+    job.raw_parts[1].Num += 3;
+    job.layouts = nested.layouts;
+    job.fill = 0;
+    const TRunResult filled = AutoFill(job, TRunContext{});
+    all += "auto fill\n" + DescribeResult(filled.messages, filled.layouts);
     Compare(r.name, all);
   }
 }
@@ -118,18 +116,14 @@ TEST_F(Golden, BenchmarkInstances) {
     const std::string name = std::string(r.name) + "_s" + IntToStr(r.speed) + (r.parts >= 0 ? "_part" : "");
     SCOPED_TRACE(name);
     const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/" + r.name;
-    TH_Profiles sheets;
-    TH_Profiles parts;
+    TRunJob job;
     std::string error;
-    ASSERT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, sheets, error, r.panels)) << error;
-    ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, parts, error, r.parts)) << error;
-    TH_Project project;
-    TH_Options o;
-    o.speed = r.speed;
-    o.order_optimize = true;
-    error_text::Clear();
-    const std::string message = project.GetSolution(-1, false, sheets, parts, o);
-    Compare(name, DescribeResult(message, project.BestResult));
+    ASSERT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.raw_sheets, error, r.panels)) << error;
+    ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.raw_parts, error, r.parts)) << error;
+    job.options.speed = r.speed;
+    job.options.order_optimize = true;
+    const TRunResult result = Nest(job, TRunContext{});
+    Compare(name, DescribeResult(result.messages, result.layouts));
   }
 }
 

@@ -147,8 +147,7 @@ TEST_F(SmallerPanel, LastSheetMovesToASmallerOrCheaperPanelInStock) {
       o.threads = threads;
       TH_Profiles s(sheets);
       TH_Profiles p(parts);
-      error_text::Clear();
-      project.GetSolution(-1, false, s, p, o);
+      RunText(project, -1, false, s, p, o);
       std::map<std::string, int> used;
       for (const auto& l : project.BestResult.schemes) used[l->container_profile.GUID] += l->container_profile.Num;
       return used;
@@ -192,7 +191,7 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
     o.blade_width = 1;
     o.threads = 1;
     TH_Project base;
-    base.GetSolution(-1, true, sheets, parts, o);
+    RunText(base, -1, true, sheets, parts, o);
     base.GenerateSeed(base.seeds);
     std::atomic<bool> stop{false};
     TH_ImproveUnit u(base, UnitSettings(0, o.speed), &stop);

@@ -39,9 +39,8 @@ class Improve : public EngineTest {
     std::string error;
     EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, sheets, error)) << error;
     EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, parts, error)) << error;
-    error_text::Clear();
     Run r;
-    r.message = project.GetSolution(-1, false, sheets, parts, o);
+    r.message = RunText(project, -1, false, sheets, parts, o);
     r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;
@@ -162,9 +161,8 @@ TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
     o.blade_width = blade;
     TH_Profiles s(sheets);
     TH_Profiles p(parts);
-    error_text::Clear();
     Run r;
-    r.message = project.GetSolution(-1, false, s, p, o);
+    r.message = RunText(project, -1, false, s, p, o);
     r.plan = DescribePlacements(project.BestResult);
     r.figures = MeasurePlan(project.BestResult, TH_numbers());
     return r;

@@ -179,29 +179,29 @@ TEST_F(Layout, CutterHonoursTheHoldCircleAndHoles) {
   l.AddProfile(Part("F", {Rect(10, 10, 30, 30), Rect(15, 15, 25, 25)}));  // a frame with a hole
   l.AddProfile(Part("A", {Rect(60, 10, 70, 20)}));
   TH_PiecesCutter c;
-  auto values = [&c]() {
-    c.Sort(Tol());
+  auto values = [&c, this]() {
+    c.Sort(ctx.tol);
     return std::vector<double>(c.X.begin(), c.X.begin() + c.length);
   };
 
   // Radius 0 around a point far from everything: only the panel.
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(500, 500), 0, true, c, true, true, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(500, 500), 0, true, c, true, true, ctx.tol);
   EXPECT_TRUE(l.profiles[0].b_ignore);
   EXPECT_TRUE(l.profiles[1].b_ignore);
   EXPECT_EQ(values(), (std::vector<double>{0, 100}));
 
   // A circle that reaches the frame only; its hole takes part when asked.
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 20), 6, false, c, true, true, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 20), 6, false, c, true, true, ctx.tol);
   EXPECT_FALSE(l.profiles[0].b_ignore);
   EXPECT_TRUE(l.profiles[1].b_ignore);
   EXPECT_EQ(values(), (std::vector<double>{10, 15, 25, 30}));
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 20), 6, false, c, true, false, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 20), 6, false, c, true, false, ctx.tol);
   EXPECT_EQ(values(), (std::vector<double>{10, 30}));
 
   // Appending without reset, in an x range: a value at min_x is taken, one at max_x is not.
   c.RemoveAll();
   c.Append(-5);
-  l.GetAllPiecesCutter(15, 70, Pt(0, 0), BIG_NUMBER, true, c, false, true, Tol());
+  l.GetAllPiecesCutter(15, 70, Pt(0, 0), BIG_NUMBER, true, c, false, true, ctx.tol);
   EXPECT_EQ(values(), (std::vector<double>{-5, 15, 25, 30, 60}));
 }
 
@@ -209,8 +209,8 @@ TEST_F(Layout, PiecesOfAStrip) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(0, 0, 100, 50)}));
   TH_PiecesCutter c;
   TH_Pieces p;
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, true, c, true, true, Tol());
-  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, false, 10, 20, p, true, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, true, c, true, true, ctx.tol);
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, false, 10, 20, p, true, ctx.tol);
   std::vector<double> ys;
   for (const TH_ATOM& a : p.lines.atoms) ys.push_back(a.pt1.Y);
   EXPECT_EQ(ys, (std::vector<double>{-BIG_NUMBER, 0, 50, BIG_NUMBER}));
@@ -222,16 +222,16 @@ TEST_F(Layout, PiecesOfAStrip) {
 
   // As a seed the panel does not count; a framed profile's hole only when asked.
   l.AddProfile(Part("F", {Rect(10, 10, 30, 30), Rect(15, 15, 25, 25)}));
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, true, c, true, true, Tol());
-  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 15, 25, p, true, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, true, c, true, true, ctx.tol);
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 15, 25, p, true, ctx.tol);
   ys.clear();
   for (const TH_ATOM& a : p.lines.atoms) ys.push_back(a.pt1.Y);
   EXPECT_EQ(ys, (std::vector<double>{10, 15, 25, 30}));
-  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 15, 25, p, false, Tol());
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 15, 25, p, false, ctx.tol);
   EXPECT_EQ(p.lines.length(), 2);
   // An ignored profile adds nothing.
   l.profiles[0].b_ignore = true;
-  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, false, 15, 25, p, true, Tol());
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, false, 15, 25, p, true, ctx.tol);
   EXPECT_EQ(p.lines.length(), 4);
 }
 
@@ -262,7 +262,7 @@ TEST_F(Layout, OverlapTest) {
     l.AddProfile(frame);
     l.AddProfile(c.tested);
     const TH_Layout before(l);
-    EXPECT_EQ(l.is_overlap(2, Tol()), c.overlap);
+    EXPECT_EQ(l.is_overlap(2, ctx.tol), c.overlap);
     EXPECT_EQ(l.profiles[2].be_overlap, c.overlap ? 2 : 1);
     EXPECT_EQ(l.profiles.length(), 3);
     EXPECT_EQ(l.profiles[2].GetJiaoYanCode(), before.profiles[2].GetJiaoYanCode());
@@ -282,24 +282,24 @@ TEST_F(Layout, CornerOnTheLeftBorderKeepsItsBandTheRightWayUp) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(-5, -5, 20, 20)}));
   l.AddProfile(tri);
   TH_PiecesCutter c;
-  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, false, c, true, true, Tol());
+  l.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Pt(0, 0), BIG_NUMBER, false, c, true, true, ctx.tol);
   TH_Pieces p;
-  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 0, 10, p, true, Tol());
+  l.GetAllPieces(Pt(0, 0), BIG_NUMBER, true, 0, 10, p, true, ctx.tol);
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_EQ(p.lines[0].pt2.Y, 0);
   EXPECT_EQ(p.lines[1].pt2.Y, 10);
 
   // A square reaching into the triangle just right of its corner.
   l.AddProfile(Part("S", {Rect(-1, 4, 0.5, 4.9)}));
-  EXPECT_TRUE(l.is_overlap(1, Tol()));
-  EXPECT_TRUE(l.is_overlap(0, Tol()));
+  EXPECT_TRUE(l.is_overlap(1, ctx.tol));
+  EXPECT_TRUE(l.is_overlap(0, ctx.tol));
   l.profiles[1] = Part("S", {Rect(-1, 4, 0.5, 4.7)});  // below the lower side there
-  EXPECT_FALSE(l.is_overlap(1, Tol()));
+  EXPECT_FALSE(l.is_overlap(1, ctx.tol));
 }
 
 TEST_F(Layout, ProfileUnderAPoint) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(0, 0, 100, 50)}));
-  EXPECT_EQ(l.Get_profile_index_of_current_point(Pt(5, 5), Tol()), -1);
+  EXPECT_EQ(l.Get_profile_index_of_current_point(Pt(5, 5), ctx.tol), -1);
   l.AddProfile(Part("F", {Rect(10, 10, 30, 30), Rect(15, 15, 25, 25)}));
   l.AddProfile(Part("A", {Rect(40, 10, 50, 20)}));
   struct Case {
@@ -313,11 +313,11 @@ TEST_F(Layout, ProfileUnderAPoint) {
       {Pt(45, 25), -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(l.Get_profile_index_of_current_point(c.pt, Tol()), c.index) << c.pt.X << "," << c.pt.Y;
+    EXPECT_EQ(l.Get_profile_index_of_current_point(c.pt, ctx.tol), c.index) << c.pt.X << "," << c.pt.Y;
   }
   // A profile in the frame's hole is found there.
   l.AddProfile(Part("B", {Rect(17, 17, 23, 23)}));
-  EXPECT_EQ(l.Get_profile_index_of_current_point(Pt(20, 20), Tol()), 2);
+  EXPECT_EQ(l.Get_profile_index_of_current_point(Pt(20, 20), ctx.tol), 2);
 }
 
 TEST_F(Layout, ScreenPointToDrawing) {
@@ -376,14 +376,14 @@ TEST_F(Layout, XorOfTwoLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TH_1Poly out;
-    EXPECT_EQ(TH_Layout::Xor_2_lines(a, c.b, out, Tol()), c.result);
+    EXPECT_EQ(TH_Layout::Xor_2_lines(a, c.b, out, ctx.tol), c.result);
     Parts got;
     for (const TH_ATOM& e : out.atoms) got.emplace_back(e.pt1.X, e.pt2.X);
     EXPECT_EQ(got, c.parts);
   }
   // A vertical pair sorts by y.
   TH_1Poly out;
-  EXPECT_EQ(TH_Layout::Xor_2_lines(seg(0, 0, 0, 10), seg(0, 3, 0, 4), out, Tol()), 2);
+  EXPECT_EQ(TH_Layout::Xor_2_lines(seg(0, 0, 0, 10), seg(0, 3, 0, 4), out, ctx.tol), 2);
   ASSERT_EQ(out.length(), 2);
   EXPECT_TRUE(Near(out[0].pt1, Pt(0, 0)) && Near(out[0].pt2, Pt(0, 3)));
   EXPECT_TRUE(Near(out[1].pt1, Pt(0, 4)) && Near(out[1].pt2, Pt(0, 10)));

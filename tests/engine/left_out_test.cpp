@@ -14,47 +14,18 @@
 
 namespace {
 
-class LeftOut : public EngineTest {
+class LeftOut : public EngineRunTest {
  protected:
-  TH_Profiles sheets;
-  TH_Profiles parts;
-  TH_Options options;
-  TH_Project project;
-
-  void SetUp() override {
-    EngineTest::SetUp();
-    options.order_optimize = true;  // as the shell always sets it
-  }
   void AddSheet(const std::string& label, const std::vector<Ring>& r, int num, const std::string& material = "M") {
-    TH_Profile p = RawProfile(label, r, material);
-    p.Num = num;
-    sheets.Add(p);
+    sheets.Add(Row(label, r, num, material));
   }
   void AddPart(const std::string& label, const std::vector<Ring>& r, int num, const std::string& material = "M") {
-    TH_Profile p = RawProfile(label, r, material);
-    p.Num = num;
+    TH_Profile p = Row(label, r, num, material);
     p.bCanMirror = false;
     parts.Add(p);
   }
-  std::string Run() {
-    project.BestResult.Removeall();
-    error_text::Clear();
-    return project.GetSolution(-1, false, sheets, parts, options);
-  }
-  std::map<std::string, int> Cut() const {
-    std::map<std::string, int> cut;
-    for (const auto& l : project.BestResult.schemes) {
-      for (const TH_ID_QTY& e : l->numbers.guids_qty) cut[e.GUID] += e.quanity * l->container_profile.Num;
-    }
-    return cut;
-  }
-  std::map<std::string, int> SheetsUsed() const {
-    std::map<std::string, int> used;
-    for (const auto& l : project.BestResult.schemes) used[l->container_profile.GUID] += l->container_profile.Num;
-    return used;
-  }
   void ExpectValid() const {
-    const bench_instance::Check check = bench_instance::CheckResult(project.BestResult, sheets, parts, 1e-6);
+    const bench_instance::Check check = bench_instance::CheckResult(result.layouts, sheets, parts, 1e-6);
     for (const std::string& f : check.faults) ADD_FAILURE() << f;
   }
 };
@@ -136,7 +107,7 @@ TEST_F(LeftOut, ABladeWidthThatMakesAPartTooBigIsNamedAsTheCause) {
   EXPECT_EQ(Cut()["S"], 1);
   // The width is written with the run's decimal separator.
   options.blade_width = 3.5;
-  project.context.decimal_separator = ',';
+  context.decimal_separator = ',';
   EXPECT_EQ(Run(), "Part 'SHARP' (M) fits no raw panel of that material at blade width 3,5: left out");
 }
 
@@ -151,7 +122,7 @@ TEST_F(LeftOut, PartsStayOnPanelsOfTheirOwnMaterial) {
                          ModelCaptions().MSG_NOT_ENOUGH_PROFILES);
   EXPECT_EQ(Cut()["small"], 2);
   EXPECT_EQ(SheetsUsed()["sheetB"], 0);
-  for (const auto& l : project.BestResult.schemes) EXPECT_EQ(l->container_profile.Material_type, "steel");
+  for (const auto& l : result.layouts.schemes) EXPECT_EQ(l->container_profile.Material_type, "steel");
   ExpectValid();
 }
 
@@ -179,7 +150,7 @@ TEST_F(LeftOut, StockIsALimitWhenAskedAndMessagesStandOnTheirOwnLines) {
   sheets[1].Num = 0;
   EXPECT_EQ(Run(), "Part 'S' (M) has no raw panel of that material left in stock: left out\r\n" +
                        cap.MSG_NOT_ENOUGH_RAWPANELS + "\r\n" + cap.MSG_NOT_ENOUGH_PROFILES);
-  EXPECT_EQ(project.BestResult.length(), 0);
+  EXPECT_EQ(result.layouts.length(), 0);
 }
 
 // A part that fits only at a turn its rule forbids is told so; at a rule that
@@ -190,10 +161,10 @@ TEST_F(LeftOut, APartThatFitsOnlyAtAForbiddenTurnSaysSo) {
   AddPart("SMALL", {Rect(0, 0, 10, 10)}, 1);
   options.rotation = TRotationRule::none;
   EXPECT_EQ(Run(), "Part 'TALL' (M) fits no raw panel of that material at rotation none: left out");
-  EXPECT_EQ(Cut(), (std::map<std::string, int>{{"SMALL", 1}}));
+  EXPECT_EQ(Cut(), (std::map<std::string, long long>{{"SMALL", 1}}));
   options.rotation = TRotationRule::quarter;
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(Cut(), (std::map<std::string, int>{{"SMALL", 1}, {"TALL", 1}}));
+  EXPECT_EQ(Cut(), (std::map<std::string, long long>{{"SMALL", 1}, {"TALL", 1}}));
   ExpectValid();
 }
 

@@ -81,7 +81,7 @@ TEST_F(Manual, WithoutAnchoringTheProfileStaysWhereItWasDropped) {
   ASSERT_EQ(l.profiles.length(), 2);
   ExpectBox(l.profiles[1], 4, 4, 6, 6);
   EXPECT_EQ(l.numbers.Quantity("S"), 2);
-  EXPECT_TRUE(l.is_overlap(1, Tol()));  // no overlap test is made here
+  EXPECT_TRUE(l.is_overlap(1, ctx.tol));  // no overlap test is made here
 }
 
 TEST_F(Manual, NextPairWhenTheNearestGivesNoPlace) {

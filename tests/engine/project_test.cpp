@@ -66,8 +66,8 @@ TEST_F(Project, CopyAndRemoveAll) {
   TH_Project p;
   p.option.speed = 4;
   p.option.be_nest_in_closed = true;
-  p.TEST_AddPart(Part("A", {Rect(0, 0, 1, 1)}));
-  p.TEST_AddSheet(Panel("P", {Rect(0, 0, 9, 9)}));
+  p.parts.Add(Part("A", {Rect(0, 0, 1, 1)}));
+  p.sheets.Add(Panel("P", {Rect(0, 0, 9, 9)}));
   p.raw_parts.Add(RawProfile("A", {Rect(0, 0, 1, 1)}));
   p.raw_sheets.Add(RawProfile("P", {Rect(0, 0, 9, 9)}));
   p.seeds.AddNewScheme(SeedLayout({p.parts[0]}));

@@ -13,40 +13,16 @@
 
 namespace {
 
-class Quantities : public EngineTest {
+class Quantities : public EngineRunTest {
  protected:
-  TH_Profiles sheets;
-  TH_Profiles parts;
-  TH_Options options;
-  TH_Project project;
-
-  void SetUp() override {
-    EngineTest::SetUp();
-    options.order_optimize = true;
-  }
   void Add(TH_Profiles& list, const std::string& label, const Ring& r, int num) {
-    TH_Profile p = RawProfile(label, {r});
-    p.Num = num;
+    TH_Profile p = Row(label, {r}, num);
     p.bCanMirror = false;
     list.Add(p);
   }
-  std::string Run() {
-    project.BestResult.Removeall();
-    error_text::Clear();
-    return project.GetSolution(-1, false, sheets, parts, options);
-  }
-  std::map<std::string, long long> Cut() const {
-    std::map<std::string, long long> cut;
-    for (const auto& l : project.BestResult.schemes) {
-      for (const TH_ID_QTY& e : l->numbers.guids_qty) {
-        cut[e.GUID] += static_cast<long long>(e.quanity) * l->container_profile.Num;
-      }
-    }
-    return cut;
-  }
-  long long SheetsUsed() const {
+  long long SheetsCut() const {
     long long n = 0;
-    for (const auto& l : project.BestResult.schemes) n += l->container_profile.Num;
+    for (const auto& [guid, sheets] : SheetsUsed()) n += sheets;
     return n;
   }
 };
@@ -59,15 +35,15 @@ TEST_F(Quantities, TheLargestQuantityEndsWithEveryPartCut) {
   EXPECT_EQ(Run(), ModelCaptions().MSG_DEFICIT_RAW_PANELS);
   EXPECT_EQ(Cut()["SQ"], INT_MAX);
   EXPECT_EQ(Cut()["TRI"], INT_MAX);
-  EXPECT_GT(SheetsUsed(), INT_MAX / 16);
-  const bench_instance::Check check = bench_instance::CheckResult(project.BestResult, sheets, parts, 1e-6);
+  EXPECT_GT(SheetsCut(), INT_MAX / 16);
+  const bench_instance::Check check = bench_instance::CheckResult(result.layouts, sheets, parts, 1e-6);
   for (const std::string& f : check.faults) ADD_FAILURE() << f;
 
   // With the stock as a limit, two panels' worth is cut and the rest named.
   options.stock_is_limit = true;
   EXPECT_EQ(Run(), "Part 'SQ' (M) has no raw panel of that material left in stock: left out\r\n"
                    "Part 'TRI' (M) has no raw panel of that material left in stock: left out");
-  EXPECT_EQ(SheetsUsed(), 2);
+  EXPECT_EQ(SheetsCut(), 2);
 }
 
 TEST_F(Quantities, BelowZeroIsNothingWantedAndNothingInStock) {
@@ -79,8 +55,8 @@ TEST_F(Quantities, BelowZeroIsNothingWantedAndNothingInStock) {
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(Cut()["S"], 2);
   EXPECT_EQ(Cut()["NEG"], 0);
-  ASSERT_EQ(project.BestResult.length(), 1);
-  EXPECT_EQ(project.BestResult[0]->container_profile.GUID, "P");
+  ASSERT_EQ(result.layouts.length(), 1);
+  EXPECT_EQ(result.layouts[0]->container_profile.GUID, "P");
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TH_Profile RawOf(const Drawn& d) {
 TH_Profile PreparedWithBlade(const TH_Profile& raw, bool sheet, double blade) {
   TH_Profile t(raw);
   TH_1Polys pool(raw.lines_set);
-  double tol = Tol();
-  t.lines_set.GenRealRawProfile(sheet, blade, pool, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  double tol = DEFAULT_TOLERANCE;
+  t.lines_set.GenRealRawProfile(sheet, blade, pool, true, ENGINE_TANGENT_ANGLE, tol, nullptr);
   return t;
 }
 
@@ -231,7 +231,7 @@ TEST_F(RasterGrid, PlacerSheetsPassTheIndependentCheck) {
   TH_Project project;
   TH_Profiles s(sheets);
   TH_Profiles p(parts);
-  project.GetSolution(-1, true, s, p, o);
+  RunText(project, -1, true, s, p, o);
   TH_numbers stock;
   TH_numbers wanted;
   TH_Project::GetNumbers(project.sheets, stock, "M");

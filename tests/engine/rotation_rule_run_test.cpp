@@ -59,7 +59,7 @@ class RotationRules : public EngineTest {
   std::string Run(int n_auto_fill = -1) {
     if (n_auto_fill < 0) project.BestResult.Removeall();
     TH_Profiles s(sheets), p(parts);
-    return project.GetSolution(n_auto_fill, false, s, p, options);
+    return RunText(project, n_auto_fill, false, s, p, options);
   }
   TRotationRule RuleOf(const TH_Profile& placed) const {
     return EffectiveRotationRule(parts.Get_with_guid(placed.GUID)->rotation_rule, options.rotation);
@@ -147,7 +147,7 @@ TEST_F(RotationRules, TheFallbackAndAutoFillKeepTheRule) {
   options.rotation = TRotationRule::none;
   {
     TH_Profiles s(sheets), p(parts);
-    project.GetSolution(-1, true, s, p, options);
+    RunText(project, -1, true, s, p, options);
   }
   project.GenerateSeed(project.seeds);
   TH_Layout two = PanelLayout(project.sheets[0]);
@@ -182,7 +182,7 @@ TEST_F(RotationRules, ThePixelPlacerKeepsTheRule) {
     SCOPED_TRACE(c.name);
     options.rotation = c.rule;
     TH_Profiles s(sheets), p(parts);
-    project.GetSolution(-1, true, s, p, options);
+    RunText(project, -1, true, s, p, options);
     TH_numbers stock, wanted;
     TH_Project::GetNumbers(project.sheets, stock, "M");
     TH_Project::GetNumbers(project.parts, wanted, "M");
@@ -239,7 +239,6 @@ namespace {
 // by exactly the turn asked for and leaves it touching the stationary
 // edge's line, on its free side.
 TEST(TurnLimits, SlidesTurnAsTheLimitsReadThem) {
-  test_context::Reset();
   const TH_Profile panel = Panel("P", {Rect(0, 0, 200, 200)});
   const TH_Profile hook = Part("H", {Hook()});
   TH_Project project;

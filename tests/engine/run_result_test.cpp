@@ -89,3 +89,37 @@ TEST_F(RunResultTest, OwnsItsLayoutsAndRefreshesItsFigures) {
 }
 
 }  // namespace
+
+// Arcs are measured as drawn, not as the engine's tangent pieces: a disc of
+// radius 10 with a bore of radius 4 (two whole circles in one drawing) on a
+// 100 x 100 panel, the same figures for the layout and for the material.
+TEST_F(RunResultTest, FiguresMeasureArcsAsDrawn) {
+  auto circle = [](double r) {
+    TH_ATOM a;
+    a.line_type = SHAPE_ARC;
+    a.pt1 = a.pt2 = TH_XPOINT{50 + r, 50};
+    a.pt_ori1 = TH_XPOINT{50, 50};
+    a.radius1 = r;
+    return a;
+  };
+  TH_Profile disc = RawProfile("D", {}, "steel");
+  disc.lines_set.polys.clear();
+  TH_1Poly drawing;
+  drawing.AddLine(circle(10));
+  drawing.AddLine(circle(4));
+  disc.lines_set.AddPoly(drawing);
+  TH_Project p;
+  p.raw_sheets.Add(RawProfile("S", {Rect(0, 0, 100, 100)}, "steel"));
+  p.raw_parts.Add(disc);
+  TH_Layout layout = PanelLayout(Prepare(p.raw_sheets[0], true));
+  layout.AddProfile(Prepare(disc, false));
+  p.BestResult.AddNewScheme(layout);
+  const TRunResult r = MakeRunResult(p);
+  ASSERT_EQ(r.layout_figures.size(), 1u);
+  const TLayoutFigures& f = r.layout_figures[0];
+  EXPECT_NEAR(f.parts_area, PI * (100 - 16), 1e-9);
+  EXPECT_NEAR(f.sheet_area, 10000, 1e-9);
+  EXPECT_EQ(f.parts, 1);
+  EXPECT_EQ(f.sheets, 1);
+  EXPECT_EQ(r.materials[0].parts_area, f.parts_area);
+}

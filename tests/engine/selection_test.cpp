@@ -165,8 +165,8 @@ TEST_F(Fallback, NewCandidatesForWhatIsLeft) {
   sq.bCanMirror = false;
   TH_Profile panel = Panel("P", {Rect(0, 0, 2, 1)});
   panel.Num = 5;
-  project.TEST_AddPart(sq);
-  project.TEST_AddSheet(panel);
+  project.parts.Add(sq);
+  project.sheets.Add(panel);
   project.GenerateSeed(project.seeds);
   TH_numbers wanted;
   wanted.assing_Item("S", 3);
@@ -190,9 +190,9 @@ TEST_F(Fallback, PartLargerThanEveryPanelIsLeftOutAndTheRestKept) {
   TH_Profile big = Part("BIG", {Rect(0, 0, 20, 20)});
   TH_Profile panel = Panel("P", {Rect(0, 0, 5, 5)});
   panel.Num = 1;
-  project.TEST_AddPart(sq);
-  project.TEST_AddPart(big);
-  project.TEST_AddSheet(panel);
+  project.parts.Add(sq);
+  project.parts.Add(big);
+  project.sheets.Add(panel);
   project.GenerateSeed(project.seeds);
   TH_numbers wanted;
   wanted.assing_Item("S", 1);
@@ -220,9 +220,9 @@ TEST_F(Fallback, StopRequestEndsWithoutASolution) {
   TH_Profile p = Panel("P", {Rect(0, 0, 1, 1)});
   TH_Profile q = Panel("Q", {Rect(0, 0, 1, 1)});
   project.option.order_optimize = false;
-  project.TEST_AddPart(sq);
-  project.TEST_AddSheet(p);
-  project.TEST_AddSheet(q);
+  project.parts.Add(sq);
+  project.sheets.Add(p);
+  project.sheets.Add(q);
   project.GenerateSeed(project.seeds);
   TH_numbers wanted;
   wanted.assing_Item("S", 2);
@@ -239,8 +239,8 @@ TEST_F(Fallback, StopRequestEndsWithoutASolution) {
 
   result.Removeall();
   candidates = again;
-  project.context.stop = &test_context::Stop();
-  test_context::Stop().store(true);
+  project.context.stop = &ctx.stop;
+  ctx.stop.store(true);
   EXPECT_EQ(project.PickUpBestResult(stock, wanted, candidates, result), ModelCaptions().MSG_CANT_GET_SOLUTION);
   EXPECT_EQ(result.length(), 0);
 }
@@ -254,8 +254,8 @@ TEST_F(Fallback, CandidatesThatNeverScoreEndTheSearch) {
   TH_Profile panel = Panel("P", {Rect(0, 0, 2, 1)});
   panel.cost = -1;
   project.option.cost_optimize = true;
-  project.TEST_AddPart(sq);
-  project.TEST_AddSheet(panel);
+  project.parts.Add(sq);
+  project.sheets.Add(panel);
   project.GenerateSeed(project.seeds);
   TH_numbers wanted;
   wanted.assing_Item("S", 3);

@@ -42,7 +42,7 @@ inline TH_Layout RandomSeed(CaseRng& rng, const TH_Profile& part) {
   if (rng.Below(3) != 0) return single;
   const int e = SortedEdge(part.lines_set[0], 0);
   TH_Schemes pairs;
-  Nest2Lines_Slide_Reference(single, single, false, part.lines_set[0][e], part.lines_set[0][e], pairs, false, Tol());
+  Nest2Lines_Slide_Reference(single, single, false, part.lines_set[0][e], part.lines_set[0][e], pairs, false, DEFAULT_TOLERANCE);
   return pairs.length() > 0 ? *pairs[0] : single;
 }
 
@@ -60,11 +60,11 @@ inline TH_Layout GrowLayout(CaseRng& rng, const TH_Profile& panel, int count, do
     if (n == 0 || rng.Below(4) == 0) {
       const TH_1Poly& outline = layout.container_profile.lines_set[0];
       Nest2Lines_Slide_Reference(layout, seed, true, outline[rng.Below(outline.length())], mp.lines_set[0][e2], dest,
-                                 nest, Tol());
+                                 nest, DEFAULT_TOLERANCE);
     } else {
       const TH_Profile& anchor = layout.profiles[n - 1 - rng.Below(n < 3 ? n : 3)];
       const int e1 = SortedEdge(anchor.lines_set[0], rng.Below(4));
-      Nest2Lines_Slide_Reference(layout, seed, true, anchor.lines_set[0][e1], mp.lines_set[0][e2], dest, nest, Tol());
+      Nest2Lines_Slide_Reference(layout, seed, true, anchor.lines_set[0][e1], mp.lines_set[0][e2], dest, nest, DEFAULT_TOLERANCE);
     }
     if (dest.length() == 0) continue;
     const TH_Layout next(*dest[rng.Below(dest.length())]);

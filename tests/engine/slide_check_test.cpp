@@ -19,7 +19,7 @@ class SlideCheck : public EngineTest {};
 double Along(const TH_XPOINT& p, const TH_XPOINT& o, double ux, double uy) { return (p.X - o.X) * ux + (p.Y - o.Y) * uy; }
 
 TEST_F(SlideCheck, ResultsAreFreeOfOverlapAndTheEdgesMeet) {
-  const double tol = Tol();
+  const double tol = ctx.tol;
   TH_Project project;
   int results = 0;
   // TESSOR_SLIDE_CHECK_SEED=<n> runs another set of cases (a search for faults).
@@ -27,7 +27,7 @@ TEST_F(SlideCheck, ResultsAreFreeOfOverlapAndTheEdgesMeet) {
   for (const SlideCase& c : MakeSlideCases(env_seed ? std::strtoull(env_seed, nullptr, 10) : 1, 300)) {
     SCOPED_TRACE(c.name);
     project.option.be_nest_in_closed = c.nest;
-    project.context.tolerance = Tol();  // the tolerance the cases were prepared at
+    project.context.tolerance = ctx.tol;  // the tolerance the cases were prepared at
     TH_Schemes dest;
     project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, dest);
 
@@ -75,13 +75,13 @@ TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
   int results = 0;
   for (const SlideCase& c : MakeSlideCases(2, 300)) {
     project.option.be_nest_in_closed = c.nest;
-    project.context.tolerance = Tol();  // the tolerance the cases were prepared at
+    project.context.tolerance = ctx.tol;  // the tolerance the cases were prepared at
     TH_Schemes fast, plain;
     // Both add to lists that already hold a layout, as the search does.
     fast.AddNewScheme(c.fixed);
     plain.AddNewScheme(c.fixed);
     project.Nest2Lines_Slide(c.fixed, c.moving, c.container, c.e1, c.e2, fast);
-    Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest, Tol());
+    Nest2Lines_Slide_Reference(c.fixed, c.moving, c.container, c.e1, c.e2, plain, c.nest, ctx.tol);
     ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name;
     results += plain.length() - 1;
   }
@@ -94,7 +94,7 @@ TEST_F(SlideCheck, SameResultsAsTheReferenceForm) {
 TEST_F(SlideCheck, FitChecksAfterOtherSlidesGiveTheReferenceResults) {
   const std::vector<SlideCase> cases = MakeSlideCases(5, 200);
   TH_Project project;
-  project.context.tolerance = Tol();  // the tolerance the cases were prepared at
+  project.context.tolerance = ctx.tol;  // the tolerance the cases were prepared at
   int results = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const SlideCase& c = cases[i];
@@ -104,7 +104,7 @@ TEST_F(SlideCheck, FitChecksAfterOtherSlidesGiveTheReferenceResults) {
       if (m.nest != c.nest) continue;
       TH_Schemes fast, plain;
       project.Nest2Lines_Slide(c.fixed, m.moving, c.container, c.e1, m.e2, fast);
-      Nest2Lines_Slide_Reference(c.fixed, m.moving, c.container, c.e1, m.e2, plain, c.nest, Tol());
+      Nest2Lines_Slide_Reference(c.fixed, m.moving, c.container, c.e1, m.e2, plain, c.nest, ctx.tol);
       ASSERT_EQ(Serialize(fast), Serialize(plain)) << c.name << " with the moving layout of " << m.name;
       results += plain.length();
     }
@@ -129,12 +129,12 @@ TEST_F(SlideCheck, KeptTurnsGiveThePlainResults) {
       SlideMovingTurn moving;
       for (int again = 0; again < 2; ++again) {  // the second time from the filled keepers
         TH_Schemes kept, plain;
-        PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol());
+        PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, ctx.tol);
         slide.UseStationaryTurn(&fixed);
         slide.UseMovingTurn(&moving);
         double t[2];
         slide.AddResults(t, slide.Find(t), kept);
-        PairSlide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol()).Run(plain);
+        PairSlide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, ctx.tol).Run(plain);
         ASSERT_EQ(Serialize(kept), Serialize(plain));
         results += plain.length();
       }
@@ -156,7 +156,7 @@ TEST_F(SlideCheck, HoldCheckFromTheRunsAgreesWithTheMergedBorders) {
     for (size_t k = 0; k < 6; ++k) {  // several moving layouts along each stationary edge
       const SlideCase& m = cases[(i + k) % cases.size()];
       if (m.nest != c.nest) continue;
-      PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, Tol());
+      PairSlide slide(c.fixed, m.moving, c.container, c.e1, m.e2, c.nest, ctx.tol);
       slide.UseStationaryTurn(&fixed);
       if (!slide.Begin()) continue;
       ++panels;

@@ -40,8 +40,7 @@ HideRun RunHides(int panels, int parts, int speed, bool nest, bool memo) {
   o.order_optimize = true;
   o.be_nest_in_closed = nest;
   o.slide_memo = memo;
-  error_text::Clear();
-  const std::string message = project.GetSolution(-1, false, sheets, wanted, o);
+  const std::string message = RunText(project, -1, false, sheets, wanted, o);
   r.text = DescribeResult(message, project.BestResult);
   r.replayed = project.slide_memos.SlidesReplayed();
   return r;

@@ -125,7 +125,7 @@ TEST_F(ArcSide, PreparedOutlinesBoundTheTrueArcsFromTheSafeSide) {
       for (TH_ATOM& a : raw[0].atoms)
         if (a.line_type == SHAPE_ARC) a.ReversePt12();
     TH_1Polys real;
-    real.GenRealRawProfile(c.sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+    real.GenRealRawProfile(c.sheet, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
     ASSERT_GE(real.length(), 2);
     int checked = 0;
     for (const TH_XPOINT& p : ArcSamples(raw)) {
@@ -143,7 +143,7 @@ TEST_F(ArcSide, PreparedOutlinesBoundTheTrueArcsFromTheSafeSide) {
 TEST_F(ArcSide, ChordsKeepTheElementCountOfTangents) {
   TH_1Polys raw = FilletedL();
   TH_1Polys real;
-  real.GenRealRawProfile(false, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  real.GenRealRawProfile(false, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(real.length(), 2);
   // 8 lines and two quarter arcs of 3 pieces; the slot: 2 lines, two half arcs of 5 pieces.
   EXPECT_EQ(real[0].length(), 6 + 3 + 3);
@@ -171,12 +171,12 @@ TEST_F(ArcSide, BladeOffsetOfAPanelNeverLetsAPartPastAReentrantCorner) {
     // A notch of that angle cut into the top of a 200 x 100 panel, its tip at (100, 60).
     const double half = tip / 2 * PI / 180;
     const double dx = 40 * std::tan(half);
-    TH_1Poly raw = Polygon({P(0, 0), P(200, 0), P(200, 100), P(100 + dx, 100), P(100, 60), P(100 - dx, 100),
+    TH_1Poly raw = PolygonOf({P(0, 0), P(200, 0), P(200, 100), P(100 + dx, 100), P(100, 60), P(100 - dx, 100),
                             P(0, 100)});
     TH_1Polys set;
     set.AddPoly(raw);
     TH_1Polys real;
-    real.GenRealRawProfile(true, w, set, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+    real.GenRealRawProfile(true, w, set, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
     ASSERT_EQ(real.length(), 1);
     const Where at_tip = Locate(real, P(100, 60));
     EXPECT_TRUE(!at_tip.inside || at_tip.edge <= w + 1e-9) << at_tip.edge;

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/polygon.h"
 #include "support/test_context.h"
 #include "geometry/poly.h"
 
-// Every geometry test starts and ends with the start tolerance and an empty
-// error text, so a test that lowers the tolerance cannot leak it.
+// Every geometry test has its own tolerance and message log.
 class GeoTest : public ::testing::Test {
  protected:
-  void SetUp() override { test_context::Reset(); }
-  void TearDown() override { test_context::Reset(); }
+  TTestContext ctx;
 };
 
 inline TH_XPOINT P(double x, double y) { return TH_XPOINT{x, y}; }
@@ -30,7 +29,6 @@ inline TH_ATOM Line(double x1, double y1, double x2, double y2, ENUM_SHAPES kind
   return a;
 }
 
-// A contour of lines through the points, closed back to the first one.
 // An arc element from (x1, y1) to (x2, y2) about (cx, cy) with radius r.
 inline TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double cy, double r, bool cw) {
   TH_ATOM a = Line(x1, y1, x2, y2, SHAPE_ARC);
@@ -40,16 +38,6 @@ inline TH_ATOM Arc(double x1, double y1, double x2, double y2, double cx, double
   return a;
 }
 
-inline TH_1Poly Polygon(std::initializer_list<TH_XPOINT> pts) {
-  std::vector<TH_XPOINT> v(pts);
-  TH_1Poly poly;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const TH_XPOINT& a = v[i];
-    const TH_XPOINT& b = v[(i + 1) % v.size()];
-    poly.AddDirectLine("", a.X, a.Y, b.X, b.Y);
-  }
-  return poly;
-}
 
 // The start points of the elements, the usual way to read a contour.
 inline std::vector<std::pair<double, double>> Starts(const TH_1Poly& poly) {
@@ -71,9 +59,9 @@ inline ::testing::AssertionResult StartsNear(const TH_1Poly& poly, const std::ve
   return ::testing::AssertionSuccess();
 }
 
-// Number of CR LF separated messages in the error text.
-inline int ErrorLines() {
-  const std::string t = error_text::Get();
+// Number of CR LF separated messages in the log.
+inline int ErrorLines(const TMessages& log) {
+  const std::string t = log.Text();
   int n = 0;
   for (size_t p = t.find("\r\n"); p != std::string::npos; p = t.find("\r\n", p + 2)) ++n;
   return n;

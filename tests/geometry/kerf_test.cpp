@@ -22,7 +22,7 @@ double LineDistance(const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c) 
 
 TEST_F(Kerf, QuarterArcGivesThreePieces) {
   TH_1Poly chain;
-  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, false), PI / 2, Tol());
+  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, false), PI / 2, ctx.tol);
   ASSERT_EQ(chain.length(), 3);
   const double rc = 10 / std::cos(PI / 8);
   EXPECT_NEAR(rc, 10.824, 0.001);
@@ -47,7 +47,7 @@ TEST_F(Kerf, QuarterArcGivesThreePieces) {
 
 TEST_F(Kerf, ClockwiseArcIsFollowedBackwardsTheLongWay) {
   TH_1Poly chain;
-  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, true), PI / 2, Tol());
+  chain.ConvertArcToTangent(ArcAtom(10, 0, 0, 10, 0, 0, 10, true), PI / 2, ctx.tol);
   ASSERT_EQ(chain.length(), 5);  // sweep 3 pi / 2, n = 4
   EXPECT_PT(chain[0].pt1, 0, 10);
   EXPECT_PT(chain[4].pt2, 10, 0);
@@ -77,7 +77,7 @@ TEST_F(Kerf, ArcWithCoincidingEndsIsAFullCircle) {
   } cases[] = {{PI / 2, 9}, {DISPLAY_TANGENT_ANGLE, 129}, {PI / 4 + 1e-12, 9}, {PI / 4, 17}};
   for (const Case& c : cases) {
     TH_1Poly chain;
-    chain.ConvertArcToTangent(circle, c.angle, Tol());
+    chain.ConvertArcToTangent(circle, c.angle, ctx.tol);
     ASSERT_EQ(chain.length(), c.pieces) << c.angle;
     EXPECT_PT(chain[0].pt1, 5, 0);
     EXPECT_PT(chain[c.pieces - 1].pt2, 5, 0);
@@ -98,51 +98,51 @@ TEST_F(Kerf, ConversionUsesTheAngleItIsGivenAndReplacesTheContour) {
   const double engine = ENGINE_TANGENT_ANGLE;
   TH_1Poly chain;
   chain.AddDirectLine("", 0, 0, 1, 1);
-  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false), DISPLAY_TANGENT_ANGLE, Tol());
+  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false), DISPLAY_TANGENT_ANGLE, ctx.tol);
   EXPECT_EQ(chain.length(), 129);
   EXPECT_EQ(ENGINE_TANGENT_ANGLE, engine);
-  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false), ENGINE_TANGENT_ANGLE, Tol());  // the engine's angle
+  chain.ConvertArcToTangent(ArcAtom(5, 0, 5, 0, 0, 0, 5, false), ENGINE_TANGENT_ANGLE, ctx.tol);  // the engine's angle
   EXPECT_EQ(chain.length(), 9);
   // The arc may be an element of the contour being filled.
   chain.RemoveAll();
   chain.AddLine(ArcAtom(10, 0, 0, 10, 0, 0, 10, false));
-  chain.ConvertArcToTangent(chain[0], PI / 2, Tol());
+  chain.ConvertArcToTangent(chain[0], PI / 2, ctx.tol);
   EXPECT_EQ(chain.length(), 3);
   EXPECT_PT(chain[2].pt2, 0, 10);
 }
 
 TEST_F(Kerf, SquareGrowsOrShrinks) {
-  TH_1Poly grow = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
-  EXPECT_DOUBLE_EQ(grow.EdgedPoly(true, 1, Tol()), 0.001);  // shortest element 12: the tolerance stays
+  TH_1Poly grow = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  EXPECT_DOUBLE_EQ(grow.EdgedPoly(true, 1, ctx.tol), 0.001);  // shortest element 12: the tolerance stays
   EXPECT_TRUE(StartsNear(grow, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
   EXPECT_PT(grow[3].pt2, -1, -1);
   for (const TH_ATOM& a : grow.atoms) EXPECT_DOUBLE_EQ(a.distance, 12);
 
-  TH_1Poly shrink = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
-  EXPECT_DOUBLE_EQ(shrink.EdgedPoly(false, 1, Tol()), 0.0008);  // shortest element 8
+  TH_1Poly shrink = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  EXPECT_DOUBLE_EQ(shrink.EdgedPoly(false, 1, ctx.tol), 0.0008);  // shortest element 8
   EXPECT_TRUE(StartsNear(shrink, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}));
-  EXPECT_TRUE(shrink.IsClosed(Tol()));
+  EXPECT_TRUE(shrink.IsClosed(ctx.tol));
 
   // An anticlosewise contour does the opposite.
-  TH_1Poly anti = Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)});
-  anti.EdgedPoly(false, 1, Tol());
+  TH_1Poly anti = PolygonOf({P(0, 0), P(0, 10), P(10, 10), P(10, 0)});
+  anti.EdgedPoly(false, 1, ctx.tol);
   EXPECT_TRUE(StartsNear(anti, {{-1, -1}, {-1, 11}, {11, 11}, {11, -1}}));
 }
 
 TEST_F(Kerf, CollinearElementsKeepTheirJoint) {
-  TH_1Poly p = Polygon({P(0, 0), P(5, 0), P(10, 0), P(10, 10), P(0, 10)});
-  p.EdgedPoly(true, 1, Tol());
+  TH_1Poly p = PolygonOf({P(0, 0), P(5, 0), P(10, 0), P(10, 10), P(0, 10)});
+  p.EdgedPoly(true, 1, ctx.tol);
   ASSERT_EQ(p.length(), 5);
   EXPECT_TRUE(StartsNear(p, {{-1, -1}, {5, -1}, {11, -1}, {11, 11}, {-1, 11}}));
 }
 
 TEST_F(Kerf, KindCentreAndRadiusAreKept) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   p[1].line_type = SHAPE_TANGENT;
   p[1].pt_ori1 = P(3, 4);
   p[1].radius1 = 7;
   p[1].layer = "L";
-  p.EdgedPoly(true, 2, Tol());
+  p.EdgedPoly(true, 2, ctx.tol);
   EXPECT_EQ(p[1].line_type, SHAPE_TANGENT);
   EXPECT_PT(p[1].pt_ori1, 3, 4);
   EXPECT_EQ(p[1].radius1, 7);
@@ -151,30 +151,30 @@ TEST_F(Kerf, KindCentreAndRadiusAreKept) {
 
 TEST_F(Kerf, WidthAtOrBelowToleranceOnlyMeasures) {
   for (double w : {0.0, 0.0005, 0.001}) {
-    SetTolerance(0.001);
-    TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
+    ctx.tol = 0.001;
+    TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)});
     p[0].distance = 99;
-    EXPECT_DOUBLE_EQ(p.EdgedPoly(true, w, Tol()), 0.00005);  // the shortest element, 0.5, over 10000
+    EXPECT_DOUBLE_EQ(p.EdgedPoly(true, w, ctx.tol), 0.00005);  // the shortest element, 0.5, over 10000
     EXPECT_EQ(Starts(p), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}})) << w;  // exactly
     EXPECT_DOUBLE_EQ(p[0].distance, 10);
     EXPECT_DOUBLE_EQ(p[1].distance, 0.5);
-    EXPECT_DOUBLE_EQ(Tol(), 0.001);  // returned, never set
+    EXPECT_DOUBLE_EQ(ctx.tol, 0.001);  // returned, never set
   }
 }
 
 TEST_F(Kerf, EmptyContourChangesNothing) {
-  SetTolerance(0.002);
+  ctx.tol = 0.002;
   TH_1Poly p;
-  EXPECT_EQ(p.EdgedPoly(true, 5, Tol()), 0.002);
+  EXPECT_EQ(p.EdgedPoly(true, 5, ctx.tol), 0.002);
   EXPECT_EQ(p.length(), 0);
-  EXPECT_EQ(Tol(), 0.002);
+  EXPECT_EQ(ctx.tol, 0.002);
 }
 
 TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
   // A zero-width spike up from the top side: (5,10) -> (5,15) -> (5,10).
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
-  ASSERT_TRUE(p.IsClosewise(Tol()));
-  const double needed = p.EdgedPoly(true, 1, Tol());
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(5, 10), P(5, 15), P(5, 10), P(0, 10)});
+  ASSERT_TRUE(p.IsClosewise(ctx.tol));
+  const double needed = p.EdgedPoly(true, 1, ctx.tol);
   ASSERT_EQ(p.length(), 7);
   for (const TH_ATOM& a : p.atoms) {
     for (const TH_XPOINT& q : {a.pt1, a.pt2}) {
@@ -192,16 +192,16 @@ TEST_F(Kerf, ElementTurningStraightBackStaysNearTheContour) {
 }
 
 TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
   TH_ATOM dot = Line(0, 0, 0, 0);
   p.atoms.insert(p.atoms.begin(), dot);  // a degenerate line at the first corner
-  ASSERT_TRUE(p.IsClosed(Tol()));
-  p.EdgedPoly(true, 1, Tol());
+  ASSERT_TRUE(p.IsClosed(ctx.tol));
+  p.EdgedPoly(true, 1, ctx.tol);
   for (const TH_ATOM& a : p.atoms) {
     EXPECT_TRUE(std::isfinite(a.pt1.X) && std::isfinite(a.pt1.Y) && std::isfinite(a.pt2.X) && std::isfinite(a.pt2.Y));
   }
-  EXPECT_TRUE(p.IsClosed(Tol()));
-  EXPECT_GT(Tol(), 0);
+  EXPECT_TRUE(p.IsClosed(ctx.tol));
+  EXPECT_GT(ctx.tol, 0);
   // The other corners are the plain mitre.
   EXPECT_PT(p[2].pt1, 11, -1);
   EXPECT_PT(p[3].pt1, 11, 11);

@@ -63,20 +63,20 @@ TEST_F(Poly, BulgeArcs) {
 }
 
 TEST_F(Poly, SquareOrientationAndReverse) {
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
-  EXPECT_TRUE(sq.IsClosed(Tol()));
-  EXPECT_TRUE(sq.IsClosewise(Tol()));
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  EXPECT_TRUE(sq.IsClosed(ctx.tol));
+  EXPECT_TRUE(sq.IsClosewise(ctx.tol));
   sq.Reverse();
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
   EXPECT_PT(sq[0].pt2, 0, 1);
-  EXPECT_TRUE(sq.IsClosed(Tol()));
-  EXPECT_FALSE(sq.IsClosewise(Tol()));
-  sq.ConvertToClosewise(Tol());
+  EXPECT_TRUE(sq.IsClosed(ctx.tol));
+  EXPECT_FALSE(sq.IsClosewise(ctx.tol));
+  sq.ConvertToClosewise(ctx.tol);
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-  sq.ConvertToClosewise(Tol());  // already closewise: unchanged
+  sq.ConvertToClosewise(ctx.tol);  // already closewise: unchanged
   EXPECT_EQ(Starts(sq), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-  sq.ConvertToAntiClosewise(Tol());
-  EXPECT_FALSE(sq.IsClosewise(Tol()));
+  sq.ConvertToAntiClosewise(ctx.tol);
+  EXPECT_FALSE(sq.IsClosewise(ctx.tol));
 }
 
 TEST_F(Poly, OrientationTable) {
@@ -85,30 +85,30 @@ TEST_F(Poly, OrientationTable) {
     TH_1Poly poly;
     bool closewise;
   } cases[] = {
-      {"triangle", Polygon({P(0, 0), P(2, -1), P(2, 1)}), true},
-      {"triangle reversed", Polygon({P(0, 0), P(2, 1), P(2, -1)}), false},
+      {"triangle", PolygonOf({P(0, 0), P(2, -1), P(2, 1)}), true},
+      {"triangle reversed", PolygonOf({P(0, 0), P(2, 1), P(2, -1)}), false},
       // V on a vertical run; leaving downwards means counter-clockwise.
-      {"split left side, down", Polygon({P(0, 1), P(0, 0), P(2, 0), P(2, 2), P(0, 2)}), true},
-      {"split left side, up", Polygon({P(0, 1), P(0, 2), P(2, 2), P(2, 0), P(0, 0)}), false},
+      {"split left side, down", PolygonOf({P(0, 1), P(0, 0), P(2, 0), P(2, 2), P(0, 2)}), true},
+      {"split left side, up", PolygonOf({P(0, 1), P(0, 2), P(2, 2), P(2, 0), P(0, 0)}), false},
       // V is the end of the first element; the contour leaves it with a later element.
-      {"leftmost in the middle", Polygon({P(5, 0), P(5, 5), P(0, 3), P(1, 1)}), true},
-      {"concave", Polygon({P(0, 0), P(4, 0), P(4, 4), P(2, 1), P(0, 4)}), true},
-      {"concave reversed", Polygon({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
+      {"leftmost in the middle", PolygonOf({P(5, 0), P(5, 5), P(0, 3), P(1, 1)}), true},
+      {"concave", PolygonOf({P(0, 0), P(4, 0), P(4, 4), P(2, 1), P(0, 4)}), true},
+      {"concave reversed", PolygonOf({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
   };
   for (Case& c : cases) {
-    ASSERT_TRUE(c.poly.IsClosed(Tol())) << c.name;
-    EXPECT_EQ(c.poly.IsClosewise(Tol()), c.closewise) << c.name;
+    ASSERT_TRUE(c.poly.IsClosed(ctx.tol)) << c.name;
+    EXPECT_EQ(c.poly.IsClosewise(ctx.tol), c.closewise) << c.name;
   }
 }
 
 TEST_F(Poly, ClosureIsTestedWithinTheTolerance) {
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   sq[3].pt2 = P(0.004, 0);  // within sqrt(20) Tol of (0,0)
-  EXPECT_TRUE(sq.IsClosed(Tol()));
+  EXPECT_TRUE(sq.IsClosed(ctx.tol));
   sq[3].pt2 = P(0.0045, 0);
-  EXPECT_FALSE(sq.IsClosed(Tol()));
-  EXPECT_TRUE(TH_1Poly().IsClosed(Tol()));
-  EXPECT_TRUE(TH_1Poly().IsClosewise(Tol()));
+  EXPECT_FALSE(sq.IsClosed(ctx.tol));
+  EXPECT_TRUE(TH_1Poly().IsClosed(ctx.tol));
+  EXPECT_TRUE(TH_1Poly().IsClosewise(ctx.tol));
 }
 
 TEST_F(Poly, OrientationOfAnOpenContourRaisesARangeError) {
@@ -116,27 +116,27 @@ TEST_F(Poly, OrientationOfAnOpenContourRaisesARangeError) {
   open.AddDirectLine("", 0, 0, 1, 0);
   open.AddDirectLine("", 1, 0, 1, 1);
   try {
-    (void)open.IsClosewise(Tol());
+    (void)open.IsClosewise(ctx.tol);
     FAIL() << "no exception";
   } catch (const ERangeError& e) {
     EXPECT_STREQ(e.what(), "DXF file is not a closed curve");
   }
   EXPECT_EQ(open.length(), 2);
-  EXPECT_THROW(open.ConvertToClosewise(Tol()), ERangeError);
+  EXPECT_THROW(open.ConvertToClosewise(ctx.tol), ERangeError);
   EXPECT_PT(open[0].pt1, 0, 0);
 }
 
 TEST_F(Poly, OrientationOfASingleClosedElementIsClosewise) {
   TH_1Poly dot;
   dot.AddDirectLine("", 3, 3, 3, 3);
-  ASSERT_TRUE(dot.IsClosed(Tol()));
-  EXPECT_TRUE(dot.IsClosewise(Tol()));
-  dot.ConvertToClosewise(Tol());
+  ASSERT_TRUE(dot.IsClosed(ctx.tol));
+  EXPECT_TRUE(dot.IsClosewise(ctx.tol));
+  dot.ConvertToClosewise(ctx.tol);
   EXPECT_PT(dot[0].pt1, 3, 3);
 }
 
 TEST_F(Poly, ReverseOddAndSingle) {
-  TH_1Poly tri = Polygon({P(0, 0), P(2, 0), P(1, 1)});
+  TH_1Poly tri = PolygonOf({P(0, 0), P(2, 0), P(1, 1)});
   tri[1].line_type = SHAPE_TANGENT;
   tri[1].clockwise = true;
   tri.Reverse();
@@ -160,7 +160,7 @@ TEST_F(Poly, CheckCodeBlockMirrorAndTransform) {
   EXPECT_EQ(e.Right, -9999999999999.0);
   EXPECT_EQ(e.Bottom, -9999999999999.0);
 
-  TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   sq.AddArc("", 5, 5, 2, 0, PI / 2);  // its box is its whole circle
   const TH_XRect b = sq.GetBlock();
   EXPECT_EQ(b.Left, 0);
@@ -168,11 +168,11 @@ TEST_F(Poly, CheckCodeBlockMirrorAndTransform) {
   EXPECT_EQ(b.Right, 7);
   EXPECT_EQ(b.Bottom, 7);
 
-  TH_1Poly m = Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
+  TH_1Poly m = PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)});
   m.FillPoint = P(0.25, 0.5);
   m.MirrorY(0);
-  EXPECT_TRUE(m.IsClosed(Tol()));
-  EXPECT_TRUE(m.IsClosewise(Tol()));
+  EXPECT_TRUE(m.IsClosed(ctx.tol));
+  EXPECT_TRUE(m.IsClosewise(ctx.tol));
   const TH_XRect mb = m.GetBlock();
   EXPECT_EQ(mb.Left, -1);
   EXPECT_EQ(mb.Right, 0);
@@ -189,7 +189,7 @@ TEST_F(Poly, CopyAppendDeleteAndCounters) {
   const int atoms_before = LiveCount(LiveClass::Atom);
   const int polys_before = LiveCount(LiveClass::Poly);
   {
-    TH_1Poly a = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+    TH_1Poly a = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
     a.area = 7;
     a.FillPoint = P(1, 2);
     TH_1Poly b;
@@ -215,7 +215,7 @@ TEST_F(Poly, CopyAppendDeleteAndCounters) {
 // The failure reaches the caller (a contour silently short of an element
 // would be cut wrong); the contour is as it was.
 TEST_F(Poly, ExhaustedStorageLeavesTheContourUnchanged) {
-  TH_1Poly p = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
   p.atoms.shrink_to_fit();  // the next element needs new storage
   alloc_fail::FailAfter(0);
   EXPECT_THROW(p.AddDirectLine("", 5, 5, 6, 6), std::bad_alloc);
@@ -237,21 +237,21 @@ TEST_F(Poly, FindOneClosedChainsFromTheLeftmostPoint) {
   for (bool cw : {true, false}) {
     TH_1Poly pool = Pool({Line(1, 0, 1, 1), Line(0, 0, 1, 0), Line(0, 1, 0, 0), Line(1, 1, 0, 1)});
     TH_1Poly k;
-    EXPECT_TRUE(pool.FindOneClosed(k, cw, Tol(), TestLog()));
+    EXPECT_TRUE(pool.FindOneClosed(k, cw, ctx.tol, &ctx.log));
     EXPECT_EQ(pool.length(), 0);
     if (cw) {
       EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     } else {
       EXPECT_EQ(Starts(k), (Pts{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
     }
-    EXPECT_TRUE(error_text::Get().empty());
+    EXPECT_TRUE(ctx.log.Text().empty());
   }
 }
 
 TEST_F(Poly, FindOneClosedTurnsReversedElements) {
   TH_1Poly pool = Pool({Line(1, 0, 1, 1), Line(0, 0, 1, 0), Line(0, 1, 0, 0), Line(0, 1, 1, 1)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   EXPECT_PT(k[2].pt2, 0, 1);
 }
@@ -259,7 +259,7 @@ TEST_F(Poly, FindOneClosedTurnsReversedElements) {
 TEST_F(Poly, FindOneClosedSnapsChainedEndsExactly) {
   TH_1Poly pool = Pool({Line(0, 0, 1, 0), Line(1.002, 0.001, 1, 1), Line(1, 1.003, 0, 1), Line(0.001, 1, 0.002, 0)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   for (int i = 0; i + 1 < k.length(); ++i) {
     EXPECT_EQ(k[i].pt2.X, k[i + 1].pt1.X);
     EXPECT_EQ(k[i].pt2.Y, k[i + 1].pt1.Y);
@@ -271,21 +271,21 @@ TEST_F(Poly, FindOneClosedSnapsChainedEndsExactly) {
 TEST_F(Poly, FindOneClosedDiscardsOpenChainsWithOneMessageEach) {
   TH_1Poly pool = Pool({Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0), Line(5, 5, 6, 6)});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(k.length(), 4);
   EXPECT_EQ(pool.length(), 1);
-  EXPECT_FALSE(pool.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_FALSE(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(k.length(), 0);
   EXPECT_EQ(pool.length(), 0);
-  EXPECT_EQ(error_text::Get(), "\r\nDXF file is not a closed curve");
+  EXPECT_EQ(ctx.log.Text(), "\r\nDXF file is not a closed curve");
 
   // Two open chains before a closed one: two messages, then the closed one.
-  error_text::Clear();
+  ctx.log.Clear();
   TH_1Poly mixed = Pool({Line(-9, 0, -8, 0), Line(-5, 0, -4, 1), Line(-4, 1, -3, 0), Line(0, 0, 1, 0),
                          Line(1, 0, 0, 1), Line(0, 1, 0, 0)});
-  EXPECT_TRUE(mixed.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(mixed.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(k.length(), 3);
-  EXPECT_EQ(ErrorLines(), 2);
+  EXPECT_EQ(ErrorLines(ctx.log), 2);
   EXPECT_EQ(mixed.length(), 0);
 }
 
@@ -295,19 +295,19 @@ TEST_F(Poly, FindOneClosedWithTouchingSquares) {
   TH_1Poly k;
   // At (1,1) the earlier B1 wins over A3: one contour of all eight.
   TH_1Poly one = Pool({a1, a2, b1, b2, b3, b4, a3, a4});
-  EXPECT_TRUE(one.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(one.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(k.length(), 8);
   EXPECT_EQ(one.length(), 0);
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}));
 
   TH_1Poly two = Pool({a1, a2, a3, a4, b1, b2, b3, b4});
-  EXPECT_TRUE(two.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(two.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   EXPECT_EQ(two.length(), 4);
-  EXPECT_TRUE(two.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(two.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(Starts(k), (Pts{{1, 1}, {2, 1}, {2, 2}, {1, 2}}));
-  EXPECT_FALSE(two.FindOneClosed(k, true, Tol(), TestLog()));
-  EXPECT_TRUE(error_text::Get().empty());
+  EXPECT_FALSE(two.FindOneClosed(k, true, ctx.tol, &ctx.log));
+  EXPECT_TRUE(ctx.log.Text().empty());
 }
 
 TEST_F(Poly, FindOneClosedStartsOnlyFromStraightElements) {
@@ -320,20 +320,20 @@ TEST_F(Poly, FindOneClosedStartsOnlyFromStraightElements) {
   }
   TH_1Poly pool = Pool({Line(2, 0, 2, 2), a2, Line(0, 0, 2, 0), Line(2, 2, 0, 2), a1});
   TH_1Poly k;
-  EXPECT_TRUE(pool.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_TRUE(pool.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(Starts(k), (Pts{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-1, 1}}));
   EXPECT_EQ(k[3].line_type, SHAPE_ARC);
 
   // A pool without any straight element cannot start a chain: it is dropped
   // with one message instead of being offered again and again.
   TH_1Poly arcs = Pool({a1, a2});
-  EXPECT_FALSE(arcs.FindOneClosed(k, true, Tol(), TestLog()));
+  EXPECT_FALSE(arcs.FindOneClosed(k, true, ctx.tol, &ctx.log));
   EXPECT_EQ(arcs.length(), 0);
-  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_EQ(ErrorLines(ctx.log), 1);
 }
 
 // The chaining exactly as its steps read, deleting every chained element at once.
-bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
+bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw, double tol, TMessages& log) {
   out.RemoveAll();
   for (;;) {
     if (pool.length() == 0) return false;
@@ -346,14 +346,14 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
     }
     if (!found) {
       pool.RemoveAll();
-      TestLog()->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+      log.Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
       return false;
     }
     TH_XPOINT cur = s;
     int index = 0;
     while (pool.length() > 0) {
       TH_ATOM& e = pool[index];
-      if (IsSamePoint(e.pt1, cur, Tol())) {
+      if (IsSamePoint(e.pt1, cur, tol)) {
         e.pt1 = cur;
         cur = e.pt2;
         out.AddLine(e);
@@ -361,7 +361,7 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
         index = 0;
         continue;
       }
-      if (IsSamePoint(e.pt2, cur, Tol())) {
+      if (IsSamePoint(e.pt2, cur, tol)) {
         e.pt2 = cur;
         e.ReversePt12();
         cur = e.pt2;
@@ -372,12 +372,12 @@ bool ReferenceFindOneClosed(TH_1Poly& pool, TH_1Poly& out, bool cw) {
       }
       if (++index >= pool.length()) break;
     }
-    if (out.IsClosed(Tol())) {
-      if (cw) out.ConvertToClosewise(Tol());
-      else out.ConvertToAntiClosewise(Tol());
+    if (out.IsClosed(tol)) {
+      if (cw) out.ConvertToClosewise(tol);
+      else out.ConvertToAntiClosewise(tol);
       return true;
     }
-    TestLog()->Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
+    log.Append(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
     out.RemoveAll();
   }
 }
@@ -431,7 +431,7 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
   for (int round = 0; round < 400; ++round) {
     // The last rounds: far from the origin with a finer tolerance.
     const bool far = round >= 300;
-    SetTolerance(far ? 0.00001 : 0.001);
+    ctx.tol = far ? 0.00001 : 0.001;
     const TH_1Poly start = far ? RandomPool(rng, 1 + round % 12, -3e8, 0.00003) : RandomPool(rng, 1 + round % 12);
     const bool cw = round % 2 == 0;
     SCOPED_TRACE(round);
@@ -442,12 +442,12 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
     pool.Copy(start);
     std::vector<bool> ref_results;
     std::vector<TH_1Poly> ref_contours;
-    error_text::Clear();
+    ctx.log.Clear();
     while (ref_pool.length() > 0) {
-      ref_results.push_back(ReferenceFindOneClosed(ref_pool, ref_k, cw));
+      ref_results.push_back(ReferenceFindOneClosed(ref_pool, ref_k, cw, ctx.tol, ctx.log));
       ref_contours.push_back(ref_k);
     }
-    const std::string ref_errors = error_text::Take();
+    const std::string ref_errors = ctx.log.Take();
 
     // The same through TH_1Poly::FindOneClosed, checking the pool after every call.
     TH_1Poly check_pool;
@@ -455,19 +455,19 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
     size_t call = 0;
     while (pool.length() > 0) {
       ASSERT_LT(call, ref_results.size());
-      EXPECT_EQ(pool.FindOneClosed(k, cw, Tol(), TestLog()), ref_results[call]);
+      EXPECT_EQ(pool.FindOneClosed(k, cw, ctx.tol, &ctx.log), ref_results[call]);
       EXPECT_TRUE(SameAtoms(k, ref_contours[call]));
-      ReferenceFindOneClosed(check_pool, ref_k, cw);
+      ReferenceFindOneClosed(check_pool, ref_k, cw, ctx.tol, ctx.log);
       EXPECT_TRUE(SameAtoms(pool, check_pool));
       ++call;
     }
     EXPECT_EQ(call, ref_results.size());
-    error_text::Clear();
+    ctx.log.Clear();
 
     // And through one index serving all calls.
     TH_1Poly shared;
     shared.Copy(start);
-    TH_ChainPool chains(shared, Tol(), TestLog());
+    TH_ChainPool chains(shared, ctx.tol, &ctx.log);
     call = 0;
     while (chains.Remaining() > 0) {
       ASSERT_LT(call, ref_results.size());
@@ -477,7 +477,7 @@ TEST_F(Poly, FindOneClosedMatchesTheStepByStepChaining) {
     }
     chains.Compact();
     EXPECT_EQ(shared.length(), 0);
-    EXPECT_EQ(error_text::Take(), ref_errors);
+    EXPECT_EQ(ctx.log.Take(), ref_errors);
   }
 }
 

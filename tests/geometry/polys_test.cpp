@@ -36,13 +36,13 @@ TEST_F(Polys, RawPanelWithACircularHole) {
   TH_1Polys raw = RectangleWithHole();
   TH_1Polys real;
   double tol = DEFAULT_TOLERANCE;
-  EXPECT_EQ(real.GenRealRawProfile(true, 2, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog()), "");
+  EXPECT_EQ(real.GenRealRawProfile(true, 2, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log), "");
   ASSERT_EQ(real.length(), 2);
 
   const TH_1Poly& outline = real[0];
   ASSERT_EQ(outline.length(), 4);
-  EXPECT_TRUE(outline.IsClosed(Tol()));
-  EXPECT_TRUE(outline.IsClosewise(Tol()));
+  EXPECT_TRUE(outline.IsClosed(ctx.tol));
+  EXPECT_TRUE(outline.IsClosewise(ctx.tol));
   const TH_XRect b = real.GetBlock();
   EXPECT_NEAR(b.Left, -2, 1e-9);
   EXPECT_NEAR(b.Top, -2, 1e-9);
@@ -51,8 +51,8 @@ TEST_F(Polys, RawPanelWithACircularHole) {
 
   const TH_1Poly& hole = real[1];
   ASSERT_EQ(hole.length(), 9);
-  EXPECT_TRUE(hole.IsClosed(Tol()));
-  EXPECT_FALSE(hole.IsClosewise(Tol()));
+  EXPECT_TRUE(hole.IsClosed(ctx.tol));
+  EXPECT_FALSE(hole.IsClosewise(ctx.tol));
   for (const TH_ATOM& a : hole.atoms) {
     EXPECT_NE(a.line_type, SHAPE_ARC);
     EXPECT_EQ(a.layer, "HOLE");
@@ -75,10 +75,10 @@ TEST_F(Polys, RawPanelWithACircularHole) {
 TEST_F(Polys, ProfileWithACircularHole) {
   TH_1Polys raw = RectangleWithHole();
   TH_1Polys real;
-  real.GenRealRawProfile(false, 2, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  real.GenRealRawProfile(false, 2, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(real.length(), 2);
-  EXPECT_FALSE(real[0].IsClosewise(Tol()));
-  EXPECT_TRUE(real[1].IsClosewise(Tol()));
+  EXPECT_FALSE(real[0].IsClosewise(ctx.tol));
+  EXPECT_TRUE(real[1].IsClosewise(ctx.tol));
   const TH_XRect b = real.GetBlock();
   EXPECT_NEAR(b.Left, -2, 1e-9);
   EXPECT_NEAR(b.Bottom, 52, 1e-9);
@@ -102,17 +102,17 @@ TEST_F(Polys, OpenDrawingYieldsAnEmptySet) {
   TH_1Polys set;
   set.AddPoly(raw);
   TH_1Polys real;
-  EXPECT_EQ(real.GenRealRawProfile(true, 1, set, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog()), "");
+  EXPECT_EQ(real.GenRealRawProfile(true, 1, set, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log), "");
   EXPECT_EQ(real.length(), 0);
-  EXPECT_EQ(ErrorLines(), 2);
-  EXPECT_EQ(error_text::Get(), "\r\nDXF file is not a closed curve\r\nDXF file is not a closed curve");
+  EXPECT_EQ(ErrorLines(ctx.log), 2);
+  EXPECT_EQ(ctx.log.Text(), "\r\nDXF file is not a closed curve\r\nDXF file is not a closed curve");
 }
 
 TEST_F(Polys, UnclosedFormForDrawingKeepsFileOrder) {
   TH_1Polys raw = RectangleWithHole();
   raw[0][3].pt2 = P(0, 0.5);  // would not even close
   TH_1Polys view;
-  view.GenRealRawProfile(true, 2, raw, false, DISPLAY_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  view.GenRealRawProfile(true, 2, raw, false, DISPLAY_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(view.length(), 1);
   const TH_1Poly& pool = view[0];
   ASSERT_EQ(pool.length(), 4 + 129);
@@ -123,44 +123,44 @@ TEST_F(Polys, UnclosedFormForDrawingKeepsFileOrder) {
   EXPECT_EQ(pool[129].line_type, SHAPE_TANGENT_HALF);
   EXPECT_EQ(pool[130].line_type, SHAPE_LINE);
   EXPECT_PT(pool[132].pt1, 0, 50);
-  EXPECT_DOUBLE_EQ(Tol(), 0.001);
-  EXPECT_TRUE(error_text::Get().empty());
+  EXPECT_DOUBLE_EQ(ctx.tol, 0.001);
+  EXPECT_TRUE(ctx.log.Text().empty());
   EXPECT_EQ(ENGINE_TANGENT_ANGLE, ENGINE_TANGENT_ANGLE);
 
   // With the engine's angle the circle is nine pieces.
   TH_1Polys engine;
-  engine.GenRealRawProfile(true, 0, raw, false, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  engine.GenRealRawProfile(true, 0, raw, false, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   EXPECT_EQ(engine[0].length(), 4 + 9);
 }
 
 TEST_F(Polys, OnlyTheFirstRawContourIsRead) {
   TH_1Polys raw;
-  raw.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}));
-  raw.AddPoly(Polygon({P(5, 5), P(6, 5), P(6, 6)}));
+  raw.AddPoly(PolygonOf({P(0, 0), P(1, 0), P(1, 1), P(0, 1)}));
+  raw.AddPoly(PolygonOf({P(5, 5), P(6, 5), P(6, 6)}));
   TH_1Polys real;
-  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(real.length(), 1);
   EXPECT_EQ(real[0].length(), 4);
   EXPECT_EQ(raw[1][0].distance, 0);
 
   TH_1Polys none;
-  real.GenRealRawProfile(true, 0, none, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  real.GenRealRawProfile(true, 0, none, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   EXPECT_EQ(real.length(), 0);
 }
 
 TEST_F(Polys, SeparateShapesAreOrientedAsHoles) {
   // Two squares side by side; the one through the leftmost point is the outline.
-  TH_1Poly raw = Polygon({P(20, 0), P(30, 0), P(30, 10), P(20, 10)});
-  raw.AppendPoly(Polygon({P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
+  TH_1Poly raw = PolygonOf({P(20, 0), P(30, 0), P(30, 10), P(20, 10)});
+  raw.AppendPoly(PolygonOf({P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
   TH_1Polys set;
   set.AddPoly(raw);
   TH_1Polys real;
-  real.GenRealRawProfile(false, 1, set, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
+  real.GenRealRawProfile(false, 1, set, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
   ASSERT_EQ(real.length(), 2);
   EXPECT_EQ(real.GetBlock().Left, -1);
   EXPECT_EQ(real.GetBlock().Right, 11);
-  EXPECT_FALSE(real[0].IsClosewise(Tol()));
-  EXPECT_TRUE(real[1].IsClosewise(Tol()));
+  EXPECT_FALSE(real[0].IsClosewise(ctx.tol));
+  EXPECT_TRUE(real[1].IsClosewise(ctx.tol));
   // Offset as a hole: it grows away from its own inside as well.
   EXPECT_EQ(real[1].GetBlock().Left, 19);
   EXPECT_EQ(real[1].GetBlock().Right, 31);
@@ -168,15 +168,15 @@ TEST_F(Polys, SeparateShapesAreOrientedAsHoles) {
 
 TEST_F(Polys, ShortElementsLowerTheTolerance) {
   TH_1Polys raw;
-  raw.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
+  raw.AddPoly(PolygonOf({P(0, 0), P(10, 0), P(10, 0.5), P(0, 0.5)}));
   TH_1Polys real;
   double tol = DEFAULT_TOLERANCE;
-  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
   EXPECT_DOUBLE_EQ(tol, 0.00005);
   // Returned to the caller, never set behind its back.
-  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
-  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, test_context::StartTolerance(), TestLog());
-  EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);
+  EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
+  real.GenRealRawProfile(true, 0, raw, true, ENGINE_TANGENT_ANGLE, ctx.StartTol(), &ctx.log);
+  EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
 }
 
 // A drawing whose joints are 1e-3 apart closes at the start tolerance, and it
@@ -192,22 +192,22 @@ TEST_F(Polys, ChainingDoesNotDependOnWhatWasPreparedBefore) {
   raw.AddDirectLine("", 0, 50.001, 0, 0.001);
   gapped.AddPoly(raw);
   TH_1Polys short_elements;
-  short_elements.AddPoly(Polygon({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
+  short_elements.AddPoly(PolygonOf({P(0, 0), P(10, 0), P(10, 0.05), P(0, 0.05)}));
 
   for (const bool b_sheet : {true, false}) {
     double tol = DEFAULT_TOLERANCE;
     TH_1Polys first;
-    first.GenRealRawProfile(b_sheet, 0, short_elements, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+    first.GenRealRawProfile(b_sheet, 0, short_elements, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
     ASSERT_LT(tol, DEFAULT_TOLERANCE);
     const double lowered = tol;
     TH_1Polys real;
-    ASSERT_NO_THROW(real.GenRealRawProfile(b_sheet, 1, gapped, true, ENGINE_TANGENT_ANGLE, tol, TestLog()));
-    EXPECT_EQ(error_text::Take(), "");
+    ASSERT_NO_THROW(real.GenRealRawProfile(b_sheet, 1, gapped, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log));
+    EXPECT_EQ(ctx.log.Take(), "");
     ASSERT_EQ(real.length(), 1);
     EXPECT_EQ(real[0].length(), 4);
-    EXPECT_EQ(real[0].IsClosewise(Tol()), b_sheet);
+    EXPECT_EQ(real[0].IsClosewise(ctx.tol), b_sheet);
     EXPECT_LE(tol, lowered);  // the offset may still lower it for the engine
-    EXPECT_EQ(Tol(), DEFAULT_TOLERANCE);  // carried by the caller, never set
+    EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);  // carried by the caller, never set
   }
 }
 
@@ -220,8 +220,8 @@ TEST_F(Polys, BlockAndCheckCode) {
   EXPECT_EQ(TH_1Polys().GetJiaoYanCode(), 0);
 
   TH_1Polys s;
-  s.AddPoly(Polygon({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}));
-  s.AddPoly(Polygon({P(-10, 1), P(20, 1), P(2, 2)}));  // a "hole" is never part of the box
+  s.AddPoly(PolygonOf({P(0, 0), P(4, 0), P(4, 4), P(0, 4)}));
+  s.AddPoly(PolygonOf({P(-10, 1), P(20, 1), P(2, 2)}));  // a "hole" is never part of the box
   EXPECT_EQ(s.GetBlock().Left, 0);
   EXPECT_EQ(s.GetBlock().Right, 4);
   EXPECT_DOUBLE_EQ(s.GetJiaoYanCode(), s[0].GetJiaoYanCode() + s[1].GetJiaoYanCode());
@@ -234,9 +234,9 @@ TEST_F(Polys, BlockAndCheckCode) {
   EXPECT_EQ(s.GetBlock().Left, 1);
   s.MirrorY(0);
   EXPECT_EQ(s.GetBlock().Right, -1);
-  EXPECT_TRUE(s[0].IsClosewise(Tol()));  // mirroring keeps the orientation
+  EXPECT_TRUE(s[0].IsClosewise(ctx.tol));  // mirroring keeps the orientation
   s.Reverse();
-  EXPECT_FALSE(s[0].IsClosewise(Tol()));
+  EXPECT_FALSE(s[0].IsClosewise(ctx.tol));
 }
 
 TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
@@ -244,7 +244,7 @@ TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
   const int polys_before = LiveCount(LiveClass::Poly);
   {
     TH_1Polys a;
-    TH_1Poly sq = Polygon({P(0, 0), P(1, 0), P(1, 1)});
+    TH_1Poly sq = PolygonOf({P(0, 0), P(1, 0), P(1, 1)});
     a.AddPoly(sq);
     sq[0].pt1 = P(7, 7);  // the caller's contour stays its own
     EXPECT_PT(a[0][0].pt1, 0, 0);
@@ -266,8 +266,8 @@ TEST_F(Polys, CopyOwnsDeepCopiesAndCounts) {
 
 TEST_F(Polys, ExhaustedStorageLeavesTheSetUnchanged) {
   TH_1Polys s;
-  s.AddPoly(Polygon({P(0, 0), P(1, 0), P(1, 1)}));
-  const TH_1Poly tri = Polygon({P(0, 0), P(2, 0), P(2, 2)});
+  s.AddPoly(PolygonOf({P(0, 0), P(1, 0), P(1, 1)}));
+  const TH_1Poly tri = PolygonOf({P(0, 0), P(2, 0), P(2, 2)});
   alloc_fail::FailAfter(0);
   EXPECT_THROW(s.AddPoly(tri), std::bad_alloc);
   EXPECT_FALSE(alloc_fail::Cancel());
@@ -332,7 +332,7 @@ TEST_F(Polys, OutlineMovedInwardPastItsRoundedCornersStaysOneSimpleContour) {
   TH_1Polys raw = RoundedPanel();
   TH_1Polys drawn;
   double tol = DEFAULT_TOLERANCE;
-  drawn.GenRealRawProfile(true, TContourOffsets{0, 0}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  drawn.GenRealRawProfile(true, TContourOffsets{0, 0}, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
   ASSERT_EQ(drawn.length(), 2);
 
   // The plain mitre: the pieces of each corner (radius 3) run backwards at a
@@ -344,7 +344,7 @@ TEST_F(Polys, OutlineMovedInwardPastItsRoundedCornersStaysOneSimpleContour) {
   // An edge margin of 5 at blade width 0; the defect grows by 5.
   TH_1Polys real;
   tol = DEFAULT_TOLERANCE;
-  EXPECT_EQ(real.GenRealRawProfile(true, TContourOffsets{-5, 5}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog()), "");
+  EXPECT_EQ(real.GenRealRawProfile(true, TContourOffsets{-5, 5}, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log), "");
   ASSERT_EQ(real.length(), 2);
   const TH_1Poly& outline = real[0];
   EXPECT_FALSE(CrossesItself(outline));
@@ -373,15 +373,15 @@ TEST_F(Polys, ContoursMovedInwardPastTheirSizeVanish) {
     TH_1Polys raw = RoundedPanel();
     TH_1Polys real;
     double tol = DEFAULT_TOLERANCE;
-    real.GenRealRawProfile(false, c.offsets, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+    real.GenRealRawProfile(false, c.offsets, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
     EXPECT_EQ(real.length(), c.contours) << c.offsets.holes;
   }
   TH_1Polys raw = RoundedPanel();
   TH_1Polys real;
   double tol = DEFAULT_TOLERANCE;
-  real.GenRealRawProfile(true, TContourOffsets{-10, 2}, raw, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
+  real.GenRealRawProfile(true, TContourOffsets{-10, 2}, raw, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
   EXPECT_EQ(real.length(), 0);
-  EXPECT_TRUE(TestLog()->Text().empty());
+  EXPECT_TRUE(ctx.log.Text().empty());
 }
 
 }  // namespace

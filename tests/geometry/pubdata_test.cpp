@@ -30,32 +30,32 @@ TEST_F(Pubdata, LineAngleTable) {
       {2, 0.0009, 0},  // |dy| just below Tol: horizontal
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(GetLineAngle(P(0, 0), P(c.x, c.y), Tol()), c.angle, 1e-12) << c.x << "," << c.y;
+    EXPECT_NEAR(GetLineAngle(P(0, 0), P(c.x, c.y), ctx.tol), c.angle, 1e-12) << c.x << "," << c.y;
   }
   // |dy| exactly at Tol is no longer zero.
-  EXPECT_GT(GetLineAngle(P(0, 0), P(2, 0.001), Tol()), 0);
+  EXPECT_GT(GetLineAngle(P(0, 0), P(2, 0.001), ctx.tol), 0);
 }
 
 TEST_F(Pubdata, LineAngleFollowsTheTolerance) {
-  SetTolerance(0.0001);
-  EXPECT_NEAR(GetLineAngle(P(0, 0), P(0.0005, 0.0005), Tol()), PI / 4, 1e-12);
+  ctx.tol = 0.0001;
+  EXPECT_NEAR(GetLineAngle(P(0, 0), P(0.0005, 0.0005), ctx.tol), PI / 4, 1e-12);
 }
 
 TEST_F(Pubdata, AngleDiffIsCounterClockwiseTurnInZeroToTwoPi) {
-  EXPECT_EQ(GetAngleDiff(P(0, 0), P(1, 0), P(5, 5), P(6, 5), Tol()), 0.0);  // equal directions: 0, never 2 pi
-  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(0, 1), P(0, 0), P(1, 0), Tol()), PI / 2, 1e-12);
-  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(1, 0), P(0, 0), P(0, 1), Tol()), 3 * PI / 2, 1e-12);
-  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(-1, 0), P(0, 0), P(1, 0), Tol()), PI, 1e-12);
+  EXPECT_EQ(GetAngleDiff(P(0, 0), P(1, 0), P(5, 5), P(6, 5), ctx.tol), 0.0);  // equal directions: 0, never 2 pi
+  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(0, 1), P(0, 0), P(1, 0), ctx.tol), PI / 2, 1e-12);
+  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(1, 0), P(0, 0), P(0, 1), ctx.tol), 3 * PI / 2, 1e-12);
+  EXPECT_NEAR(GetAngleDiff(P(0, 0), P(-1, 0), P(0, 0), P(1, 0), ctx.tol), PI, 1e-12);
 }
 
 TEST_F(Pubdata, SamePointAtTheToleranceBoundary) {
-  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.004, 0), Tol()));    // 0.000016 <= 0.00002
-  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0.0045, 0), Tol()));  // 0.00002025 > 0.00002
-  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.002, 0.004), Tol()));  // exactly 20 Tol^2 apart
-  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0.002, 0.0041), Tol()));
-  SetTolerance(0.01);
-  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.04, 0), Tol()));
-  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0, std::numeric_limits<double>::quiet_NaN()), Tol()));
+  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.004, 0), ctx.tol));    // 0.000016 <= 0.00002
+  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0.0045, 0), ctx.tol));  // 0.00002025 > 0.00002
+  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.002, 0.004), ctx.tol));  // exactly 20 Tol^2 apart
+  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0.002, 0.0041), ctx.tol));
+  ctx.tol = 0.01;
+  EXPECT_TRUE(IsSamePoint(P(0, 0), P(0.04, 0), ctx.tol));
+  EXPECT_FALSE(IsSamePoint(P(0, 0), P(0, std::numeric_limits<double>::quiet_NaN()), ctx.tol));
 }
 
 TEST_F(Pubdata, DistanceAndTriangleArea) {
@@ -122,42 +122,42 @@ TEST_F(Pubdata, OffsetLineTable) {
   };
   for (const Case& c : cases) {
     TH_XPOINT q1, q2;
-    OffsetLine(c.left, P(0, 0), P(10, 0), c.offset, q1, q2, Tol());
+    OffsetLine(c.left, P(0, 0), P(10, 0), c.offset, q1, q2, ctx.tol);
     EXPECT_PT(q1, c.q1.X, c.q1.Y);
     EXPECT_PT(q2, c.q2.X, c.q2.Y);
   }
   TH_XPOINT q1, q2;
-  OffsetLine(true, P(0, 0), P(0, 10), 2, q1, q2, Tol());  // upwards: right is +X
+  OffsetLine(true, P(0, 0), P(0, 10), 2, q1, q2, ctx.tol);  // upwards: right is +X
   EXPECT_PT(q1, 2, 0);
   EXPECT_PT(q2, 2, 10);
   // A segment without length stays where it is instead of becoming NaN.
-  OffsetLine(true, P(3, 4), P(3, 4), 2, q1, q2, Tol());
+  OffsetLine(true, P(3, 4), P(3, 4), 2, q1, q2, ctx.tol);
   EXPECT_PT(q1, 3, 4);
   EXPECT_PT(q2, 3, 4);
 }
 
 TEST_F(Pubdata, LinesCross) {
   TH_XPOINT pt{-7, -7};
-  EXPECT_TRUE(GetLinesCross(P(0, 0), P(10, 0), P(5, -5), P(5, 5), pt, Tol()));
+  EXPECT_TRUE(GetLinesCross(P(0, 0), P(10, 0), P(5, -5), P(5, 5), pt, ctx.tol));
   EXPECT_PT(pt, 5, 0);
-  EXPECT_TRUE(GetLinesCross(P(5, -5), P(5, 5), P(0, 0), P(10, 0), pt, Tol()));  // vertical first
+  EXPECT_TRUE(GetLinesCross(P(5, -5), P(5, 5), P(0, 0), P(10, 0), pt, ctx.tol));  // vertical first
   EXPECT_PT(pt, 5, 0);
-  EXPECT_TRUE(GetLinesCross(P(0, 0), P(1, 1), P(0, 2), P(1, 1), pt, Tol()));
+  EXPECT_TRUE(GetLinesCross(P(0, 0), P(1, 1), P(0, 2), P(1, 1), pt, ctx.tol));
   EXPECT_PT(pt, 1, 1);
 
   // Parallel: false, pt untouched.
   pt = P(-7, -7);
-  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 0), P(0, 1), P(10, 1), pt, Tol()));
-  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 10), P(3, 0), P(13, 10.005), pt, Tol()));  // within Tol
+  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 0), P(0, 1), P(10, 1), pt, ctx.tol));
+  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 10), P(3, 0), P(13, 10.005), pt, ctx.tol));  // within Tol
   EXPECT_PT(pt, -7, -7);
   // Opposite directions (an element turning straight back) count as parallel
   // too, rather than yielding a far-away point; also when vertical.
-  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 0), P(10, 1), P(0, 1), pt, Tol()));
-  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 10), P(10, 11), P(0, 1.0049), pt, Tol()));
-  EXPECT_FALSE(GetLinesCross(P(0, 0), P(0, 10), P(1, 10), P(1, 0), pt, Tol()));
+  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 0), P(10, 1), P(0, 1), pt, ctx.tol));
+  EXPECT_FALSE(GetLinesCross(P(0, 0), P(10, 10), P(10, 11), P(0, 1.0049), pt, ctx.tol));
+  EXPECT_FALSE(GetLinesCross(P(0, 0), P(0, 10), P(1, 10), P(1, 0), pt, ctx.tol));
   EXPECT_PT(pt, -7, -7);
   // Nearly opposite but beyond the tolerance is a genuine (sharp) crossing.
-  EXPECT_TRUE(GetLinesCross(P(0, 0), P(10, 0), P(10, 1), P(0, 0.9), pt, Tol()));
+  EXPECT_TRUE(GetLinesCross(P(0, 0), P(10, 0), P(10, 1), P(0, 0.9), pt, ctx.tol));
   EXPECT_NEAR(pt.X, -90, 1e-6);
 }
 

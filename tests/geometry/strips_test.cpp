@@ -15,46 +15,46 @@ class Strips : public GeoTest {};
 
 std::vector<double> Values(const TH_PiecesCutter& c) { return std::vector<double>(c.X.begin(), c.X.begin() + c.length); }
 
-TH_1Poly Square10() { return Polygon({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); }
+TH_1Poly Square10() { return PolygonOf({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); }
 
 // ---- strip crossings -------------------------------------------------------
 
 TEST_F(Strips, CutterGathersEveryEndPointInRange) {
   TH_PiecesCutter c;
-  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Square10(), false, Tol());
+  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, Square10(), false, ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{0, 10, 10, 10, 10, 0, 0, 0}));
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{0, 10}));
 
   // Both ends of the range shifted down by Tol: min_x is in, max_x is out.
-  c.GetPiecesCutter(0, 10, Square10(), false, Tol());
+  c.GetPiecesCutter(0, 10, Square10(), false, ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{0, 0, 0, 0}));
-  c.GetPiecesCutter(0.0005, 10.0015, Square10(), false, Tol());
+  c.GetPiecesCutter(0.0005, 10.0015, Square10(), false, ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{0, 10, 10, 10, 10, 0, 0, 0}));
 
   // Appending keeps what is there.
-  TH_1Poly far = Polygon({P(20, 0), P(30, 0), P(25, 5)});
-  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, far, true, Tol());
+  TH_1Poly far = PolygonOf({P(20, 0), P(30, 0), P(25, 5)});
+  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, far, true, ctx.tol);
   EXPECT_EQ(c.length, 14);
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{0, 10, 20, 25, 30}));
   c.RemoveAll();
   EXPECT_EQ(c.length, 0);
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   EXPECT_EQ(c.length, 0);
 }
 
 TEST_F(Strips, SortThinsValuesCloserThanTheTolerance) {
   TH_PiecesCutter c;
   for (double v : {1.0012, 1.0, 1.0005}) c.Append(v);
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{1.0, 1.0012}));
 
   // At exactly Tol apart a value is kept; each value is compared with the last kept one.
-  SetTolerance(0.25);
+  ctx.tol = 0.25;
   c.RemoveAll();
   for (double v : {1.5, 1.4, 1.25, 1.0, 1.74, 1.75}) c.Append(v);
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   EXPECT_EQ(Values(c), (std::vector<double>{1.0, 1.25, 1.5, 1.75}));
 }
 
@@ -62,13 +62,13 @@ TEST_F(Strips, CutterGrowsBeyondItsFormerFixedCapacity) {
   TH_1Poly many;
   for (int i = 0; i < 60000; ++i) many.AddDirectLine("", i, 0, i + 1, 1);
   TH_PiecesCutter c;
-  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, many, false, Tol());
+  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, many, false, ctx.tol);
   ASSERT_EQ(c.length, 120000);
   EXPECT_GE(c.X.size(), 120000u);
   EXPECT_EQ(c.X[119999], 60000);
   c.Append(-1);
   EXPECT_EQ(c.length, 120001);
-  c.Sort(Tol());
+  c.Sort(ctx.tol);
   ASSERT_EQ(c.length, 60002);
   EXPECT_EQ(c.X[0], -1);
   EXPECT_EQ(c.X[60001], 60000);
@@ -111,19 +111,19 @@ TEST_F(Strips, SortLeavesTheExchangeOrderBitForBit) {
     }
     TH_PiecesCutter c;
     for (double x : v) c.Append(x);
-    c.Sort(Tol());
-    EXPECT_TRUE(BitEqual(Values(c), ReferenceSort(v, Tol()))) << round;
+    c.Sort(ctx.tol);
+    EXPECT_TRUE(BitEqual(Values(c), ReferenceSort(v, ctx.tol))) << round;
   }
 }
 
 TEST_F(Strips, WarmCutterAllocatesNothing) {
   TH_1Poly sq = Square10();
   TH_PiecesCutter c;
-  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, sq, false, Tol());
+  c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, sq, false, ctx.tol);
   alloc_fail::FailAfter(0);
   for (int i = 0; i < 100; ++i) {
-    c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, sq, false, Tol());
-    c.Sort(Tol());
+    c.GetPiecesCutter(-BIG_NUMBER, BIG_NUMBER, sq, false, ctx.tol);
+    c.Sort(ctx.tol);
   }
   EXPECT_TRUE(alloc_fail::Cancel());
 }
@@ -150,7 +150,7 @@ Band Flat(double lo, double hi) { return Band{lo, lo, hi, hi}; }
 
 TEST_F(Strips, PiecesOfASquare) {
   TH_Pieces p;
-  p.GenPieces(Square10(), 0, 10, false, Tol());
+  p.GenPieces(Square10(), 0, 10, false, ctx.tol);
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_PT(p.lines[0].pt1, 0, 0);
   EXPECT_PT(p.lines[0].pt2, 10, 0);
@@ -170,16 +170,16 @@ TEST_F(Strips, PiecesOfASquare) {
   EXPECT_EQ(p.GetMaxEmptyArea(), 0);
 
   // An inner strip: the pieces pass through without a vertex.
-  p.GenPieces(Square10(), 2, 3, false, Tol());
+  p.GenPieces(Square10(), 2, 3, false, ctx.tol);
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_FALSE(p.lines[0].clockwise);
 }
 
 TEST_F(Strips, PiecesOfATriangle) {
-  TH_1Poly tri = Polygon({P(0, 0), P(10, 0), P(5, 10)});
+  TH_1Poly tri = PolygonOf({P(0, 0), P(10, 0), P(5, 10)});
   tri[2].line_type = SHAPE_TANGENT;
   TH_Pieces p;
-  p.GenPieces(tri, 0, 5, false, Tol());
+  p.GenPieces(tri, 0, 5, false, ctx.tol);
   p.SortPieces();
   ASSERT_EQ(p.lines.length(), 2);
   // Equal y_left: the bottom element comes first and stays first.
@@ -190,7 +190,7 @@ TEST_F(Strips, PiecesOfATriangle) {
   EXPECT_EQ(p.lines[1].line_type, SHAPE_TANGENT);
   EXPECT_DOUBLE_EQ(p.GetMaxEntityArea(), 25);
 
-  p.GenPieces(tri, 5, 10, false, Tol());
+  p.GenPieces(tri, 5, 10, false, ctx.tol);
   p.SortPieces();
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_PT(p.lines[0].pt1, 5, 0);
@@ -202,11 +202,11 @@ TEST_F(Strips, PiecesOfATriangle) {
 TEST_F(Strips, StripTouchingAContourAtABorderGetsNoPiece) {
   TH_Pieces p;
   for (double x1 : {10.0, 10.0005, 9.9995}) {
-    p.GenPieces(Square10(), x1, 20, false, Tol());
+    p.GenPieces(Square10(), x1, 20, false, ctx.tol);
     EXPECT_EQ(p.lines.length(), 0) << x1;
   }
   // The vertex flag: an end point within Tol of a border.
-  p.GenPieces(Polygon({P(0, 0), P(9.9995, 5), P(0, 10)}), 0.0008, 9.9995, false, Tol());
+  p.GenPieces(PolygonOf({P(0, 0), P(9.9995, 5), P(0, 10)}), 0.0008, 9.9995, false, ctx.tol);
   ASSERT_EQ(p.lines.length(), 2);
   EXPECT_TRUE(p.lines[0].clockwise);
 }
@@ -214,20 +214,20 @@ TEST_F(Strips, StripTouchingAContourAtABorderGetsNoPiece) {
 TEST_F(Strips, PiecesOfSetsAndAppending) {
   TH_1Polys set;
   set.AddPoly(Square10());
-  set.AddPoly(Polygon({P(2, 2), P(2, 8), P(8, 8), P(8, 2)}));
+  set.AddPoly(PolygonOf({P(2, 2), P(2, 8), P(8, 8), P(8, 2)}));
   TH_Pieces p;
-  p.GenPolysPieces(set, 2, 8, false, -1, Tol());
+  p.GenPolysPieces(set, 2, 8, false, -1, ctx.tol);
   EXPECT_EQ(p.lines.length(), 4);
   p.SortPieces();
   EXPECT_DOUBLE_EQ(p.GetMaxEntityArea(), 12);  // 6 wide, 2 high
   EXPECT_DOUBLE_EQ(p.GetMaxEmptyArea(), 36);   // the hole
-  p.GenPolysPieces(set, 2, 8, false, 1, Tol());
+  p.GenPolysPieces(set, 2, 8, false, 1, ctx.tol);
   EXPECT_EQ(p.lines.length(), 2);
-  p.GenPolysPieces(set, 2, 8, true, 0, Tol());
+  p.GenPolysPieces(set, 2, 8, true, 0, ctx.tol);
   EXPECT_EQ(p.lines.length(), 4);
-  p.GenPolysPieces(set, 2, 8, false, 2, Tol());
+  p.GenPolysPieces(set, 2, 8, false, 2, ctx.tol);
   EXPECT_EQ(p.lines.length(), 0);
-  p.GenPolysPieces(set, 2, 8, true, -2, Tol());
+  p.GenPolysPieces(set, 2, 8, true, -2, ctx.tol);
   EXPECT_EQ(p.lines.length(), 0);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Strips, IsCrossTable) {
       {"empty A", Bands({}), Bands({Flat(0, 10)}), 0, false},
       {"empty B", Bands({Flat(0, 10)}), Bands({}), 0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.a.IsCross(c.b, c.offset, Tol()), c.cross) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(c.a.IsCross(c.b, c.offset, ctx.tol), c.cross) << c.name;
 }
 
 TEST_F(Strips, BandAreas) {
@@ -318,22 +318,22 @@ TEST_F(Strips, WarmPiecesAllocateNothingPerStrip) {
   TH_1Polys set;
   TH_1Poly ring;
   for (int k = 0; k < 40; ++k) {  // 40 stacked shapes: 80 pieces per strip, with ties on the left
-    ring = Polygon({P(0, 3 * k + 1), P(5, 3 * k), P(10, 3 * k), P(10, 3 * k + 2), P(5, 3 * k + 2)});
+    ring = PolygonOf({P(0, 3 * k + 1), P(5, 3 * k), P(10, 3 * k), P(10, 3 * k + 2), P(5, 3 * k + 2)});
     set.AddPoly(ring);
   }
   TH_Pieces a, b;
-  a.GenPolysPieces(set, 0, 5, false, -1, Tol());
+  a.GenPolysPieces(set, 0, 5, false, -1, ctx.tol);
   a.SortPieces();
-  b.GenPolysPieces(set, 5, 10, false, -1, Tol());
+  b.GenPolysPieces(set, 5, 10, false, -1, ctx.tol);
   b.SortPieces();
   const int atoms = LiveCount(LiveClass::Atom);
   alloc_fail::FailAfter(0);
   for (int i = 0; i < 20; ++i) {
-    a.GenPolysPieces(set, 0, 5, false, -1, Tol());
+    a.GenPolysPieces(set, 0, 5, false, -1, ctx.tol);
     a.SortPieces();
-    b.GenPolysPieces(set, 5, 10, false, -1, Tol());
+    b.GenPolysPieces(set, 5, 10, false, -1, ctx.tol);
     b.SortPieces();
-    (void)a.IsCross(b, 0.5, Tol());
+    (void)a.IsCross(b, 0.5, ctx.tol);
   }
   EXPECT_TRUE(alloc_fail::Cancel());
   EXPECT_EQ(LiveCount(LiveClass::Atom), atoms);

@@ -112,10 +112,12 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
   int files = 0;
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
-    Reset();
+    ctx.log.Clear();
+    ctx.tol = DEFAULT_TOLERANCE;
+    ctx.dxf_read = TDxfReadSettings{};
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, test_context::DxfRead(), TestLog())) << error_text::Get();
-    EXPECT_EQ(error_text::Get(), "");
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
+    EXPECT_EQ(ctx.log.Text(), "");
     EXPECT_EQ(Elements(p), c.elements);
 
     const Measured m = MeasureAsRun(p);
@@ -127,10 +129,10 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
       // As a run prepares it, the strip sweep gives the very bits of the
       // plain strip-by-strip pass.
       TH_Profile run;
-      double tol = Tol();
-      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
-      SetTolerance(tol);
-      EXPECT_EQ(run.GetArea(Tol()), PlainArea(run));
+      double tol = ctx.tol;
+      run.lines_set.GenRealRawProfile(false, 2, p.lines_set, true, ENGINE_TANGENT_ANGLE, tol, &ctx.log);
+      ctx.tol = tol;
+      EXPECT_EQ(run.GetArea(ctx.tol), PlainArea(run, ctx.tol));
     } else {
       EXPECT_GT(m.open, 0);
     }
@@ -141,12 +143,12 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
 
 TEST_F(Corpus, BlocksSectionsWhenAllowed) {
   SKIP_WITHOUT_SHARED_CORPUS();
-  test_context::DxfRead().ignore_blocks_sections = false;
+  ctx.dxf_read.ignore_blocks_sections = false;
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.file);
-    error_text::Clear();
+    ctx.log.Clear();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, test_context::DxfRead(), TestLog()));
+    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, ctx.dxf_read, &ctx.log));
     EXPECT_EQ(Elements(p), c.elements_blocks);
   }
 }
@@ -157,7 +159,7 @@ TEST_F(Corpus, BlocksSectionsWhenAllowed) {
 TEST_F(Corpus, NestedRotatedBlocksAgainstAnIndependentExpansion) {
   SKIP_WITHOUT_SHARED_CORPUS();
   TH_Profile p;
-  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", test_context::DxfRead(), TestLog()));
+  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ctx.dxf_read, &ctx.log));
   EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "does not close: 30 open ends, the first at (51.1878, -77.8462)");
   EXPECT_NEAR(TotalLength(p.lines_set[0]), 11452.5296, 11452.5296 * 1e-4);
 }
@@ -189,17 +191,19 @@ TEST_F(Corpus, HandWrittenDialects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Reset();
-    test_context::DxfRead().ignore_blocks_sections = !c.blocks;
+    ctx.log.Clear();
+    ctx.tol = DEFAULT_TOLERANCE;
+    ctx.dxf_read = TDxfReadSettings{};
+    ctx.dxf_read.ignore_blocks_sections = !c.blocks;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file), test_context::DxfRead(), TestLog()));
+    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file), ctx.dxf_read, &ctx.log));
     TH_Profile real;
-    double tol = Tol();
-    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol, TestLog());
-    SetTolerance(tol);
-    EXPECT_EQ(error_text::Get(), "");
+    double tol = ctx.tol;
+    real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol, &ctx.log);
+    ctx.tol = tol;
+    EXPECT_EQ(ctx.log.Text(), "");
     EXPECT_EQ(real.lines_set.length(), c.contours);
-    EXPECT_NEAR(real.GetArea(Tol()), c.area, c.area * 1e-3);
+    EXPECT_NEAR(real.GetArea(ctx.tol), c.area, c.area * 1e-3);
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 class DxfCurves : public ModelTest {
  protected:
-  TempDir dir{"curves"};
+  TTempDir dir;
 };
 
 const std::string kCurves = TESSOR_FIXTURE_DIR "/dxf/curves/";
@@ -51,9 +51,9 @@ TEST_F(DxfCurves, EachEntityKindAndTransformAgainstIndependentFigures) {
   ASSERT_EQ(cases.size(), 22u);
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.file);
-    Reset();
+    ctx.log.Clear();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kCurves + c.file, test_context::DxfRead(), TestLog())) << error_text::Get();
+    ASSERT_TRUE(p.ReadDXFFile(true, kCurves + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
     EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "");
     const Measured m = MeasureAsRun(p);
     EXPECT_EQ(m.loops, c.loops);
@@ -177,10 +177,10 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
-    error_text::Clear();
+    ctx.log.Clear();
     const std::string file = dir.Write("b.dxf", c.text);
-    EXPECT_FALSE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
-    EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\" " + c.cause);
+    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
+    EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\" " + c.cause);
     EXPECT_EQ(p.lines_set[0].length(), 4);
   }
 }
@@ -212,8 +212,8 @@ TEST_F(DxfCurves, ArrayCopiesOfACurveAreTheFirstCopyMoved) {
                                                               std::to_string(c.columns), "71", std::to_string(c.rows),
                                                               "44", "100", "45", "80"}));
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("array.dxf", text), test_context::DxfRead(), TestLog()))
-        << error_text::Get();
+    ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("array.dxf", text), ctx.dxf_read, &ctx.log))
+        << ctx.log.Text();
     const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
     const size_t copies = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows);
     ASSERT_EQ(a.size() % copies, 0u);
@@ -253,9 +253,9 @@ TEST_F(DxfCurves, BlockDefinitionsAreReadOnce) {
   const std::string file = dir.Write("blocks.dxf", text);
   for (const bool ignore : {true, false}) {
     SCOPED_TRACE(ignore);
-    test_context::DxfRead().ignore_blocks_sections = ignore;
+    ctx.dxf_read.ignore_blocks_sections = ignore;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog()));
+    ASSERT_TRUE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
     const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
     ASSERT_EQ(a.size(), ignore ? 4u : 5u);
     // The loose block's line, in its own coordinates, comes with the BLOCKS section.
@@ -274,7 +274,7 @@ namespace {
 
 class DxfChecks : public ModelTest {
  protected:
-  TempDir dir{"checks"};
+  TTempDir dir;
 };
 
 TEST_F(DxfChecks, OpenEndsAreCountedAndPlaced) {
@@ -306,10 +306,10 @@ TEST_F(DxfChecks, OpenEndsAreCountedAndPlaced) {
     SCOPED_TRACE(c.name);
     TH_1Polys raw;
     raw.AddPoly(c.raw);
-    SetTolerance(DEFAULT_TOLERANCE / 100);  // as a run's offset may leave it: no effect
+    ctx.tol = DEFAULT_TOLERANCE / 100;  // as a run's offset may leave it: no effect
     EXPECT_EQ(DescribeOutlineProblem(raw), c.problem);
-    EXPECT_EQ(error_text::Get(), "");
-    EXPECT_EQ(Tol(), DEFAULT_TOLERANCE / 100);
+    EXPECT_EQ(ctx.log.Text(), "");
+    EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE / 100);
   }
 }
 

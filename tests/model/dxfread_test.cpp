@@ -12,13 +12,13 @@ namespace {
 
 class DxfRead : public ModelTest {
  protected:
-  TempDir dir{"dxf"};
+  TTempDir dir;
 
   // Writes the lines joined by `eol` (and ended by it) and reads them into p.
   bool Read(TH_Profile& p, const std::vector<std::string>& lines, const std::string& eol = "\n") {
     std::string text;
     for (const std::string& l : lines) text += l + eol;
-    return p.ReadDXFFile(true, dir.Write("t.dxf", text), test_context::DxfRead(), TestLog());
+    return p.ReadDXFFile(true, dir.Write("t.dxf", text), ctx.dxf_read, &ctx.log);
   }
 
   // An ENTITIES section holding the given group lines.
@@ -240,12 +240,12 @@ TEST_F(DxfRead, SectionsEntitiesAndBlanks) {
   ASSERT_EQ(Atoms(p).size(), 1u);
   EXPECT_TRUE(At(Atoms(p)[0].pt1, 5, 5));
 
-  test_context::DxfRead().ignore_blocks_sections = false;
+  ctx.dxf_read.ignore_blocks_sections = false;
   ASSERT_TRUE(Read(p, file));
   ASSERT_EQ(Atoms(p).size(), 2u);  // the block's line in its own coordinates, then the entity
   EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
   EXPECT_TRUE(At(Atoms(p)[1].pt1, 5, 5));
-  test_context::DxfRead().ignore_blocks_sections = true;
+  ctx.dxf_read.ignore_blocks_sections = true;
 
   // Padded codes, blanks around values, CR LF or lone CR line ends.
   const std::vector<std::string> padded = {"  0", "SECTION ", "  2", " ENTITIES", "  0", "LINE", "  8",
@@ -302,10 +302,10 @@ TEST_F(DxfRead, RefusedDrawingsSayWhy) {
   };
   for (const Case& c : cases) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
-    error_text::Clear();
+    ctx.log.Clear();
     const std::string file = dir.Write("t.dxf", c.text);
-    EXPECT_FALSE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog())) << c.name;
-    EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\"" + c.cause) << c.name;
+    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log)) << c.name;
+    EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\"" + c.cause) << c.name;
     ASSERT_EQ(p.lines_set.length(), 1) << c.name;
     EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
   }
@@ -330,11 +330,11 @@ TEST_F(DxfRead, NumbersThatMakeNoSenseAreRefused) {
   };
   for (const Case& c : cases) {
     TH_Profile p;
-    error_text::Clear();
+    ctx.log.Clear();
     const std::string file = dir.Write("n.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n" + c.value +
                                                      "\n11\n1\n21\n1\n0\nENDSEC\n");
-    EXPECT_FALSE(p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog())) << c.value;
-    EXPECT_EQ(error_text::Take(), "\r\nDXF file \"" + file + "\" line 10: " + c.cause);
+    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log)) << c.value;
+    EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\" line 10: " + c.cause);
   }
   // A value at the limit is read; the limit also holds for what transforms make of them.
   TH_Profile p;
@@ -342,7 +342,7 @@ TEST_F(DxfRead, NumbersThatMakeNoSenseAreRefused) {
   EXPECT_FALSE(Read(p, {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "LINE", "10", "0", "20", "0",
                         "11", "1e9", "21", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
                         "INSERT", "2", "B", "41", "1e9", "42", "1e9", "0", "ENDSEC"}));
-  const std::string message = error_text::Take();
+  const std::string message = ctx.log.Take();
   EXPECT_NE(message.find("line 9: the geometry lies out of range"), std::string::npos) << message;
 }
 
@@ -360,7 +360,7 @@ TEST_F(DxfRead, ManyPoints) {
   std::string text = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n70\n1\n";
   for (int i = 0; i < 1000000; ++i) text += i % 2 ? "10\n0\n20\n0\n" : "10\n0.0005\n20\n0\n";
   text += "0\nENDSEC\n";
-  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("million.dxf", text), test_context::DxfRead(), TestLog()));
+  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("million.dxf", text), ctx.dxf_read, &ctx.log));
   ASSERT_EQ(Atoms(p).size(), 1u);
   EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
   EXPECT_TRUE(At(Atoms(p)[0].pt2, 0.0005, 0));
@@ -394,37 +394,37 @@ TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
   };
   for (const Case& c : cases) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
-    error_text::Clear();
+    ctx.log.Clear();
     std::vector<std::string> body = {"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"};
     body.insert(body.end(), c.body.begin(), c.body.end());
     EXPECT_FALSE(Read(p, Entities(body))) << c.name;
-    EXPECT_EQ(error_text::Get(), "\r\nDXF file \"" + dir.File("t.dxf") + "\" " + c.message) << c.name;
+    EXPECT_EQ(ctx.log.Text(), "\r\nDXF file \"" + dir.File("t.dxf") + "\" " + c.message) << c.name;
     ASSERT_EQ(p.lines_set.length(), 1) << c.name;
     EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
   }
 
   TH_Profile p;
-  error_text::Clear();
-  EXPECT_FALSE(p.ReadDXFFile(true, "  ", test_context::DxfRead(), TestLog()));
-  EXPECT_EQ(error_text::Get(), "\r\nTH_Profile.ReadDXFFile filename is empty");
+  ctx.log.Clear();
+  EXPECT_FALSE(p.ReadDXFFile(true, "  ", ctx.dxf_read, &ctx.log));
+  EXPECT_EQ(ctx.log.Text(), "\r\nTH_Profile.ReadDXFFile filename is empty");
 }
 
 TEST_F(DxfRead, ErrorsRaisedToTheCaller) {
   TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
   const std::string missing = dir.File("missing.dxf");
   try {
-    p.ReadDXFFile(true, missing, test_context::DxfRead(), TestLog());
+    p.ReadDXFFile(true, missing, ctx.dxf_read, &ctx.log);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
-  EXPECT_THROW(p.ReadDXFFile(true, dir.File(""), test_context::DxfRead(), TestLog()), EInOutError);  // a folder
+  EXPECT_THROW(p.ReadDXFFile(true, dir.File(""), ctx.dxf_read, &ctx.log), EInOutError);  // a folder
 
   // Group 70 must be an integer, on any entity; the message names the file and line.
   const std::string file =
       dir.Write("bad70.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n70\n1.5\n0\nENDSEC\n");
   try {
-    p.ReadDXFFile(true, file, test_context::DxfRead(), TestLog());
+    p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log);
     FAIL() << "no error";
   } catch (const EConvertError& e) {
     const std::string what = e.what();
@@ -450,11 +450,11 @@ TEST_F(DxfRead, DamagedInputNeverCrashes) {
   };
   for (const std::string& body : bodies) {
     TH_Profile p;
-    EXPECT_NO_THROW(p.ReadDXFFile(true, dir.Write("bad.dxf", body), test_context::DxfRead(), TestLog()));
+    EXPECT_NO_THROW(p.ReadDXFFile(true, dir.Write("bad.dxf", body), ctx.dxf_read, &ctx.log));
   }
   // The closing bulge between coinciding points has no chord: a zero-length line.
   TH_Profile p;
-  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("bad.dxf", bodies.back()), test_context::DxfRead(), TestLog()));
+  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("bad.dxf", bodies.back()), ctx.dxf_read, &ctx.log));
   ASSERT_EQ(Atoms(p).size(), 3u);
   EXPECT_EQ(Atoms(p)[2].line_type, SHAPE_LINE);
   EXPECT_TRUE(At(Atoms(p)[2].pt1, 0, 0));

@@ -14,38 +14,21 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "support/polygon.h"
+#include "support/temp_dir.h"
 #include "support/test_context.h"
 #include "base/numtext.h"
 #include "geometry/pieces.h"
 #include "model/profile.h"
 
-// Every model test starts and ends with the start tolerance, a point as the
-// decimal separator, the BLOCKS sections skipped and an empty error text.
+// Every model test has its own tolerance, message log and DXF reader's
+// settings (the BLOCKS sections skipped).
 class ModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() { test_context::Reset(); }
+  TTestContext ctx;
 };
 
 inline TH_XPOINT Pt(double x, double y) { return TH_XPOINT{x, y}; }
-
-// A contour of lines through the points, closed back to the first one.
-inline TH_1Poly PolygonOf(std::initializer_list<TH_XPOINT> pts) {
-  std::vector<TH_XPOINT> v(pts);
-  TH_1Poly poly;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const TH_XPOINT& a = v[i];
-    const TH_XPOINT& b = v[(i + 1) % v.size()];
-    poly.AddDirectLine("", a.X, a.Y, b.X, b.Y);
-  }
-  return poly;
-}
-
-// An axis-parallel rectangle as a closed contour, counter-clockwise from (x, y).
-inline TH_1Poly RectOf(double x, double y, double w, double h) {
-  return PolygonOf({Pt(x, y), Pt(x + w, y), Pt(x + w, y + h), Pt(x, y + h)});
-}
 
 inline TH_Profile ProfileOf(std::initializer_list<TH_1Poly> contours) {
   TH_Profile p;
@@ -56,21 +39,21 @@ inline TH_Profile ProfileOf(std::initializer_list<TH_1Poly> contours) {
 // The area as the plain description has it: every strip built from all
 // elements, pieces sorted by their left ends, near ties at the left border
 // ordered by their right ends, bands paired even-odd.
-inline double PlainArea(const TH_Profile& p) {
+inline double PlainArea(const TH_Profile& p, double tol = DEFAULT_TOLERANCE) {
   TH_PiecesCutter cutter;
-  p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, -1, Tol());
-  cutter.Sort(Tol());
+  p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, -1, tol);
+  cutter.Sort(tol);
   double sum = 0;
   TH_Pieces pieces;
   for (int i = 0; i + 1 < cutter.length; ++i) {
     const double x1 = cutter.X[static_cast<size_t>(i)], x2 = cutter.X[static_cast<size_t>(i) + 1];
-    pieces.GenPolysPieces(p.lines_set, x1, x2, false, -1, Tol());
+    pieces.GenPolysPieces(p.lines_set, x1, x2, false, -1, tol);
     pieces.SortPieces();
     std::vector<TH_ATOM>& a = pieces.lines.atoms;
     for (size_t pass = 0; pass < a.size(); ++pass) {
       bool swapped = false;
       for (size_t k = 0; k + 1 < a.size(); ++k) {
-        if (std::fabs(a[k].pt1.Y - a[k + 1].pt1.Y) < Tol() && a[k + 1].pt2.Y < a[k].pt2.Y) {
+        if (std::fabs(a[k].pt1.Y - a[k + 1].pt1.Y) < tol && a[k + 1].pt2.Y < a[k].pt2.Y) {
           std::swap(a[k], a[k + 1]);
           swapped = true;
         }
@@ -112,13 +95,13 @@ struct Measured {
 
 inline Measured MeasureAsRun(const TH_Profile& raw) {
   Measured m;
-  error_text::Clear();
+  TMessages log;
   TH_1Polys copy(raw.lines_set);
   TH_1Polys real;
-  double tol = Tol();
-  real.GenRealRawProfile(false, 0, copy, true, ENGINE_TANGENT_ANGLE, tol, TestLog());
-  SetTolerance(tol);  // measured at the tolerance the contours need, as a run measures them
-  const std::string messages = error_text::Take();
+  // Measured at the tolerance the contours need, as a run measures them.
+  double tol = DEFAULT_TOLERANCE;
+  real.GenRealRawProfile(false, 0, copy, true, ENGINE_TANGENT_ANGLE, tol, &log);
+  const std::string messages = log.Take();
   for (size_t pos = messages.find("not a closed curve"); pos != std::string::npos;
        pos = messages.find("not a closed curve", pos + 1))
     ++m.open;
@@ -171,33 +154,7 @@ inline Measured MeasureAsRun(const TH_Profile& raw) {
     }
     fine.lines_set.AddPoly(poly);
   }
-  m.area = fine.GetArea(Tol());
-  SetTolerance(DEFAULT_TOLERANCE);
+  m.area = fine.GetArea(tol);
   return m;
 }
 
-// A fresh, empty folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("tessor_model_" + tag + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  // Writes the text as it stands (no line-end translation) and returns the path.
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream out(File(name), std::ios::binary);
-    out << text;
-    return File(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};

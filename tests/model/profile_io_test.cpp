@@ -15,7 +15,7 @@ namespace {
 
 class TableFile : public ModelTest {
  protected:
-  TempDir dir{"table"};
+  TTempDir dir;
 
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -67,7 +67,7 @@ TEST_F(TableFile, RoundTripOfEveryField) {
     EXPECT_NE(Slurp(file).find(std::string("COST=12") + sep + "5\r\n"), std::string::npos);
 
     TH_Profiles back;
-    ASSERT_TRUE(ReadProfileTable(back, file, sep, TestLog()));
+    ASSERT_TRUE(ReadProfileTable(back, file, sep, &ctx.log));
     ASSERT_EQ(back.length(), 2);
     for (int i = 0; i < 2; ++i) {
       const TH_Profile& a = table[i];
@@ -140,7 +140,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
   TH_Profile kept;
   kept.Name = "kept";
   list.Add(kept);
-  ASSERT_TRUE(ReadProfileTable(list, file, '.', TestLog()));
+  ASSERT_TRUE(ReadProfileTable(list, file, '.', &ctx.log));
   ASSERT_EQ(list.length(), 3);  // appended after what the list held; PROFILE4 is not reached
   EXPECT_EQ(list[0].Name, "kept");
 
@@ -175,7 +175,7 @@ TEST_F(TableFile, DefaultsGapsAndDamagedSections) {
                                      "[PROFILE1]\r\nLine_num=2000000000\r\nMyLine_1_P2X=1\r\n"
                                      "[PROFILE2]\r\nLine_num=-5\r\n");
   TH_Profiles h;
-  ASSERT_TRUE(ReadProfileTable(h, huge, '.', TestLog()));
+  ASSERT_TRUE(ReadProfileTable(h, huge, '.', &ctx.log));
   ASSERT_EQ(h.length(), 2);
   EXPECT_EQ(h[0].lines_set[0].length(), 2);
   EXPECT_EQ(h[0].lines_set[0][0].pt2.X, 1);
@@ -200,16 +200,16 @@ TEST_F(TableFile, FilesAndNames) {
   EXPECT_EQ(TIniFile(file).ReadSections(), std::vector<std::string>{});
 
   // A missing file reads as one without sections.
-  ASSERT_TRUE(ReadProfileTable(none, dir.File("missing.ppd"), '.', TestLog()));
+  ASSERT_TRUE(ReadProfileTable(none, dir.File("missing.ppd"), '.', &ctx.log));
   EXPECT_EQ(none.length(), 0);
 
   // Empty names are refused with a message.
   for (const std::string name : {"", "   "}) {
-    error_text::Clear();
-    EXPECT_FALSE(SaveProfileTable(one, name, '.', TestLog()));
-    EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
-    EXPECT_FALSE(ReadProfileTable(none, name, '.', TestLog()));
-    EXPECT_EQ(error_text::Take(), "\r\nfilename is empty");
+    ctx.log.Clear();
+    EXPECT_FALSE(SaveProfileTable(one, name, '.', &ctx.log));
+    EXPECT_EQ(ctx.log.Take(), "\r\nfilename is empty");
+    EXPECT_FALSE(ReadProfileTable(none, name, '.', &ctx.log));
+    EXPECT_EQ(ctx.log.Take(), "\r\nfilename is empty");
   }
 }
 

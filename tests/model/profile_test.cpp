@@ -56,18 +56,18 @@ TEST_F(Profile, AreaByStrips) {
   };
   for (Case& c : cases) {
     c.profile.Area = -1;
-    EXPECT_NEAR(c.profile.GetArea(Tol()), c.area, 1e-9) << c.name;
+    EXPECT_NEAR(c.profile.GetArea(ctx.tol), c.area, 1e-9) << c.name;
     EXPECT_NEAR(c.profile.Area, c.area, 1e-9) << c.name;
   }
 
   // A rotated and moved copy keeps its area.
   TH_Profile moved = Transformed(SquareWithHole());
-  EXPECT_NEAR(moved.GetArea(Tol()), 84, 1e-9);
+  EXPECT_NEAR(moved.GetArea(ctx.tol), 84, 1e-9);
 
   TH_Profiles list;
   list.Add(SquareWithHole());
   list.Add(ProfileOf({RectOf(0, 0, 2, 3)}));
-  EXPECT_NEAR(list.GetArea(Tol()), 90, 1e-9);
+  EXPECT_NEAR(list.GetArea(ctx.tol), 90, 1e-9);
   EXPECT_NEAR(list[1].Area, 6, 1e-9);
 }
 
@@ -97,10 +97,10 @@ TEST_F(Profile, AreaSweepEqualsThePlainPass) {
     p.lines_set.AddPoly(RectOf(10, 10, 30, 20));
     p.lines_set.AddPoly(PolygonOf({Pt(20, 15), Pt(25, 12), Pt(30, 15), Pt(25, 18)}));
     const double plain = PlainArea(p);
-    EXPECT_EQ(p.GetArea(Tol()), plain) << trial;
+    EXPECT_EQ(p.GetArea(ctx.tol), plain) << trial;
   }
   TH_Profile moved = Transformed(SquareWithHole());
-  EXPECT_EQ(moved.GetArea(Tol()), PlainArea(moved));
+  EXPECT_EQ(moved.GetArea(ctx.tol), PlainArea(moved, ctx.tol));
 }
 
 TEST_F(Profile, HoldCircleOfTheFirstContour) {
@@ -140,8 +140,8 @@ TEST_F(Profile, MirrorKeepsTurningSenseAndTwiceRestoresEverything) {
     EXPECT_EQ(b1.Left, -b0.Right);
     EXPECT_EQ(b1.Right, -b0.Left);
     EXPECT_EQ(b1.Top, b0.Top);
-    EXPECT_TRUE(p.lines_set[c].IsClosed(Tol()));
-    EXPECT_EQ(p.lines_set[c].IsClosewise(Tol()), before.lines_set[c].IsClosewise(Tol())) << c;
+    EXPECT_TRUE(p.lines_set[c].IsClosed(ctx.tol));
+    EXPECT_EQ(p.lines_set[c].IsClosewise(ctx.tol), before.lines_set[c].IsClosewise(ctx.tol)) << c;
   }
   // The recorded matrix maps the original geometry onto the mirrored one.
   const TH_XPOINT q = ConvPoint(p.my_matrix, Pt(0, 0));
@@ -373,15 +373,15 @@ TEST_F(Profile, PiecesCutterByContour) {
   for (const Case& c : cases) {
     TH_PiecesCutter cutter;
     cutter.Append(99);
-    p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, c.index_get, Tol());
-    cutter.Sort(Tol());
+    p.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, true, c.index_get, ctx.tol);
+    cutter.Sort(ctx.tol);
     std::vector<double> got(cutter.X.begin(), cutter.X.begin() + cutter.length);
     EXPECT_EQ(got, c.sorted) << c.index_get;
   }
   // Without reset the values are appended, unsorted; the range is (min - Tol, max - Tol).
   TH_PiecesCutter cutter;
   cutter.Append(99);
-  p.GetProfilePiecesCutter(0, 10, cutter, false, 0, Tol());
+  p.GetProfilePiecesCutter(0, 10, cutter, false, 0, ctx.tol);
   EXPECT_EQ(cutter.length, 5);
   EXPECT_EQ(cutter.X[0], 99);
 }

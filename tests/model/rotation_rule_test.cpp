@@ -57,7 +57,7 @@ TEST(RotationRule, TurnsOfPlacementsMirroredOrNot) {
 
 class RotationTable : public ModelTest {
  protected:
-  TempDir dir{"rotation"};
+  TTempDir dir;
 };
 
 TEST_F(RotationTable, KeptInTablesAndOldTablesReadAsTheJobRule) {
@@ -68,9 +68,9 @@ TEST_F(RotationTable, KeptInTablesAndOldTablesReadAsTheJobRule) {
     table.Add(p);
   }
   const std::string file = dir.File("r.ppd");
-  ASSERT_TRUE(SaveProfileTable(table, file, '.', TestLog()));
+  ASSERT_TRUE(SaveProfileTable(table, file, '.', &ctx.log));
   TH_Profiles back;
-  ASSERT_TRUE(ReadProfileTable(back, file, '.', TestLog()));
+  ASSERT_TRUE(ReadProfileTable(back, file, '.', &ctx.log));
   ASSERT_EQ(back.length(), 3);
   EXPECT_EQ(back[0].rotation_rule, TRotationRule::job_default);
   EXPECT_EQ(back[1].rotation_rule, TRotationRule::half);

@@ -1,6 +1,7 @@
-// Two different jobs run on two threads at once, each with its own project:
-// each gives its serial result byte for byte (layouts, drawings, tolerance)
-// and only its own messages, whatever the other one does meanwhile.
+// Two different jobs run on two threads at once, Prepare, Nest and AutoFill
+// as plain functions: each gives its serial results byte for byte (layouts,
+// drawings, tolerance) and only its own messages, whatever the other one does
+// meanwhile, and neither job is changed by its runs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,8 +23,8 @@ Job Instance() {
   Job job;
   const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/jakobs1";
   std::string error;
-  EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.sheets, error)) << error;
-  EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.parts, error, 12)) << error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.raw_sheets, error)) << error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.raw_parts, error, 12)) << error;
   job.options.order_optimize = true;
   return job;
 }
@@ -32,12 +33,12 @@ Job Instance() {
 // and a part with a very short edge, which lowers the run's tolerance.
 Job LeavesPartsOut() {
   Job job;
-  job.sheets.Add(Row("SHEET", {Rect(0, 0, 30, 20)}, 2, "steel"));
-  job.parts.Add(Row("L", {{{0, 0}, {9, 0}, {9, 3}, {3, 3}, {3, 8}, {0, 8}}}, 3, "steel"));
-  job.parts.Add(Row("BAR", {Rect(0, 0, 12, 2.5)}, 4, "steel"));
-  job.parts.Add(Row("NOTCH", {{{0, 0}, {6, 0}, {6, 4}, {3.002, 4}, {3, 4.001}, {0, 4}}}, 2, "steel"));
-  job.parts.Add(Row("HUGE", {Rect(0, 0, 50, 50)}, 1, "steel"));
-  job.parts.Add(Row("OAK", {Rect(0, 0, 2, 2)}, 1, "oak"));
+  job.raw_sheets.Add(Row("SHEET", {Rect(0, 0, 30, 20)}, 2, "steel"));
+  job.raw_parts.Add(Row("L", {{{0, 0}, {9, 0}, {9, 3}, {3, 3}, {3, 8}, {0, 8}}}, 3, "steel"));
+  job.raw_parts.Add(Row("BAR", {Rect(0, 0, 12, 2.5)}, 4, "steel"));
+  job.raw_parts.Add(Row("NOTCH", {{{0, 0}, {6, 0}, {6, 4}, {3.002, 4}, {3, 4.001}, {0, 4}}}, 2, "steel"));
+  job.raw_parts.Add(Row("HUGE", {Rect(0, 0, 50, 50)}, 1, "steel"));
+  job.raw_parts.Add(Row("OAK", {Rect(0, 0, 2, 2)}, 1, "oak"));
   job.options.order_optimize = true;
   job.options.blade_width = 0.2;
   return job;
@@ -75,11 +76,9 @@ TEST(ConcurrentRuns, AStopRequestStopsOnlyItsOwnRun) {
   int stopped_layouts = -1;
   std::thread ta([&] { got_a = RunAndDescribe(a); });
   std::thread tb([&] {
-    Job job = Instance();
-    TH_Project project;
-    project.context.stop = &stop;
-    project.GetSolution(-1, false, job.sheets, job.parts, job.options);
-    stopped_layouts = project.BestResult.length();
+    TRunContext context;
+    context.stop = &stop;
+    stopped_layouts = Nest(Instance(), context).layouts.length();
   });
   ta.join();
   tb.join();

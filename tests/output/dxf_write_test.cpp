@@ -73,7 +73,7 @@ TEST_F(DxfWrite, PiecesOnlySetTheLayer) {
 }
 
 TEST_F(DxfWrite, ContourGoesThroughEveryElement) {
-  TH_1Poly p = Polygon({P(0, 0), P(10, 0), P(10, 5)});
+  TH_1Poly p = PolygonOf({P(0, 0), P(10, 0), P(10, 5)});
   p.AddArc("", 0, 0, 1, 0, 1);
   TDXFOut out(0, 0, 1, 1, 0, 0, 1, 1, 8, 3);
   WriteContourDXF(out, p, "x");

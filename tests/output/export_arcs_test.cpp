@@ -138,19 +138,14 @@ bool Same(const Curve& a, const Curve& b) {
 
 class ExportArcs : public ::testing::Test {
  protected:
+  TTestContext ctx;
   void SetUp() override {
-    test_context::Reset();
     writing_.dxf.keep_dxf_layer = false;
-    writing_.messages = TestLog();
-    SetTolerance(DEFAULT_TOLERANCE);
-    error_text::Clear();
+    writing_.messages = &ctx.log;
     dir_ = fs::temp_directory_path() / ("tessor_export_arcs_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    test_context::Reset();
-    SetTolerance(DEFAULT_TOLERANCE);
-    error_text::Clear();
     fs::remove_all(dir_);
   }
 
@@ -201,7 +196,7 @@ TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   const fs::path offcut_dxf = dir_ / "Offcuts_0_S";
   ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
   EXPECT_TRUE(SameCurves(all_placed, CurvesOf(ReadBackDxf(offcut_dxf, dir_), PartLayerName(0))));
-  EXPECT_EQ(error_text::Get(), "");
+  EXPECT_EQ(ctx.log.Text(), "");
 }
 
 // A profile's outline prepared as a run prepares it (blade width 0, arcs in
@@ -213,17 +208,13 @@ struct Prepared {
 };
 
 Prepared Prepare(const TH_Profile& raw, bool b_sheet) {
-  SetTolerance(DEFAULT_TOLERANCE);
-  error_text::Clear();
+  TMessages log;
   TH_Profile source(raw);
   TH_Profile p;
   double tol = DEFAULT_TOLERANCE;
-  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64, tol, TestLog());
-  SetTolerance(tol);  // measured as a run measures it
-  Prepared out{p.lines_set.length(), p.GetArea(Tol()), error_text::Get()};
-  SetTolerance(DEFAULT_TOLERANCE);
-  error_text::Clear();
-  return out;
+  p.lines_set.GenRealRawProfile(b_sheet, 0, source.lines_set, true, PI / 64, tol, &log);
+  // Measured at the tolerance the contours need, as a run measures it.
+  return Prepared{p.lines_set.length(), p.GetArea(tol), log.Text()};
 }
 
 // A drawing read back as a panel or a part closes into as many contours as
@@ -234,8 +225,8 @@ void ExpectReadsBackAs(const fs::path& dxf, const TH_Profile& written) {
     const Prepared want = Prepare(written, b_sheet);
     ASSERT_TRUE(want.errors.empty()) << want.errors;
     TH_Profile back;
-    SetTolerance(DEFAULT_TOLERANCE);
-    ASSERT_TRUE(back.ReadDXFFile(b_sheet, dxf.string(), test_context::DxfRead(), TestLog())) << error_text::Get();
+    TMessages log;
+    ASSERT_TRUE(back.ReadDXFFile(b_sheet, dxf.string(), TDxfReadSettings{}, &log)) << log.Text();
     const Prepared got = Prepare(back, b_sheet);
     EXPECT_EQ(got.errors, "");
     EXPECT_EQ(got.contours, want.contours);
@@ -295,7 +286,7 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
 TEST_F(ExportArcs, MirroredPanelReadsBack) {
   TH_Profiles sheets;
   TH_Profile sheet;
-  ASSERT_TRUE(sheet.ReadDXFFile(true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf", test_context::DxfRead(), TestLog()));
+  ASSERT_TRUE(sheet.ReadDXFFile(true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf", ctx.dxf_read, &ctx.log));
   sheet.GUID = "S";
   sheets.Add(sheet);
   TH_Layout layout;

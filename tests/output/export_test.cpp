@@ -107,17 +107,14 @@ struct DrawingJob {
 
 class OutputFiles : public ::testing::Test {
  protected:
+  TTestContext ctx;
   void SetUp() override {
-    test_context::Reset();
     writing_.dxf.keep_dxf_layer = false;
-    writing_.messages = TestLog();
-    error_text::Clear();
+    writing_.messages = &ctx.log;
     dir_ = fs::temp_directory_path() / ("tessor_output_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    test_context::Reset();
-    error_text::Clear();
     fs::remove_all(dir_);
   }
 
@@ -159,7 +156,7 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
       "TEXT Labels B 8.0000",
   };
   EXPECT_EQ(ReadBack(dxf), expected);
-  EXPECT_EQ(error_text::Get(), "");
+  EXPECT_EQ(ctx.log.Text(), "");
 }
 
 TEST_F(OutputFiles, KeptLayersComeFromTheElements) {
@@ -192,7 +189,7 @@ TEST_F(OutputFiles, PlacedPartsOnlyAreDrawnUnmoved) {
   EXPECT_EQ(got[0], "LIMITS 100.0000 50.0000 2100.0000 1050.0000");
   EXPECT_EQ(got[1], "LINE Profiles_1_0 298.5000 48.5000 601.5000 48.5000");
   EXPECT_EQ(got[6], "ARC Profiles_2_1 1100.0000 600.0000 51.5000 270.0000 90.0000");
-  EXPECT_EQ(error_text::Get(), "");
+  EXPECT_EQ(ctx.log.Text(), "");
 }
 
 // A sheet or part missing from its table is drawn from its placed copy,
@@ -208,7 +205,7 @@ TEST_F(OutputFiles, MissingTableEntryFallsBackToThePlacedCopy) {
   EXPECT_EQ(got[1], "LINE Raw Panels 0.0000 0.0000 2000.0000 0.0000");
   EXPECT_EQ(got[5], "LINE Profiles_1_0 200.0000 0.0000 500.0000 0.0000");
   EXPECT_EQ(got[9], "LINE Profiles_2_1 1000.0000 601.5000 1000.0000 498.5000");
-  const std::string errors = error_text::Get();
+  const std::string errors = ctx.log.Text();
   EXPECT_NE(errors.find("S_ST_sheet.dxf"), std::string::npos) << errors;
   EXPECT_NE(errors.find("B_ST_b.dxf"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("A_ST_a.dxf"), std::string::npos) << errors;

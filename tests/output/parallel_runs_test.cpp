@@ -19,8 +19,8 @@ using namespace run_description;
 Job Load(const std::string& dir, int panels, int parts) {
   Job job;
   std::string error;
-  EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.sheets, error, panels)) << error;
-  EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.parts, error, parts)) << error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, job.raw_sheets, error, panels)) << error;
+  EXPECT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, job.raw_parts, error, parts)) << error;
   job.options.order_optimize = true;
   return job;
 }
@@ -68,13 +68,11 @@ TEST(ParallelRuns, ProgressComesFromTheRunsThreadInPanelOrder) {
   std::atomic<int> inside{0};
   bool overlapped = false, elsewhere = false;
   std::vector<TH_Progress> seen;
-  RunAndDescribe(job, [&](TH_Project& project) {
-    project.on_progress = [&](const TH_Progress& p) {
-      overlapped = overlapped || inside.fetch_add(1) != 0;
-      elsewhere = elsewhere || std::this_thread::get_id() != run_thread;
-      seen.push_back(p);
-      inside.fetch_sub(1);
-    };
+  Nest(job, TRunContext{}, [&](const TH_Progress& p) {
+    overlapped = overlapped || inside.fetch_add(1) != 0;
+    elsewhere = elsewhere || std::this_thread::get_id() != run_thread;
+    seen.push_back(p);
+    inside.fetch_sub(1);
   });
   EXPECT_FALSE(overlapped);
   EXPECT_FALSE(elsewhere);

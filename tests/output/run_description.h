@@ -1,6 +1,7 @@
-// A whole run described bit for bit: its text, tolerance, layouts with
-// their placements and the DXF text each layout exports. Two runs gave the
-// same result exactly when their descriptions are equal.
+// A job's runs described bit for bit: Nest's text, tolerance, layouts with
+// their placements and the DXF text each layout exports, then Prepare's
+// tables and AutoFill's completion of the first layout. Two jobs' runs gave
+// the same results exactly when their descriptions are equal.
 #pragma once
 
 #include <bit>
@@ -10,16 +11,12 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "engine/project.h"
+#include "engine/run.h"
 #include "output/export.h"
 
 namespace run_description {
 
-struct Job {
-  TH_Profiles sheets;
-  TH_Profiles parts;
-  TH_Options options;
-};
+using Job = TRunJob;
 
 inline TH_Profile Row(const std::string& guid, const std::vector<std::vector<TH_XPOINT>>& rings, int num,
                       const std::string& material) {
@@ -49,22 +46,36 @@ inline std::string Bits(double v) {
          IntToStr(static_cast<int>(std::bit_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
 }
 
-// Everything a run leaves: its text, tolerance, layouts and their drawings.
-// `setup` may attach a progress callback or a stop request first.
-inline std::string RunAndDescribe(Job job, const std::function<void(TH_Project&)>& setup = {}) {
-  TH_Project project;
-  if (setup) setup(project);
-  std::string out = "message: " + project.GetSolution(-1, false, job.sheets, job.parts, job.options) + "\n";
-  out += "tolerance " + Bits(project.context.tolerance) + "\n";
+// Everything a result holds for the outputs: its text, tolerance, layouts and their drawings.
+inline std::string Describe(const TRunResult& result) {
+  std::string out = "message: " + result.messages + "\n";
+  out += "tolerance " + Bits(result.tolerance) + "\n";
   TLayoutWriting writing;
-  writing.tolerance = project.context.tolerance;
-  for (int i = 0; i < project.BestResult.length(); ++i) {
-    const TH_Layout& l = *project.BestResult[i];
+  writing.tolerance = result.tolerance;
+  for (int i = 0; i < result.layouts.length(); ++i) {
+    const TH_Layout& l = *result.layouts[i];
     out += "layout " + l.container_profile.GUID + " x" + IntToStr(l.container_profile.Num) + " util " + Bits(l.Util);
     for (const TH_Profile& p : l.profiles.profiles)
       for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) out += " " + Bits(p.my_matrix.M[r][c]);
-    out += "\n" + LayoutDXFText(l, true, project.raw_sheets, project.raw_parts, writing);
+    out += "\n" + LayoutDXFText(l, true, result.raw_sheets, result.raw_parts, writing);
+  }
+  return out;
+}
+
+// Nest, Prepare, then AutoFill of the first layout with one more of the
+// first part wanted, all as plain functions of the job and the context.
+inline std::string RunAndDescribe(Job job, const TRunContext& context = {}, const TRunProgress& progress = {}) {
+  const TRunResult nested = Nest(job, context, progress);
+  std::string out = Describe(nested);
+  const TRunResult prepared = Prepare(job, context);
+  out += "prepared: " + prepared.messages + " tolerance " + Bits(prepared.tolerance) + " parts " +
+         IntToStr(prepared.prepared_parts.length()) + " sheets " + IntToStr(prepared.prepared_sheets.length()) + "\n";
+  if (!nested.empty() && job.raw_parts.length() > 0) {
+    job.layouts = nested.layouts;
+    job.fill = 0;
+    ++job.raw_parts[0].Num;
+    out += "auto fill\n" + Describe(AutoFill(job, context));
   }
   return out;
 }

@@ -65,7 +65,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
       p.comment = f[4];
     }
     const std::string file = f.back();
-    if (!p.ReadDXFFile(true, dir + "/" + file, test_context::DxfRead(), TestLog())) {
+    if (!p.ReadDXFFile(true, dir + "/" + file, TDxfReadSettings{})) {
       error = "cannot read " + file;
       return false;
     }

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/gui/qt_canvas.h"
+#include "app/gui/qt_color.h"
 
 TColorPicker::TColorPicker(TGuiServices& services, QWidget* parent) : QPushButton(parent), services_(services) {
   setMinimumWidth(120);

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "app/gui/qt_canvas.h"
+#include "app/gui/qt_color.h"
 
 namespace {
 

@@ -35,8 +35,8 @@ bool TMainForm::PrepareManualInsert(bool b_panels) {
   return shell.CheckManualInsert(b_panels);
 }
 
-// Shows the chooser; once a row is chosen the engine's preparation run
-// refreshes the project's copies of both tables. The chosen row, or -1 when
+// Shows the chooser; once a row is chosen the engine's preparation of both
+// tables refreshes the result's prepared outlines. The chosen row, or -1 when
 // nothing was chosen or the preparation refused (its message shown).
 int TMainForm::ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
                                 const std::vector<std::array<std::string, 3>>& rows) {

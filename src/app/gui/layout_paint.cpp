@@ -15,8 +15,8 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/qt_color.h"
 #include "app/report/label_fit.h"
-#include "app/gui/qt_canvas.h"
 #include "app/report/sheet_stats.h"
 #include "base/user_numtext.h"
 
@@ -26,18 +26,6 @@ namespace {
 // are drawn, so it keeps its width whatever the zoom, with true corners.
 QPen ViewPen(TColor colour, Qt::PenStyle style, double width = 1) {
   return QPen(ToQColor(colour), width, style, Qt::SquareCap, Qt::MiterJoin);
-}
-
-Qt::PenStyle QtStyle(TPenStyle style) {
-  switch (style) {
-    case TPenStyle::psSolid: return Qt::SolidLine;
-    case TPenStyle::psDash: return Qt::DashLine;
-    case TPenStyle::psDot: return Qt::DotLine;
-    case TPenStyle::psDashDot: return Qt::DashDotLine;
-    case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
-    case TPenStyle::psClear: return Qt::NoPen;
-  }
-  return Qt::SolidLine;
 }
 
 // Draws a shape's outline through `t` (drawing units to view pixels), and
@@ -77,8 +65,8 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   ShowLayoutFigures(layout);
   if (layout == nullptr) return;
 
-  const TOutlineSource panels{&shell.raw_panels_table, &shell.raw_panels_archive};
-  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const TOutlineSource panels = PanelOutlines(shell.result);
+  const TOutlineSource parts = PartOutlines(shell.result);
   const TPlacedShape panel = outlines_.Placed(panels, layout->container_profile);
   const QRectF box = panel.place.mapRect(panel.shape.box);
   const double rate = std::min((width - 6) / box.width(), (height - 6) / box.height());
@@ -133,7 +121,7 @@ std::vector<TMainForm::TViewLabel> TMainForm::LayoutLabels(const TH_Layout& layo
   std::vector<TViewLabel> labels;
   const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
   if (mode == kLabelsNone) return labels;
-  const TOutlineSource parts{&shell.profiles_table, &shell.profiles_archive};
+  const TOutlineSource parts = PartOutlines(shell.result);
   const std::map<std::string, int> numbers = PartNumbers(shell.result.PartOrder(), shell.result.layouts);
   const TH_Env_var& v = shell.env_var;
   // The view's scale: lengths in drawing units times this are pixels.
@@ -182,7 +170,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
   const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
   const TH_XPOINT mouse = v.m_layout_on_moving_mouse_pointer;
   const TPlacedShape part =
-      outlines_.Placed(TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, v.m_layout_on_moving_entity);
+      outlines_.Placed(PartOutlines(shell.result), v.m_layout_on_moving_entity);
   // Placement, mirror about the pick-up point's vertical, turn about the
   // pick-up point, the pointer's move, then the view.
   TH_XFORM m;
@@ -198,7 +186,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
   MatrixMove(origin_matrix, mouse.X - pick.X, mouse.Y - pick.Y);
   p.setRenderHint(QPainter::Antialiasing, true);
   StrokeShape(p, part.shape.stroke, ToQTransform(m) * view, view.map(ToQTransform(origin_matrix).map(QPointF(0, 0))),
-              ViewPen(shell.display.color_edge_profile, QtStyle(TPenStyle::psDashDotDot)), true);
+              ViewPen(shell.display.color_edge_profile, Qt::DashDotDotLine), true);
 }
 
 void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
@@ -208,8 +196,9 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
     LabelLayoutInfo->setToolTip(QString());
     return;
   }
-  const TSheetStats s = LayoutStats(outlines_, TOutlineSource{&shell.raw_panels_table, &shell.raw_panels_archive},
-                                    TOutlineSource{&shell.profiles_table, &shell.profiles_archive}, *layout);
+  int index = 0;
+  while (index < shell.result.layouts.length() && shell.result.layouts[index] != layout) ++index;
+  const TSheetStats s = LayoutStats(outlines_, shell.result, index);
   QString text = QString::fromStdString("Sheet " + SizeText(s.width, s.height) + "   " + IntToStr(s.parts) +
                                         (s.parts == 1 ? " part" : " parts"));
   if (s.sheets != 1) text += QString::fromStdString(" on each of " + IntToStr(s.sheets) + " sheets");

@@ -234,7 +234,7 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
     ed->SetValue(c.CAP_RAW_PANEL_USED, IntToStr(panel.Num));
     ed->SetValue(c.CAP_RAW_PANEL_COST, FloatToStr(panel.cost));
     ed->SetValue(c.CAP_RAW_PANEL_COMMENT, panel.comment);
-    // One row per part of the project, in its order, that the layout holds.
+    // One row per part of the result, in its order, that the layout holds.
     grid->setRowCount(0);
     for (const TResultRow& part : shell.result.parts) {
       const int qty = layout->numbers.Quantity(part.GUID);

@@ -99,7 +99,6 @@ TMainForm::~TMainForm() {
     worker_->wait();
     worker_.reset();
   }
-  shell.project.on_progress = nullptr;
 }
 
 void TMainForm::BuildFrame() {

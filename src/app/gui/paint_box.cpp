@@ -6,7 +6,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/gui/qt_canvas.h"
+#include "app/gui/qt_color.h"
 #include "app/report/outline_shape.h"
 #include "base/user_numtext.h"
 #include "model/profile.h"

@@ -50,6 +50,7 @@ void TMainForm::StartWorker() {
   // window thread, before the worker starts: an edit made during the run
   // cannot reach it.
   auto job = std::make_shared<TRunJob>(shell.MakeRunJob());
+  const TRunContext context = shell.MakeRunContext();
   {
     std::lock_guard<std::mutex> lock(progress_mutex_);
     progress_ = TH_Progress{};
@@ -60,10 +61,11 @@ void TMainForm::StartWorker() {
   }
   run_started_ = std::chrono::steady_clock::now();
   // Only a full run searches after the method (Auto Fill completes one layout).
-  run_search_seconds_ = job->n_auto_fill < 0 ? job->options.search_seconds : 0;
+  run_search_seconds_ = job->fill < 0 ? job->options.search_seconds : 0;
   best_so_far_.clear();
-  shell.project.on_progress = [this](const TH_Progress& p) { Progress(p); };
-  worker_.reset(QThread::create([this, job] { outcome_ = TShellState::ExecuteRun(shell.project, *job); }));
+  const TRunProgress progress = [this](const TH_Progress& p) { Progress(p); };
+  worker_.reset(QThread::create(
+      [this, job, context, progress] { outcome_ = TShellState::ExecuteRun(*job, context, progress); }));
   worker_->setObjectName("optimizer");
   // The completion is attached before the thread can end.
   connect(worker_.get(), &QThread::finished, this, &TMainForm::OnRunFinished, Qt::QueuedConnection);
@@ -76,13 +78,13 @@ void TMainForm::OnRunFinished() {
   if (!worker_) return;  // the window was closed and has waited for the worker
   worker_->wait();
   worker_.release()->deleteLater();
-  shell.project.on_progress = nullptr;
   StatusProgress->clear();
   // The bar is at rest before the end message is shown, not while it waits.
   run_search_seconds_ = 0;
   ProgressBar1->setValue(0);
   completing_ = true;
-  shell.ThreadDone(outcome_);
+  shell.ThreadDone(std::move(outcome_));
+  outcome_ = TRunOutcome{};
   completing_ = false;
   HistoryChanged();
 }

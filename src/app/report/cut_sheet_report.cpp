@@ -60,13 +60,15 @@ struct TLayoutFacts {
 class TReport {
  public:
   explicit TReport(const TCutSheetJob& job) : job_(job) {
-    static const TH_Schemes no_layouts;
-    const TH_Schemes& layouts = job.layouts != nullptr ? *job.layouts : no_layouts;
-    numbers_ = PartNumbers(job.part_order, layouts);
+    static const TRunResult no_result;
+    const TRunResult& result = job.result != nullptr ? *job.result : no_result;
+    result_ = &result;
+    const TH_Schemes& layouts = result.layouts;
+    numbers_ = PartNumbers(result.PartOrder(), layouts);
     for (int i = 0; i < layouts.length(); ++i) {
       TLayoutFacts facts;
-      facts.stats = LayoutStats(library_, job.panels, job.parts, *layouts[i]);
-      facts.lines = LayoutPartLines(library_, job.parts, *layouts[i], numbers_);
+      facts.stats = LayoutStats(library_, result, i);
+      facts.lines = LayoutPartLines(library_, PartOutlines(result), *layouts[i], numbers_);
       facts_.push_back(std::move(facts));
       Paginate(i);
     }
@@ -79,7 +81,7 @@ class TReport {
   void Paint(QPainter& p, int index, double top) {
     page_top_ = top;
     const TPage& page = pages_[static_cast<size_t>(index)];
-    const TH_Layout& layout = *(*job_.layouts)[page.layout];
+    const TH_Layout& layout = *result_->layouts[page.layout];
     const TLayoutFacts& facts = facts_[static_cast<size_t>(page.layout)];
     PaintHead(p, page, layout, index);
     if (!page.continued) {
@@ -130,7 +132,7 @@ class TReport {
   }
 
   void PaintHead(QPainter& p, const TPage& page, const TH_Layout& layout, int index) {
-    const int count = job_.layouts->length();
+    const int count = result_->layouts.length();
     QString head = QString("Cut sheet %1 of %2").arg(page.layout + 1).arg(count);
     if (page.continued) head += " (continued)";
     const double w = kPageW - 2 * kMargin;
@@ -155,7 +157,7 @@ class TReport {
   // dots (y up) that fits the sheet into it; false when the sheet has no
   // outline to draw.
   bool DrawingView(const TH_Layout& layout, QRectF& area, QTransform& view) {
-    const TPlacedShape sheet = library_.Placed(job_.panels, layout.container_profile);
+    const TPlacedShape sheet = library_.Placed(PanelOutlines(*result_), layout.container_profile);
     area = Box(kMargin, kBodyTop, kPageW - 2 * kMargin - kColumnW - 6, kBodyBottom - kBodyTop - 7);
     const QRectF box = sheet.place.mapRect(sheet.shape.box);
     if (sheet.shape.Empty() || !(box.width() > 0) || !(box.height() > 0)) return false;
@@ -179,7 +181,7 @@ class TReport {
     const QFont base = Font(10, true);
     for (int i = 0; i < layout.profiles.length(); ++i) {
       const TH_Profile& placed = layout.profiles[i];
-      const TPlacedShape part = library_.Placed(job_.parts, placed);
+      const TPlacedShape part = library_.Placed(PartOutlines(*result_), placed);
       const QTransform t = part.place * view;
       TSheetMark mark;
       mark.part = i;
@@ -258,7 +260,7 @@ class TReport {
   }
 
   void PaintDrawing(QPainter& p, const TH_Layout& layout, const TSheetStats& stats) {
-    const TPlacedShape sheet = library_.Placed(job_.panels, layout.container_profile);
+    const TPlacedShape sheet = library_.Placed(PanelOutlines(*result_), layout.container_profile);
     QRectF area;
     QTransform view;
     if (!DrawingView(layout, area, view)) {
@@ -281,7 +283,7 @@ class TReport {
     part_pen.setCosmetic(true);
     const QBrush part_fill(QColor(0xDD, 0xE6, 0xF2));
     for (const TH_Profile& placed : layout.profiles.profiles) {
-      const TPlacedShape part = library_.Placed(job_.parts, placed);
+      const TPlacedShape part = library_.Placed(PartOutlines(*result_), placed);
       const QTransform t = part.place * view;
       p.setPen(Qt::NoPen);
       p.setBrush(part_fill);
@@ -342,14 +344,15 @@ class TReport {
         {"Material", Trim(panel.Material_type).empty() ? std::string("-") : Trim(panel.Material_type)},
         {"Size", SizeText(s.width, s.height)},
         {"Sheets to cut", IntToStr(s.sheets)},
-        {"Blade width", LengthText(job_.blade_width)},
+        {"Blade width", LengthText(result_->options.blade_width)},
         {"Parts per sheet", IntToStr(s.parts)},
         {"Parts in all", std::to_string(all)},
         {"Utilisation", PercentText(s.Utilisation())},
         {"Scrap per sheet", PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
                                 LengthText(s.Scrap()) + ")"},
     };
-    if (job_.edge_margin != 0) rows.insert(rows.begin() + 5, {"Edge margin", LengthText(job_.edge_margin)});
+    if (result_->options.edge_margin != 0)
+      rows.insert(rows.begin() + 5, {"Edge margin", LengthText(result_->options.edge_margin)});
     double y = kBodyTop + 7;
     for (const auto& [key, value] : rows) {
       Text(p, Box(x, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter, Q(key), Font(8.5), QColor(0x50, 0x50, 0x50));
@@ -397,6 +400,7 @@ class TReport {
 
   const TCutSheetJob& job_;
   TOutlineLibrary library_;
+  const TRunResult* result_ = nullptr;
   std::map<std::string, int> numbers_;
   std::vector<TLayoutFacts> facts_;
   std::vector<TPage> pages_;
@@ -462,9 +466,9 @@ TReportFormat ReportFormatOf(const std::string& path) {
 }
 
 std::vector<TSheetMark> CutSheetMarks(const TCutSheetJob& job, int layout) {
-  if (job.layouts == nullptr || layout < 0 || layout >= job.layouts->length()) return {};
+  if (job.result == nullptr || layout < 0 || layout >= job.result->layouts.length()) return {};
   TReport report(job);
-  return report.Marks(*(*job.layouts)[layout], 0);
+  return report.Marks(*job.result->layouts[layout], 0);
 }
 
 int CutSheetPageCount(const TCutSheetJob& job) { return TReport(job).PageCount(); }
@@ -472,7 +476,7 @@ int CutSheetPageCount(const TCutSheetJob& job) { return TReport(job).PageCount()
 
 std::string WriteCutSheetReport(const TCutSheetJob& job, const std::string& path, TReportFormat format) {
   const std::string head = "Cannot write the cut-sheet report \"" + path + "\": ";
-  if (job.layouts == nullptr || job.layouts->length() == 0) return head + "the result holds no layout";
+  if (job.result == nullptr || job.result->layouts.length() == 0) return head + "the result holds no layout";
   TReport report(job);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

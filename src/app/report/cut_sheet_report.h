@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "app/report/outline_shape.h"
-#include "engine/layout.h"
+#include "engine/run_result.h"
 
 enum class TReportFormat { Pdf, Svg };
 
+// The result's layouts, figures, outlines and blade width, and the parts
+// numbered in the order of its prepared rows.
 struct TCutSheetJob {
-  const TH_Schemes* layouts = nullptr;      // the result
-  std::vector<std::string> part_order;      // the parts' GUIDs in the order that numbers them
-  TOutlineSource panels;                    // where the sheets' outlines come from
-  TOutlineSource parts;                     // where the parts' outlines come from
-  double blade_width = 0;
-  double edge_margin = 0;  // listed when it is not 0
+  const TRunResult* result = nullptr;
   std::string title;    // the job's name, in every page's head
   std::string program;  // the program and its version, in every page's foot
 };

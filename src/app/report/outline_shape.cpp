@@ -1,228 +1,50 @@
-// Outline shapes: pieces, chaining, exact box and area, the label point.
+// Outline shapes: the drawn outline's chains as painter paths, and the label point.
 #include "app/report/outline_shape.h"
 
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Ends closer than this meet (the engine joins ends at about this distance).
-constexpr double kJoin = 0.005;
 
-// One straight or circular piece, a -> b. An arc starts at angle `start`
-// (radians, counter-clockwise from +x) and turns by `sweep` (negative:
-// clockwise).
-struct TPiece {
-  bool arc = false;
-  QPointF a, b;
-  QPointF c;
-  double r = 0;
-  double start = 0;
-  double sweep = 0;
+QPointF Q(const TH_XPOINT& p) { return QPointF(p.X, p.Y); }
 
-  TPiece Reversed() const {
-    TPiece p = *this;
-    std::swap(p.a, p.b);
-    if (arc) {
-      p.start = start + sweep;
-      p.sweep = -sweep;
-    }
-    return p;
+// Continues the path from its current point (the piece's start, up to the
+// joining reach) to the piece's end. An arc goes as cubic curves of at most
+// a quarter turn each, from the current point itself: no stray line of no
+// length, whose join would stick out of the outline.
+void AddTo(const TDrawnPiece& piece, QPainterPath& path) {
+  const QPointF b = Q(piece.b);
+  if (!piece.arc) {
+    if (path.currentPosition() != b) path.lineTo(b);
+    return;
   }
-  // Twice the contribution to the area of a closed contour (x dy - y dx).
-  double Area2() const {
-    if (!arc) return a.x() * b.y() - b.x() * a.y();
-    const double s2 = start + sweep;
-    return r * r * sweep + c.x() * r * (std::sin(s2) - std::sin(start)) - c.y() * r * (std::cos(s2) - std::cos(start));
-  }
-  // Continues the path from its current point (this piece's start, up to
-  // the joining distance) to b. An arc goes as cubic curves of at most a
-  // quarter turn each, from the current point itself: no stray line of no
-  // length, whose join would stick out of the outline.
-  void AddTo(QPainterPath& path) const {
-    if (!arc) {
-      if (path.currentPosition() != b) path.lineTo(b);
-      return;
-    }
-    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-6)));
-    const double step = sweep / n;
-    const double k = 4.0 / 3.0 * std::tan(step / 4) * r;
-    QPointF from = path.currentPosition();
-    for (int i = 0; i < n; ++i) {
-      const double a0 = start + i * step;
-      const double a1 = a0 + step;
-      const QPointF to = i + 1 == n ? b : QPointF(c.x() + r * std::cos(a1), c.y() + r * std::sin(a1));
-      path.cubicTo(from + k * QPointF(-std::sin(a0), std::cos(a0)), to - k * QPointF(-std::sin(a1), std::cos(a1)), to);
-      from = to;
-    }
-  }
-};
-
-// A box that also holds degenerate extents (QRectF drops empty ones).
-struct TBox {
-  double l = std::numeric_limits<double>::infinity(), b = l, r = -l, t = -l;
-  void Add(const QPointF& p) {
-    l = std::min(l, p.x());
-    r = std::max(r, p.x());
-    b = std::min(b, p.y());
-    t = std::max(t, p.y());
-  }
-};
-
-void WidenBox(const TPiece& p, TBox& box) {
-  box.Add(p.a);
-  box.Add(p.b);
-  if (!p.arc) return;
-  const double lo = std::min(p.start, p.start + p.sweep);
-  const double hi = std::max(p.start, p.start + p.sweep);
-  for (int k = static_cast<int>(std::floor(lo / (kPi / 2))); k <= static_cast<int>(std::ceil(hi / (kPi / 2))); ++k) {
-    const double angle = k * kPi / 2;
-    if (angle > lo && angle < hi) box.Add(QPointF(p.c.x() + p.r * std::cos(angle), p.c.y() + p.r * std::sin(angle)));
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(piece.sweep) / (kPi / 2) - 1e-6)));
+  const double step = piece.sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(step / 4) * piece.r;
+  const QPointF c = Q(piece.c);
+  QPointF from = path.currentPosition();
+  for (int i = 0; i < n; ++i) {
+    const double a0 = piece.start + i * step;
+    const double a1 = a0 + step;
+    const QPointF to = i + 1 == n ? b : QPointF(c.x() + piece.r * std::cos(a1), c.y() + piece.r * std::sin(a1));
+    path.cubicTo(from + k * QPointF(-std::sin(a0), std::cos(a0)), to - k * QPointF(-std::sin(a1), std::cos(a1)), to);
+    from = to;
   }
 }
 
-double Angle(const QPointF& c, const QPointF& p) { return std::atan2(p.y() - c.y(), p.x() - c.x()); }
-
-bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
-// The pieces of the elements; elements that cannot be drawn are left out.
-std::vector<TPiece> Pieces(const std::vector<const TH_ATOM*>& atoms) {
-  std::vector<TPiece> pieces;
-  pieces.reserve(atoms.size());
-  for (const TH_ATOM* atom : atoms) {
-    TPiece p;
-    p.a = QPointF(atom->pt1.X, atom->pt1.Y);
-    p.b = QPointF(atom->pt2.X, atom->pt2.Y);
-    if (!Finite(p.a) || !Finite(p.b)) continue;
-    if (atom->line_type == SHAPE_ARC) {
-      p.arc = true;
-      p.c = QPointF(atom->pt_ori1.X, atom->pt_ori1.Y);
-      p.r = atom->radius1;
-      if (!Finite(p.c) || !std::isfinite(p.r) || !(p.r > 0)) continue;
-      // Counter-clockwise from pt1 to pt2; a clockwise arc runs backwards.
-      const double a1 = Angle(p.c, p.a);
-      const double a2 = Angle(p.c, p.b);
-      double ccw = std::fmod(a2 - a1, 2 * kPi);
-      if (ccw < 0) ccw += 2 * kPi;
-      // Ends that coincide make a whole circle, as the exported drawing
-      // has it; ends apart stay an arc however small its sweep.
-      if (IsSamePoint(atom->pt1, atom->pt2, DEFAULT_TOLERANCE)) ccw = 2 * kPi;
-      p.start = a1;
-      if (!atom->clockwise) p.sweep = ccw;
-      else p.sweep = ccw == 2 * kPi ? -2 * kPi : -(2 * kPi - ccw);
-      // The ends as the circle puts them, so that chained arcs meet exactly.
-      p.a = QPointF(p.c.x() + p.r * std::cos(p.start), p.c.y() + p.r * std::sin(p.start));
-      p.b = QPointF(p.c.x() + p.r * std::cos(p.start + p.sweep), p.c.y() + p.r * std::sin(p.start + p.sweep));
-    } else if (atom->line_type == SHAPE_NONE) {
-      continue;
-    }
-    pieces.push_back(p);
-  }
-  return pieces;
-}
-
-double Distance(const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); }
-
-// Ends near each other, found through a grid of cells twice the join distance wide.
-class TEndIndex {
- public:
-  explicit TEndIndex(const std::vector<TPiece>& pieces) : pieces_(pieces) {
-    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-      cells_[Key(pieces[i].a)].push_back(2 * i);
-      cells_[Key(pieces[i].b)].push_back(2 * i + 1);
-    }
-  }
-  // An unused piece with an end at p: its index and whether it must be
-  // reversed; -1 when there is none.
-  int Find(const QPointF& p, const std::vector<bool>& used, bool& reversed) const {
-    const auto [cx, cy] = Cell(p);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const auto it = cells_.find(Pack(cx + dx, cy + dy));
-        if (it == cells_.end()) continue;
-        for (int end : it->second) {
-          const int i = end / 2;
-          if (used[static_cast<size_t>(i)]) continue;
-          const TPiece& piece = pieces_[static_cast<size_t>(i)];
-          if (Distance(end % 2 == 0 ? piece.a : piece.b, p) <= kJoin) {
-            reversed = end % 2 == 1;
-            return i;
-          }
-        }
-      }
-    return -1;
-  }
-
- private:
-  static std::pair<std::int64_t, std::int64_t> Cell(const QPointF& p) {
-    return {static_cast<std::int64_t>(std::floor(p.x() / (2 * kJoin))),
-            static_cast<std::int64_t>(std::floor(p.y() / (2 * kJoin)))};
-  }
-  static std::int64_t Pack(std::int64_t x, std::int64_t y) { return x * 1000003 + y; }
-  static std::int64_t Key(const QPointF& p) {
-    const auto [x, y] = Cell(p);
-    return Pack(x, y);
-  }
-  const std::vector<TPiece>& pieces_;
-  std::unordered_map<std::int64_t, std::vector<int>> cells_;
-};
-
-struct TChain {
-  std::vector<TPiece> pieces;
-  bool closed = false;
-};
-
-std::vector<TChain> Chain(const std::vector<TPiece>& pieces) {
-  std::vector<TChain> chains;
-  std::vector<bool> used(pieces.size(), false);
-  const TEndIndex index(pieces);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (used[i]) continue;
-    used[i] = true;
-    TChain chain;
-    chain.pieces.push_back(pieces[i]);
-    const QPointF start = pieces[i].a;
-    // A full circle closes by itself; a piece of no length does not.
-    if (pieces[i].arc && std::fabs(pieces[i].sweep) >= 2 * kPi - 1e-12) {
-      chain.closed = true;
-      chains.push_back(std::move(chain));
-      continue;
-    }
-    while (true) {
-      const QPointF end = chain.pieces.back().b;
-      if (chain.pieces.size() > 1 && Distance(end, start) <= kJoin) {
-        chain.closed = true;
-        break;
-      }
-      bool reversed = false;
-      const int next = index.Find(end, used, reversed);
-      if (next < 0) break;
-      used[static_cast<size_t>(next)] = true;
-      chain.pieces.push_back(reversed ? pieces[static_cast<size_t>(next)].Reversed() : pieces[static_cast<size_t>(next)]);
-    }
-    chains.push_back(std::move(chain));
-  }
-  return chains;
-}
-
-QPainterPath PathOf(const TChain& chain) {
+QPainterPath PathOf(const TDrawnChain& chain) {
   QPainterPath path;
-  path.moveTo(chain.pieces.front().a);
-  for (const TPiece& p : chain.pieces) p.AddTo(path);
+  path.moveTo(Q(chain.pieces.front().a));
+  for (const TDrawnPiece& p : chain.pieces) AddTo(p, path);
   if (chain.closed) path.closeSubpath();
   return path;
 }
 
-double SignedArea(const TChain& chain) {
-  double twice = 0;
-  for (const TPiece& p : chain.pieces) twice += p.Area2();
-  return twice / 2;
-}
+double Distance(const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); }
 
 double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
   const double dx = b.x() - a.x();
@@ -244,7 +66,7 @@ double EdgeDistance(const QPointF& p, const QList<QPolygonF>& polygons) {
 // and refined twice around the best cell. Of points with about as much room
 // the one nearer the middle of the box wins, so that alike parts turned
 // differently carry their labels alike.
-void FindLabelPoint(TOutlineShape& shape, const TBox& box) {
+void FindLabelPoint(TOutlineShape& shape, const TDrawnBox& box) {
   const QPointF middle((box.l + box.r) / 2, (box.b + box.t) / 2);
   shape.label_point = middle;
   shape.label_room = 0;
@@ -286,37 +108,18 @@ void FindLabelPoint(TOutlineShape& shape, const TBox& box) {
 
 TOutlineShape ShapeOfAtoms(const std::vector<const TH_ATOM*>& atoms) {
   TOutlineShape shape;
-  const std::vector<TPiece> pieces = Pieces(atoms);
-  if (pieces.empty()) return shape;
-  TBox box;
-  for (const TPiece& p : pieces) WidenBox(p, box);
+  const TDrawnOutline outline = DrawnOutline(atoms);
+  if (outline.Empty()) return shape;
+  const TDrawnBox& box = outline.box;
   shape.box = QRectF(QPointF(box.l, box.b), QPointF(box.r, box.t));
-
-  const std::vector<TChain> chains = Chain(pieces);
-  std::vector<QPainterPath> closed;
-  std::vector<double> areas;
-  for (const TChain& chain : chains) {
+  for (const TDrawnChain& chain : outline.chains) {
     const QPainterPath path = PathOf(chain);
     shape.stroke.addPath(path);
-    if (!chain.closed) continue;
-    closed.push_back(path);
-    areas.push_back(SignedArea(chain));
-    shape.area.addPath(path);
+    if (chain.closed) shape.area.addPath(path);
   }
-  shape.area.setFillRule(Qt::OddEvenFill);
-
   // A contour inside an odd number of others is a hole.
-  for (size_t i = 0; i < closed.size(); ++i) {
-    const QPointF probe = closed[i].pointAtPercent(0);
-    int depth = 0;
-    for (size_t j = 0; j < closed.size(); ++j) {
-      if (j == i) continue;
-      QPainterPath other = closed[j];
-      other.setFillRule(Qt::OddEvenFill);
-      if (other.contains(probe) && std::fabs(areas[j]) > std::fabs(areas[i])) ++depth;
-    }
-    shape.net_area += (depth % 2 == 0 ? 1 : -1) * std::fabs(areas[i]);
-  }
+  shape.area.setFillRule(Qt::OddEvenFill);
+  shape.net_area = outline.net_area;
   FindLabelPoint(shape, box);
   return shape;
 }

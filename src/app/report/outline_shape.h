@@ -1,9 +1,9 @@
 // Outlines of panels and parts as the window and the cut-sheet report draw
-// them: lines and true circular arcs in drawing units (y up), chained into
-// closed contours where their ends meet, with the exact box, the net area
-// and a point well inside the material for a label. Everything here works
-// on copies and reads no process-wide setting but the drawing tolerance
-// (an atomic), so the window may draw while the engine runs.
+// them: the chains of the drawn outline (geometry/drawn_outline.h: lines and
+// true circular arcs in drawing units, y up) as painter paths, with the exact
+// box, the net area and a point well inside the material for a label.
+// Everything here works on copies, so the window may draw while the engine
+// runs.
 #pragma once
 
 #include <QPainterPath>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/atom.h"
+#include "geometry/drawn_outline.h"
 #include "geometry/pubdata.h"
 #include "model/profile.h"
 
@@ -42,7 +43,7 @@ TOutlineShape ShapeOfAllContours(const TH_Profile& profile);
 QTransform ToQTransform(const TH_XFORM& m);
 
 // Where the outline of a placed profile (or a layout's panel) comes from:
-// its row in the table, else in the archive, found by GUID.
+// its row in the table (the one the run read), else in the archive, found by GUID.
 struct TOutlineSource {
   const TH_Profiles* table = nullptr;
   const TH_Profiles* archive = nullptr;

@@ -5,20 +5,26 @@
 
 #include "base/user_numtext.h"
 
-TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, const TOutlineSource& parts,
-                        const TH_Layout& layout) {
+TOutlineSource PanelOutlines(const TRunResult& result) { return TOutlineSource{&result.raw_sheets, nullptr}; }
+
+TOutlineSource PartOutlines(const TRunResult& result) { return TOutlineSource{&result.raw_parts, nullptr}; }
+
+TSheetStats LayoutStats(TOutlineLibrary& library, const TRunResult& result, int index) {
   TSheetStats stats;
-  const TPlacedShape sheet = library.Placed(panels, layout.container_profile);
+  if (index < 0 || index >= result.layouts.length()) return stats;
+  const TH_Layout& layout = *result.layouts[index];
+  const TPlacedShape sheet = library.Placed(PanelOutlines(result), layout.container_profile);
   if (!sheet.shape.Empty()) {
     const QRectF box = sheet.place.mapRect(sheet.shape.box);
     stats.width = box.width();
     stats.height = box.height();
   }
-  stats.sheet_area = sheet.shape.net_area;
-  for (const TH_Profile& placed : layout.profiles.profiles) {
-    stats.parts_area += library.Placed(parts, placed).shape.net_area;
-    ++stats.parts;
+  if (static_cast<size_t>(index) < result.layout_figures.size()) {
+    const TLayoutFigures& f = result.layout_figures[static_cast<size_t>(index)];
+    stats.sheet_area = f.sheet_area;
+    stats.parts_area = f.parts_area;
   }
+  stats.parts = layout.profiles.length();
   stats.sheets = layout.container_profile.Num;
   return stats;
 }

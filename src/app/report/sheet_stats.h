@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/report/outline_shape.h"
-#include "engine/layout.h"
+#include "engine/run_result.h"
 
 struct TSheetStats {
   double width = 0;       // the sheet's box
@@ -24,10 +24,14 @@ struct TSheetStats {
   double Scrap() const { return sheet_area - parts_area; }
 };
 
-// Areas are those of the drawn outlines (no blade width), taken from the
-// tables' rows where they hold the GUIDs, else from the layout's own copies.
-TSheetStats LayoutStats(TOutlineLibrary& library, const TOutlineSource& panels, const TOutlineSource& parts,
-                        const TH_Layout& layout);
+// The outlines of a result: the tables the run read (the layouts' own
+// copies where a GUID is in neither).
+TOutlineSource PanelOutlines(const TRunResult& result);
+TOutlineSource PartOutlines(const TRunResult& result);
+
+// Layout `index` of the result: the size of its sheet as drawn, and the
+// result's figures of it (the net areas of the drawn outlines).
+TSheetStats LayoutStats(TOutlineLibrary& library, const TRunResult& result, int index);
 
 // The number of each part of a job, by GUID: the parts in the order given
 // (the result's prepared parts, which follow the profile table), counting

@@ -21,12 +21,7 @@ void DeterministicReports() {
 
 TCutSheetJob CutSheetJobOf(const TShellState& shell, const std::string& title) {
   TCutSheetJob job;
-  job.layouts = &shell.result.layouts;
-  job.part_order = shell.result.PartOrder();
-  job.panels = TOutlineSource{&shell.raw_panels_table, &shell.raw_panels_archive};
-  job.parts = TOutlineSource{&shell.profiles_table, &shell.profiles_archive};
-  job.blade_width = shell.result.options.blade_width;
-  job.edge_margin = shell.result.options.edge_margin;
+  job.result = &shell.result;
   job.title = title;
   job.program = ProgramTitle();
   return job;

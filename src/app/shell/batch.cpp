@@ -263,19 +263,19 @@ int InterruptedWithoutPlan(std::ostream& err) {
 int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std::function<double()>& lap,
                  std::ostream& out, std::ostream& err) {
   if (TInterruptHandlers::Signal() != 0) return InterruptedWithoutPlan(err);
-  shell.project.on_progress = [&ui, &shell](const TH_Progress& p) {
+  shell.on_progress = [&ui, &shell](const TH_Progress& p) {
     // An interrupt while the run was starting stops it all the same.
     if (TInterruptHandlers::Signal() != 0) shell.stop_request.store(true);
     ui.Progress(p);
   };
   const TRunStart start = shell.RunToCompletion();
-  shell.project.on_progress = nullptr;
+  shell.on_progress = nullptr;
   times.run = lap();
   ui.EndProgress();
   // Interrupted after the method's plan existed: the best plan found is
   // exported; before it, nothing is.
   const bool interrupted = TInterruptHandlers::Signal() != 0 && start == TRunStart::Started;
-  if (interrupted && (shell.project.SearchOutcome().method_stopped || shell.result.empty()))
+  if (interrupted && (shell.result.search.method_stopped || shell.result.empty()))
     return InterruptedWithoutPlan(err);
   switch (start) {
     case TRunStart::Started: break;
@@ -299,7 +299,7 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
   }
   PrintSummary(shell.result, exported, times, out);
   if (interrupted) {
-    const TH_SearchOutcome& o = shell.project.SearchOutcome();
+    const TH_SearchOutcome& o = shell.result.search;
     out << std::flush;
     err << "Search interrupted: the best plan found in " << FormatFixed(o.searched ? o.best_found_at : times.run, 1)
         << " s was exported\n";
@@ -352,7 +352,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
       status = RunAndExport(shell, ui, times, lap, out, err);
     }
   } catch (const std::exception& e) {
-    shell.project.on_progress = nullptr;
+    shell.on_progress = nullptr;
     ui.EndProgress();
     err << "tessor: " << e.what() << "\n";
     status = EXIT_INTERNAL;

@@ -76,8 +76,6 @@ TJson Profile(const TH_Profile& p) {
   o.Set("matrix", Matrix(p.my_matrix));
   o.Set("hold_origin", Point(p.hold_origin));
   o.Set("hold_radius", Num(p.hold_radius));
-  o.Set("no_found_range", Num(p.no_found_range));
-  o.Set("overlap", Num(p.be_overlap));
   // Written only for a part with a rule of its own; without it the job's rule holds.
   if (p.rotation_rule != TRotationRule::job_default) o.Set("rotation", TJson::String(RotationRuleText(p.rotation_rule)));
   // Written only for a row read with layers unticked.
@@ -125,12 +123,8 @@ TJson Layout(const TH_Layout& layout) {
   TJson placements = TJson::Array();
   for (const TH_Profile& placed : layout.profiles.profiles) placements.Add(Placement(placed));
   o.Set("placements", std::move(placements));
-  o.Set("seed_id", Num(layout.seed_ID));
   o.Set("area", Num(layout.area));
-  o.Set("nest_power", Num(layout.nest_power));
   o.Set("utilisation", Num(layout.Util));
-  o.Set("max_closed_area", Num(layout.in_MaxClosedArea));
-  o.Set("max_empty_area", Num(layout.in_MaxEmptyArea));
   return o;
 }
 
@@ -268,8 +262,10 @@ TH_Profile ProfileOf(const TJson& o, const std::string& where) {
   p.my_matrix = MatrixOf(Member(o, "matrix", where), Dot(where, "matrix"));
   p.hold_origin = PointOf(Member(o, "hold_origin", where), Dot(where, "hold_origin"));
   p.hold_radius = NumberAt(o, "hold_radius", where);
-  p.no_found_range = IntAt(o, "no_found_range", where);
-  p.be_overlap = IntAt(o, "overlap", where);
+  // The search's and the view's working marks, which older files hold:
+  // read when present, else fresh.
+  if (o.Find("no_found_range") != nullptr) p.no_found_range = IntAt(o, "no_found_range", where);
+  if (o.Find("overlap") != nullptr) p.be_overlap = IntAt(o, "overlap", where);
   if (const TJson* rule = o.Find("rotation")) {
     const std::string text = StringOf(*rule, Dot(where, "rotation"));
     const std::optional<TRotationRule> parsed = ParseRotationRule(text);
@@ -319,12 +315,13 @@ TH_Layout LayoutOf(const TJson& o, const std::string& where) {
     if (placements[i].kind() != TJson::Kind::Object) Fault(at, "a placement expected");
     layout.profiles.profiles.push_back(ProfileOf(Member(placements[i], "profile", at), Dot(at, "profile")));
   }
-  layout.seed_ID = IntAt(o, "seed_id", where);
   layout.area = NumberAt(o, "area", where);
-  layout.nest_power = NumberAt(o, "nest_power", where);
   layout.Util = NumberAt(o, "utilisation", where);
-  layout.in_MaxClosedArea = NumberAt(o, "max_closed_area", where);
-  layout.in_MaxEmptyArea = NumberAt(o, "max_empty_area", where);
+  // The search's working figures, which older files hold: read when present.
+  if (o.Find("seed_id") != nullptr) layout.seed_ID = IntAt(o, "seed_id", where);
+  if (o.Find("nest_power") != nullptr) layout.nest_power = NumberAt(o, "nest_power", where);
+  if (o.Find("max_closed_area") != nullptr) layout.in_MaxClosedArea = NumberAt(o, "max_closed_area", where);
+  if (o.Find("max_empty_area") != nullptr) layout.in_MaxEmptyArea = NumberAt(o, "max_empty_area", where);
   return layout;
 }
 
@@ -445,10 +442,12 @@ TRunResult DecodeResult(const TJson& o, const std::string& where) {
   result.raw_parts = DecodeProfiles(Member(o, "profiles", where), Dot(where, "profiles"));
   result.sheets = RowsOf(Member(o, "panel_rows", where), Dot(where, "panel_rows"));
   result.parts = RowsOf(Member(o, "profile_rows", where), Dot(where, "profile_rows"));
+  // The net areas are checked, then measured again from the tables: files
+  // written before the figures measured the drawn outlines hold others.
   const std::string at = Dot(where, "net_areas");
   const TJson& areas = Member(o, "net_areas", where);
-  result.sheet_net_area = AreasOf(Member(areas, "panels", at), Dot(at, "panels"));
-  result.part_net_area = AreasOf(Member(areas, "profiles", at), Dot(at, "profiles"));
+  (void)AreasOf(Member(areas, "panels", at), Dot(at, "panels"));
+  (void)AreasOf(Member(areas, "profiles", at), Dot(at, "profiles"));
   const std::string list = Dot(where, "layouts");
   const std::vector<TJson>& layouts = ListOf(Member(o, "layouts", where), list);
   for (size_t i = 0; i < layouts.size(); ++i)

@@ -132,8 +132,6 @@ void TakeJob(TShellState& shell, TJobContents&& job) {
   shell.profiles_table = std::move(job.profiles);
   shell.raw_panels_archive = std::move(job.raw_panels_archive);
   shell.profiles_archive = std::move(job.profiles_archive);
-  // Nothing the engine prepared for the job before stays behind.
-  shell.project.removeall();
   shell.result = std::move(job.result);
   shell.last_run_seconds = -1;  // the job's result was not found by a run of this window
   shell.s_solution_message = shell.result.messages;
@@ -170,8 +168,7 @@ bool SaveJob(const TShellState& shell, const std::string& path, std::string& err
 
 bool OpenJob(TShellState& shell, const std::string& path, std::string& error) {
   const std::string head = "The job file '" + path + "' cannot be opened: ";
-  // The worker owns the project while a run works; its end would also
-  // replace the result just opened.
+  // A run's end would replace the result just opened.
   if (shell.b_optimizing) {
     error = head + "a run is working; stop it first";
     return false;

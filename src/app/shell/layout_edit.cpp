@@ -3,6 +3,7 @@
 // layout's sheet count, and the preparation of Add Profile, Insert layout
 // and Auto Fill. The window only calls these and shows what changed.
 #include <exception>
+#include <utility>
 
 #include "app/shell/shell.h"
 #include "base/numtext.h"
@@ -66,7 +67,7 @@ TLayoutEdit TShellState::PressOnLayout(const TH_XPOINT& pt) {
   TH_Env_var& v = env_var;
   TH_Layout* layout = ShownLayout();
   if (layout == nullptr || v.m_layout_on_moving_profile) return {};
-  const int index = layout->Get_profile_index_of_current_point(pt, project.context.tolerance);
+  const int index = layout->Get_profile_index_of_current_point(pt, result.tolerance);
   if (index < 0 || index != v.m_layout_selected_profile_index) {
     v.m_layout_selected_profile_index = index;
     return Edit(TLayoutEdit::Select, v.m_cur_layout, index);
@@ -167,7 +168,7 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
 
     bool placed = false;
     try {
-      placed = project.manual_nest_layouts(*layout, work, b_auto_anchor);
+      placed = PlaceByHand(result, *layout, work, b_auto_anchor);
     } catch (const std::exception& e) {
       edit.failure = e.what();
     }
@@ -273,21 +274,24 @@ bool TShellState::CheckManualInsert(bool b_panels) {
     ui.ShowMessage(refusal);
     return false;
   }
-  project.option.blade_width = options.blade_width;
-  project.option.edge_margin = options.edge_margin;
   return true;
 }
 
 std::string TShellState::PrepareManualInsert() {
   try {
-    const std::string refusal = project.GetSolution(-1, true, raw_panels_table, profiles_table, options);
-    // The result's outlines and report rows follow the tables just prepared,
-    // which the added parts and layouts come from.
-    if (refusal.empty()) {
-      AdoptPreparedTables(result, project);
-      RefreshFigures(result);
-    }
-    return refusal;
+    TRunJob job;
+    job.raw_sheets = raw_panels_table;
+    job.raw_parts = profiles_table;
+    job.options = options;
+    TRunResult prepared = Prepare(job, MakeRunContext());
+    // A refusal, or a message of the preparation (an outline that does not
+    // close), stops the edit. Otherwise the result's outlines and report rows
+    // follow the tables just prepared, which the added parts and layouts come
+    // from.
+    if (!prepared.messages.empty()) return prepared.messages;
+    AdoptPreparedTables(result, std::move(prepared));
+    RefreshFigures(result);
+    return "";
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -295,12 +299,13 @@ std::string TShellState::PrepareManualInsert() {
 
 TLayoutEdit TShellState::InsertProfile(int part) {
   TH_Layout* layout = ShownLayout();
-  if (layout == nullptr || part < 0 || part >= project.parts.length()) return {};
-  const std::string question = MaterialQuestion(project.parts[part]);
+  const TH_Profiles& prepared = result.prepared_parts;
+  if (layout == nullptr || part < 0 || part >= prepared.length()) return {};
+  const std::string question = MaterialQuestion(prepared[part]);
   if (!question.empty() && !ui.Confirm(question)) return {};
   TShellSnapshot before = Snapshot(kSnapshotResult);
   // The part goes to the panel's lower right corner, as the view shows it.
-  TH_Profile placed(project.parts[part]);
+  TH_Profile placed(prepared[part]);
   const TH_XRect pb = placed.GetBlock();
   const TH_XRect cb = layout->container_profile.GetBlock();
   TH_XFORM move;
@@ -326,10 +331,11 @@ TLayoutEdit TShellState::InsertProfile(int part) {
 }
 
 TLayoutEdit TShellState::InsertLayout(int at, int sheet) {
-  if (sheet < 0 || sheet >= project.sheets.length()) return {};
+  const TH_Profiles& prepared = result.prepared_sheets;
+  if (sheet < 0 || sheet >= prepared.length()) return {};
   RecordUndo("Insert layout", Snapshot(kSnapshotResult));
   TH_Layout fresh;
-  fresh.container_profile = project.sheets[sheet];
+  fresh.container_profile = prepared[sheet];
   fresh.container_profile.Num = 1;
   TH_Schemes& layouts = result.layouts;
   if (at < 0 || at > layouts.length()) at = 0;

@@ -32,7 +32,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 TShellState::TShellState(TShellUi& shell_ui, std::string start_dir) : ui(shell_ui) {
   options.order_optimize = true;
   env_var.m_cur_dir = std::move(start_dir);
-  project.context.stop = &stop_request;
 }
 
 std::string TShellState::OptionsFileName() const { return JoinPath(env_var.m_cur_dir, "default.opt"); }

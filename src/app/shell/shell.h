@@ -1,5 +1,5 @@
 // The application shell without widgets: the two tables and their archives,
-// the project, the options of the next run, the environment record, the
+// the last run's result, the options of the next run, the environment record, the
 // flags of batch mode, and the model of the Setting tab's controls, with the
 // operations of start-up, options file, command line, CSV import, table
 // loading, the optimisation run and the export. The desktop window mirrors
@@ -23,7 +23,7 @@
 #include "base/captions.h"
 #include "base/drawing_settings.h"
 #include "base/globals.h"
-#include "engine/project.h"
+#include "engine/run.h"
 #include "engine/run_result.h"
 
 // The shell's current files and folders, then the state of the layout view.
@@ -107,19 +107,10 @@ struct TSettingControls {
 // Why a run did not start.
 enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
 
-// What the worker needs: copies of the tables and options taken on the
-// window thread before the run starts, so no later edit reaches the engine.
-struct TRunJob {
-  int n_auto_fill = -1;
-  TH_Profiles raw_sheets;
-  TH_Profiles raw_parts;
-  TH_Options options;
-  char decimal_separator = '.';  // of the run's messages
-};
-
+// How a run on the worker ended: its result, or the error that ended it.
 struct TRunOutcome {
   bool completed = false;  // false when the engine raised an error
-  std::string message;     // GetSolution's text (when completed)
+  TRunResult result;       // when completed
   std::string failure;     // the error's text (when not completed)
   double seconds = -1;     // how long the run took; below 0 when not measured
 };
@@ -148,13 +139,13 @@ class TShellState {
   TH_Profiles profiles_table;
   TH_Profiles raw_panels_archive;
   TH_Profiles profiles_archive;
-  // The engine's working state: a run works on it (on the worker thread
-  // while the window runs one); nothing else reads its layouts.
-  TH_Project project;
-  // The current result: taken from the project when a run ends, edited by
-  // the Layouts tab's operations, read by the export, the reports, the
-  // batch summary and the window, saved and opened with the job.
+  // The current result: the last run's, edited by the Layouts tab's
+  // operations, read by the export, the reports, the batch summary and the
+  // window, saved and opened with the job.
   TRunResult result;
+  // Where the next run reports its progress (on the run's thread): the
+  // window's progress bar, batch mode's progress line; none by default.
+  TRunProgress on_progress;
   TH_Options options;  // order_optimize is always set for a run
   TH_Caption_List captions;
   TH_Env_var env_var;
@@ -183,8 +174,8 @@ class TShellState {
   TDisplaySettings display;
   TDxfReadSettings dxf_read;
   TDxfWriteSettings dxf_write;
-  // The stop request of the running optimisation (the project's context
-  // points at it): set by the Stop button, cleared when a run starts.
+  // The stop request of the running optimisation (the run's context points
+  // at it): set by the Stop button, cleared when a run starts.
   std::atomic<bool> stop_request{false};
   // What ReadOptionsFile found wrong with the options file, one message per
   // fault, each naming the file (and the key and value where one is at fault).
@@ -252,13 +243,20 @@ class TShellState {
   TRunStart OnClickStartOptimize();
   // The common start of a full run and of Auto Fill: checks and messages,
   // then the Running state. The caller then runs ExecuteRun on a worker with
-  // MakeRunJob's copies and calls ThreadDone on the window thread.
+  // MakeRunJob's copies and MakeRunContext, and calls ThreadDone on the
+  // window thread.
   TRunStart OnClickStartOptimize_fulloptimize();
+  // Copies of the tables, the options and (for an Auto Fill) the result's
+  // layouts: no later edit reaches the run.
   TRunJob MakeRunJob() const;
-  // The worker's body: GetSolution on the job's copies. Catches the engine's errors.
-  static TRunOutcome ExecuteRun(TH_Project& project, TRunJob& job);
-  // Completion on the window thread.
-  void ThreadDone(const TRunOutcome& outcome);
+  // The stop request and the user's decimal separator of the run's messages.
+  TRunContext MakeRunContext() const;
+  // The worker's body: Nest, or AutoFill when the job names a layout to
+  // complete. Catches the engine's errors.
+  static TRunOutcome ExecuteRun(const TRunJob& job, const TRunContext& context, const TRunProgress& progress = {});
+  // Completion on the window thread: the outcome's result becomes the
+  // current one (an engine error keeps the result as it was).
+  void ThreadDone(TRunOutcome outcome);
   void generate_layouts();
   void SpeedButtonStopClick();
   // Start, run on the calling thread, complete: what batch mode and the
@@ -295,11 +293,11 @@ class TShellState {
   std::vector<std::array<std::string, 3>> ProfileChooserRows() const;
   std::vector<std::array<std::string, 3>> RawPanelChooserRows() const;
   // The checks before a chooser opens: the table is not empty and the
-  // settings are valid (else the message is shown, false); the project takes
-  // the blade width of the settings.
+  // settings are valid (else the message is shown, false).
   bool CheckManualInsert(bool b_panels);
-  // The engine's preparation run that refreshes the project's copies of both
-  // tables; "" or the refusal's text.
+  // The engine's preparation of both tables with the settings' options,
+  // whose outlines the result then takes (the layouts stay); "" or the
+  // refusal's text.
   std::string PrepareManualInsert();
   // The part of row `part` to the shown layout's lower right corner.
   TLayoutEdit InsertProfile(int part);

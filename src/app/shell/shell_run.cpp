@@ -1,5 +1,6 @@
 // The optimisation run: start checks, the worker's body, the completion.
 #include <exception>
+#include <utility>
 
 #include "app/shell/shell.h"
 #include "app/shell/result_summary.h"
@@ -14,7 +15,6 @@ TRunStart TShellState::OnClickStartOptimize() {
   // The result goes: what was done to it can no longer be undone.
   ClearHistory(false);
   result = TRunResult{};
-  project.removeall();
   ui.ListClear(TShellList::Layouts);
   env_var.m_cur_layout = -1;
   ui.ShowLayout(nullptr);
@@ -62,41 +62,39 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
 
   ui.ShowRunButton(false);
   stop_request = false;
-  project.option.speed = options.speed;
-  project.option.cost_optimize = options.cost_optimize;
-  project.option.order_optimize = options.order_optimize;
-  project.option.rolling_sheet = options.rolling_sheet;
-  project.option.blade_width = options.blade_width;
-  project.option.edge_margin = options.edge_margin;
-  project.option.stock_is_limit = options.stock_is_limit;
   // An Auto Fill is one step of the history.
   if (env_var.m_index_auto_fill >= 0) auto_fill_before_ = Snapshot(kSnapshotResult);
   else auto_fill_before_.reset();
   env_var.m_cur_layout = -1;
   ui.EnableLayoutsTab(false);
-  // The run starts from the current result: Auto Fill completes one of its
-  // layouts (a full run has emptied it).
-  project.BestResult = result.layouts;
   b_optimizing = true;
   return TRunStart::Started;
 }
 
 TRunJob TShellState::MakeRunJob() const {
   TRunJob job;
-  job.n_auto_fill = env_var.m_index_auto_fill;
   job.raw_sheets = raw_panels_table;
   job.raw_parts = profiles_table;
   job.options = options;
-  job.decimal_separator = DecimalSeparator();
+  // An Auto Fill completes one layout of the current result (a full run has
+  // emptied it).
+  job.fill = env_var.m_index_auto_fill;
+  if (job.fill >= 0) job.layouts = result.layouts;
   return job;
 }
 
-TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
+TRunContext TShellState::MakeRunContext() const {
+  TRunContext context;
+  context.stop = &stop_request;
+  context.decimal_separator = DecimalSeparator();
+  return context;
+}
+
+TRunOutcome TShellState::ExecuteRun(const TRunJob& job, const TRunContext& context, const TRunProgress& progress) {
   TRunOutcome outcome;
   const auto start = std::chrono::steady_clock::now();
   try {
-    project.context.decimal_separator = job.decimal_separator;
-    outcome.message = project.GetSolution(job.n_auto_fill, false, job.raw_sheets, job.raw_parts, job.options);
+    outcome.result = job.fill >= 0 ? AutoFill(job, context, progress) : Nest(job, context, progress);
     outcome.completed = true;
   } catch (const std::exception& e) {
     outcome.failure = e.what();
@@ -105,11 +103,16 @@ TRunOutcome TShellState::ExecuteRun(TH_Project& project, TRunJob& job) {
   return outcome;
 }
 
-void TShellState::ThreadDone(const TRunOutcome& outcome) {
-  // After an error in the engine the message keeps its old text; the error
-  // itself is shown, so that a failed run does not pass for an empty one.
-  if (outcome.completed) s_solution_message = outcome.message;
-  else ui.ShowMessage(outcome.failure);
+void TShellState::ThreadDone(TRunOutcome outcome) {
+  // After an error in the engine the message keeps its old text and the
+  // result stays as it was; the error itself is shown, so that a failed run
+  // does not pass for an empty one.
+  if (outcome.completed) {
+    result = std::move(outcome.result);
+    s_solution_message = result.messages;
+  } else {
+    ui.ShowMessage(outcome.failure);
+  }
   last_run_seconds = outcome.seconds;
   // A full run's result is in no job file yet; an Auto Fill can be undone,
   // and one that makes its layout break a cutting rule is taken back.
@@ -137,8 +140,6 @@ void TShellState::generate_layouts() {
   b_optimizing = false;
   ui.ShowRunButton(true);
   stop_request = false;
-  result = MakeRunResult(project);
-  result.messages = s_solution_message;
 
   // The engine's text in plain words, each cause once.
   std::string plain;
@@ -183,8 +184,7 @@ void TShellState::SpeedButtonStopClick() {
 TRunStart TShellState::RunToCompletion() {
   const TRunStart start = OnClickStartOptimize();
   if (start != TRunStart::Started) return start;
-  TRunJob job = MakeRunJob();
-  ThreadDone(ExecuteRun(project, job));
+  ThreadDone(ExecuteRun(MakeRunJob(), MakeRunContext(), on_progress));
   return start;
 }
 
