@@ -167,6 +167,28 @@ TEST_F(ShellCuttingRulesTest, TurnsGoOnlyToAllowedTurns) {
   EXPECT_TRUE(IsTurnAllowed(TRotationRule::quarter, ghost, 1e-9)) << ghost;
 }
 
+// A drop anchors under the rules of the result its layout belongs to (as a
+// job file brings them), not under the engine's options of its last run:
+// here the result's job rule is none, the last run's free, and A dropped
+// beside B, which its own rule lets lie at 5 degrees, keeps its turn.
+TEST_F(ShellCuttingRulesTest, ADropAnchorsUnderTheRulesOfTheResult) {
+  TwoParts();
+  ResultRow(1).rotation_rule = TRotationRule::free;
+  shell.result.options.rotation = TRotationRule::none;
+  shell.project.option.rotation = TRotationRule::free;
+  shell.env_var.m_layout_selected_profile_index = 1;
+  ASSERT_EQ(shell.NudgeSelected(-300, 200).kind, TLayoutEdit::Nudge);  // B at 640..700 x 200..260
+  ASSERT_EQ(shell.TurnSelected(5 * PI / 180).kind, TLayoutEdit::TurnSelected);
+  PickUp(TH_XPOINT{710, 25});
+  // A's right edge about 5 to the left of B's left edge.
+  const TLayoutEdit drop = shell.DropPickedUp(TH_XPOINT{545, 230}, true);
+  ASSERT_EQ(drop.kind, TLayoutEdit::Drop) << drop.reason;
+  const TH_Profile& a = Shown().profiles[Shown().profiles.length() - 1];
+  EXPECT_EQ(a.Name, "A");
+  EXPECT_NEAR(std::remainder(TurnOfMatrix(a.my_matrix), 2 * PI), 0, 1e-9);
+  EXPECT_GT(a.GetBlock().Right, 630);  // slid up to B, not left where it was dropped
+}
+
 // Auto Fill whose filled layout breaks a rule is taken back whole, with the
 // rule named in the status bar and no undo step.
 TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {

@@ -167,7 +167,9 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
 
     bool placed = false;
     try {
-      placed = project.manual_nest_layouts(*layout, work, b_auto_anchor);
+      // Anchored under the result's rules, which its layouts were made and
+      // are checked with, whatever the Setting tab says now.
+      placed = project.manual_nest_layouts(*layout, work, b_auto_anchor, result.options);
     } catch (const std::exception& e) {
       edit.failure = e.what();
     }
