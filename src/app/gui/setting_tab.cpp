@@ -301,10 +301,11 @@ void TMainForm::SettingToControls() {
       if (edit == EditEdgeMargin) edge_margin_validator_->Reset(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
       // A rule the options file names in another form ("fixed") shows as the
-      // rule it is; a value that is none leaves the list as it was.
+      // rule it is; a value that is none shows no rule (a run is refused
+      // until one is chosen, "free" too).
       const auto rule = ParseRotationRule(std::get<std::string>(value));
-      const int at = combo->findText(Q(rule ? RotationRuleText(*rule) : std::get<std::string>(value)));
-      if (at >= 0) combo->setCurrentIndex(at);
+      const bool valid = rule && *rule != TRotationRule::job_default;
+      combo->setCurrentIndex(valid ? combo->findText(Q(RotationRuleText(*rule))) : -1);
     }
   }
   shell.setting = s;
