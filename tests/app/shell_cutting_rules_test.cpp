@@ -107,6 +107,26 @@ TEST_F(ShellCuttingRulesTest, EveryKindOfHandEditThatBreaksARuleIsRefused) {
   }
 }
 
+// The status bar holds one line: a refusal names the first two breaches and
+// counts the rest.
+TEST_F(ShellCuttingRulesTest, ARefusalNamesTwoBreachesAndCountsTheRest) {
+  TwoParts();
+  for (const TH_XPOINT at : {TH_XPOINT{300, 100}, TH_XPOINT{362, 100}, TH_XPOINT{300, 162}}) {
+    TH_Profile b(Shown().profiles[1]);
+    TH_XFORM move;
+    MatrixInit(move);
+    MatrixMove(move, at.X - b.GetBlock().Left, at.Y - b.GetBlock().Top);
+    b.ConvMatrix(move);
+    Shown().AddProfile(b);
+  }
+  PickUp(TH_XPOINT{710, 25});
+  const TLayoutEdit drop = shell.DropPickedUp(TH_XPOINT{330, 145}, false);  // A over all three
+  ASSERT_EQ(drop.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(drop.reason.find("overlaps part 'B' (#3); overlap: part 'A' (#1) overlaps part 'B' (#4); and 1 more breach."),
+            std::string::npos)
+      << drop.reason;
+}
+
 // A part may be moved or turned up against a neighbour, never into it: the
 // neighbours it touches are no excuse (each edit is checked on its own).
 TEST_F(ShellCuttingRulesTest, ArrowKeysAndTurnsStopAtATouchingNeighbour) {

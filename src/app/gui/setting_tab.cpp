@@ -143,6 +143,9 @@ void TMainForm::BuildSettingTab() {
   EditEdgeMargin->setMaximumWidth(120);
   grid->addWidget(EditEdgeMargin, row++, 1, Qt::AlignLeft);
   LabelCuttingGaps = new QLabel(page);
+  // The longest line (nesting in holes, a margin of its own) wraps rather
+  // than widening the tab beyond a small screen.
+  LabelCuttingGaps->setWordWrap(true);
   grid->addWidget(LabelCuttingGaps, row++, 1, 1, 2);
 
   auto* color_group = new QGroupBox("Color", page);
