@@ -180,6 +180,39 @@ TH_Profile RoundedPlate(const std::string& guid) {
   return p;
 }
 
+// Arcs count as drawn, not as the chords between their ends: a square at the
+// plate's rounded corner overlaps where it reaches the arc, and only there;
+// one in a round hole lies in the hole.
+TEST(CuttingRulesTest, ArcsCountAsDrawn) {
+  TH_Profiles sheets;
+  sheets.Add(RawProfile("S", {Rect(0, 0, 600, 400)}));
+  TH_Profiles parts;
+  parts.Add(RoundedPlate("P"));
+  parts.Add(RawProfile("A", {Rect(0, 0, 8, 8)}));
+  auto at = [&](const std::string& guid, double x, double y) {
+    TH_Profile p(*parts.Get_with_guid(guid));
+    TH_XFORM m;
+    MatrixInit(m);
+    MatrixMove(m, x, y);
+    p.ConvMatrix(m);
+    return p;
+  };
+  // The plate at (100, 100): its lower left corner's arc about (115, 115),
+  // radius 15, passes (104.4, 104.4); its first hole about (135, 140).
+  struct Case {
+    double x, y;
+    const char* expected;
+  };
+  for (const Case& c : {Case{97, 97, "overlap(0,1)"}, Case{96, 96, ""}, Case{131, 136, ""}, Case{121, 136, "overlap(0,1)"}}) {
+    TH_Layout layout;
+    layout.container_profile = *sheets.Get_with_guid("S");
+    layout.AddProfile(at("P", 100, 100));
+    layout.AddProfile(at("A", c.x, c.y));
+    TRuleChecker checker(TCuttingRules{}, sheets, parts);
+    EXPECT_EQ(Summary(checker.CheckLayout(layout)), c.expected) << c.x << ", " << c.y;
+  }
+}
+
 // Each placed copy is measured in its drawing's own frame; a copy without a
 // table row is measured where it lies. Both must find the same breaches, at
 // any turn, mirrored or not, with arcs and holes, near each other, nested in
