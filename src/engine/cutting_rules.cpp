@@ -419,37 +419,37 @@ TProximity Proximity(const TPlaced& pa, const TPlaced& pb, double cap) {
   for (const TShape::TRing& ring : a.rings) {
     if (!BoxesMeet(ring.box, b_in_a, 0) || !b_near(ring.box)) continue;
     for (int run = ring.first_run; run < ring.last_run; ++run) {
-    const TShape::TRun& stretch = a.runs[static_cast<size_t>(run)];
-    if (!BoxesMeet(stretch.box, b_in_a, 0) || !b_near(stretch.box)) continue;
-    for (int i = stretch.begin; i < stretch.end; ++i) {
-      const TSeg& own = a.segs[static_cast<size_t>(i)];
-      if (!BoxesMeet(SegBox(own), b_in_a, 0)) continue;
-      const TSeg s{onto(own.a), onto(own.b), own.ring};
-      const TH_XRect r = Widened(SegBox(s), cap);
-      b.Near(r, [&](int j) {
-        const TSeg& o = b.segs[static_cast<size_t>(j)];
-        if (!BoxesMeet(SegBox(s), SegBox(o), cap)) return false;
-        const double d2 = SegSegDistance2(s, o);
-        if (d2 > cap2) return false;
-        const double d = std::sqrt(d2);
-        double& slot = o.ring == b.outer ? p.to_outer : p.to_holes;
-        slot = std::min(slot, d);
-        if (s.ring != a.outer) p.from_holes = std::min(p.from_holes, d);
-        double& near_a = p.run_a[static_cast<size_t>(run)];
-        near_a = std::min(near_a, d);
-        double& near_b = p.run_b[static_cast<size_t>(b.RunOf(j))];
-        near_b = std::min(near_b, d);
-        if (d == 0) {
-          at.clear();
-          Meetings(s, o, at);
-          for (double t : at) p.cuts_a.emplace_back(i, t);
-          at.clear();
-          Meetings(o, s, at);
-          for (double t : at) p.cuts_b.emplace_back(j, t);
-        }
-        return false;
-      });
-    }
+      const TShape::TRun& stretch = a.runs[static_cast<size_t>(run)];
+      if (!BoxesMeet(stretch.box, b_in_a, 0) || !b_near(stretch.box)) continue;
+      for (int i = stretch.begin; i < stretch.end; ++i) {
+        const TSeg& own = a.segs[static_cast<size_t>(i)];
+        if (!BoxesMeet(SegBox(own), b_in_a, 0)) continue;
+        const TSeg s{onto(own.a), onto(own.b), own.ring};
+        const TH_XRect r = Widened(SegBox(s), cap);
+        b.Near(r, [&](int j) {
+          const TSeg& o = b.segs[static_cast<size_t>(j)];
+          if (!BoxesMeet(SegBox(s), SegBox(o), cap)) return false;
+          const double d2 = SegSegDistance2(s, o);
+          if (d2 > cap2) return false;
+          const double d = std::sqrt(d2);
+          double& slot = o.ring == b.outer ? p.to_outer : p.to_holes;
+          slot = std::min(slot, d);
+          if (s.ring != a.outer) p.from_holes = std::min(p.from_holes, d);
+          double& near_a = p.run_a[static_cast<size_t>(run)];
+          near_a = std::min(near_a, d);
+          double& near_b = p.run_b[static_cast<size_t>(b.RunOf(j))];
+          near_b = std::min(near_b, d);
+          if (d == 0) {
+            at.clear();
+            Meetings(s, o, at);
+            for (double t : at) p.cuts_a.emplace_back(i, t);
+            at.clear();
+            Meetings(o, s, at);
+            for (double t : at) p.cuts_b.emplace_back(j, t);
+          }
+          return false;
+        });
+      }
     }
   }
   std::sort(p.cuts_a.begin(), p.cuts_a.end());
