@@ -50,6 +50,7 @@ struct TH_Caption_List {
   std::string MSG_ERROR_BLADE_WIDTH_FORMAT = "invalid data - blade width";
   std::string MSG_ERROR_DXF_FONT_SIZE_FORMAT = "invalid data - font size";
   std::string MSG_ERROR_EDGE_MARGIN_FORMAT = "invalid data - edge margin";
+  std::string MSG_ERROR_ROTATION_FORMAT = "invalid data - rotation";
   std::string MSG_OPEN_FILE_ERROR = "Cannot open file";
   std::string MSG_RAW_PANELS_IS_EMPTY = "Raw panels are empty!";
   std::string MSG_PROFILE_IS_EMPTY = "Profiles are empty!";

@@ -1,9 +1,14 @@
 // The cutting rules on the true outlines. Each drawing is chained once into
-// closed rings (arcs as chords no farther than half the tolerance from
-// them); a placed shape is the rings moved by the placement, with a grid of
-// its edges for the distance queries and the point tests. Material is what
-// lies inside an odd number of rings (a part's holes and a sheet's defects
-// are free).
+// closed rings (by its elements' ends, then its arcs cut into chords no
+// farther than half the tolerance from them), with a grid of its edges for
+// the distance queries and the point tests; the shape stays in the
+// drawing's own frame for as long as the checker lives. A placed copy is
+// that shape and the copy's turn, move and mirror: two copies are measured
+// in the frame of one of them, and only the runs of edges whose box comes
+// within reach of the other's edges are looked at, so a part's holes cost
+// nothing unless something lies in or near them. Material is what lies
+// inside an odd number of rings (a part's holes and a sheet's defects are
+// free).
 //
 // Overlap is measured as depth: a part's material that reaches more than the
 // tolerance into another's. The points tried are each part's corners and the
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/numtext.h"
 #include "geometry/chainpool.h"
@@ -132,33 +138,137 @@ std::vector<TH_XPOINT> ArcPoints(const TH_ATOM& a, double flat) {
 
 // ---------------------------------------------------------------- shapes
 
-struct TRuleChecker::TRings {
-  std::vector<std::vector<TH_XPOINT>> rings;
+namespace {
+
+// An affine map of the plane: x' = a x + b y + tx, y' = c x + d y + ty.
+struct TMap {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  TH_XPOINT operator()(const TH_XPOINT& p) const { return TH_XPOINT{a * p.X + b * p.Y + tx, c * p.X + d * p.Y + ty}; }
 };
 
+TMap MapOf(const TH_XFORM& m) {
+  return TMap{m.M[0][0], m.M[0][1], m.M[1][0], m.M[1][1], m.M[0][2], m.M[1][2]};
+}
+
+TMap Inverse(const TMap& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  TMap r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+  r.tx = -(r.a * m.tx + r.b * m.ty);
+  r.ty = -(r.c * m.tx + r.d * m.ty);
+  return r;
+}
+
+// `first`, then `second`.
+TMap Then(const TMap& first, const TMap& second) {
+  return TMap{second.a * first.a + second.b * first.c, second.a * first.b + second.b * first.d,
+              second.c * first.a + second.d * first.c, second.c * first.b + second.d * first.d,
+              second.a * first.tx + second.b * first.ty + second.tx, second.c * first.tx + second.d * first.ty + second.ty};
+}
+
+// Turns, moves and mirrors keep every distance: a shape placed by one is
+// measured in its own frame.
+bool KeepsDistances(const TH_XFORM& m) {
+  const TMap t = MapOf(m);
+  const double e = 1e-9;
+  for (double v : {t.a, t.b, t.c, t.d, t.tx, t.ty})
+    if (!std::isfinite(v)) return false;
+  return std::fabs(t.a * t.a + t.c * t.c - 1) < e && std::fabs(t.b * t.b + t.d * t.d - 1) < e &&
+         std::fabs(t.a * t.b + t.c * t.d) < e;
+}
+
+// The box, in the frame m maps to, of box r: the box of its mapped corners.
+TH_XRect MappedBox(const TH_XRect& r, const TMap& m) {
+  TH_XRect out = EmptyBlock();
+  if (r.Left > r.Right || r.Top > r.Bottom) return out;
+  for (const TH_XPOINT& p : {TH_XPOINT{r.Left, r.Top}, TH_XPOINT{r.Right, r.Top}, TH_XPOINT{r.Left, r.Bottom},
+                             TH_XPOINT{r.Right, r.Bottom}}) {
+    const TH_XPOINT q = m(p);
+    out.Left = std::min(out.Left, q.X);
+    out.Top = std::min(out.Top, q.Y);
+    out.Right = std::max(out.Right, q.X);
+    out.Bottom = std::max(out.Bottom, q.Y);
+  }
+  return out;
+}
+
+TH_XRect Widened(TH_XRect r, double by) {
+  r.Left -= by;
+  r.Top -= by;
+  r.Right += by;
+  r.Bottom += by;
+  return r;
+}
+
+}  // namespace
+
+// A drawing's rings as edges, in the frame they were built in, with a grid
+// of the edges' boxes for the distance queries and the point tests.
 struct TRuleChecker::TShape {
+  // A run of consecutive edges, segs[begin, end), and its box.
+  struct TRun {
+    int begin = 0;
+    int end = 0;
+    TH_XRect box = EmptyBlock();
+  };
+  // A ring: its edges, and its edges in runs of at most kRun, runs[first_run, last_run).
+  struct TRing : TRun {
+    int first_run = 0;
+    int last_run = 0;
+  };
+  static constexpr int kRun = 16;
   std::vector<TSeg> segs;
+  std::vector<TRing> rings;
+  std::vector<TRun> runs;
   int outer = -1;  // the ring of the largest area: the outline
   TH_XRect box = EmptyBlock();
   // Grid of the edges' boxes.
   double x0 = 0, y0 = 0, cw = 1, ch = 1;
   int nx = 1, ny = 1;
-  std::vector<std::vector<int>> cells;
+  // The edges of cell c: items[start[c], start[c + 1]).
+  std::vector<int> start;
+  std::vector<int> items;
   mutable std::vector<unsigned> stamp;
   mutable unsigned serial = 0;
 
   bool Empty() const { return segs.empty(); }
+  // The run edge i belongs to.
+  int RunOf(int i) const {
+    const TRing& ring = rings[static_cast<size_t>(segs[static_cast<size_t>(i)].ring)];
+    return ring.first_run + (i - ring.begin) / kRun;
+  }
 
   int CellX(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0) / cw)), 0, nx - 1); }
   int CellY(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0) / ch)), 0, ny - 1); }
+  std::span<const int> Cell(int ix, int iy) const {
+    const size_t c = static_cast<size_t>(iy) * nx + ix;
+    return std::span<const int>(items.data() + start[c], items.data() + start[c + 1]);
+  }
 
   void Index() {
-    for (const TSeg& s : segs) {
-      const TH_XRect b = SegBox(s);
-      box.Left = std::min(box.Left, b.Left);
-      box.Top = std::min(box.Top, b.Top);
-      box.Right = std::max(box.Right, b.Right);
-      box.Bottom = std::max(box.Bottom, b.Bottom);
+    auto widen = [](TH_XRect& r, const TH_XRect& b) {
+      r.Left = std::min(r.Left, b.Left);
+      r.Top = std::min(r.Top, b.Top);
+      r.Right = std::max(r.Right, b.Right);
+      r.Bottom = std::max(r.Bottom, b.Bottom);
+    };
+    runs.clear();
+    for (TRing& ring : rings) {
+      ring.first_run = static_cast<int>(runs.size());
+      for (int i = ring.begin; i < ring.end; i += kRun) {
+        TRun run;
+        run.begin = i;
+        run.end = std::min(i + kRun, ring.end);
+        for (int j = run.begin; j < run.end; ++j) widen(run.box, SegBox(segs[static_cast<size_t>(j)]));
+        widen(ring.box, run.box);
+        runs.push_back(run);
+      }
+      ring.last_run = static_cast<int>(runs.size());
+    }
+    for (const TRing& ring : rings) {
+      box.Left = std::min(box.Left, ring.box.Left);
+      box.Top = std::min(box.Top, ring.box.Top);
+      box.Right = std::max(box.Right, ring.box.Right);
+      box.Bottom = std::max(box.Bottom, ring.box.Bottom);
     }
     if (segs.empty()) return;
     const double w = std::max(box.Right - box.Left, 1e-9);
@@ -170,11 +280,25 @@ struct TRuleChecker::TShape {
     y0 = box.Top;
     cw = w / nx;
     ch = h / ny;
-    cells.assign(static_cast<size_t>(nx) * ny, {});
-    for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
-      const TH_XRect b = SegBox(segs[i]);
-      for (int iy = CellY(b.Top); iy <= CellY(b.Bottom); ++iy)
-        for (int ix = CellX(b.Left); ix <= CellX(b.Right); ++ix) cells[static_cast<size_t>(iy) * nx + ix].push_back(i);
+    start.assign(static_cast<size_t>(nx) * ny + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+        const TH_XRect b = SegBox(segs[static_cast<size_t>(i)]);
+        for (int iy = CellY(b.Top); iy <= CellY(b.Bottom); ++iy)
+          for (int ix = CellX(b.Left); ix <= CellX(b.Right); ++ix) {
+            const size_t c = static_cast<size_t>(iy) * nx + ix;
+            if (pass == 0) ++start[c + 1];
+            else items[static_cast<size_t>(start[c]++)] = i;
+          }
+      }
+      if (pass == 0) {
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        items.assign(static_cast<size_t>(start.back()), 0);
+      } else {
+        // Each cell's start moved to the next one's: move them back.
+        for (size_t c = start.size() - 1; c > 0; --c) start[c] = start[c - 1];
+        start[0] = 0;
+      }
     }
     stamp.assign(segs.size(), 0);
     // A point well inside the material: the middle of the widest stretch of
@@ -196,7 +320,7 @@ struct TRuleChecker::TShape {
   TH_XPOINT interior;
   bool has_interior = false;
 
-  // Calls f(index) once for every edge whose box meets r.
+  // Calls f(index) once for every edge whose box meets r, until f returns true.
   template <class F>
   void Near(const TH_XRect& r, F&& f) const {
     if (segs.empty() || !BoxesMeet(r, box, 0)) return;
@@ -206,11 +330,18 @@ struct TRuleChecker::TShape {
     }
     for (int iy = CellY(r.Top); iy <= CellY(r.Bottom); ++iy)
       for (int ix = CellX(r.Left); ix <= CellX(r.Right); ++ix)
-        for (int i : cells[static_cast<size_t>(iy) * nx + ix]) {
+        for (int i : Cell(ix, iy)) {
           if (stamp[static_cast<size_t>(i)] == serial) continue;
           stamp[static_cast<size_t>(i)] = serial;
-          f(i);
+          if (f(i)) return;
         }
+  }
+
+  // Whether the box of an edge meets r.
+  bool AnyEdgeIn(const TH_XRect& r) const {
+    bool found = false;
+    Near(r, [&](int i) { return found = BoxesMeet(SegBox(segs[static_cast<size_t>(i)]), r, 0); });
+    return found;
   }
 
   // Even-odd: inside an odd number of rings.
@@ -219,7 +350,7 @@ struct TRuleChecker::TShape {
     const int iy = CellY(p.Y);
     bool inside = false;
     for (int ix = CellX(p.X); ix < nx; ++ix)
-      for (int i : cells[static_cast<size_t>(iy) * nx + ix]) {
+      for (int i : Cell(ix, iy)) {
         const TSeg& s = segs[static_cast<size_t>(i)];
         if ((s.a.Y > p.Y) == (s.b.Y > p.Y)) continue;
         const double x = s.a.X + (p.Y - s.a.Y) * (s.b.X - s.a.X) / (s.b.Y - s.a.Y);
@@ -233,85 +364,141 @@ struct TRuleChecker::TShape {
   bool EdgeWithin(const TH_XPOINT& p, double r) const {
     bool found = false;
     Near(TH_XRect{p.X - r, p.Y - r, p.X + r, p.Y + r}, [&](int i) {
-      if (!found && PointSegDistance2(p, segs[static_cast<size_t>(i)].a, segs[static_cast<size_t>(i)].b) <= r * r)
-        found = true;
+      return found = PointSegDistance2(p, segs[static_cast<size_t>(i)].a, segs[static_cast<size_t>(i)].b) <= r * r;
     });
     return found;
   }
 };
 
+// A shape where a placed copy put it: the map from the shape's frame to the
+// sheet's and back, and the shape's box on the sheet.
+struct TRuleChecker::TPlaced {
+  const TShape* shape = nullptr;
+  TMap to_sheet;
+  TMap from_sheet;
+  TH_XRect box = EmptyBlock();
+
+  bool Empty() const { return shape == nullptr || shape->Empty(); }
+  // The map from this shape's frame to the frame of `other`'s shape.
+  TMap Onto(const TPlaced& other) const { return Then(to_sheet, other.from_sheet); }
+};
+
 namespace {
 
 using TShape = TRuleChecker::TShape;
+using TPlaced = TRuleChecker::TPlaced;
 
 // The distances from a's edges to b's outline ring and to b's other rings
-// (each capped at `cap`), and where their edges meet (parameters along each
-// edge of a and of b).
+// (each capped at `cap`), the least distance of each run of edges of
+// either shape to the other shape's edges, and where their edges meet (edge index and
+// parameter along the edge, for the edges of a and of b).
 struct TProximity {
   double to_outer;
   double to_holes;
   double from_holes;  // the least distance found from a's holes
-  std::vector<std::vector<double>> cuts_a;
-  std::vector<std::vector<double>> cuts_b;
+  std::vector<double> run_a;  // by run of edges (TShape::runs)
+  std::vector<double> run_b;
+  std::vector<std::pair<int, double>> cuts_a;
+  std::vector<std::pair<int, double>> cuts_b;
   double Min() const { return std::min(to_outer, to_holes); }
 };
 
-TProximity Proximity(const TShape& a, const TShape& b, double cap) {
-  TProximity p{cap * 2 + 1, cap * 2 + 1, cap * 2 + 1, {}, {}};
-  p.cuts_a.resize(a.segs.size());
-  p.cuts_b.resize(b.segs.size());
-  for (size_t i = 0; i < a.segs.size(); ++i) {
-    const TSeg& s = a.segs[i];
-    TH_XRect r = SegBox(s);
-    r.Left -= cap;
-    r.Top -= cap;
-    r.Right += cap;
-    r.Bottom += cap;
-    const double cap2 = cap * cap;
-    b.Near(r, [&](int j) {
-      const TSeg& o = b.segs[static_cast<size_t>(j)];
-      if (!BoxesMeet(SegBox(s), SegBox(o), cap)) return;
-      const double d2 = SegSegDistance2(s, o);
-      if (d2 > cap2) return;
-      const double d = std::sqrt(d2);
-      double& slot = o.ring == b.outer ? p.to_outer : p.to_holes;
-      slot = std::min(slot, d);
-      if (s.ring != a.outer) p.from_holes = std::min(p.from_holes, d);
-      if (d == 0) {
-        Meetings(s, o, p.cuts_a[i]);
-        Meetings(o, s, p.cuts_b[static_cast<size_t>(j)]);
+// Only edges of a whose box comes within `cap` of b's box are looked at, in
+// b's frame; the others are farther than `cap` from every edge of b.
+TProximity Proximity(const TPlaced& pa, const TPlaced& pb, double cap) {
+  const TShape& a = *pa.shape;
+  const TShape& b = *pb.shape;
+  const double far = cap * 2 + 1;
+  TProximity p{far, far, far, std::vector<double>(a.runs.size(), far), std::vector<double>(b.runs.size(), far), {}, {}};
+  const TMap onto = pa.Onto(pb);
+  const TH_XRect b_in_a = Widened(MappedBox(b.box, pb.Onto(pa)), cap);
+  const double cap2 = cap * cap;
+  std::vector<double> at;
+  // Whether an edge of b comes within cap of box r of a.
+  auto b_near = [&](const TH_XRect& r) { return b.AnyEdgeIn(Widened(MappedBox(r, onto), cap)); };
+  for (const TShape::TRing& ring : a.rings) {
+    if (!BoxesMeet(ring.box, b_in_a, 0) || !b_near(ring.box)) continue;
+    for (int run = ring.first_run; run < ring.last_run; ++run) {
+      const TShape::TRun& stretch = a.runs[static_cast<size_t>(run)];
+      if (!BoxesMeet(stretch.box, b_in_a, 0) || !b_near(stretch.box)) continue;
+      for (int i = stretch.begin; i < stretch.end; ++i) {
+        const TSeg& own = a.segs[static_cast<size_t>(i)];
+        if (!BoxesMeet(SegBox(own), b_in_a, 0)) continue;
+        const TSeg s{onto(own.a), onto(own.b), own.ring};
+        const TH_XRect r = Widened(SegBox(s), cap);
+        b.Near(r, [&](int j) {
+          const TSeg& o = b.segs[static_cast<size_t>(j)];
+          if (!BoxesMeet(SegBox(s), SegBox(o), cap)) return false;
+          const double d2 = SegSegDistance2(s, o);
+          if (d2 > cap2) return false;
+          const double d = std::sqrt(d2);
+          double& slot = o.ring == b.outer ? p.to_outer : p.to_holes;
+          slot = std::min(slot, d);
+          if (s.ring != a.outer) p.from_holes = std::min(p.from_holes, d);
+          double& near_a = p.run_a[static_cast<size_t>(run)];
+          near_a = std::min(near_a, d);
+          double& near_b = p.run_b[static_cast<size_t>(b.RunOf(j))];
+          near_b = std::min(near_b, d);
+          if (d == 0) {
+            at.clear();
+            Meetings(s, o, at);
+            for (double t : at) p.cuts_a.emplace_back(i, t);
+            at.clear();
+            Meetings(o, s, at);
+            for (double t : at) p.cuts_b.emplace_back(j, t);
+          }
+          return false;
+        });
       }
-    });
+    }
   }
+  std::sort(p.cuts_a.begin(), p.cuts_a.end());
+  std::sort(p.cuts_b.begin(), p.cuts_b.end());
   return p;
 }
 
 // Whether a point of a's outline (a corner, or the middle of a stretch
 // between two places where b's edges cut it) lies in b's material (`inside`)
-// or outside it (not `inside`) by more than tol from b's edges.
-bool ReachesBeyond(const TShape& a, const TShape& b, const std::vector<std::vector<double>>& cuts, bool inside,
-                   double tol) {
+// or outside it (not `inside`) by more than tol from b's edges. A run of a's
+// edges farther than tol from every edge of b lies wholly on one side of
+// b's edges, and its first corner tells which.
+bool ReachesBeyond(const TPlaced& pa, const TPlaced& pb, const std::vector<double>& run_distance,
+                   const std::vector<std::pair<int, double>>& cuts, bool inside, double tol) {
+  const TShape& a = *pa.shape;
+  const TShape& b = *pb.shape;
+  const TMap onto = pa.Onto(pb);
   auto deep = [&](const TH_XPOINT& p) { return b.InMaterial(p) == inside && !b.EdgeWithin(p, tol); };
-  TH_XRect reach = b.box;
-  reach.Left -= tol;
-  reach.Top -= tol;
-  reach.Right += tol;
-  reach.Bottom += tol;
+  // Outside b's box nothing is in b's material.
+  const TH_XRect reach = Widened(MappedBox(b.box, pb.Onto(pa)), tol);
   std::vector<double> at;
-  for (size_t i = 0; i < a.segs.size(); ++i) {
-    const TSeg& s = a.segs[i];
-    // Outside b's box nothing is in b's material.
-    if (inside && !BoxesMeet(SegBox(s), reach, 0)) continue;
-    if (deep(s.a)) return true;
-    if (cuts[i].empty()) continue;
-    at = cuts[i];
-    at.push_back(0);
-    at.push_back(1);
-    std::sort(at.begin(), at.end());
-    for (size_t k = 0; k + 1 < at.size(); ++k) {
-      const double t = (at[k] + at[k + 1]) / 2;
-      if (at[k + 1] - at[k] <= 1e-12) continue;
-      if (deep(TH_XPOINT{s.a.X + t * (s.b.X - s.a.X), s.a.Y + t * (s.b.Y - s.a.Y)})) return true;
+  auto cut = cuts.begin();
+  for (const TShape::TRing& ring : a.rings) {
+    if (inside && !BoxesMeet(ring.box, reach, 0)) continue;
+    for (int run = ring.first_run; run < ring.last_run; ++run) {
+      const TShape::TRun& stretch = a.runs[static_cast<size_t>(run)];
+      if (inside && !BoxesMeet(stretch.box, reach, 0)) continue;
+      if (run_distance[static_cast<size_t>(run)] > tol) {
+        if (b.InMaterial(onto(a.segs[static_cast<size_t>(stretch.begin)].a)) == inside) return true;
+        continue;
+      }
+      for (int i = stretch.begin; i < stretch.end; ++i) {
+        const TSeg& own = a.segs[static_cast<size_t>(i)];
+        while (cut != cuts.end() && cut->first < i) ++cut;
+        if (inside && !BoxesMeet(SegBox(own), reach, 0)) continue;
+        const TSeg s{onto(own.a), onto(own.b), own.ring};
+        if (deep(s.a)) return true;
+        if (cut == cuts.end() || cut->first != i) continue;
+        at.clear();
+        for (auto c = cut; c != cuts.end() && c->first == i; ++c) at.push_back(c->second);
+        at.push_back(0);
+        at.push_back(1);
+        std::sort(at.begin(), at.end());
+        for (size_t k = 0; k + 1 < at.size(); ++k) {
+          const double t = (at[k] + at[k + 1]) / 2;
+          if (at[k + 1] - at[k] <= 1e-12) continue;
+          if (deep(TH_XPOINT{s.a.X + t * (s.b.X - s.a.X), s.a.Y + t * (s.b.Y - s.a.Y)})) return true;
+        }
+      }
     }
   }
   return false;
@@ -343,83 +530,121 @@ const TH_Profile* TRuleChecker::Row(const TH_Profile& placed, bool b_sheet) cons
   return row != nullptr ? row : &placed;
 }
 
-const TRuleChecker::TShape& TRuleChecker::Placed(const TH_Profile& placed, bool b_sheet, int slot) {
-  auto found = shapes_.find(slot);
-  if (found != shapes_.end()) return *found->second;
+void TRuleChecker::ForgetPlaced() {
+  placed_.clear();
+  own_.clear();
+}
 
-  const TH_Profile* row = (b_sheet ? raw_sheets_ : raw_parts_).Get_with_guid(placed.GUID);
-  // The drawing's rings, chained once per GUID; a placed copy without a
-  // table row is taken as drawn where it lies.
-  TRings own;
-  const TRings* rings = &own;
-  auto chain = [this](const TH_Profile& p) {
-    auto out = std::make_unique<TRings>();
-    TH_1Poly pool;
+const TRuleChecker::TPlaced& TRuleChecker::Placed(const TH_Profile& placed, bool b_sheet, int slot) {
+  auto found = placed_.find(slot);
+  if (found != placed_.end()) return *found->second;
+
+  // The drawing chained into closed rings, each ring moved by `move`. The
+  // elements are chained by their ends, an arc standing in as the line
+  // between its ends; each ring's arcs are then cut into chords (a full
+  // circle is a ring of its own).
+  auto build = [this](const TH_Profile& p, const TMap* move) {
+    auto shape = std::make_unique<TShape>();
     // Chords of concave arcs lie on the free side: a distance measured to
     // them is short by up to `flat`, well within the tolerance.
     const double flat = rules_.tolerance / 2;
+    double best_area = -1;
+    auto add_ring = [&](const std::vector<TH_XPOINT>& pts) {
+      if (pts.size() < 2) return;
+      const int r = static_cast<int>(shape->rings.size());
+      TShape::TRing ring;
+      ring.begin = static_cast<int>(shape->segs.size());
+      double area = 0;
+      const size_t n = pts.size();
+      for (size_t i = 0; i < n; ++i) {
+        TH_XPOINT a = pts[i];
+        TH_XPOINT b = pts[(i + 1) % n];
+        if (move != nullptr) {
+          a = (*move)(a);
+          b = (*move)(b);
+        }
+        area += Cross(a.X, a.Y, b.X, b.Y) / 2;
+        shape->segs.push_back(TSeg{a, b, r});
+      }
+      ring.end = static_cast<int>(shape->segs.size());
+      shape->rings.push_back(ring);
+      if (std::fabs(area) > best_area) {
+        best_area = std::fabs(area);
+        shape->outer = r;
+      }
+    };
+    std::vector<const TH_ATOM*> arcs;
+    TH_1Poly pool;
     for (const TH_1Poly& poly : p.lines_set.polys)
       for (const TH_ATOM& a : poly.atoms) {
         if (a.line_type == SHAPE_NONE) continue;
-        std::vector<TH_XPOINT> pts;
-        if (a.line_type == SHAPE_ARC) pts = ArcPoints(a, flat);
-        else pts = {a.pt1, a.pt2};
-        for (size_t k = 0; k + 1 < pts.size(); ++k) {
-          TH_ATOM line;
-          line.line_type = SHAPE_LINE;
-          line.pt1 = pts[k];
-          line.pt2 = pts[k + 1];
-          line.distance = GetDistance(line.pt1, line.pt2);
-          pool.AddLine(line);
+        if (a.line_type == SHAPE_ARC && GetDistance(a.pt1, a.pt2) <= CHAIN_TOLERANCE) {
+          std::vector<TH_XPOINT> pts = ArcPoints(a, flat);
+          pts.pop_back();
+          if (pts.size() >= 2) add_ring(pts);
+          continue;
         }
+        TH_ATOM line;
+        line.line_type = SHAPE_LINE;
+        line.pt1 = a.pt1;
+        line.pt2 = a.pt2;
+        line.distance = GetDistance(line.pt1, line.pt2);
+        line.layer.clear();
+        if (a.line_type == SHAPE_ARC) {
+          line.layer = "#" + std::to_string(arcs.size());
+          arcs.push_back(&a);
+        }
+        pool.AddLine(line);
       }
     TH_ChainPool chains(pool, CHAIN_TOLERANCE, nullptr);
     TH_1Poly k;
+    std::vector<TH_XPOINT> ring;
     while (chains.Remaining() > 0) {
       const int before = chains.Remaining();
       k.RemoveAll();
       chains.FindOneClosed(k, true);
-      if (k.length() >= 2) {
-        std::vector<TH_XPOINT> ring;
-        ring.reserve(k.atoms.size());
-        for (const TH_ATOM& a : k.atoms) ring.push_back(a.pt1);
-        out->rings.push_back(std::move(ring));
+      if (k.length() >= 1) {
+        ring.clear();
+        for (const TH_ATOM& e : k.atoms) {
+          ring.push_back(e.pt1);
+          if (e.layer.empty() || e.layer[0] != '#') continue;
+          const TH_ATOM& arc = *arcs[static_cast<size_t>(std::stoi(e.layer.substr(1)))];
+          std::vector<TH_XPOINT> pts = ArcPoints(arc, flat);
+          // The chain runs the arc from pt1 to pt2 or the other way round.
+          if (GetDistance(e.pt1, arc.pt1) > GetDistance(e.pt1, arc.pt2)) std::reverse(pts.begin(), pts.end());
+          ring.insert(ring.end(), pts.begin() + 1, pts.end() - 1);
+        }
+        if (ring.size() >= 3 || (ring.size() == 2 && k.length() >= 2)) add_ring(ring);
       }
       if (chains.Remaining() >= before) break;
     }
-    return out;
+    shape->Index();
+    return shape;
   };
-  if (row != nullptr) {
-    auto& cache = rings_[b_sheet ? 0 : 1];
-    auto it = cache.find(placed.GUID);
-    if (it == cache.end()) it = cache.emplace(placed.GUID, chain(*row)).first;
-    rings = it->second.get();
-  } else {
-    own = std::move(*chain(placed));
-  }
 
-  auto shape = std::make_unique<TShape>();
-  double best_area = -1;
-  for (size_t r = 0; r < rings->rings.size(); ++r) {
-    // A drawing from the table is moved as the placed copy was.
-    std::vector<TH_XPOINT> ring = rings->rings[r];
-    if (row != nullptr)
-      for (TH_XPOINT& p : ring) p = ConvPoint(placed.my_matrix, p);
-    double area = 0;
-    shape->segs.reserve(shape->segs.size() + ring.size());
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const TH_XPOINT& p = ring[i];
-      const TH_XPOINT& q = ring[(i + 1) % ring.size()];
-      area += Cross(p.X, p.Y, q.X, q.Y) / 2;
-      shape->segs.push_back(TSeg{p, q, static_cast<int>(r)});
-    }
-    if (std::fabs(area) > best_area) {
-      best_area = std::fabs(area);
-      shape->outer = static_cast<int>(r);
-    }
+  const TH_Profile* row = (b_sheet ? raw_sheets_ : raw_parts_).Get_with_guid(placed.GUID);
+  auto at = std::make_unique<TPlaced>();
+  if (row != nullptr && KeepsDistances(placed.my_matrix)) {
+    // A drawing from the table is measured in its own frame, where the
+    // placed copy's turn, move and mirror take it from.
+    auto& cache = drawn_[b_sheet ? 0 : 1];
+    auto it = cache.find(placed.GUID);
+    if (it == cache.end()) it = cache.emplace(placed.GUID, build(*row, nullptr)).first;
+    at->shape = it->second.get();
+    at->to_sheet = MapOf(placed.my_matrix);
+    at->from_sheet = Inverse(at->to_sheet);
+  } else if (row != nullptr) {
+    // Moved as the placed copy was, by a map that does not keep distances.
+    const TMap move = MapOf(placed.my_matrix);
+    own_.push_back(build(*row, &move));
+    at->shape = own_.back().get();
+  } else {
+    // A placed copy without a table row is taken as drawn where it lies.
+    own_.push_back(build(placed, nullptr));
+    at->shape = own_.back().get();
   }
-  shape->Index();
-  return *shapes_.emplace(slot, std::move(shape)).first->second;
+  at->box = MappedBox(at->shape->box, at->to_sheet);
+  return *placed_.emplace(slot, std::move(at)).first->second;
 }
 
 void TRuleChecker::CheckOwnRules(const TH_Layout& layout, int index, std::vector<TRuleBreach>& out) const {
@@ -450,28 +675,21 @@ void TRuleChecker::CheckOwnRules(const TH_Layout& layout, int index, std::vector
 }
 
 void TRuleChecker::CheckAgainstSheet(const TH_Layout& layout, int index, std::vector<TRuleBreach>& out) {
-  const TShape& sheet = Placed(layout.container_profile, true, -1);
+  const TPlaced& sheet = Placed(layout.container_profile, true, -1);
   if (sheet.Empty()) return;
   const double tol = rules_.tolerance;
   const double margin = std::max(rules_.edge_margin, 0.0);
   const double gap = 2 * std::max(rules_.blade_width, 0.0);
   const double hole_distance = std::max(margin, gap);
+  const double cap = std::max(margin, hole_distance) + tol;
   // The prepared outline holds the true one: when no edge of the sheet
   // comes near its box, the whole box lies in the sheet's material or
   // wholly outside it, and one point tells which.
-  TH_XRect reach = layout.profiles[index].GetBlock();
-  if (reach.Left <= reach.Right && reach.Top <= reach.Bottom) {
-    const double cap = std::max(margin, hole_distance) + tol;
-    reach.Left -= cap;
-    reach.Top -= cap;
-    reach.Right += cap;
-    reach.Bottom += cap;
-    bool edge_near = false;
-    sheet.Near(reach, [&](int i) {
-      if (!edge_near && BoxesMeet(SegBox(sheet.segs[static_cast<size_t>(i)]), reach, 0)) edge_near = true;
-    });
-    if (!edge_near) {
-      if (!sheet.InMaterial(TH_XPOINT{(reach.Left + reach.Right) / 2, (reach.Top + reach.Bottom) / 2})) {
+  const TH_XRect block = layout.profiles[index].GetBlock();
+  if (block.Left <= block.Right && block.Top <= block.Bottom) {
+    const TH_XRect reach = MappedBox(Widened(block, cap), sheet.from_sheet);
+    if (!sheet.shape->AnyEdgeIn(reach)) {
+      if (!sheet.shape->InMaterial(TH_XPOINT{(reach.Left + reach.Right) / 2, (reach.Top + reach.Bottom) / 2})) {
         TRuleBreach b;
         b.rule = TCuttingRule::Outside;
         b.part = index;
@@ -480,18 +698,22 @@ void TRuleChecker::CheckAgainstSheet(const TH_Layout& layout, int index, std::ve
       return;
     }
   }
-  const TShape& part = Placed(layout.profiles[index], false, index);
+  const TPlaced& part = Placed(layout.profiles[index], false, index);
   if (part.Empty()) return;
-  const TProximity near = Proximity(part, sheet, std::max(margin, hole_distance) + tol);
+  const TProximity near = Proximity(part, sheet, cap);
   bool outside;
   if (near.Min() > tol) {
     // No edge of the sheet near the part: it lies wholly inside the sheet's
     // material or wholly outside it, or a whole ring of the sheet lies under it.
-    outside = !sheet.InMaterial(part.segs.front().a);
-    for (size_t i = 0; i < sheet.segs.size() && !outside; ++i)
-      outside = BoxesMeet(SegBox(sheet.segs[i]), part.box, 0) && part.InMaterial(sheet.segs[i].a);
+    const TShape& s = *sheet.shape;
+    const TMap sheet_onto_part = sheet.Onto(part);
+    const TH_XRect part_box = MappedBox(part.shape->box, part.Onto(sheet));
+    outside = !s.InMaterial(part.Onto(sheet)(part.shape->segs.front().a));
+    for (size_t i = 0; i < s.segs.size() && !outside; ++i)
+      outside = BoxesMeet(SegBox(s.segs[i]), part_box, 0) && part.shape->InMaterial(sheet_onto_part(s.segs[i].a));
   } else {
-    outside = ReachesBeyond(part, sheet, near.cuts_a, false, tol) || ReachesBeyond(sheet, part, near.cuts_b, true, tol);
+    outside = ReachesBeyond(part, sheet, near.run_a, near.cuts_a, false, tol) ||
+              ReachesBeyond(sheet, part, near.run_b, near.cuts_b, true, tol);
   }
   if (outside) {
     TRuleBreach b;
@@ -525,21 +747,24 @@ void TRuleChecker::CheckPair(const TH_Layout& layout, int index, int other, std:
   // The prepared outlines hold the true ones: a pair whose prepared boxes lie
   // farther apart than the gap keeps every rule between them.
   if (!BoxesMeet(layout.profiles[index].GetBlock(), layout.profiles[other].GetBlock(), gap + tol)) return;
-  const TShape& a = Placed(layout.profiles[index], false, index);
-  const TShape& b = Placed(layout.profiles[other], false, other);
+  const TPlaced& a = Placed(layout.profiles[index], false, index);
+  const TPlaced& b = Placed(layout.profiles[other], false, other);
   if (a.Empty() || b.Empty() || !BoxesMeet(a.box, b.box, gap + tol)) return;
   const TProximity near = Proximity(a, b, gap + tol);
   bool overlap;
   if (near.Min() <= tol) {
     // Outlines that coincide cut nothing: a point deep in each is tried too.
-    auto deep_in = [tol](const TShape& x, const TShape& y) {
-      return x.has_interior && y.InMaterial(x.interior) && !y.EdgeWithin(x.interior, tol);
+    auto deep_in = [tol](const TPlaced& x, const TPlaced& y) {
+      if (!x.shape->has_interior) return false;
+      const TH_XPOINT p = x.Onto(y)(x.shape->interior);
+      return y.shape->InMaterial(p) && !y.shape->EdgeWithin(p, tol);
     };
-    overlap = ReachesBeyond(a, b, near.cuts_a, true, tol) || ReachesBeyond(b, a, near.cuts_b, true, tol) ||
-              deep_in(a, b) || deep_in(b, a);
+    overlap = ReachesBeyond(a, b, near.run_a, near.cuts_a, true, tol) ||
+              ReachesBeyond(b, a, near.run_b, near.cuts_b, true, tol) || deep_in(a, b) || deep_in(b, a);
   } else {
     // Apart from each other, or one wholly in the other's material.
-    overlap = b.InMaterial(a.segs.front().a) || a.InMaterial(b.segs.front().a);
+    overlap = b.shape->InMaterial(a.Onto(b)(a.shape->segs.front().a)) ||
+              a.shape->InMaterial(b.Onto(a)(b.shape->segs.front().a));
   }
   TRuleBreach breach;
   breach.part = index;
@@ -560,19 +785,19 @@ void TRuleChecker::CheckPair(const TH_Layout& layout, int index, int other, std:
 }
 
 std::vector<TRuleBreach> TRuleChecker::CheckPart(const TH_Layout& layout, int index) {
-  shapes_.clear();
+  ForgetPlaced();
   std::vector<TRuleBreach> out;
   if (index < 0 || index >= layout.profiles.length()) return out;
   CheckOwnRules(layout, index, out);
   CheckAgainstSheet(layout, index, out);
   for (int other = 0; other < layout.profiles.length(); ++other)
     if (other != index) CheckPair(layout, index, other, out);
-  shapes_.clear();
+  ForgetPlaced();
   return out;
 }
 
 std::vector<TRuleBreach> TRuleChecker::CheckLayout(const TH_Layout& layout) {
-  shapes_.clear();
+  ForgetPlaced();
   std::vector<TRuleBreach> out;
   const int n = layout.profiles.length();
   for (int i = 0; i < n; ++i) {
@@ -594,7 +819,7 @@ std::vector<TRuleBreach> TRuleChecker::CheckLayout(const TH_Layout& layout) {
         pairs.emplace_back(std::min(boxes[i].second, boxes[j].second), std::max(boxes[i].second, boxes[j].second));
   std::sort(pairs.begin(), pairs.end());
   for (const auto& [i, j] : pairs) CheckPair(layout, i, j, out);
-  shapes_.clear();
+  ForgetPlaced();
   // Part by part, in the order of the layout.
   std::stable_sort(out.begin(), out.end(), [](const TRuleBreach& x, const TRuleBreach& y) { return x.part < y.part; });
   return out;

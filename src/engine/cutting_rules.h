@@ -66,25 +66,29 @@ class TRuleChecker {
 
   const TCuttingRules& Rules() const { return rules_; }
 
-  struct TShape;  // a true outline placed on the sheet (cutting_rules.cpp)
+  struct TShape;   // a drawing's true outline in its own frame (cutting_rules.cpp)
+  struct TPlaced;  // a shape where a placed copy put it on the sheet
 
  private:
-  const TShape& Placed(const TH_Profile& placed, bool b_sheet, int slot);
+  const TPlaced& Placed(const TH_Profile& placed, bool b_sheet, int slot);
   // The rules a part keeps on its own: rotation, mirror, material.
   void CheckOwnRules(const TH_Layout& layout, int index, std::vector<TRuleBreach>& out) const;
   void CheckAgainstSheet(const TH_Layout& layout, int index, std::vector<TRuleBreach>& out);
   void CheckPair(const TH_Layout& layout, int index, int other, std::vector<TRuleBreach>& out);
   const TH_Profile* Row(const TH_Profile& placed, bool b_sheet) const;
+  void ForgetPlaced();
 
   TCuttingRules rules_;
   const TH_Profiles& raw_sheets_;
   const TH_Profiles& raw_parts_;
-  // Contours of each drawing in table coordinates, by GUID (sheets, parts).
-  struct TRings;
-  std::map<std::string, std::unique_ptr<TRings>> rings_[2];
-  // Placed shapes of the layout checked last, by slot (the part's index, -1 the sheet).
-  const TH_Layout* shaped_layout_ = nullptr;
-  std::map<int, std::unique_ptr<TShape>> shapes_;
+  // Each table drawing's shape, built once while the checker lives, by GUID
+  // (sheets, parts): every placed copy of it is measured in the drawing's
+  // own frame.
+  std::map<std::string, std::unique_ptr<TShape>> drawn_[2];
+  // The placed copies of the layout checked now, by slot (the part's index,
+  // -1 the sheet), and the shapes of copies that stand for themselves.
+  std::map<int, std::unique_ptr<TPlaced>> placed_;
+  std::vector<std::unique_ptr<TShape>> own_;
 };
 
 // The rule a breach names, in words: "overlap", "gap", "edge margin",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/pair_slide.h"
 #include "engine/project.h"
 #include "engine/turn_limits.h"
 
@@ -18,7 +19,8 @@ TH_XPOINT FirstPoint(const TH_Profile& p) {
 
 }  // namespace
 
-bool TH_Project::manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock) {
+bool TH_Project::manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock,
+                                     const TH_Options& made_under) {
   if (!b_auto_dock) {
     p_layout.AddProfile(p_profile);
     return true;
@@ -50,7 +52,7 @@ bool TH_Project::manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_pr
     TH_ATOM a;
   };
   std::vector<Pair> pairs;
-  const TH_TurnLimits limits = TurnLimitsOf(L, option.rotation);
+  const TH_TurnLimits limits = TurnLimitsOf(L, made_under.rotation);
   const bool keep_turn = limits.limited && std::any_of(limits.turns.begin(), limits.turns.end(), [](double t) {
     return std::min(t, 2 * PI - t) <= kTurnTolerance;
   });
@@ -101,7 +103,7 @@ bool TH_Project::manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_pr
     const TH_ATOM* chosen_b = chosen->b;
 
     // The layout stays, the dropped profile moves; the panel is an obstacle.
-    Nest2Lines_Slide(p_layout, L, true, *chosen_b, *chosen_a, D);
+    PairSlide(p_layout, L, true, *chosen_b, *chosen_a, made_under.be_nest_in_closed, context.tolerance).Run(D);
     if (D.length() > 0) {
       const TH_XPOINT drop = FirstPoint(p_profile);
       double nearest = 9999999999.0;

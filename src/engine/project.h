@@ -176,7 +176,13 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // and adds the lowest and highest free positions along it to p_layouts_dest.
   void Nest2Lines_Slide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                         const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, TH_Schemes& p_layouts_dest);
-  bool manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock);
+  // Places a dropped profile: where it was dropped, or (b_auto_dock) slid
+  // against the edge of the layout it most nearly lies against. The layout
+  // is anchored under the rules it was made with, `made_under` (the job's
+  // rotation rule and whether parts go into holes: a result's options), not
+  // under the options of the project's last run.
+  bool manual_nest_layouts(TH_Layout& p_layout, const TH_Profile& p_profile, bool b_auto_dock,
+                           const TH_Options& made_under);
 
   // How the last run's improvement phase ended.
   const TH_SearchOutcome& SearchOutcome() const { return search_outcome; }

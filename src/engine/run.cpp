@@ -45,5 +45,5 @@ bool PlaceByHand(const TRunResult& result, TH_Layout& layout, const TH_Profile& 
   TH_Project project;
   project.option = result.options;
   project.context.tolerance = result.tolerance;
-  return project.manual_nest_layouts(layout, part, b_auto_anchor);
+  return project.manual_nest_layouts(layout, part, b_auto_anchor, result.options);
 }

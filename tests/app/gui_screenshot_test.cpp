@@ -1,11 +1,14 @@
 // Screenshots of every visible tab with the example job loaded and after a
 // run, of the splash and of the about box, saved as PNG files under the build
 // folder (tests/app/screenshots) for a person to look at.
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -147,6 +150,41 @@ class GuiScreenshotTest : public QObject {
     QTest::qWait(20);
     Save(&about, "10_about.png");
     about.close();
+  }
+
+  // The Setting tab with the cutting rules set: a rotation rule, the blade
+  // width, an edge margin and nesting in holes, which give the longest line
+  // of what the numbers give; and a rotation rule the options file names
+  // wrongly, which shows no rule chosen. Nothing is cut off.
+  void settingTabWithTheCuttingRules() {
+    GuiResetGlobals();
+    TTempDir dir;
+    WriteFile(dir / "default.opt",
+                 "[OPTIONS]\r\nBLADE_WIDTH=2.5\r\nEDGE_MARGIN=12.5\r\nUSE_INNER=1\r\nROTATION=180\r\n");
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    CenterOnScreen(form.get());
+    form->ActivateTab(TShellTab::Setting);
+    QTest::qWait(50);
+    QCOMPARE(form->ComboBoxRotation->currentText(), QString("180"));
+    QLabel* gaps = form->LabelCuttingGaps;
+    QVERIFY2(gaps->text().contains("5 apart") && gaps->text().contains("12.5 from the sheet's edge"),
+             qPrintable(gaps->text()));
+    // The tab needs no scrolling sideways (at 175 % too): the line wraps.
+    auto* scroll = form->TabSheetSetting->findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    Save(form.get(), "05_setting_rules.png");
+    form->close();
+
+    WriteFile(dir / "default.opt", "[OPTIONS]\r\nROTATION=sideways\r\n");
+    auto damaged = StartWindow(services, dir.str());
+    CenterOnScreen(damaged.get());
+    damaged->ActivateTab(TShellTab::Setting);
+    QCOMPARE(damaged->shell.ReadOptions(), std::string("invalid data - rotation"));
+    QTest::qWait(50);
+    Save(damaged.get(), "05_setting_rotation_refused.png");
+    damaged->close();
   }
 
  private:

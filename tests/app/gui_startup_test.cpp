@@ -377,6 +377,24 @@ class GuiStartupTest : public QObject {
     QCOMPARE(ReadFile(dir / "default.opt"), original);
   }
 
+  // A rotation rule in the options file that is no rule is named at start,
+  // shown as no rule chosen, and a run is refused until one is chosen (free
+  // as well, though it is the list's first entry).
+  void aRotationThatIsNoRuleIsRefusedUntilOneIsChosen() {
+    TTempDir dir;
+    WriteFile(dir / "default.opt", Crlf({"[OPTIONS]", "ROTATION=sideways"}));
+    TScriptedServices services;
+    auto form = StartWindow(services, dir.str());
+    QCOMPARE(services.messages.size(), size_t(1));
+    QVERIFY2(services.messages[0].find("ROTATION=sideways") != std::string::npos, services.messages[0].c_str());
+    QCOMPARE(form->ComboBoxRotation->currentIndex(), -1);
+    QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - rotation"));
+    QCOMPARE(form->PageControl1->currentWidget(), static_cast<QWidget*>(form->TabSheetSetting));
+    form->ComboBoxRotation->setCurrentIndex(form->ComboBoxRotation->findText("free"));
+    QCOMPARE(form->shell.ReadOptions(), std::string());
+    QVERIFY(form->shell.options.rotation == TRotationRule::free);
+  }
+
   // Help opens zarvohelp.pdf of the start directory; About shows its box;
   // with an update address set, exit asks the update question.
   void helpAboutAndTheUpdateQuestion() {

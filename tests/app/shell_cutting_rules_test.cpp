@@ -108,6 +108,26 @@ TEST_F(ShellCuttingRulesTest, EveryKindOfHandEditThatBreaksARuleIsRefused) {
   }
 }
 
+// The status bar holds one line: a refusal names the first two breaches and
+// counts the rest.
+TEST_F(ShellCuttingRulesTest, ARefusalNamesTwoBreachesAndCountsTheRest) {
+  TwoParts();
+  for (const TH_XPOINT at : {TH_XPOINT{300, 100}, TH_XPOINT{362, 100}, TH_XPOINT{300, 162}}) {
+    TH_Profile b(Shown().profiles[1]);
+    TH_XFORM move;
+    MatrixInit(move);
+    MatrixMove(move, at.X - b.GetBlock().Left, at.Y - b.GetBlock().Top);
+    b.ConvMatrix(move);
+    Shown().AddProfile(b);
+  }
+  PickUp(TH_XPOINT{710, 25});
+  const TLayoutEdit drop = shell.DropPickedUp(TH_XPOINT{330, 145}, false);  // A over all three
+  ASSERT_EQ(drop.kind, TLayoutEdit::DropRefused);
+  EXPECT_NE(drop.reason.find("overlaps part 'B' (#3); overlap: part 'A' (#1) overlaps part 'B' (#4); and 1 more breach."),
+            std::string::npos)
+      << drop.reason;
+}
+
 // A part may be moved or turned up against a neighbour, never into it: the
 // neighbours it touches are no excuse (each edit is checked on its own).
 TEST_F(ShellCuttingRulesTest, ArrowKeysAndTurnsStopAtATouchingNeighbour) {
@@ -166,6 +186,28 @@ TEST_F(ShellCuttingRulesTest, TurnsGoOnlyToAllowedTurns) {
   EXPECT_EQ(notch.kind, TLayoutEdit::Turn);
   const double ghost = TurnOfMatrix(Shown().profiles[0].my_matrix) + shell.env_var.m_layout_on_moving_rotating_angle;
   EXPECT_TRUE(IsTurnAllowed(TRotationRule::quarter, ghost, 1e-9)) << ghost;
+}
+
+// A drop anchors under the rules of the result its layout belongs to (as a
+// job file brings them), not under the Setting tab's options of now:
+// here the result's job rule is none, the Setting tab's free, and A dropped
+// beside B, which its own rule lets lie at 5 degrees, keeps its turn.
+TEST_F(ShellCuttingRulesTest, ADropAnchorsUnderTheRulesOfTheResult) {
+  TwoParts();
+  ResultRow(1).rotation_rule = TRotationRule::free;
+  shell.result.options.rotation = TRotationRule::none;
+  shell.options.rotation = TRotationRule::free;  // the Setting tab says otherwise now
+  shell.env_var.m_layout_selected_profile_index = 1;
+  ASSERT_EQ(shell.NudgeSelected(-300, 200).kind, TLayoutEdit::Nudge);  // B at 640..700 x 200..260
+  ASSERT_EQ(shell.TurnSelected(5 * PI / 180).kind, TLayoutEdit::TurnSelected);
+  PickUp(TH_XPOINT{710, 25});
+  // A's right edge about 5 to the left of B's left edge.
+  const TLayoutEdit drop = shell.DropPickedUp(TH_XPOINT{545, 230}, true);
+  ASSERT_EQ(drop.kind, TLayoutEdit::Drop) << drop.reason;
+  const TH_Profile& a = Shown().profiles[Shown().profiles.length() - 1];
+  EXPECT_EQ(a.Name, "A");
+  EXPECT_NEAR(std::remainder(TurnOfMatrix(a.my_matrix), 2 * PI), 0, 1e-9);
+  EXPECT_GT(a.GetBlock().Right, 630);  // slid up to B, not left where it was dropped
 }
 
 // Auto Fill whose filled layout breaks a rule is taken back whole, with the

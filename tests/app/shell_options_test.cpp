@@ -481,6 +481,12 @@ TEST_F(OptionsFileTest, RotationRuleOfTheJob) {
     if (c.problem) {
       EXPECT_NE(shell.options_file_problems[0].find("is not a rotation rule"), std::string::npos);
     }
+    // A run refuses a value that is no rule, as it refuses a bad blade width.
+    ui.calls.clear();
+    EXPECT_EQ(shell.ReadOptions(), c.problem ? "invalid data - rotation" : "");
+    if (c.problem) {
+      EXPECT_EQ(ui.calls, (std::vector<std::string>{"ActivateTab:Setting", "FocusField:Rotation"}));
+    }
     // Kept as written.
     shell.WriteOptionsFile(shell.OptionsFileName());
     EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nROTATION=" + c.value + "\r\n"), std::string::npos);

@@ -35,7 +35,13 @@ inline const char* Name(TShellList l) {
 }
 inline const char* Name(TShellTable t) { return t == TShellTable::RawPanels ? "RawPanels" : "Profiles"; }
 inline const char* Name(TShellField f) {
-  return f == TShellField::BladeWidth ? "BladeWidth" : f == TShellField::EdgeMargin ? "EdgeMargin" : "DxfFontSize";
+  switch (f) {
+    case TShellField::BladeWidth: return "BladeWidth";
+    case TShellField::EdgeMargin: return "EdgeMargin";
+    case TShellField::Rotation: return "Rotation";
+    case TShellField::DxfFontSize: break;
+  }
+  return "DxfFontSize";
 }
 
 // Records every call as one text; list boxes are kept as lists.

@@ -156,4 +156,119 @@ TEST(CuttingRulesTest, APartKeepsItsRotationRuleMirrorFlagAndMaterial) {
   EXPECT_EQ(Summary(checker.CheckLayout(f.Layout({alu}))), "");
 }
 
+// A 120 x 80 plate with round corners of radius 15 and two round holes of
+// radius 10 (full circles), as drawn: lines and arcs.
+TH_Profile RoundedPlate(const std::string& guid) {
+  TH_Profile p;
+  TH_1Poly pool;
+  const double w = 120, h = 80, r = 15;
+  pool.AddDirectLine("0", r, 0, w - r, 0);
+  pool.AddArc("0", w - r, r, r, -PI / 2, 0);
+  pool.AddDirectLine("0", w, r, w, h - r);
+  pool.AddArc("0", w - r, h - r, r, 0, PI / 2);
+  pool.AddDirectLine("0", w - r, h, r, h);
+  pool.AddArc("0", r, h - r, r, PI / 2, PI);
+  pool.AddDirectLine("0", 0, h - r, 0, r);
+  pool.AddArc("0", r, r, r, PI, 3 * PI / 2);
+  pool.AddArc("0", 35, 40, 10, 0, 2 * PI);
+  pool.AddArc("0", 85, 40, 10, 0, 2 * PI);
+  p.lines_set.AddPoly(pool);
+  p.GUID = guid;
+  p.Name = guid;
+  p.Material_type = "M";
+  p.Num = 1;
+  return p;
+}
+
+// Arcs count as drawn, not as the chords between their ends: a square at the
+// plate's rounded corner overlaps where it reaches the arc, and only there;
+// one in a round hole lies in the hole.
+TEST(CuttingRulesTest, ArcsCountAsDrawn) {
+  TH_Profiles sheets;
+  sheets.Add(RawProfile("S", {Rect(0, 0, 600, 400)}));
+  TH_Profiles parts;
+  parts.Add(RoundedPlate("P"));
+  parts.Add(RawProfile("A", {Rect(0, 0, 8, 8)}));
+  auto at = [&](const std::string& guid, double x, double y) {
+    TH_Profile p(*parts.Get_with_guid(guid));
+    TH_XFORM m;
+    MatrixInit(m);
+    MatrixMove(m, x, y);
+    p.ConvMatrix(m);
+    return p;
+  };
+  // The plate at (100, 100): its lower left corner's arc about (115, 115),
+  // radius 15, passes (104.4, 104.4); its first hole about (135, 140).
+  struct Case {
+    double x, y;
+    const char* expected;
+  };
+  for (const Case& c : {Case{97, 97, "overlap(0,1)"}, Case{96, 96, ""}, Case{131, 136, ""}, Case{121, 136, "overlap(0,1)"}}) {
+    TH_Layout layout;
+    layout.container_profile = *sheets.Get_with_guid("S");
+    layout.AddProfile(at("P", 100, 100));
+    layout.AddProfile(at("A", c.x, c.y));
+    TRuleChecker checker(TCuttingRules{}, sheets, parts);
+    EXPECT_EQ(Summary(checker.CheckLayout(layout)), c.expected) << c.x << ", " << c.y;
+  }
+}
+
+// Each placed copy is measured in its drawing's own frame; a copy without a
+// table row is measured where it lies. Both must find the same breaches, at
+// any turn, mirrored or not, with arcs and holes, near each other, nested in
+// a hole or on the sheet's edge.
+TEST(CuttingRulesTest, APlacedCopyIsMeasuredAsItLies) {
+  TH_Profiles sheets;
+  sheets.Add(RawProfile("S", {Rect(0, 0, 600, 400), Rect(400, 200, 450, 260)}));
+  TH_Profiles parts;
+  parts.Add(RoundedPlate("P"));
+  parts.Add(RawProfile("A", {Rect(0, 0, 8, 8)}));
+  CaseRng rng(27);
+  for (int round = 0; round < 40; ++round) {
+    TCuttingRules rules;
+    rules.blade_width = round % 3 == 0 ? 0 : 1.5;
+    rules.edge_margin = round % 4 == 1 ? 6 : 0;
+    TH_Layout in_frame;
+    TH_Layout as_drawn;
+    in_frame.container_profile = as_drawn.container_profile = *sheets.Get_with_guid("S");
+    auto add = [&](const std::string& guid, const TH_XFORM& m) {
+      TH_Profile placed(*parts.Get_with_guid(guid));
+      placed.ConvMatrix(m);
+      in_frame.AddProfile(placed);
+      placed.GUID += "*";  // no table row: measured as it lies
+      as_drawn.AddProfile(placed);
+    };
+    // Four plates side by side, a few units apart or over each other and
+    // the sheet's edge, turned a little or by 180 degrees about their middle,
+    // some mirrored; a square in a hole of the first and the last.
+    std::vector<TH_XFORM> plates;
+    for (int k = 0; k < 4; ++k) {
+      TH_XFORM m;
+      MatrixInit(m);
+      if (rng.Below(2) == 0) {
+        m.M[0][0] = -1;
+        m.M[0][2] = 120;
+      }
+      MatrixRotateAt(m, rng.In(-0.05, 0.05) + rng.Below(2) * PI, 60, 40);
+      MatrixMove(m, 4 + (k % 2) * 126 + rng.In(-5, 5), 4 + (k / 2) * 86 + rng.In(-5, 5));
+      plates.push_back(m);
+      add("P", m);
+    }
+    for (int k : {0, 3}) {
+      const TH_XPOINT hole = ConvPoint(plates[static_cast<size_t>(k)], TH_XPOINT{35, 40});
+      TH_XFORM m;
+      MatrixInit(m);
+      MatrixMove(m, -4, -4);
+      MatrixRotate(m, rng.In(0, 2 * PI));
+      MatrixMove(m, hole.X + rng.In(-3, 3), hole.Y + rng.In(-3, 3));
+      add("A", m);
+    }
+    TRuleChecker checker(rules, sheets, parts);
+    const std::vector<TRuleBreach> a = checker.CheckLayout(in_frame);
+    const std::vector<TRuleBreach> b = checker.CheckLayout(as_drawn);
+    ASSERT_EQ(Summary(a), Summary(b)) << "round " << round;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i].measured, b[i].measured, 1e-6) << "round " << round;
+  }
+}
+
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(Manual, DroppedNearAPanelEdgeIsPushedFlatAgainstIt) {
     SCOPED_TRACE(c.x);
     TH_Layout l = PanelLayout(panel);
     l.AddProfile(Moved(sq, 4, 6));  // elsewhere, out of the way
-    ASSERT_TRUE(project.manual_nest_layouts(l, Moved(sq, c.x, 0.5), true));
+    ASSERT_TRUE(project.manual_nest_layouts(l, Moved(sq, c.x, 0.5), true, project.option));
     ASSERT_EQ(l.profiles.length(), 2);
     ExpectBox(l.profiles[1], c.left, 0, c.left + 1, 1);
     ExpectBox(l.profiles[0], 4, 6, 5, 7);  // the layout's own profiles stay
@@ -67,7 +67,7 @@ TEST_F(Manual, NoEdgePairMeansFalseAndNoChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TH_Layout l = PanelLayout(panel);
-    EXPECT_FALSE(project.manual_nest_layouts(l, c.dropped, true));
+    EXPECT_FALSE(project.manual_nest_layouts(l, c.dropped, true, project.option));
     EXPECT_EQ(l.profiles.length(), 0);
     EXPECT_TRUE(l.numbers.guids_qty.empty());
   }
@@ -77,7 +77,7 @@ TEST_F(Manual, WithoutAnchoringTheProfileStaysWhereItWasDropped) {
   TH_Layout l = PanelLayout(Panel("P", {Rect(0, 0, 10, 10)}));
   const TH_Profile sq = Part("S", {Rect(0, 0, 2, 2)});
   l.AddProfile(Moved(sq, 3, 3));
-  EXPECT_TRUE(project.manual_nest_layouts(l, Moved(sq, 4, 4), false));
+  EXPECT_TRUE(project.manual_nest_layouts(l, Moved(sq, 4, 4), false, project.option));
   ASSERT_EQ(l.profiles.length(), 2);
   ExpectBox(l.profiles[1], 4, 4, 6, 6);
   EXPECT_EQ(l.numbers.Quantity("S"), 2);
@@ -93,7 +93,7 @@ TEST_F(Manual, NextPairWhenTheNearestGivesNoPlace) {
   l.AddProfile(Part("T", {Rect(5, 0, 5.5, 0.5)}));
   l.AddProfile(Part("U", {Rect(0, 1.3, 10, 10)}));
   const TH_Profile sq = Moved(Part("S", {Rect(0, 0, 1, 1)}), 4.9, 0.6);
-  ASSERT_TRUE(project.manual_nest_layouts(l, sq, true));
+  ASSERT_TRUE(project.manual_nest_layouts(l, sq, true, project.option));
   ASSERT_EQ(l.profiles.length(), 3);
   ExpectBox(l.profiles[2], 9, 0.3, 10, 1.3);
   for (int i = 0; i < 2; ++i) {

@@ -215,7 +215,7 @@ TEST_F(RotationRules, AnchoringKeepsTheTurnOfALimitedPart) {
     docked.AddNewScheme(PanelLayout(panel));
     TH_Layout& l = *docked[0];
     l.container_profile.Num = 1;
-    ASSERT_TRUE(project.manual_nest_layouts(l, square, true));
+    ASSERT_TRUE(project.manual_nest_layouts(l, square, true, project.option));
     ASSERT_EQ(l.profiles.length(), 1);
     EXPECT_EQ(Check(docked), (std::map<std::string, int>{{"S", 1}}));
     const double turn = TurnOfMatrix(l.profiles[0].my_matrix);

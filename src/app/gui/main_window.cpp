@@ -3,6 +3,7 @@
 #include "app/gui/main_window.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -674,6 +675,7 @@ void TMainForm::ActivateTab(TShellTab tab) { PageControl1->setCurrentWidget(TabP
 void TMainForm::FocusField(TShellField field) {
   QWidget* w = field == TShellField::BladeWidth   ? static_cast<QWidget*>(ButtonedEditBladeWidth)
                : field == TShellField::EdgeMargin ? static_cast<QWidget*>(EditEdgeMargin)
+               : field == TShellField::Rotation   ? static_cast<QWidget*>(ComboBoxRotation)
                                                   : static_cast<QWidget*>(LabeledEditDxfFontSize);
   w->setFocus(Qt::OtherFocusReason);
 }

@@ -143,6 +143,9 @@ void TMainForm::BuildSettingTab() {
   EditEdgeMargin->setMaximumWidth(120);
   grid->addWidget(EditEdgeMargin, row++, 1, Qt::AlignLeft);
   LabelCuttingGaps = new QLabel(page);
+  // The longest line (nesting in holes, a margin of its own) wraps rather
+  // than widening the tab beyond a small screen.
+  LabelCuttingGaps->setWordWrap(true);
   grid->addWidget(LabelCuttingGaps, row++, 1, 1, 2);
 
   auto* color_group = new QGroupBox("Color", page);
@@ -375,6 +378,14 @@ void TMainForm::SettingToControls() {
       const bool on = std::get<bool>(value);
       if (b.off_partner != nullptr && !on) b.off_partner->setChecked(true);
       else button->setChecked(on);
+    } else if (b.control == ComboBoxRotation) {
+      auto* combo = ComboBoxRotation;
+      // A rule the options file names in another form ("fixed") shows as the
+      // rule it is; a value that is none shows no rule (a run is refused
+      // until one is chosen, "free" too).
+      const auto rule = ParseRotationRule(std::get<std::string>(value));
+      const bool valid = rule && *rule != TRotationRule::job_default;
+      combo->setCurrentIndex(valid ? combo->findText(Q(RotationRuleText(*rule))) : -1);
     } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
       // A text the list does not hold (a hand-edited options file) is shown as it is.
       const QString text = Q(Trim(std::get<std::string>(value))).toLower();
@@ -390,12 +401,6 @@ void TMainForm::SettingToControls() {
       edit->setText(text);
       if (edit == ButtonedEditBladeWidth) blade_width_validator_->Reset(text);
       if (edit == EditEdgeMargin) edge_margin_validator_->Reset(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
-      // A rule the options file names in another form ("fixed") shows as the
-      // rule it is; a value that is none leaves the list as it was.
-      const auto rule = ParseRotationRule(std::get<std::string>(value));
-      const int at = combo->findText(Q(rule ? RotationRuleText(*rule) : std::get<std::string>(value)));
-      if (at >= 0) combo->setCurrentIndex(at);
     }
   }
   shell.setting = s;

@@ -76,8 +76,15 @@ std::vector<TRuleBreach> TShellState::NewBreaches(const TH_Layout& layout_before
 
 std::string TShellState::BreachesText(const TH_Layout& layout, const std::vector<TRuleBreach>& breaches) const {
   const TCuttingRules rules = CuttingRulesOf(result);
+  // The status bar holds one line: the first two breaches, then how many more.
+  constexpr size_t kNamed = 2;
   std::string text;
-  for (const TRuleBreach& b : breaches) text += (text.empty() ? "" : "; ") + RuleBreachText(layout, b, rules);
+  for (size_t i = 0; i < breaches.size() && i < kNamed; ++i)
+    text += (text.empty() ? "" : "; ") + RuleBreachText(layout, breaches[i], rules);
+  if (breaches.size() > kNamed) {
+    const size_t more = breaches.size() - kNamed;
+    text += "; and " + IntToStr(static_cast<int>(more)) + (more == 1 ? " more breach" : " more breaches");
+  }
   return text;
 }
 

@@ -37,7 +37,7 @@ bool IsRotationRule(const std::string& value) {
 }
 
 // The job's rotation rule; a text that is none reads as free (the options
-// file's check names it).
+// file's check names it, and a run refuses it).
 void UseRotationRule(TShellState& s, const std::string& text) {
   const auto rule = ParseRotationRule(text);
   s.options.rotation = rule && *rule != TRotationRule::job_default ? *rule : TRotationRule::free;
@@ -170,7 +170,7 @@ const TSettingRow kRows[] = {
     {"ROTATION",
      TTextSetting{[](S& s) -> std::string& { return s.setting.rotation_text; }, "free", false, nullptr,
                   UseRotationRule},
-     kUseOnChange | kUseAtRun, {IsRotationRule, nullptr, NotRotationRule}},
+     kUseOnChange | kUseAtRun, {IsRotationRule, &TH_Caption_List::MSG_ERROR_ROTATION_FORMAT, NotRotationRule}},
     {"UPDATE_URL", TTextSetting{[](S& s) -> std::string& { return s.update_url; }, ""}},
     // The main window's place and size ("x,y,width,height", empty: centred)
     // and whether it was maximised, as it was closed.

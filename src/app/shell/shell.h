@@ -366,7 +366,8 @@ class TShellState {
   // The cutting rules for hand edits (layout_keys.cpp): what part `index`
   // of `layout` breaks; the breaches of `after` that `before` did not have
   // (a distance rule broken by more counts as new; a material breach counts
-  // only when the user has not allowed it); the breaches in words.
+  // only when the user has not allowed it); the breaches in words (the first
+  // two, then how many more: a status bar line).
   std::vector<TRuleBreach> PartBreaches(const TH_Layout& layout, int index) const;
   std::vector<TRuleBreach> NewBreaches(const TH_Layout& layout_before, const std::vector<TRuleBreach>& before,
                                        const TH_Layout& layout_after, const std::vector<TRuleBreach>& after,

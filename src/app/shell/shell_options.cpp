@@ -194,6 +194,14 @@ std::string TShellState::ReadOptions() {
     result = captions.MSG_ERROR_EDGE_MARGIN_FORMAT;
   }
 
+  // A rotation rule the options file names wrongly is not run as free.
+  const auto rule = ParseRotationRule(setting.rotation_text);
+  if (!rule || *rule == TRotationRule::job_default) {
+    ui.ActivateTab(TShellTab::Setting);
+    ui.FocusField(TShellField::Rotation);
+    result = captions.MSG_ERROR_ROTATION_FORMAT;
+  }
+
   int size = 0;
   const bool size_ok = TryStrToInt(setting.dxf_font_size_text, size);
   if (size_ok) dxf_write.font_size = size;

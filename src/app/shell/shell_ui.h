@@ -13,7 +13,7 @@ struct TH_Progress;
 enum class TShellTab { RawPanels, Profiles, Layouts, Reports, Test, Setting };
 
 // Fields of the Setting tab that a refused run puts the focus on.
-enum class TShellField { BladeWidth, EdgeMargin, DxfFontSize };
+enum class TShellField { BladeWidth, EdgeMargin, DxfFontSize, Rotation };
 
 // The list boxes: one line per row of a table, or per layout of the result.
 enum class TShellList { RawPanels, Profiles, Layouts };
