@@ -33,6 +33,10 @@ TEST_F(OptionsFileTest, SearchTimeOfANewFileAndOfOneWrittenBefore) {
   EXPECT_EQ(shell.options.search_seconds, 0);
   shell.WriteOptionsFile(shell.OptionsFileName());
   EXPECT_NE(ReadFile(dir / "default.opt").find("SEARCH_SECONDS=0\r\n"), std::string::npos);
+  // A file without the key (written by hand or a script) runs the method alone, as before.
+  WriteFile(dir / "default.opt", "[OPTIONS]\r\nSPEED=0\r\n");
+  shell.ReadOptionsFile(shell.OptionsFileName());
+  EXPECT_EQ(shell.setting.search_seconds, 0);
 }
 
 // A first start in an empty folder writes every key at its default, the

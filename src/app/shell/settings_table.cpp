@@ -83,10 +83,10 @@ const TSettingRow kRows[] = {
      TIntSetting{[](S& s) -> int& { return s.setting.speed_position; }, 0, 0, 10,
                  [](S& s, int v) { s.options.speed = v; }},
      kUseAtRun, kRunNumber},
-    // A new options file searches 10 s after the method's own plan: the
-    // workshop's default. Files written before keep the time they hold.
+    // A file without the key searches as before the key's default of a new
+    // file (ReadOptionsFile: kNewFileSearchSeconds) existed: 0, the method alone.
     {"SEARCH_SECONDS",
-     TIntSetting{[](S& s) -> int& { return s.setting.search_seconds; }, 10, 0, 86400,
+     TIntSetting{[](S& s) -> int& { return s.setting.search_seconds; }, 0, 0, 86400,
                  [](S& s, int v) { s.options.search_seconds = std::max(v, 0); }},
      kUseAtRun, kRunNumber},
     {"THREADS",

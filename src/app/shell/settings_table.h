@@ -54,6 +54,9 @@ struct TColorSetting {
 // of its control, when a run starts, both or neither.
 enum TSettingUse : unsigned { kUseAtFileOnly = 0, kUseOnChange = 1, kUseAtRun = 2 };
 
+// The search time (seconds) of an options file the program writes anew.
+inline constexpr int kNewFileSearchSeconds = 10;
+
 // What makes a value in the file a fault to name: the test, the caption
 // the message begins with (null: none) and why the value is refused.
 struct TSettingCheck {

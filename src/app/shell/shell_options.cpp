@@ -143,6 +143,11 @@ void TShellState::ReadOptionsFile(const std::string& s_filename) {
   for (std::string& problem : ValueProblems(ini, captions)) options_file_problems.push_back(std::move(problem));
 
   for (const TSettingRow& row : SettingRows()) ReadSetting(ini, row, *this);
+  // Where there is no options file yet (a first start in a folder), the one
+  // written searches for a better plan for a while: the workshop's default.
+  // A file written before keeps the time it holds, and one without the key
+  // (written by hand or by a script) the method alone, as it always did.
+  if (ini.ReadStatus() == TIniReadStatus::Missing) setting.search_seconds = kNewFileSearchSeconds;
   recent_jobs = ReadRecentJobs(ini);
 }
 
