@@ -297,16 +297,18 @@ TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
   EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
   EXPECT_EQ(r.status, TExportResult::Cancelled);
   EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "Confirm:3 files of an earlier export are in " + (dir / "out") +
-                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?");
+                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?\r\n"
+                                                    "job_2.dxf of the earlier export (more layouts) will be removed.");
   EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");
   EXPECT_TRUE(ui.messages.empty());
-  // Yes writes them; the drawing of the earlier export's second layout is named and left.
+  // Yes writes them; the drawing of the earlier export's second layout goes, and is named.
   ui.confirm_answer = true;
   ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
   EXPECT_NE(ReadFile(dir / "out/job_summary.csv"), "mine");
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export is left as it was."), std::string::npos)
+  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export with more layouts was removed."), std::string::npos)
       << ui.messages[0];
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/job_2.dxf"));
 }
 
 TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {

@@ -125,14 +125,11 @@ TExportResult TShellState::ButtonExportDXFClick() {
   for (int n = 1; n <= result.layouts.length(); ++n) targets.push_back(prefix + "_" + IntToStr(n) + ".dxf");
   targets.push_back(prefix + "_summary.csv");
   targets.push_back(prefix + "_detail_1.csv");
-  // Drawings of an earlier export with more layouts are left as they are.
+  // Drawings of an earlier export with more layouts: the export removes
+  // them in the same step (it replaces the earlier export whole).
   std::vector<std::string> stale;
-  for (int n = result.layouts.length() + 1;; ++n) {
-    const std::string name = prefix + "_" + IntToStr(n) + ".dxf";
-    std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) break;
+  for (const std::string& name : StaleLayoutDrawings(prefix, result.layouts.length()))
     stale.push_back(std::filesystem::path(name).filename().string());
-  }
   if (!b_hide_window) {
     std::vector<std::string> there;
     for (const std::string& name : targets) {
@@ -145,6 +142,9 @@ TExportResult TShellState::ButtonExportDXFClick() {
                              " in " + env_var.m_cur_dxf_export_dir + ": " + there.front();
       if (there.size() > 1) question += " ... " + there.back();
       question += ".\r\nWrite over " + std::string(there.size() == 1 ? "it?" : "them?");
+      if (!stale.empty())
+        question += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
+                    " of the earlier export (more layouts) will be removed.";
       if (!ui.Confirm(question)) {
         exported.status = TExportResult::Cancelled;
         return exported;
@@ -190,8 +190,7 @@ TExportResult TShellState::ButtonExportDXFClick() {
                 std::filesystem::path(detail).filename().string() + ".";
       if (!stale.empty())
         notice += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
-                  " of an earlier export " + (stale.size() == 1 ? "is" : "are") + " left as " +
-                  (stale.size() == 1 ? "it was." : "they were.");
+                  " of an earlier export with more layouts " + (stale.size() == 1 ? "was" : "were") + " removed.";
       ui.ShowNotice(notice);
       ui.OpenDocument(summary);
       ui.OpenDocument(detail);
