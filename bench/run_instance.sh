@@ -10,7 +10,8 @@
 # with the speed, the blade width and KEEP_DXF_LAYER=0, and the program runs
 # there as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
-# (with -time:SEARCH_SECONDS added when that is given). The program's peak
+# (with -time:SEARCH_SECONDS added when that is given; EXTRA_OPTIONS="KEY=VALUE
+# ..." adds lines to default.opt, for example STOCK_IS_LIMIT=1). The program's peak
 # resident memory goes into the summary as peak_kib when /usr/bin/time exists.
 # scripts/check_layouts.py then checks the drawings and reports. The last line
 # printed is the checker's JSON summary with the instance, the program's exit
@@ -31,6 +32,8 @@ cp -r "$instance"/. "$work"/
 chmod -R u+w "$work"
 cd "$work" || exit 3
 printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\n' "$speed" "$blade" > default.opt
+# EXTRA_OPTIONS="KEY=VALUE ..." in the environment: more lines of default.opt.
+for o in ${EXTRA_OPTIONS:-}; do printf '%s\r\n' "$o" >> default.opt; done
 start=$(date +%s.%N)
 args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
 [ -n "$search" ] && args+=("-time:$search")

@@ -1,6 +1,8 @@
 // Seeds and scheme generation: the seed list built from the prepared parts,
 // the extension step of one layout, and the narrow beam search that grows
 // candidate layouts on one panel.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +12,14 @@
 #include "engine/slide_memo.h"
 
 namespace {
+
+// The signed area of a contour of straight elements (its pieces' ends).
+double ContourArea(const TH_1Poly& k) {
+  double a = 0;
+  for (const TH_ATOM& e : k.atoms) a += e.pt1.X * e.pt2.Y - e.pt2.X * e.pt1.Y;
+  return a / 2;
+}
+
 
 bool IsTangent(const TH_ATOM& a) { return a.line_type == SHAPE_TANGENT || a.line_type == SHAPE_TANGENT_HALF; }
 
@@ -137,6 +147,19 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // The slides go through the memo of this generation's seeds (never while the seeds themselves are made).
   TSlideSession memo(p_layout1, b_seed ? TSlideUse{} : slides, p_layout2s.length());
 
+  // The area the outlines of every moving layout cover (holes not taken off),
+  // for the layouts too large for a hole; only needed when holes are used.
+  std::vector<double> outline_area(static_cast<size_t>(p_layout2s.length()), 0);
+  if (option.be_nest_in_closed) {
+    for (int k = 0; k < p_layout2s.length(); ++k) {
+      double a = 0;
+      for (const TH_Profile& p : p_layout2s[k]->profiles.profiles) {
+        if (p.lines_set.length() > 0) a += std::fabs(ContourArea(p.lines_set[0]));
+      }
+      outline_area[static_cast<size_t>(k)] = a;
+    }
+  }
+
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
   const int anchors = 2 * (option.speed + 1);
@@ -149,6 +172,12 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       for (int ki = first_contour; ki >= 0; --ki) {
         // The slide reads p_layout1 but changes nothing of it, so K and e1 stay valid.
         const TH_1Poly& K = p_layout1.profiles[idx].lines_set[ki];
+        // A layout slid against a hole's edge ends up inside the hole: one
+        // whose outlines cover more than the hole never fits there.
+        const double room = ki == 0 ? HUGE_VAL : std::fabs(ContourArea(K)) * (1 + 1e-9) + context.tolerance;
+        if (ki != 0 && std::none_of(outline_area.begin(), outline_area.end(), [&](double a) { return a <= room; })) {
+          continue;
+        }
         sort1.sort(K);
         for (int pos1 = scan_range1; pos1 <= scan_range2 && pos1 < sort1.Len_Line_Dis_array; ++pos1) {
           const int e1_index = sort1.Line_Dis_array[static_cast<size_t>(pos1)].index;
@@ -156,6 +185,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
           if (b_seed && IsTangent(e1)) continue;
           for (int l2 = 0; l2 < p_layout2s.length(); ++l2) {
             if (!fits[static_cast<size_t>(l2)]) continue;
+            if (!(outline_area[static_cast<size_t>(l2)] <= room)) continue;
             const TH_Layout& L2 = *p_layout2s[l2];
             for (int p2 = 0; p2 < L2.profiles.length(); ++p2) {
               const TH_Profile& P2 = L2.profiles[p2];
