@@ -13,6 +13,36 @@
 
 namespace {
 
+// How far a contour reaches along an edge's direction and across it
+// (unknown, and never too far, for odd coordinates).
+struct TExtent {
+  double along = HUGE_VAL, across = HUGE_VAL;
+  bool Within(const TExtent& room, double tol) const {
+    if (along == HUGE_VAL || across == HUGE_VAL) return true;
+    // A margin far above the rounding of the turns the slide makes.
+    const double m = 4 * std::fabs(tol) + 1e-9 * (room.along + room.across);
+    return along <= room.along + m && across <= room.across + m;
+  }
+};
+
+TExtent ExtentAlong(const TH_1Poly& k, const TH_ATOM& edge) {
+  const double dx = edge.pt2.X - edge.pt1.X, dy = edge.pt2.Y - edge.pt1.Y;
+  const double len = std::hypot(dx, dy);
+  if (!(len > 0) || k.length() == 0) return TExtent{};
+  const double ux = dx / len, uy = dy / len;
+  double a1 = HUGE_VAL, a2 = -HUGE_VAL, c1 = HUGE_VAL, c2 = -HUGE_VAL;
+  for (const TH_ATOM& e : k.atoms) {
+    const double a = e.pt1.X * ux + e.pt1.Y * uy;
+    const double c = e.pt1.Y * ux - e.pt1.X * uy;
+    if (!std::isfinite(a) || !std::isfinite(c)) return TExtent{};
+    a1 = std::min(a1, a);
+    a2 = std::max(a2, a);
+    c1 = std::min(c1, c);
+    c2 = std::max(c2, c);
+  }
+  return TExtent{a2 - a1, c2 - c1};
+}
+
 // The signed area of a contour of straight elements (its pieces' ends).
 double ContourArea(const TH_1Poly& k) {
   double a = 0;
@@ -147,19 +177,23 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // The slides go through the memo of this generation's seeds (never while the seeds themselves are made).
   TSlideSession memo(p_layout1, b_seed ? TSlideUse{} : slides, p_layout2s.length());
 
-  // The area the outlines of every moving layout cover (holes not taken off),
-  // for the layouts too large for a hole; only needed when holes are used.
-  std::vector<double> outline_area(static_cast<size_t>(p_layout2s.length()), 0);
+  // A profile slid against an edge of a hole ends up inside the hole (it
+  // touches the edge from the hole's side and may not overlap the material
+  // around it), so it is not slid there when it cannot fit: when its outline
+  // covers more than the hole, or, turned so that its edge runs against the
+  // hole's, it reaches further along the edge or across it than the hole
+  // does. Outline areas per moving profile, only needed when holes are used.
+  std::vector<std::vector<double>> outline_area(static_cast<size_t>(p_layout2s.length()));
+  double smallest_area = HUGE_VAL;
   if (option.be_nest_in_closed) {
     for (int k = 0; k < p_layout2s.length(); ++k) {
-      double a = 0;
       for (const TH_Profile& p : p_layout2s[k]->profiles.profiles) {
-        if (p.lines_set.length() > 0) a += std::fabs(ContourArea(p.lines_set[0]));
+        const double a = p.lines_set.length() > 0 ? std::fabs(ContourArea(p.lines_set[0])) : HUGE_VAL;
+        outline_area[static_cast<size_t>(k)].push_back(a);
+        smallest_area = std::min(smallest_area, a);
       }
-      outline_area[static_cast<size_t>(k)] = a;
     }
   }
-
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
   const int anchors = 2 * (option.speed + 1);
@@ -172,20 +206,17 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       for (int ki = first_contour; ki >= 0; --ki) {
         // The slide reads p_layout1 but changes nothing of it, so K and e1 stay valid.
         const TH_1Poly& K = p_layout1.profiles[idx].lines_set[ki];
-        // A layout slid against a hole's edge ends up inside the hole: one
-        // whose outlines cover more than the hole never fits there.
-        const double room = ki == 0 ? HUGE_VAL : std::fabs(ContourArea(K)) * (1 + 1e-9) + context.tolerance;
-        if (ki != 0 && std::none_of(outline_area.begin(), outline_area.end(), [&](double a) { return a <= room; })) {
-          continue;
-        }
+        const bool hole = ki != 0;
+        const double room = hole ? std::fabs(ContourArea(K)) * (1 + 1e-9) + context.tolerance : HUGE_VAL;
+        if (hole && !(smallest_area <= room)) continue;
         sort1.sort(K);
         for (int pos1 = scan_range1; pos1 <= scan_range2 && pos1 < sort1.Len_Line_Dis_array; ++pos1) {
           const int e1_index = sort1.Line_Dis_array[static_cast<size_t>(pos1)].index;
           const TH_ATOM& e1 = K[e1_index];
           if (b_seed && IsTangent(e1)) continue;
+          const TExtent hole_extent = hole ? ExtentAlong(K, e1) : TExtent{};
           for (int l2 = 0; l2 < p_layout2s.length(); ++l2) {
             if (!fits[static_cast<size_t>(l2)]) continue;
-            if (!(outline_area[static_cast<size_t>(l2)] <= room)) continue;
             const TH_Layout& L2 = *p_layout2s[l2];
             for (int p2 = 0; p2 < L2.profiles.length(); ++p2) {
               const TH_Profile& P2 = L2.profiles[p2];
@@ -193,10 +224,12 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
               // No part goes into a hole of a part of its own kind.
               if (same_kind && ki != 0) continue;
               if (P2.lines_set.length() == 0) continue;
+              if (hole && !(outline_area[static_cast<size_t>(l2)][static_cast<size_t>(p2)] <= room)) continue;
               const TH_1Poly& K2 = P2.lines_set[0];
               const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
+                if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
                 memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
                 return full();
               };
