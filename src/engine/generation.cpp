@@ -194,6 +194,35 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       }
     }
   }
+  // Holes only matter to a slide when one of the moving layout's profiles
+  // could lie in a hole of a placed profile, or a placed profile in a hole of
+  // one of the moving layout's: a profile can touch the material of another
+  // only from outside of that one's holes unless it fits in one. Otherwise
+  // the slide finds the same places with the holes taken as solid, which
+  // leaves their edges out of every strip (the panel's defects always count).
+  std::vector<char> nest(static_cast<size_t>(p_layout2s.length()), option.be_nest_in_closed ? 1 : 0);
+  if (option.be_nest_in_closed) {
+    const auto sizes = [](const TH_Profiles& list, double& smallest_outline, double& largest_hole) {
+      for (const TH_Profile& p : list.profiles) {
+        for (int k = 0; k < p.lines_set.length(); ++k) {
+          const double a = std::fabs(ContourArea(p.lines_set[k]));
+          if (k == 0) smallest_outline = std::min(smallest_outline, std::isfinite(a) ? a : 0.0);
+          else largest_hole = std::max(largest_hole, std::isfinite(a) ? a : HUGE_VAL);
+        }
+      }
+    };
+    double fixed_outline = HUGE_VAL, fixed_hole = 0;
+    sizes(p_layout1.profiles, fixed_outline, fixed_hole);
+    const auto room = [&](double hole) { return hole * (1 + 1e-9) + context.tolerance; };
+    for (int k = 0; k < p_layout2s.length(); ++k) {
+      double moving_outline = HUGE_VAL, moving_hole = 0;
+      sizes(p_layout2s[k]->profiles, moving_outline, moving_hole);
+      const bool in_fixed = fixed_hole > 0 && moving_outline <= room(fixed_hole);
+      const bool in_moving = moving_hole > 0 && fixed_outline <= room(moving_hole);
+      nest[static_cast<size_t>(k)] = in_fixed || in_moving ? 1 : 0;
+    }
+  }
+
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
   const int anchors = 2 * (option.speed + 1);
@@ -230,7 +259,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
                 if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
-                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
+                           p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -266,7 +296,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
         const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
           memo.Slide(l2, p_layout1, L2, true, e1, K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index],
-                     option.be_nest_in_closed, context.tolerance, p_layouts_dest);
+                     nest[static_cast<size_t>(l2)] != 0, context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }
