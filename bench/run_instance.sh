@@ -12,7 +12,8 @@
 # the instance keeps its parts as drawn, "fixed"; ROTATION=RULE in the
 # environment overrides it), and the program runs there as
 #   PROGRAM -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result
-# (with -time:SEARCH_SECONDS added when that is given). The program's peak
+# (with -time:SEARCH_SECONDS added when that is given; EXTRA_OPTIONS="KEY=VALUE
+# ..." adds lines to default.opt, for example STOCK_IS_LIMIT=1). The program's peak
 # resident memory goes into the summary as peak_kib when /usr/bin/time exists.
 # scripts/check_layouts.py then checks the drawings and reports, and
 # bench/rule_turns.py counts the parts at a turn the rule forbids. The last
@@ -40,6 +41,8 @@ if [ -z "$rule" ]; then
   [ -f instance.json ] && rule=$(/usr/bin/python3 -c 'import json; r = json.load(open("instance.json")).get("rotation", "free"); print({"fixed": "none"}.get(r, r))')
 fi
 printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\nROTATION=%s\r\n' "$speed" "$blade" "$rule" > default.opt
+# EXTRA_OPTIONS="KEY=VALUE ..." in the environment: more lines of default.opt.
+for o in ${EXTRA_OPTIONS:-}; do printf '%s\r\n' "$o" >> default.opt; done
 start=$(date +%s.%N)
 args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
 [ -n "$search" ] && args+=("-time:$search")

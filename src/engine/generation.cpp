@@ -1,6 +1,8 @@
 // Seeds and scheme generation: the seed list built from the prepared parts,
 // the extension step of one layout, and the narrow beam search that grows
 // candidate layouts on one panel.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +13,44 @@
 #include "engine/turn_limits.h"
 
 namespace {
+
+// How far a contour reaches along an edge's direction and across it
+// (unknown, and never too far, for odd coordinates).
+struct TExtent {
+  double along = HUGE_VAL, across = HUGE_VAL;
+  bool Within(const TExtent& room, double tol) const {
+    if (along == HUGE_VAL || across == HUGE_VAL) return true;
+    // A margin far above the rounding of the turns the slide makes.
+    const double m = 4 * std::fabs(tol) + 1e-9 * (room.along + room.across);
+    return along <= room.along + m && across <= room.across + m;
+  }
+};
+
+TExtent ExtentAlong(const TH_1Poly& k, const TH_ATOM& edge) {
+  const double dx = edge.pt2.X - edge.pt1.X, dy = edge.pt2.Y - edge.pt1.Y;
+  const double len = std::hypot(dx, dy);
+  if (!(len > 0) || k.length() == 0) return TExtent{};
+  const double ux = dx / len, uy = dy / len;
+  double a1 = HUGE_VAL, a2 = -HUGE_VAL, c1 = HUGE_VAL, c2 = -HUGE_VAL;
+  for (const TH_ATOM& e : k.atoms) {
+    const double a = e.pt1.X * ux + e.pt1.Y * uy;
+    const double c = e.pt1.Y * ux - e.pt1.X * uy;
+    if (!std::isfinite(a) || !std::isfinite(c)) return TExtent{};
+    a1 = std::min(a1, a);
+    a2 = std::max(a2, a);
+    c1 = std::min(c1, c);
+    c2 = std::max(c2, c);
+  }
+  return TExtent{a2 - a1, c2 - c1};
+}
+
+// The signed area of a contour of straight elements (its pieces' ends).
+double ContourArea(const TH_1Poly& k) {
+  double a = 0;
+  for (const TH_ATOM& e : k.atoms) a += e.pt1.X * e.pt2.Y - e.pt2.X * e.pt1.Y;
+  return a / 2;
+}
+
 
 bool IsTangent(const TH_ATOM& a) { return a.line_type == SHAPE_TANGENT || a.line_type == SHAPE_TANGENT_HALF; }
 
@@ -158,6 +198,51 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
     }
     return false;
   };
+  // A profile slid against an edge of a hole ends up inside the hole (it
+  // touches the edge from the hole's side and may not overlap the material
+  // around it), so it is not slid there when it cannot fit: when its outline
+  // covers more than the hole, or, turned so that its edge runs against the
+  // hole's, it reaches further along the edge or across it than the hole
+  // does. Outline areas per moving profile, only needed when holes are used.
+  std::vector<std::vector<double>> outline_area(static_cast<size_t>(p_layout2s.length()));
+  double smallest_area = HUGE_VAL;
+  if (option.be_nest_in_closed) {
+    for (int k = 0; k < p_layout2s.length(); ++k) {
+      for (const TH_Profile& p : p_layout2s[k]->profiles.profiles) {
+        const double a = p.lines_set.length() > 0 ? std::fabs(ContourArea(p.lines_set[0])) : HUGE_VAL;
+        outline_area[static_cast<size_t>(k)].push_back(a);
+        smallest_area = std::min(smallest_area, a);
+      }
+    }
+  }
+  // Holes only matter to a slide when one of the moving layout's profiles
+  // could lie in a hole of a placed profile, or a placed profile in a hole of
+  // one of the moving layout's: a profile can touch the material of another
+  // only from outside of that one's holes unless it fits in one. Otherwise
+  // the slide finds the same places with the holes taken as solid, which
+  // leaves their edges out of every strip (the panel's defects always count).
+  std::vector<char> nest(static_cast<size_t>(p_layout2s.length()), option.be_nest_in_closed ? 1 : 0);
+  if (option.be_nest_in_closed) {
+    const auto sizes = [](const TH_Profiles& list, double& smallest_outline, double& largest_hole) {
+      for (const TH_Profile& p : list.profiles) {
+        for (int k = 0; k < p.lines_set.length(); ++k) {
+          const double a = std::fabs(ContourArea(p.lines_set[k]));
+          if (k == 0) smallest_outline = std::min(smallest_outline, std::isfinite(a) ? a : 0.0);
+          else largest_hole = std::max(largest_hole, std::isfinite(a) ? a : HUGE_VAL);
+        }
+      }
+    };
+    double fixed_outline = HUGE_VAL, fixed_hole = 0;
+    sizes(p_layout1.profiles, fixed_outline, fixed_hole);
+    const auto room = [&](double hole) { return hole * (1 + 1e-9) + context.tolerance; };
+    for (int k = 0; k < p_layout2s.length(); ++k) {
+      double moving_outline = HUGE_VAL, moving_hole = 0;
+      sizes(p_layout2s[k]->profiles, moving_outline, moving_hole);
+      const bool in_fixed = fixed_hole > 0 && moving_outline <= room(fixed_hole);
+      const bool in_moving = moving_hole > 0 && fixed_outline <= room(moving_hole);
+      nest[static_cast<size_t>(k)] = in_fixed || in_moving ? 1 : 0;
+    }
+  }
 
   // Candidates against the edges of the most recently placed profiles.
   const int c = p_layout1.profiles.length();
@@ -171,11 +256,15 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       for (int ki = first_contour; ki >= 0; --ki) {
         // The slide reads p_layout1 but changes nothing of it, so K and e1 stay valid.
         const TH_1Poly& K = p_layout1.profiles[idx].lines_set[ki];
+        const bool hole = ki != 0;
+        const double room = hole ? std::fabs(ContourArea(K)) * (1 + 1e-9) + context.tolerance : HUGE_VAL;
+        if (hole && !(smallest_area <= room)) continue;
         sort1.sort(K);
         for (int pos1 = scan_range1; pos1 <= scan_range2 && pos1 < sort1.Len_Line_Dis_array; ++pos1) {
           const int e1_index = sort1.Line_Dis_array[static_cast<size_t>(pos1)].index;
           const TH_ATOM& e1 = K[e1_index];
           if (b_seed && IsTangent(e1)) continue;
+          const TExtent hole_extent = hole ? ExtentAlong(K, e1) : TExtent{};
           for (int l2 = 0; l2 < p_layout2s.length(); ++l2) {
             if (!fits[static_cast<size_t>(l2)]) continue;
             const TH_Layout& L2 = *p_layout2s[l2];
@@ -185,12 +274,15 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
               // No part goes into a hole of a part of its own kind.
               if (same_kind && ki != 0) continue;
               if (P2.lines_set.length() == 0) continue;
+              if (hole && !(outline_area[static_cast<size_t>(l2)][static_cast<size_t>(p2)] <= room)) continue;
               const TH_1Poly& K2 = P2.lines_set[0];
               const TH_Sort_Profile_Lines& sort2 = order2(l2, p2, K2);
               auto slide = [&](const TH_ATOM& e2) {
                 if (b_seed && IsTangent(e2)) return false;
+                if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
                 if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) return false;
-                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
+                           p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -232,7 +324,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
           const TH_ATOM& e2 = K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index];
           if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) continue;
-          memo.Slide(l2, p_layout1, L2, true, e1, e2, option.be_nest_in_closed, context.tolerance, p_layouts_dest);
+          memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
+                     p_layouts_dest);
           if (full()) return;
         }
       }

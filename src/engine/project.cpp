@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/numtext.h"
+#include "geometry/simplify.h"
 
 void TH_Project::removeall() {
   seeds.Removeall();
@@ -45,6 +46,24 @@ TContourOffsets PreparedOffsets(bool b_sheet, const TH_Options& options) {
   return TContourOffsets{w, options.be_nest_in_closed ? -w : w};
 }
 
+namespace {
+
+// A panel contour of more elements than this is thinned (hides traced with
+// thousands of points): every slide along or against it walks its elements.
+constexpr int kLongContour = 500;
+// How far the thinning may move a long contour into the usable region, as a
+// part of the outline's larger side.
+constexpr double kThinningShift = 0.002;
+
+void ThinLongPanelContours(TH_1Polys& panel) {
+  if (panel.length() == 0) return;
+  const TH_XRect b = panel.GetBlock();
+  const double size = std::max(b.Right - b.Left, b.Bottom - b.Top);
+  SimplifyPanelInward(panel, kThinningShift * size, kLongContour);
+}
+
+}  // namespace
+
 std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
   TH_Profiles& target = b_sheets ? sheets : parts;
   target.RemoveAll();
@@ -61,6 +80,7 @@ std::string TH_Project::ImportData(bool b_sheets, const TH_Profiles& p_list) {
       target.RemoveAll();
       return m + " : " + s.Name;
     }
+    if (b_sheets) ThinLongPanelContours(t.lines_set);
     t.GetArea(context.tolerance);
     // An outline that does not close leaves no contour: such a profile keeps
     // the unset hold circle, which never comes near anything.

@@ -253,12 +253,16 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // Panels may be used beyond their stock (at the score penalty).
   bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
   // The working state of one selection: the stock and the parts still to
-  // go, and the layouts picked so far.
+  // go, the layouts picked so far, and whether picks keep within the stock
+  // (while panels in stock can still take parts, none is used beyond it).
   struct TH_Picking {
     TH_numbers rest_sheets;
     TH_numbers rest_parts;
     TH_Schemes picked;
+    bool within_stock = false;
   };
+  // Candidates on panels out of stock are passed over.
+  bool StockOnly(const TH_Picking& w) const { return !BeyondStock() || w.within_stock; }
   // The selection's parts (selection.cpp): the score without the number of
   // profiles, a pick (repeated while nothing that decides it changes), the
   // best candidate of the main picking and of the fallback, and the fallback.
@@ -266,11 +270,14 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void Pick(const TH_Layout& c, bool b_repeat, TH_Picking& w);
   TH_Layout* BestToPick(TH_Schemes& p_candidates, TH_Picking& w, bool& b_repeat);
   TH_Layout* BestOfTheRest(TH_Schemes& p_candidates, TH_Picking& w);
+  // Picks the best candidates while one is eligible; true when nothing is left.
+  bool MainPicking(TH_Schemes& p_candidates, TH_Picking& w);
   // New candidates for what is left, on the usable panels of the remaining
   // parts' material.
   void GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates);
   // Picks from new candidates until nothing is left (true), leaving out what
-  // fits nowhere, or ends without a solution (false).
+  // fits nowhere, or ends without a solution (false); within the stock it
+  // ends (false) once the panels in stock take nothing more.
   bool PickForTheRest(TH_Picking& w, std::vector<std::string>& left_out);
   // Parts are named as left out: set for a full run, and not after a stop request.
   bool LeavingOut() const;

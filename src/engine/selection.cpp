@@ -91,7 +91,7 @@ TH_Layout* TH_Project::BestToPick(TH_Schemes& p_candidates, TH_Picking& w, bool&
     // A layout without profiles would be picked for ever without using up anything.
     if (c->profiles.length() == 0) continue;
     if (!Fits(*c, w.rest_parts)) continue;
-    if (!BeyondStock() && w.rest_sheets.find_node(c->container_profile.GUID).quanity < 1) continue;
+    if (StockOnly(w) && w.rest_sheets.find_node(c->container_profile.GUID).quanity < 1) continue;
     const double s = PickScore(*c, w) * c->numbers.GetTotal();
     b_repeat = b_repeat && s == s;
     if (!best || s > best_score) {
@@ -108,7 +108,9 @@ TH_Layout* TH_Project::BestOfTheRest(TH_Schemes& p_candidates, TH_Picking& w) {
   double best_score = 0;
   for (auto& c : p_candidates.schemes) {
     if (!Fits(*c, w.rest_parts)) continue;
-    if (option.stock_is_limit && w.rest_sheets.find_node(c->container_profile.GUID).quanity < 1) continue;
+    if ((option.stock_is_limit || w.within_stock) && w.rest_sheets.find_node(c->container_profile.GUID).quanity < 1) {
+      continue;
+    }
     c->container_profile.Num = 1;
     c->GetUtil();
     const double s = PickScore(*c, w);
@@ -130,7 +132,7 @@ void TH_Project::GenerateForTheRest(TH_Picking& w, TH_Schemes& p_candidates) {
   for (int k = 0; k < sheets.length(); ++k) {
     const TH_Profile& p = sheets[k];
     if (!materials.count(Trim(p.Material_type))) continue;
-    if (!(w.rest_sheets.find_node(p.GUID).quanity > 0 || BeyondStock())) continue;
+    if (!(w.rest_sheets.find_node(p.GUID).quanity > 0 || !StockOnly(w))) continue;
     panels.push_back(k);
   }
   // The panels are searched side by side; their layouts join the list in
@@ -170,6 +172,9 @@ bool TH_Project::PickForTheRest(TH_Picking& w, std::vector<std::string>& left_ou
   TH_Schemes X;
   for (;;) {
     GenerateForTheRest(w, X);
+    // Within the stock, a round that finds nothing ends it: the caller goes
+    // on beyond the stock.
+    if (X.length() == 0 && w.within_stock) return false;
     if (X.length() == 0) {
       if (!LeavingOut()) return false;
       // Nothing that is left fits any usable panel, not even one part alone.
@@ -185,6 +190,15 @@ bool TH_Project::PickForTheRest(TH_Picking& w, std::vector<std::string>& left_ou
     // New candidates that yield no pick would come out the same next time.
     if (picked == 0) return false;
   }
+}
+
+bool TH_Project::MainPicking(TH_Schemes& p_candidates, TH_Picking& w) {
+  bool repeat = true;
+  while (TH_Layout* best = BestToPick(p_candidates, w, repeat)) {
+    Pick(*best, repeat, w);
+    if (!w.rest_parts.not_all_is_negative()) return true;
+  }
+  return false;
 }
 
 std::string TH_Project::PickUpBestResult(const TH_numbers& p_rest_sheets, const TH_numbers& p_rest_parts,
@@ -206,15 +220,17 @@ std::string TH_Project::PickUpBestResult(const TH_numbers& p_rest_sheets, const 
     c->container_profile.Num = 1;
     c->GetUtil();
   }
-  TH_Picking w{p_rest_sheets, p_rest_parts, TH_Schemes()};
+  TH_Picking w{p_rest_sheets, p_rest_parts, TH_Schemes(), BeyondStock()};
   std::vector<std::string> left_out;
-  // Main picking, then the fallback for what no candidate covers.
-  bool complete = false;
-  bool repeat = true;
-  while (TH_Layout* best = BestToPick(p_schemes, w, repeat)) {
-    Pick(*best, repeat, w);
-    complete = !w.rest_parts.not_all_is_negative();
-    if (complete) break;
+  // Main picking, then the fallback for what no candidate covers. Stock is
+  // used first: the candidates and new ones on the panels in stock, and only
+  // then, for what is left, the same two with panels beyond their stock at
+  // the score penalty.
+  bool complete = MainPicking(p_schemes, w);
+  if (!complete && w.within_stock && w.picked.length() > 0) complete = PickForTheRest(w, left_out);
+  if (!complete && w.within_stock) {
+    w.within_stock = false;
+    complete = MainPicking(p_schemes, w);
   }
   if (!complete && w.picked.length() > 0) complete = PickForTheRest(w, left_out);
 

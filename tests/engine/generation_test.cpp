@@ -316,26 +316,42 @@ TEST_F(Growth, StopRequestLeavesTheListEmpty) {
 }
 
 TEST_F(Growth, HolesOfPlacedPartsOnlyWhenAllowed) {
-  // A frame fills the panel; the small square can only go into its hole.
-  Seeds({Part("F", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8)}), Part("S", {Rect(0, 0, 1, 1)})});
-  const TH_Layout panel = PanelLayout(Panel("P", {Rect(0, 0, 10, 10)}));
-  for (bool nest : {false, true}) {
-    SCOPED_TRACE(nest);
-    project.option.be_nest_in_closed = nest;
-    TH_numbers wanted = Wanted({{"F", 1}, {"S", 1}});
-    TH_Schemes out;
-    project.GenerateSchemes(panel, wanted, project.seeds, out);
-    int both = 0;
-    for (const auto& l : out.schemes) {
-      if (l->numbers.Quantity("S") == 0 || l->numbers.Quantity("F") == 0) continue;
-      ++both;
-      for (const TH_Profile& p : l->profiles.profiles) {
-        if (p.GUID != "S") continue;
-        const TH_XRect b = p.GetBlock();
-        EXPECT_TRUE(b.Left >= 2 - 1e-9 && b.Right <= 8 + 1e-9 && b.Top >= 2 - 1e-9 && b.Bottom <= 8 + 1e-9);
+  // A frame fills the panel; the small part can only go into its hole. The
+  // slot takes the bar only lengthwise, and only just (the slides against
+  // the slot's short edges, and every slide with the bar across it, can
+  // find nothing; the long edges must still be tried).
+  struct Case {
+    const char* name;
+    Ring hole, part;
+  };
+  for (const Case& c : {Case{"square hole", Rect(2, 2, 8, 8), Rect(0, 0, 1, 1)},
+                        Case{"slot", Rect(2, 4, 8, 6), Rect(0, 0, 5.99, 1.99)}}) {
+    SCOPED_TRACE(c.name);
+    project.seeds.Removeall();
+    Seeds({Part("F", {Rect(0, 0, 10, 10), c.hole}), Part("S", {c.part})});
+    const TH_Layout panel = PanelLayout(Panel("P", {Rect(0, 0, 10, 10)}));
+    for (bool nest : {false, true}) {
+      SCOPED_TRACE(nest);
+      project.option.be_nest_in_closed = nest;
+      TH_numbers wanted = Wanted({{"F", 1}, {"S", 1}});
+      TH_Schemes out;
+      project.GenerateSchemes(panel, wanted, project.seeds, out);
+      int both = 0;
+      for (const auto& l : out.schemes) {
+        if (l->numbers.Quantity("S") == 0 || l->numbers.Quantity("F") == 0) continue;
+        ++both;
+        // Inside the frame's hole as the frame was placed (turned or not).
+        TH_XRect hole{}, part{};
+        for (const TH_Profile& p : l->profiles.profiles) {
+          if (p.GUID == "F") hole = p.lines_set[1].GetBlock();
+          else part = p.GetBlock();
+        }
+        EXPECT_TRUE(part.Left >= hole.Left - 1e-9 && part.Right <= hole.Right + 1e-9 &&
+                    std::min(part.Top, part.Bottom) >= std::min(hole.Top, hole.Bottom) - 1e-9 &&
+                    std::max(part.Top, part.Bottom) <= std::max(hole.Top, hole.Bottom) + 1e-9);
       }
+      EXPECT_EQ(both > 0, nest);
     }
-    EXPECT_EQ(both > 0, nest);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine_test_util.h"
@@ -92,6 +94,65 @@ TEST_F(Project, CopyAndRemoveAll) {
   EXPECT_EQ(q.seeds.length() + q.schemes.length() + q.BestResult.length(), 0);
   EXPECT_EQ(p.parts.length(), 1);
 
+}
+
+TEST_F(Project, LongChainedHideOutlineIsThinnedInward) {
+  // A hide outline of 2400 points with a fine wiggle, drawn as five open
+  // pieces (two of them backwards, out of order), and a defect close to it.
+  constexpr int kPoints = 2400;
+  constexpr double kPi = 3.14159265358979323846;
+  poly_check::Ring outline;
+  for (int i = 0; i < kPoints; ++i) {
+    const double t = 2 * kPi * i / kPoints;
+    const double r = 1000 + 6 * std::sin(13 * t) + 0.4 * std::sin(401 * t) + 0.2 * std::sin(1187 * t);
+    outline.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  const poly_check::Ring defect{{975, -10}, {975, 10}, {990, 10}, {990, -10}};
+  TH_Profile raw = RawProfile("HIDE", {});
+  TH_1Poly& pool = raw.lines_set[0];
+  for (const int piece : {3, 0, 4, 1, 2}) {
+    const int from = piece * kPoints / 5, to = (piece + 1) * kPoints / 5;
+    for (int k = from; k < to; ++k) {
+      const poly_check::Pt& a = outline[static_cast<size_t>(k)];
+      const poly_check::Pt& b = outline[static_cast<size_t>((k + 1) % kPoints)];
+      if (piece % 2 == 1) pool.AddDirectLine("0", b.x, b.y, a.x, a.y);
+      else pool.AddDirectLine("0", a.x, a.y, b.x, b.y);
+    }
+  }
+  for (size_t k = 0; k < defect.size(); ++k) {
+    const poly_check::Pt& a = defect[k];
+    const poly_check::Pt& b = defect[(k + 1) % defect.size()];
+    pool.AddDirectLine("0", a.x, a.y, b.x, b.y);
+  }
+  TH_Profiles table;
+  table.Add(raw);
+  TH_Project project;
+  ASSERT_EQ(project.ImportData(true, table), "");
+  const TH_Profile& hide = project.sheets[0];
+  ASSERT_EQ(hide.lines_set.length(), 2);
+  EXPECT_LT(hide.lines_set[0].length(), kPoints / 2);  // thinned
+  EXPECT_EQ(hide.lines_set[1].length(), 4);             // a short contour stays as drawn
+
+  const poly_check::Shape drawn{outline, defect};
+  const poly_check::Shape prepared = ShapeOf(hide);
+  // Nothing outside the drawn hide, nothing in its defect: every point just
+  // inside the prepared hide lies in the drawn one.
+  for (const poly_check::Pt& p : poly_check::Probes(prepared, 1e-6)) {
+    ASSERT_TRUE(poly_check::InMaterial(p, drawn)) << p.x << ", " << p.y;
+  }
+  // The boundary moved inward by at most 0.2 % of the hide's size.
+  double moved = 0;
+  for (const poly_check::Pt& p : outline) moved = std::max(moved, poly_check::BoundaryDistance(p, prepared));
+  EXPECT_LE(moved, 0.002 * 2012 + 1e-9);
+  double drawn_area = 0;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const poly_check::Pt& a = outline[i];
+    const poly_check::Pt& b = outline[(i + 1) % outline.size()];
+    drawn_area += (a.x * b.y - b.x * a.y) / 2;
+  }
+  drawn_area -= 15 * 20;
+  EXPECT_LE(hide.Area, drawn_area);
+  EXPECT_GT(hide.Area, drawn_area - 2 * kPi * 1006 * 0.002 * 2012);  // at most the shift along the outline
 }
 
 }  // namespace

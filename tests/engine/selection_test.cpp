@@ -269,4 +269,68 @@ TEST_F(Fallback, CandidatesThatNeverScoreEndTheSearch) {
   EXPECT_EQ(result.length(), 0);
 }
 
+TEST_F(Fallback, PanelsInStockAreUsedBeforeAnyPanelBeyondIt) {
+  // Three unique panels: Z (taken by the main picking for U), Q (room for one
+  // square) and R (room for three). The fallback's first round offers Q{S},
+  // Q{T} and R{S,T}; after Q{S} the only candidate that still fits is Q{T},
+  // on Q, now out of stock. The rest belongs on R, which is still in stock.
+  for (const char* g : {"S", "T", "U"}) {
+    TH_Profile sq = Part(g, {Rect(0, 0, 1, 1)});
+    sq.bCanMirror = false;
+    project.parts.Add(sq);
+  }
+  TH_Profile z = Panel("Z", {Rect(0, 0, 1, 1)});
+  project.sheets.Add(Panel("Q", {Rect(0, 0, 1, 1)}));
+  project.sheets.Add(Panel("R", {Rect(0, 0, 3, 1)}));
+  project.sheets.Add(z);
+  project.GenerateSeed(project.seeds);
+  TH_numbers stock;
+  for (const char* g : {"Q", "R", "Z"}) stock.assing_Item(g, 1);
+  TH_numbers wanted;
+  for (const char* g : {"S", "T", "U"}) wanted.assing_Item(g, 1);
+  TH_numbers only_u;
+  only_u.assing_Item("U", 1);
+  TH_Schemes candidates;
+  project.GenerateSchemes(PanelLayout(z), only_u, project.seeds, candidates);
+  ASSERT_GT(candidates.length(), 0);
+
+  for (const bool limit : {false, true}) {
+    SCOPED_TRACE(limit ? "stock is a limit" : "panels may go beyond their stock");
+    project.option.stock_is_limit = limit;
+    result.Removeall();
+    TH_Schemes c(candidates);
+    EXPECT_EQ(project.PickUpBestResult(stock, wanted, c, result), "");
+    std::string panels;
+    int placed = 0;
+    for (const auto& l : result.schemes) {
+      panels += l->container_profile.GUID + "x" + std::to_string(l->container_profile.Num) + " ";
+      placed += l->container_profile.Num * l->numbers.GetTotal();
+    }
+    EXPECT_EQ(panels, "Zx1 Qx1 Rx1 ");
+    EXPECT_EQ(placed, 3);
+  }
+}
+
+TEST_F(Fallback, BeyondTheStockOnlyWhenThePanelsInStockTakeNothingMore) {
+  // One unique panel holds one square of the three wanted: the other two go
+  // on it beyond its stock, and the plan says so.
+  TH_Profile sq = Part("S", {Rect(0, 0, 1, 1)});
+  sq.bCanMirror = false;
+  TH_Profile panel = Panel("P", {Rect(0, 0, 1, 1)});
+  project.parts.Add(sq);
+  project.sheets.Add(panel);
+  project.GenerateSeed(project.seeds);
+  TH_numbers stock;
+  stock.assing_Item("P", 1);
+  TH_numbers wanted;
+  wanted.assing_Item("S", 3);
+  TH_Schemes candidates;
+  project.GenerateSchemes(PanelLayout(panel), wanted, project.seeds, candidates);
+  ASSERT_GT(candidates.length(), 0);
+  EXPECT_EQ(project.PickUpBestResult(stock, wanted, candidates, result), ModelCaptions().MSG_DEFICIT_RAW_PANELS);
+  int sheets = 0;
+  for (const auto& l : result.schemes) sheets += l->container_profile.Num;
+  EXPECT_EQ(sheets, 3);
+}
+
 }  // namespace
