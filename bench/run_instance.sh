@@ -40,6 +40,8 @@ if [ -z "$rule" ]; then
   [ -f instance.json ] && rule=$(/usr/bin/python3 -c 'import json; r = json.load(open("instance.json")).get("rotation", "free"); print({"fixed": "none"}.get(r, r))')
 fi
 printf '[OPTIONS]\r\nSPEED=%s\r\nBLADE_WIDTH=%s\r\nKEEP_DXF_LAYER=0\r\nROTATION=%s\r\n' "$speed" "$blade" "$rule" > default.opt
+# EXTRA_OPTIONS="KEY=VALUE ..." in the environment: more lines of default.opt.
+for option in ${EXTRA_OPTIONS:-}; do printf '%s\r\n' "$option" >> default.opt; done
 start=$(date +%s.%N)
 args=(-panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:result)
 [ -n "$search" ] && args+=("-time:$search")

@@ -229,12 +229,16 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     } else {
       m = NestMaterial(t, S_t, P_t, plan);
     }
-    if (!auto_fill && option.search_seconds > 0) {
+    // On a roll the search is for length: the plan is packed again on
+    // shorter stretches of it instead of being improved on the whole roll.
+    const bool rolls = !auto_fill && option.rolling_sheet && MaterialHasRoll(t);
+    if (!auto_fill && option.search_seconds > 0 && !rolls) {
       // The phase's units keep memos of their own: the method's are given
       // back first, so the phase's memory is not added to theirs.
       slide_memos.Clear();
       ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
     }
+    if (rolls) ShortenRolls(t, plan, m, materials.size() - mi);
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && Stopping()) {
       // What the selection says of a search cut short is not the point.

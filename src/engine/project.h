@@ -194,6 +194,12 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // share of the search time; materials_left counts this one.
   void ImproveMaterial(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t, TH_Schemes& plan,
                        std::string& m, size_t materials_left);
+  // Rolling mode (roll_plan.cpp): whether a raw panel of the material is a
+  // roll, and the plan's layouts on rolls packed again on the shortest
+  // stretch of their roll that holds their parts, within this material's
+  // share of the search time (materials_left counts this one).
+  bool MaterialHasRoll(const std::string& t) const;
+  void ShortenRolls(const std::string& t, TH_Schemes& plan, std::string& m, size_t materials_left);
   // Reports the best plan so far while the phase works.
   void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);
   // One work unit of the phase on a fresh copy of this project's prepared state.

@@ -1,5 +1,7 @@
 #include "engine/run_result.h"
 
+#include "engine/rolls.h"
+
 #include "base/globals.h"
 #include "base/numtext.h"
 
@@ -127,7 +129,10 @@ void RefreshFigures(TRunResult& result) {
     const TH_Layout& layout = *slot;
     const int qty = layout.container_profile.Num;
     TMaterialFigures& m = FiguresOf(result.materials, layout.container_profile.Material_type);
-    const double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true, tol);
+    double sheet_area = CachedArea(result.sheet_net_area, result.raw_sheets, layout.container_profile.GUID, true, tol);
+    // A sheet cut from a roll is as large as the length it uses.
+    if (const auto roll = RollUseOf(layout, result.options, result.raw_sheets, result.raw_parts, tol))
+      sheet_area = roll->roll.width * roll->used;
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles)
       parts_area += CachedArea(result.part_net_area, result.raw_parts, placed.GUID, false, tol);
