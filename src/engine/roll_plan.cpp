@@ -58,50 +58,71 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, std::strin
     if (hi <= 0) continue;
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles) parts_area += placed.Area;
-    double lo = std::min(hi, parts_area / roll->width);
+    const double floor = std::min(hi, parts_area / roll->width);
     const int count = layout.profiles.length();
+    auto out_of_time = [&] {
+      if (!timed || Clock::now() < layout_deadline) return false;
+      time_reached = true;
+      return true;
+    };
 
-    for (int trial = 0; trial < kRollTrials && hi - lo > kRollPrecision * hi; ++trial) {
-      if (Stopping()) break;
-      if (timed && Clock::now() >= layout_deadline) {
-        time_reached = true;
-        break;
-      }
-      const double L = (lo + hi) / 2;
+    // One trial: the layout's parts packed by the method on the stretch of
+    // length L. True when they all fit; the layout is then replaced when it
+    // uses less of the roll.
+    auto trial = [&](double L, double improve_seconds) {
       TH_Profiles stretch;
       stretch.Add(RollStretch(*raw, *roll, L, option));
-      if (!ImportData(true, stretch).empty() || sheets.length() != 1) break;
+      if (!ImportData(true, stretch).empty() || sheets.length() != 1) return false;
       sheets[0].Num = 1;
       TH_numbers S;
       S.assing_Item(sheets[0].GUID, 1);
       TH_numbers P(layout.numbers);
       TH_Schemes tried;
       std::string tm = NestMaterial(t, S, P, tried);
-      if (timed) {
-        // The improvement phase on this stretch, with the time this trial may take.
-        const double left = std::chrono::duration<double>(layout_deadline - Clock::now()).count();
-        if (left > 0) {
-          option.search_seconds = left / std::max(1, kRollTrials - trial);
-          run_start = Clock::now();
-          ImproveMaterial(t, S, layout.numbers, tried, tm, 1);
-          option.search_seconds = run_options.search_seconds;
-          run_start = run_started;
-        }
+      if (improve_seconds > 0 && !(tried.length() == 1 && tried[0]->profiles.length() == count)) {
+        // The improvement phase on this stretch, for the time given.
+        option.search_seconds = improve_seconds;
+        run_start = Clock::now();
+        ImproveMaterial(t, S, layout.numbers, tried, tm, 1);
+        option.search_seconds = run_options.search_seconds;
+        run_start = run_started;
       }
-      const bool fits = tried.length() == 1 && tried[0]->container_profile.Num == 1 && tried[0]->profiles.length() == count;
-      if (!fits) {
-        lo = L;
-        continue;
-      }
+      const bool fits =
+          tried.length() == 1 && tried[0]->container_profile.Num == 1 && tried[0]->profiles.length() == count;
+      if (!fits) return false;
       TH_Layout found(*tried[0]);
       found.container_profile = layout.container_profile;  // the whole roll, its quantity kept
       const double used = RollUsedLength(found, *roll, raw_parts, option);
       if (used < hi) {
         layout = found;
+        hi = used;
         found_at = std::chrono::duration<double>(Clock::now() - run_started).count();
       }
-      hi = std::min(hi, std::max(used, lo));
+      return true;
+    };
+
+    // A bisection between the area bound and the length used.
+    double lo = floor;
+    for (int n = 0; n < kRollTrials && hi - lo > kRollPrecision * hi && !Stopping() && !out_of_time(); ++n) {
+      const double L = (lo + hi) / 2;
+      if (!trial(L, 0)) lo = L;
     }
+    // With search time: sweeps down from the length used to the area bound
+    // in steps of a percent, each sweep on a grid shifted from the last and
+    // with a wider search of the method, until the time is up.
+    if (!timed) continue;
+    for (int sweep = 0; !Stopping() && !out_of_time(); ++sweep) {
+      option.speed = std::min(10, run_options.speed + sweep / 2);
+      const double step = 0.01 * hi;
+      const double shift = step * static_cast<double>((sweep * 7) % 10) / 10;
+      for (double L = hi - step + shift; L > floor && !Stopping() && !out_of_time(); L -= step) {
+        if (L >= hi) continue;
+        const double left = std::chrono::duration<double>(layout_deadline - Clock::now()).count();
+        trial(L, std::min(left, std::max(0.5, left / 8)));
+      }
+      if (option.speed == 10 && sweep > 40) break;
+    }
+    option.speed = run_options.speed;
   }
 
   sheets = all_sheets;
