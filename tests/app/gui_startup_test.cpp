@@ -143,7 +143,8 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->CheckBoxStockIsLimit->text(), QString("Stock is a limit"));
     QVERIFY(form->CheckBoxOrderOptimize->isChecked());
     QVERIFY(form->RadioButtonNormal->isChecked());
-    QVERIFY(!form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
+    // The Raw Panels group is on the Setting tab for the user to choose.
+    QVERIFY(form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
     QVERIFY(!form->CheckBoxFillProfile->isVisibleTo(form->TabSheetSetting));
     QCOMPARE(form->ColorBoxFillProfile->color(), 0x808080u);
     QCOMPARE(form->ColorBoxFillRawPanel->color(), 0xFFFFFFu);
@@ -196,8 +197,6 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);  // clamped on the slider
     QCOMPARE(form->shell.options.speed, 15);              // as read in the options
     QVERIFY(form->RadioButtonRolling->isChecked());
-    // The Raw Panels group is on the Setting tab for the user to choose.
-    QVERIFY(form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
     QVERIFY(form->CheckBoxCostOptimize->isChecked());
     QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("2.5"));
     QCOMPARE(form->ColorBoxEdgeProfile->color(), 255u);
