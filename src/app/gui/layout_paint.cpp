@@ -215,15 +215,19 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
   QString text = QString::fromStdString("Sheet " + SizeText(s.width, s.height) + "   " + IntToStr(s.parts) +
                                         (s.parts == 1 ? " part" : " parts"));
   if (s.sheets != 1) text += QString::fromStdString(" on each of " + IntToStr(s.sheets) + " sheets");
-  text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
-                                 PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
-                                 LengthText(s.Scrap()) + ")");
+  // On a roll the figures are those of the length used: the rest of the
+  // roll is the offcut, not scrap.
   const TRunResult& run = shell.result;
   if (const auto roll = RollUseOf(*layout, run.options, run.raw_sheets, run.raw_parts, run.tolerance)) {
     const double used_area = roll->roll.width * roll->used;
-    text += QString::fromStdString("   roll: used length " + LengthText(roll->used) + " of " +
-                                   LengthText(roll->roll.length) + ", density " +
-                                   PercentText(used_area > 0 ? s.parts_area / used_area : 0));
+    text += QString::fromStdString("   used length " + LengthText(roll->used) + " of " +
+                                   LengthText(roll->roll.length) + "   density " +
+                                   PercentText(used_area > 0 ? s.parts_area / used_area : 0) + "   offcut " +
+                                   LengthText(roll->roll.length - roll->used) + " long");
+  } else {
+    text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
+                                   PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
+                                   LengthText(s.Scrap()) + ")");
   }
   if (LabelLayoutInfo->text() != text) {
     LabelLayoutInfo->setText(text);
