@@ -238,7 +238,7 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
       slide_memos.Clear();
       ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
     }
-    if (rolls) ShortenRolls(t, plan, m, materials.size() - mi);
+    if (rolls) ShortenRolls(t, plan, materials.size() - mi);
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && Stopping()) {
       // What the selection says of a search cut short is not the point.

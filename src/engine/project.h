@@ -199,7 +199,7 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // stretch of their roll that holds their parts, within this material's
   // share of the search time (materials_left counts this one).
   bool MaterialHasRoll(const std::string& t) const;
-  void ShortenRolls(const std::string& t, TH_Schemes& plan, std::string& m, size_t materials_left);
+  void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
   // Reports the best plan so far while the phase works.
   void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);
   // One work unit of the phase on a fresh copy of this project's prepared state.

@@ -21,7 +21,7 @@ bool TH_Project::MaterialHasRoll(const std::string& t) const {
   return false;
 }
 
-void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, std::string& m, size_t materials_left) {
+void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left) {
   const bool timed = option.search_seconds > 0;
   const Clock::time_point now = Clock::now();
   const Clock::time_point end =
@@ -58,7 +58,10 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, std::strin
     if (hi <= 0) continue;
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles) parts_area += placed.Area;
-    const double floor = std::min(hi, parts_area / roll->width);
+    // The prepared parts (grown by the blade width) cover at least their
+    // area of the usable width; the bound is only where the search starts.
+    const double usable_width = roll->width + 2 * std::max(option.blade_width - option.edge_margin, 0.0);
+    const double floor = std::min(hi, std::max(0.0, parts_area / usable_width - 2 * option.blade_width));
     const int count = layout.profiles.length();
     auto out_of_time = [&] {
       if (!timed || Clock::now() < layout_deadline) return false;
@@ -138,5 +141,4 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, std::strin
     }
   }
   search_outcome = outcome;
-  (void)m;
 }
