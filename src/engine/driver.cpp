@@ -231,12 +231,14 @@ std::string TH_Project::GetSolution(int n_auto_fill, bool b_initial, TH_Profiles
     }
     // On a roll the search is for length: the plan is packed again on
     // shorter stretches of it instead of being improved on the whole roll.
+    // The sheets of a material that also has rolls get half its share of
+    // the time, the rolls the rest.
     const bool rolls = !auto_fill && option.rolling_sheet && MaterialHasRoll(t);
-    if (!auto_fill && option.search_seconds > 0 && !rolls) {
+    if (!auto_fill && option.search_seconds > 0 && (!rolls || MaterialHasRoll(t, false))) {
       // The phase's units keep memos of their own: the method's are given
       // back first, so the phase's memory is not added to theirs.
       slide_memos.Clear();
-      ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi);
+      ImproveMaterial(t, S_t, P_t, plan, m, materials.size() - mi + (rolls ? 1 : 0));
     }
     if (rolls) ShortenRolls(t, plan, materials.size() - mi);
     BestResult.AppendSchemes(plan);

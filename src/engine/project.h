@@ -198,7 +198,8 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // roll, and the plan's layouts on rolls packed again on the shortest
   // stretch of their roll that holds their parts, within this material's
   // share of the search time (materials_left counts this one).
-  bool MaterialHasRoll(const std::string& t) const;
+  // (with roll false: whether one is a sheet)
+  bool MaterialHasRoll(const std::string& t, bool roll = true) const;
   void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
   // Reports the best plan so far while the phase works.
   void ReportImprovement(const TH_Schemes& plan, const TH_PlanFigures& figures);

@@ -15,9 +15,9 @@ constexpr int kRollTrials = 14;
 constexpr double kRollPrecision = 0.002;
 }  // namespace
 
-bool TH_Project::MaterialHasRoll(const std::string& t) const {
+bool TH_Project::MaterialHasRoll(const std::string& t, bool roll) const {
   for (const TH_Profile& raw : raw_sheets.profiles)
-    if (Trim(raw.Material_type) == Trim(t) && RollOfPanel(raw, context.tolerance)) return true;
+    if (Trim(raw.Material_type) == Trim(t) && RollOfPanel(raw, context.tolerance).has_value() == roll) return true;
   return false;
 }
 
