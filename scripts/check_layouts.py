@@ -81,6 +81,8 @@ CHAIN_TOL = 0.001         # ends of consecutive drawn elements meet this closely
 SOURCE_CHAIN_TOL = 0.005  # source drawings close as the program closes them
 PART_LAYER = re.compile(r"^Profiles_(\d+)_(\d+)$")
 SHEET_LAYER = "Raw Panels"
+# A layout on a roll carries its cut across the roll on a layer of its own.
+ROLL_CUT_LAYER = "Roll cut"
 
 
 class RunError(Exception):
@@ -841,6 +843,8 @@ class Checker:
     def read_layout(self, n, path, sheet_src):
         """(sheet shape, [part shapes]) of a layout drawing."""
         elements = read_elements(path)
+        self.roll_cuts = [e for e in elements if e.layer == ROLL_CUT_LAYER and e.kind == "line"]
+        elements = [e for e in elements if e.layer != ROLL_CUT_LAYER]
         layered = elements and all(e.layer == SHEET_LAYER or self.part_layer(e.layer) is not None for e in elements)
         if layered:
             by_layer = {}
@@ -872,6 +876,25 @@ class Checker:
                          f"to ({q[0]:.4f}, {q[1]:.4f})")
         return rings
 
+    def check_roll_cut(self, where, sheet, shapes):
+        """A cut across a roll runs from side to side of the sheet, and every
+        part lies before it (on the side of the roll's start)."""
+        for cut in getattr(self, "roll_cuts", []):
+            (x1, y1), (x2, y2) = cut.pts[0], cut.pts[-1]
+            left, top, right, bottom = sheet.envelope.bounds
+            across_y = abs(x1 - x2) <= self.tol
+            if across_y:
+                spans = abs(min(y1, y2) - top) <= self.tol and abs(max(y1, y2) - bottom) <= self.tol
+            else:
+                spans = abs(min(x1, x2) - left) <= self.tol and abs(max(x1, x2) - right) <= self.tol
+            if not spans:
+                self.finding(f"{where}: the roll's cut does not run across the roll")
+            for k, part in shapes:
+                b = part.envelope.bounds
+                beyond = b[2] - x1 if across_y else b[3] - y1
+                if beyond > self.tol:
+                    self.finding(f"{where}: part {k} reaches {beyond:.4f} beyond the roll's cut")
+
     def check_layout(self, n, path, panel_row, listed):
         """Checks one drawing; returns {part row: parts found}."""
         if not os.path.exists(path):
@@ -900,6 +923,7 @@ class Checker:
                 found[row] = found.get(row, 0) + 1
             shapes.append((k, part))
         self.check_places(where, sheet, shapes, sheet_src)
+        self.check_roll_cut(where, sheet, shapes)
         for i in sorted(set(found) | set(listed)):
             if found.get(i, 0) != listed.get(i, 0):
                 self.finding(f"{where}: {found.get(i, 0)} of {self.part_src[i].name()} drawn, "

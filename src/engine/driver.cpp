@@ -254,7 +254,12 @@ TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw
     }
     const bool method_stopped = Stopping();
     if (method_stopped) search_outcome.method_stopped = true;
-    if (search) {
+    // On a roll the search is for length: the plan is packed again on
+    // shorter stretches of it instead of being improved on the whole roll.
+    // A material that also has sheets goes through the improvement phase
+    // first and has its rolls shortened after it.
+    const bool rolls = !auto_fill && option.rolling_sheet && MaterialHasRoll(t);
+    if (search && (!rolls || MaterialHasRoll(t, false))) {
       TH_MaterialPlan mp;
       mp.material = t;
       mp.stock = S_t;
@@ -267,6 +272,7 @@ TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw
       searched.push_back(std::move(mp));
       continue;
     }
+    if (rolls) ShortenRolls(t, plan, materials.size() - mi);
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && method_stopped) {
       // What the selection says of a search cut short is not the point.
@@ -282,6 +288,7 @@ TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw
     ImproveMaterials(searched);
     Log().AppendRaw(log_before);
     for (TH_MaterialPlan& mp : searched) {
+      if (option.rolling_sheet && MaterialHasRoll(mp.material)) ShortenRolls(mp.material, mp.plan, 1);
       AppendMethodLog(mp.log);
       BestResult.AppendSchemes(mp.plan);
       if (mp.plan.length() == 0 && mp.method_stopped) {

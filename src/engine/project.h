@@ -213,6 +213,13 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   void ImproveMaterials(std::vector<TH_MaterialPlan>& materials);
   // Reports the best plans so far while the phase works.
   void ReportImprovement(const std::vector<TH_MaterialPlan>& materials);
+  // Rolling mode (roll_plan.cpp): whether a raw panel of the material is a
+  // roll (with roll false: whether one is a sheet), and the plan's layouts on
+  // rolls packed again on the shortest stretch of their roll that holds their
+  // parts, within this material's share of what is left of the search time
+  // (materials_left counts this one).
+  bool MaterialHasRoll(const std::string& t, bool roll = true) const;
+  void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
   // One work unit of the phase on a fresh copy of this project's prepared state.
   friend struct TH_ImproveUnit;
   // The line the run's messages get when an improvement phase ran: whether

@@ -1,6 +1,7 @@
 #include "engine/run_result.h"
 
 #include <optional>
+#include "engine/rolls.h"
 
 #include "base/globals.h"
 #include "base/numtext.h"
@@ -169,7 +170,10 @@ void RefreshFigures(TRunResult& result) {
     const TH_Layout& layout = *slot;
     const int qty = layout.container_profile.Num;
     TMaterialFigures& m = FiguresOf(result.materials, layout.container_profile.Material_type);
-    const double sheet_area = DrawnArea(result.sheet_net_area, result.raw_sheets, layout.container_profile);
+    double sheet_area = DrawnArea(result.sheet_net_area, result.raw_sheets, layout.container_profile);
+    // A sheet cut from a roll is as large as the length it uses.
+    if (const auto roll = RollUseOf(layout, result.options, result.raw_sheets, result.raw_parts, result.tolerance))
+      sheet_area = roll->roll.width * roll->used;
     double parts_area = 0;
     for (const TH_Profile& placed : layout.profiles.profiles)
       parts_area += DrawnArea(result.part_net_area, result.raw_parts, placed);

@@ -9,6 +9,7 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "engine/rolls.h"
 #include "output/dxf_write.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   dxf.bKeepElementLayers = writing.dxf.keep_dxf_layer;
   dxf.Tolerance = writing.tolerance;
   dxf.InsUnits = writing.insunits;
-  dxf.LayerColours = {{ModelCaptions().CAP_RAW_PANELS_TAB, 8}, {kLabelLayer, 3}};
+  dxf.LayerColours = {{ModelCaptions().CAP_RAW_PANELS_TAB, 8}, {kLabelLayer, 3}, {kRollCutLayer, 1}};
   dxf.Header();
 
   // Moves the lower left corner of the sheet's box to the origin.
@@ -78,6 +79,32 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
       WriteProfileDXF(dxf, placed, PartLayerName(i));
     }
   }
+  // A layout on a roll: the cut across the roll where its used length ends,
+  // with the length written beside it.
+  if (b_export_profile && writing.rolls) {
+    const auto roll = RollUseOf(p_layout, *writing.rolls, p_raw_sheets, p_raw_parts, writing.tolerance);
+    if (roll && roll->used > 0) {
+      const TRoll& r = roll->roll;
+      const double at = r.start + roll->used;
+      dxf.SetLayer(kRollCutLayer);
+      double x1 = at, y1 = r.cross, x2 = at, y2 = r.cross + r.width;
+      if (!r.along_x) {
+        x1 = r.cross;
+        y1 = at;
+        x2 = r.cross + r.width;
+        y2 = at;
+      }
+      dxf.Line(x1 - R.Left, y1 - R.Top, 0, x2 - R.Left, y2 - R.Top, 0);
+      if (writing.dxf.font_size > 0) {
+        const double h = writing.dxf.font_size;
+        const std::string text = "Used length " + FormatFixedPoint(roll->used, 4);
+        if (r.along_x)
+          dxf.DText(at - R.Left + h / 2, r.cross - R.Top + h / 2, 0, h, 90, text);
+        else
+          dxf.DText(r.cross - R.Left + h / 2, at - R.Top + h / 2, 0, h, 0, text);
+      }
+    }
+  }
   if (writing.dxf.font_size > 0) {
     const double h = writing.dxf.font_size;
     dxf.SetLayer(kLabelLayer);
@@ -103,6 +130,15 @@ void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::stri
 
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
                       const TH_Profiles& p_raw_parts, const TLayoutWriting& writing) {
+  // On a roll the offcut is the rest of the roll behind the cut, in one piece.
+  if (writing.rolls) {
+    if (const auto roll = RollUseOf(p_layout, *writing.rolls, p_raw_sheets, p_raw_parts, writing.tolerance)) {
+      const TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
+      TH_Profile rest = RollOffcut(sheet, roll->roll, roll->used);
+      if (rest.lines_set.length() > 0) p_profiles.Add(rest);
+      return;
+    }
+  }
   TH_Layout work(p_layout);
   work.container_profile = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
   for (int i = 0; i < work.profiles.length(); ++i)

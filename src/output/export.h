@@ -3,12 +3,14 @@
 // cancelled) as a profile that can be drawn and added back as a raw panel.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/drawing_settings.h"
 #include "base/run_context.h"
 #include "engine/layout.h"
+#include "engine/project.h"
 
 // What writing a layout's drawing or offcut takes besides the layout: the
 // DXF writer's settings, the tolerance of the run that made the layout, and
@@ -20,10 +22,15 @@ struct TLayoutWriting {
   // The $INSUNITS code the drawings declare (the unit the job's drawings
   // were read in), -1 when it is not known.
   int insunits = -1;
+  // Rolling mode: the run's options. A layout on a roll is drawn with its cut
+  // across the roll, and its offcut is the rest of the roll behind the cut.
+  std::optional<TH_Options> rolls;
 };
 
 // The layer of the part labels in layout drawings.
 inline constexpr const char* kLabelLayer = "Labels";
+// The cut across a roll and its used length.
+inline constexpr const char* kRollCutLayer = "Roll cut";
 
 // Writes the layout as one DXF drawing to sfilename (replaced whole, never
 // left cut: SafeWriteFile; CR LF lines).

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/user_numtext.h"
+#include "engine/rolls.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ class ReportLine {
  private:
   std::string line_;
 };
+
+// The heading of the summary's section on rolls.
+constexpr const char* kRollsHeading = "Rolls";
 
 bool HasLayout(const TRunResult& p_result) {
   for (const auto& layout : p_result.layouts.schemes)
@@ -134,6 +138,37 @@ void report_summary(const TRunResult& p_result, std::vector<std::string>& p_strl
                             .s(part.SourceFile)
                             .str());
   }
+  // Rolling mode: every layout on a roll with the length one sheet of it
+  // uses, the cut across the roll, and the parts' density on that length.
+  if (!p_result.options.rolling_sheet) return;
+  std::vector<std::string> rolls;
+  for (size_t i = 0; i < p_result.layouts.schemes.size(); ++i) {
+    const auto& layout = p_result.layouts.schemes[i];
+    if (!layout) continue;
+    const auto roll = RollUseOf(*layout, p_result.options, p_result.raw_sheets, p_result.raw_parts, p_result.tolerance);
+    if (!roll) continue;
+    double parts_area = 0;
+    for (const TH_Profile& placed : layout->profiles.profiles) {
+      const auto area = p_result.part_net_area.find(placed.GUID);
+      if (area != p_result.part_net_area.end()) parts_area += area->second;
+    }
+    const double used_area = roll->roll.width * roll->used;
+    rolls.push_back(ReportLine()
+                        .d(static_cast<long long>(i) + 1)
+                        .s(layout->container_profile.Name)
+                        .s(layout->container_profile.Material_type)
+                        .d(layout->container_profile.Num)
+                        .f(roll->roll.width)
+                        .f(roll->roll.length)
+                        .f(roll->used)
+                        .f(used_area > 0 ? parts_area / used_area : 0)
+                        .str());
+  }
+  if (rolls.empty()) return;
+  p_strlist.push_back(" ");
+  p_strlist.push_back(kRollsHeading);
+  p_strlist.push_back("Layout,Label,Material type,Quantity,Width,Length,Used length,Density,");
+  p_strlist.insert(p_strlist.end(), rolls.begin(), rolls.end());
 }
 
 void report_detail_1(const TRunResult& p_result, std::vector<std::string>& p_strlist,

@@ -163,7 +163,8 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->CheckBoxStockIsLimit->text(), QString("Stock is a limit"));
     QVERIFY(form->CheckBoxOrderOptimize->isChecked());
     QVERIFY(form->RadioButtonNormal->isChecked());
-    QVERIFY(!form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
+    // The Raw Panels group is on the Setting tab for the user to choose.
+    QVERIFY(form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
     QVERIFY(!form->CheckBoxFillProfile->isVisibleTo(form->TabSheetSetting));
     QCOMPARE(form->ColorBoxFillProfile->color(), 0x808080u);
     QCOMPARE(form->ColorBoxFillRawPanel->color(), 0xFFFFFFu);

@@ -332,6 +332,32 @@ def case_stock_is_limit(folder):
     check(code == 0, f"checker: {report}")
 
 
+def case_rolling_mode(folder):
+    """A 200 x 20 rectangle in rolling mode is a roll: twelve 10 x 10 parts
+    use 60 of it; the summary gives the used length and the density, the
+    drawing the cut across the roll, and the checker finds every part before
+    the cut. Without rolling mode nothing of a roll is written."""
+    write(folder, "roll.dxf", rect_dxf(200, 20))
+    small_job(folder, panels=["Roll, m, 1, 1, 1, -, roll.dxf"], profiles=["Part, m, 12, 0, -, part.dxf"],
+              options={"ROLLING_MODE": "1"})
+    write(folder, "part.dxf", rect_dxf(10, 10))
+    expect_run(folder, EXPORTED)
+    summary = read_text(folder, "result_summary.csv").split("\r\n")
+    check("Rolls" in summary, f"no rolls in the summary: {summary}")
+    rows = summary[summary.index("Rolls") + 1:summary.index("Rolls") + 3]
+    check(rows == ["Layout,Label,Material type,Quantity,Width,Length,Used length,Density,",
+                   "1,Roll,m,1,20.00000,200.00000,60.00000,1.00000,"], f"rolls: {rows}")
+    check("\nRoll cut\r\n" in read_text(folder, "result_1.dxf"), "no cut across the roll in the drawing")
+    code, report = checker(folder)
+    check(code == 0, f"checker: {report}")
+    small_job(folder, panels=["Roll, m, 1, 1, 1, -, roll.dxf"], profiles=["Part, m, 12, 0, -, part.dxf"],
+              options={"ROLLING_MODE": "0"})
+    write(folder, "part.dxf", rect_dxf(10, 10))
+    expect_run(folder, EXPORTED)
+    check("Rolls" not in read_text(folder, "result_summary.csv").split("\r\n"), "rolls without rolling mode")
+    check("Roll cut" not in read_text(folder, "result_1.dxf"), "a roll's cut without rolling mode")
+
+
 def make_writable(folder):
     """Folders a case made read-only are opened again so that they can be removed."""
     for root, dirs, _ in os.walk(folder):

@@ -19,6 +19,7 @@
 #include "app/report/label_fit.h"
 #include "app/report/sheet_stats.h"
 #include "base/user_numtext.h"
+#include "engine/rolls.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   StrokeShape(p, panel.shape.stroke, panel.place * view, QPointF(), ViewPen(shell.display.color_edge_raw_panel, Qt::SolidLine),
               false);
+
+  // On a roll, the cut across it where the used length ends.
+  const TRunResult& run = shell.result;
+  if (const auto roll = RollUseOf(*layout, run.options, run.raw_sheets, run.raw_parts, run.tolerance);
+      roll && roll->used > 0) {
+    const TRoll& r = roll->roll;
+    const double at = r.start + roll->used;
+    const QTransform to_view = panel.place * view;
+    const QPointF a = r.along_x ? QPointF(at, r.cross) : QPointF(r.cross, at);
+    const QPointF b = r.along_x ? QPointF(at, r.cross + r.width) : QPointF(r.cross + r.width, at);
+    p.setPen(ViewPen(0x0080FF, Qt::DashDotLine, 2));
+    p.drawLine(to_view.map(a), to_view.map(b));
+  }
 
   const TColor edge = shell.display.color_edge_profile;
   const TColor selected_edge = edge & shell.display.color_edge_raw_panel;
@@ -202,9 +216,20 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
   QString text = QString::fromStdString("Sheet " + SizeText(s.width, s.height) + "   " + IntToStr(s.parts) +
                                         (s.parts == 1 ? " part" : " parts"));
   if (s.sheets != 1) text += QString::fromStdString(" on each of " + IntToStr(s.sheets) + " sheets");
-  text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
-                                 PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
-                                 LengthText(s.Scrap()) + ")");
+  // On a roll the figures are those of the length used: the rest of the
+  // roll is the offcut, not scrap.
+  const TRunResult& run = shell.result;
+  if (const auto roll = RollUseOf(*layout, run.options, run.raw_sheets, run.raw_parts, run.tolerance)) {
+    const double used_area = roll->roll.width * roll->used;
+    text += QString::fromStdString("   used length " + LengthText(roll->used) + " of " +
+                                   LengthText(roll->roll.length) + "   density " +
+                                   PercentText(used_area > 0 ? s.parts_area / used_area : 0) + "   offcut " +
+                                   LengthText(roll->roll.length - roll->used) + " long");
+  } else {
+    text += QString::fromStdString("   utilisation " + PercentText(s.Utilisation()) + "   scrap " +
+                                   PercentText(s.sheet_area > 0 ? s.Scrap() / s.sheet_area : 0) + " (" +
+                                   LengthText(s.Scrap()) + ")");
+  }
   if (LabelLayoutInfo->text() != text) {
     LabelLayoutInfo->setText(text);
     LabelLayoutInfo->setToolTip(text);  // whole, when the line is cut short

@@ -119,6 +119,21 @@ void TMainForm::BuildSettingTab() {
   CheckBoxStockIsLimit->setToolTip("no raw panel is used more often than its quantity; parts that then fit nowhere "
                                    "are left out and named");
   grid->addWidget(CheckBoxStockIsLimit, row++, 1);
+  // How raw panels are cut: as sheets, or a rectangle as a roll whose used
+  // length is kept as short as the parts allow.
+  RadioGroupRawPanels = new QGroupBox("Raw Panels", page);
+  auto* radio_layout = new QHBoxLayout(RadioGroupRawPanels);
+  RadioButtonNormal = new QRadioButton("Normal", RadioGroupRawPanels);
+  RadioButtonRolling = new QRadioButton("Rolling", RadioGroupRawPanels);
+  RadioButtonNormal->setToolTip("every raw panel is a sheet");
+  RadioButtonRolling->setToolTip(
+      "a raw panel drawn as a rectangle is a roll: its shorter side is the width, its longer side the most that "
+      "may be used; the layout uses as little of its length as it can");
+  RadioButtonNormal->setChecked(true);
+  radio_layout->addWidget(RadioButtonNormal);
+  radio_layout->addWidget(RadioButtonRolling);
+  radio_layout->addStretch(1);
+  grid->addWidget(RadioGroupRawPanels, row++, 1, Qt::AlignLeft);
 
   grid->addWidget(new QLabel("Rotation", page), row, 0);
   ComboBoxRotation = new QComboBox(page);
@@ -190,14 +205,8 @@ void TMainForm::BuildSettingTab() {
   grid->addWidget(CheckBoxKeepLayer, row++, 1);
   grid->setColumnStretch(2, 1);
 
+
   // Hidden controls: they only carry their keys of the options file.
-  RadioGroupRawPanels = new QGroupBox("Raw Panels", page);
-  auto* radio_layout = new QVBoxLayout(RadioGroupRawPanels);
-  RadioButtonNormal = new QRadioButton("Normal", RadioGroupRawPanels);
-  RadioButtonRolling = new QRadioButton("Rolling", RadioGroupRawPanels);
-  RadioButtonNormal->setChecked(true);
-  radio_layout->addWidget(RadioButtonNormal);
-  radio_layout->addWidget(RadioButtonRolling);
   GroupBoxOptimizeMode = new QGroupBox("Optimize Mode", page);
   auto* mode_layout = new QVBoxLayout(GroupBoxOptimizeMode);
   CheckBoxCostOptimize = new QCheckBox("Cost Optimize", GroupBoxOptimizeMode);
@@ -215,7 +224,7 @@ void TMainForm::BuildSettingTab() {
   EditFontSizeDisplay = new QLineEdit("8", page);
   EditFontSizePrint = new QLineEdit("8", page);
   for (QWidget* hidden :
-       std::initializer_list<QWidget*>{RadioGroupRawPanels, GroupBoxOptimizeMode, ColorBoxFont, ColorBoxFillProfile,
+       std::initializer_list<QWidget*>{GroupBoxOptimizeMode, ColorBoxFont, ColorBoxFillProfile,
                                        ColorBoxFillRawPanel, CheckBoxFillProfile, EditFontSizeDisplay,
                                        EditFontSizePrint})
     hidden->hide();

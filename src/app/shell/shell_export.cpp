@@ -40,6 +40,7 @@ TLayoutWriting LayoutWriting(const TShellState& shell) {
   writing.dxf = shell.dxf_write;
   writing.tolerance = shell.result.tolerance;
   writing.insunits = DrawingUnits(shell);
+  if (shell.result.options.rolling_sheet) writing.rolls = shell.result.options;
   return writing;
 }
 
