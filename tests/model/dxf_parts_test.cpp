@@ -75,6 +75,14 @@ const std::vector<CorpusCase> kReadable = {
     {"oscad__far-out-shape.dxf", 1, 31.3734, ""},
     {"d2gp__Spanten_sp2_01_2004.dxf", 9, 7212.5479, ""},
     {"bdlc__bottom_panel_1.dxf", 27, 383557.7148, ""},
+    // All in nested, rotated blocks: 15 polyline outlines, 45 sectors (arc and
+    // two radii), some tip to tip, some four around a centre sharing their
+    // radii, and 15 open partial ellipses touching nothing (795 pieces).
+    // INDEX's "15 loops, 41906.1777" is the polylines alone: its library
+    // leaves the blocks' arcs, lines and ellipses out of the expansion (they
+    // carry extension dictionaries). shapely's polygonize of the expansion
+    // of scripts/dxf_figures.py: 60 regions, 63995.4842.
+    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 60, 63995.4842, "left out 795 open elements that touch no closed outline"},
 };
 
 // Drawings that are no clean part: refused, with where they stay open.
@@ -86,8 +94,6 @@ const std::vector<std::pair<const char*, const char*>> kRefused = {
     {"dxfplot__openpath.dxf", "does not close: 2 open ends"},
     // Construction lines on frozen layers cross the plate (read without them above).
     {"nema34__plate.dxf", "does not close"},
-    // Partial ellipses in nested blocks touch the outlines.
-    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ""},
 };
 
 TEST(DrawingParts, CorpusDrawingsReadAsTheirParts) {
@@ -165,7 +171,7 @@ TDxfImport Import(const std::string& file, const TDxfReadSettings& settings, con
 
 TEST(DrawingParts, FixturesReadAsTheirParts) {
   const std::vector<DrawingCase> cases = DrawingCases();
-  ASSERT_EQ(cases.size(), 8u);
+  ASSERT_EQ(cases.size(), 9u);
   for (const DrawingCase& c : cases) {
     SCOPED_TRACE(c.file);
     TDxfReadSettings settings;
