@@ -7,7 +7,9 @@
 // one is annotation (set aside) unless it touches a closed one or surrounds
 // one, which is an outline with a gap. Closed groups nest by containment: a
 // group within an even number of others is a part's outline, one within an
-// odd number a hole of the group just around it.
+// odd number a hole of the group just around it. A part whose loops meet at
+// their ends (sectors tip to tip, a circle divided by its radii) is one part
+// per loop when the loops bound regions side by side.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -298,6 +300,9 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
   std::vector<int> region_of(elements.size(), -1);
   std::vector<std::vector<size_t>> loops;
   std::vector<std::vector<TH_XPOINT>> rings;
+  double inside = 0, outside = 0, all_length = 0;
+  for (const std::vector<TH_XPOINT>& q : points)
+    for (size_t k = 0; k + 1 < q.size(); ++k) all_length += GetDistance(q[k], q[k + 1]);
   for (size_t h0 = 0; h0 < half.size(); ++h0) {
     if (walked[h0] != 0) continue;
     std::vector<size_t> face;
@@ -328,7 +333,11 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
     area /= 2;
     // The region around the group, and the slivers between elements drawn
     // twice, bound no material.
-    if (area <= tol * length) continue;
+    if (area <= tol * length) {
+      outside += area;
+      continue;
+    }
+    inside += area;
     std::vector<size_t> list;
     for (size_t f : face) {
       const size_t i = half[f].element;
@@ -342,10 +351,39 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
     rings.push_back(std::move(ring));
   }
   if (loops.size() < 2) return {};
+  // Walked on a drawing whose elements meet only at their ends, the regions
+  // within cover what the region around leaves: elements that cross make
+  // the two differ.
+  if (std::fabs(inside + outside) > tol * all_length) return {};
   // Every element bounds a region; an element drawn twice bounds the two
   // regions it lies between, once in each copy.
   for (int r : region_of)
     if (r < 0) return {};
+  // Loops that cross each other are no separate parts (elements that cross
+  // away from their ends do not bound regions as walked above).
+  size_t total = 0;
+  std::vector<Box> boxes(rings.size());
+  for (size_t r = 0; r < rings.size(); ++r) {
+    total += rings[r].size();
+    for (const TH_XPOINT& p : rings[r]) boxes[r].Add(p);
+  }
+  if (total > 20000) return {};
+  auto crosses = [tol](const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c, const TH_XPOINT& d) {
+    const double ab = std::max(GetDistance(a, b), tol), cd = std::max(GetDistance(c, d), tol);
+    const double d1 = Cross(a, b, c) / ab, d2 = Cross(a, b, d) / ab;
+    const double d3 = Cross(c, d, a) / cd, d4 = Cross(c, d, b) / cd;
+    return ((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) && ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol));
+  };
+  for (size_t r = 0; r < rings.size(); ++r) {
+    for (size_t o = r + 1; o < rings.size(); ++o) {
+      if (boxes[r].r < boxes[o].l || boxes[o].r < boxes[r].l || boxes[r].t < boxes[o].b || boxes[o].t < boxes[r].b) continue;
+      const std::vector<TH_XPOINT>& x = rings[r];
+      const std::vector<TH_XPOINT>& y = rings[o];
+      for (size_t i = 0; i < x.size(); ++i)
+        for (size_t k = 0; k < y.size(); ++k)
+          if (crosses(x[i], x[(i + 1) % x.size()], y[k], y[(k + 1) % y.size()])) return {};
+    }
+  }
   return loops;
 }
 }  // namespace

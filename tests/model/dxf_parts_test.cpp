@@ -307,4 +307,39 @@ TEST(DrawingParts, OpenGeometryTouchingAnOutlineRefuses) {
   EXPECT_EQ(two.parts[1][0].atoms[0].pt1.X, 40);
 }
 
+// Closed loops that meet at their ends: each is a part of its own when they
+// bound regions side by side, and the group stays as it was read otherwise.
+TEST(DrawingParts, LoopsMeetingAtTheirEnds) {
+  auto polygon = [](TH_1Poly& p, std::vector<std::pair<double, double>> at) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      const auto& [x1, y1] = at[i];
+      const auto& [x2, y2] = at[(i + 1) % at.size()];
+      p.AddDirectLine("0", x1, y1, x2, y2);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::pair<double, double>>> loops;
+    size_t parts;
+    double area;  // -1: not judged here
+  };
+  const std::vector<Case> cases = {
+      {"squares corner to corner", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, 2, 200},
+      {"three triangles around a point, one side drawn twice",
+       {{{0, 0}, {10, 0}, {0, 10}}, {{0, 0}, {0, 10}, {-10, 0}}, {{0, 0}, {0, -10}, {10, -10}}}, 3, 150},
+      {"triangles over each other from one tip", {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 5}, {0, 10}}}, 1, -1},
+      {"a hole touching the outline at a corner", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {5, 2}, {2, 5}}}, 1, 100 - 10.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TH_1Poly drawing;
+    for (const auto& loop : c.loops) polygon(drawing, loop);
+    const TDrawingParts parts = SplitDrawingIntoParts(drawing, {}, {}, 0.001);
+    EXPECT_EQ(parts.parts.size(), c.parts) << parts.problem;
+    double area = 0;
+    for (const TH_1Polys& part : parts.parts) area += PartArea(part);
+    if (c.area >= 0) EXPECT_NEAR(area, c.area, 1e-6);
+  }
+}
+
 }  // namespace
