@@ -300,9 +300,6 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
   std::vector<int> region_of(elements.size(), -1);
   std::vector<std::vector<size_t>> loops;
   std::vector<std::vector<TH_XPOINT>> rings;
-  double inside = 0, outside = 0, all_length = 0;
-  for (const std::vector<TH_XPOINT>& q : points)
-    for (size_t k = 0; k + 1 < q.size(); ++k) all_length += GetDistance(q[k], q[k + 1]);
   for (size_t h0 = 0; h0 < half.size(); ++h0) {
     if (walked[h0] != 0) continue;
     std::vector<size_t> face;
@@ -333,11 +330,7 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
     area /= 2;
     // The region around the group, and the slivers between elements drawn
     // twice, bound no material.
-    if (area <= tol * length) {
-      outside += area;
-      continue;
-    }
-    inside += area;
+    if (area <= tol * length) continue;
     std::vector<size_t> list;
     for (size_t f : face) {
       const size_t i = half[f].element;
@@ -351,10 +344,6 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
     rings.push_back(std::move(ring));
   }
   if (loops.size() < 2) return {};
-  // Walked on a drawing whose elements meet only at their ends, the regions
-  // within cover what the region around leaves: elements that cross make
-  // the two differ.
-  if (std::fabs(inside + outside) > tol * all_length) return {};
   // Every element bounds a region; an element drawn twice bounds the two
   // regions it lies between, once in each copy.
   for (int r : region_of)
@@ -367,7 +356,8 @@ std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms
     total += rings[r].size();
     for (const TH_XPOINT& p : rings[r]) boxes[r].Add(p);
   }
-  if (total > 20000) return {};
+  // (Pairs of pieces are compared: a large group is kept as read.)
+  if (total > 4000) return {};
   auto crosses = [tol](const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c, const TH_XPOINT& d) {
     const double ab = std::max(GetDistance(a, b), tol), cd = std::max(GetDistance(c, d), tol);
     const double d1 = Cross(a, b, c) / ab, d2 = Cross(a, b, d) / ab;
