@@ -241,9 +241,9 @@ def insert_with_attributes(doc, msp):
 DRAWINGS = []
 
 
-def drawing(part_layers, skip="-", join_gap=0.001, units=None, tol=1e-3):
+def drawing(part_layers, skip="-", join_gap=0.001, units=None, tol=1e-3, faces=False):
     def register(function):
-        DRAWINGS.append((function, part_layers, skip, join_gap, units, tol))
+        DRAWINGS.append((function, part_layers, skip, join_gap, units, tol, faces))
         return function
     return register
 
@@ -362,18 +362,63 @@ def layer_to_untick(doc, msp):
     rect(msp, 10, 10, 60, 40, "ENGRAVE")
 
 
+def sector_block(doc):
+    """A quarter sector of radius 10 pointing up, its tip at the base point."""
+    block = doc.blocks.new(name="SECTOR", base_point=(0, 0))
+    block.add_arc((0, 0), 10, 45, 135)
+    for angle in (45, 135):
+        block.add_line((0, 0), (10 * math.cos(math.radians(angle)), 10 * math.sin(math.radians(angle))))
+
+
+@drawing(["0"], faces=True)
+def sectors_tip_to_tip_in_nested_blocks(doc, msp):
+    # Two sectors meeting at their tips; two such pairs a quarter turn apart
+    # make a circle divided by its radii, each radius drawn twice.
+    sector_block(doc)
+    bowtie = doc.blocks.new(name="BOWTIE", base_point=(0, 0))
+    bowtie.add_blockref("SECTOR", (0, 0))
+    bowtie.add_blockref("SECTOR", (0, 0), dxfattribs={"rotation": 180})
+    pie = doc.blocks.new(name="PIE", base_point=(0, 0))
+    pie.add_blockref("BOWTIE", (0, 0))
+    pie.add_blockref("BOWTIE", (0, 0), dxfattribs={"rotation": 90})
+    # An open partial ellipse beside them: annotation, set aside.
+    swirl = doc.blocks.new(name="SWIRL", base_point=(0, 0))
+    swirl.add_ellipse((0, 0), major_axis=(12, 5), ratio=0.4, start_param=1.3, end_param=4.5)
+    sheet = doc.blocks.new(name="SHEET", base_point=(0, 0))
+    sheet.add_blockref("BOWTIE", (0, 0), dxfattribs={"rotation": 30, "xscale": 1.5, "yscale": 1.5})
+    sheet.add_blockref("SWIRL", (0, 60), dxfattribs={"rotation": 60, "xscale": 2, "yscale": 2})
+    insert(msp, "BOWTIE", (30, 0), rotation=30, xscale=1.5, yscale=1.5)
+    insert(msp, "PIE", (80, 0), rotation=15, xscale=-1)
+    insert(msp, "SWIRL", (30, 60), rotation=60, xscale=2, yscale=2)
+    insert(msp, "SHEET", (150, 0), rotation=120, xscale=-0.5, yscale=0.5)
+    rect(msp, 0, -60, 20, 10)
+
+
+def faces_of(pieces):
+    """The regions that the pieces bound (shapely's polygonize): their number
+    and total area."""
+    from shapely.geometry import LineString
+    from shapely.ops import polygonize, unary_union
+    # Ends snapped to 1e-6, so that pieces meet exactly where they meet.
+    snapped = [[(round(x, 6), round(y, 6)) for x, y in p] for p in pieces]
+    regions = list(polygonize(unary_union([LineString(p) for p in snapped])))
+    return len(regions), sum(r.area for r in regions)
+
+
 def write_drawings(folder):
     os.makedirs(folder, exist_ok=True)
     lines = ["# file parts area skip_layers join_gap insunits  (scripts/dxf_figures.py on the parts' layers; "
              "written by scripts/make_dxf_fixtures.py)"]
-    for function, part_layers, skip, join_gap, units, tol in DRAWINGS:
+    for function, part_layers, skip, join_gap, units, tol, faces in DRAWINGS:
         doc, msp = new()
         function(doc, msp)
         name = function.__name__ + ".dxf"
         path = os.path.join(folder, name)
         doc.saveas(path)
         reread = ezdxf.readfile(path)
-        count, area, _ = dxf_figures.parts(dxf_figures.layer_pieces(reread, part_layers), tol)
+        pieces = dxf_figures.layer_pieces(reread, part_layers)
+        # Loops that meet at their ends are counted as the regions they bound.
+        count, area = faces_of(pieces) if faces else dxf_figures.parts(pieces, tol)[:2]
         lines.append(f"{name} {count} {area:.6f} {skip} {join_gap} {units if units is not None else -1}")
     with open(os.path.join(folder, "expected.txt"), "w") as out:
         out.write("\n".join(lines) + "\n")

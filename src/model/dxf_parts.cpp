@@ -7,7 +7,9 @@
 // one is annotation (set aside) unless it touches a closed one or surrounds
 // one, which is an outline with a gap. Closed groups nest by containment: a
 // group within an even number of others is a part's outline, one within an
-// odd number a hole of the group just around it.
+// odd number a hole of the group just around it. A part whose loops meet at
+// their ends (sectors tip to tip, a circle divided by its radii) is one part
+// per loop when the loops bound regions side by side.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -246,6 +248,134 @@ std::string OpenEndsText(const std::vector<TH_XPOINT>& odd, double join_gap, dou
   return text;
 }
 
+
+// The faces of a closed group of elements that meet only at their ends:
+// the loops that bound the regions between the elements, each walked with
+// the region on its left (the turn at each end point is the next element
+// clockwise). Two sectors that meet at their tips, or four that share their
+// radial lines, give one loop per sector. Returns the loops as lists of
+// elements, or nothing when the group is no such set of loops: an element
+// that bounds two regions, a loop within another, a full circle.
+std::vector<std::vector<size_t>> SeparateLoops(const std::vector<TH_ATOM>& atoms, const Ends& ends,
+                                               const std::vector<size_t>& elements, double tol) {
+  struct HalfEdge {
+    size_t element;
+    bool forward;  // from the first point of its pieces to the last
+  };
+  std::vector<std::vector<TH_XPOINT>> points(elements.size());
+  std::vector<int> from(elements.size()), to(elements.size());
+  // Per node: the half-edges that leave it by angle. An element drawn twice
+  // leaves both its nodes at the same angle as its copy; the copies are
+  // taken in one order at the lower node and in the other at the higher, so
+  // that each region keeps to the same copy along its whole length.
+  struct Leaving {
+    double angle;
+    long long tie;
+    size_t half;
+    bool operator<(const Leaving& o) const { return angle != o.angle ? angle < o.angle : tie < o.tie; }
+  };
+  std::map<int, std::vector<Leaving>> leaving;
+  std::vector<HalfEdge> half;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const size_t e = elements[i];
+    Pieces(atoms[e], points[i]);
+    const bool reversed = atoms[e].line_type == SHAPE_ARC && atoms[e].clockwise;
+    from[i] = reversed ? ends.node2[e] : ends.node1[e];
+    to[i] = reversed ? ends.node1[e] : ends.node2[e];
+    if (from[i] == to[i] || points[i].size() < 2) return {};
+    points[i].front() = ends.at[static_cast<size_t>(from[i])];
+    points[i].back() = ends.at[static_cast<size_t>(to[i])];
+    const std::vector<TH_XPOINT>& q = points[i];
+    const size_t last = q.size() - 1;
+    const long long low = static_cast<long long>(i), high = -low;
+    leaving[from[i]].push_back({std::atan2(q[1].Y - q[0].Y, q[1].X - q[0].X), from[i] < to[i] ? low : high, half.size()});
+    half.push_back({i, true});
+    leaving[to[i]].push_back({std::atan2(q[last - 1].Y - q[last].Y, q[last - 1].X - q[last].X), to[i] < from[i] ? low : high, half.size()});
+    half.push_back({i, false});
+  }
+  for (auto& [node, list] : leaving) std::sort(list.begin(), list.end());
+  auto start_of = [&](size_t h) { return half[h].forward ? from[half[h].element] : to[half[h].element]; };
+  auto end_of = [&](size_t h) { return half[h].forward ? to[half[h].element] : from[half[h].element]; };
+  std::vector<char> walked(half.size(), 0);
+  std::vector<int> region_of(elements.size(), -1);
+  std::vector<std::vector<size_t>> loops;
+  std::vector<std::vector<TH_XPOINT>> rings;
+  for (size_t h0 = 0; h0 < half.size(); ++h0) {
+    if (walked[h0] != 0) continue;
+    std::vector<size_t> face;
+    std::vector<TH_XPOINT> ring;
+    size_t h = h0;
+    while (walked[h] == 0) {
+      walked[h] = 1;
+      face.push_back(h);
+      const std::vector<TH_XPOINT>& q = points[half[h].element];
+      if (half[h].forward) ring.insert(ring.end(), q.begin(), q.end() - 1);
+      else ring.insert(ring.end(), q.rbegin(), q.rend() - 1);
+      // Arrived at the end node: the twin leaves it; the next is the one
+      // before the twin in counter-clockwise order.
+      const std::vector<Leaving>& out = leaving[end_of(h)];
+      const size_t twin = h ^ 1u;
+      size_t k = 0;
+      while (out[k].half != twin) ++k;
+      h = out[(k + out.size() - 1) % out.size()].half;
+    }
+    if (h != h0 || start_of(h0) != end_of(face.back())) return {};
+    double area = 0, length = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const TH_XPOINT& u = ring[i];
+      const TH_XPOINT& w = ring[(i + 1) % ring.size()];
+      area += u.X * w.Y - w.X * u.Y;
+      length += GetDistance(u, w);
+    }
+    area /= 2;
+    // The region around the group, and the slivers between elements drawn
+    // twice, bound no material.
+    if (area <= tol * length) continue;
+    std::vector<size_t> list;
+    for (size_t f : face) {
+      const size_t i = half[f].element;
+      if (region_of[i] >= 0) return {};
+      region_of[i] = static_cast<int>(loops.size());
+      list.push_back(elements[i]);
+    }
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    loops.push_back(std::move(list));
+    rings.push_back(std::move(ring));
+  }
+  if (loops.size() < 2) return {};
+  // Every element bounds a region; an element drawn twice bounds the two
+  // regions it lies between, once in each copy.
+  for (int r : region_of)
+    if (r < 0) return {};
+  // Loops that cross each other are no separate parts (elements that cross
+  // away from their ends do not bound regions as walked above).
+  size_t total = 0;
+  std::vector<Box> boxes(rings.size());
+  for (size_t r = 0; r < rings.size(); ++r) {
+    total += rings[r].size();
+    for (const TH_XPOINT& p : rings[r]) boxes[r].Add(p);
+  }
+  // (Pairs of pieces are compared: a large group is kept as read.)
+  if (total > 4000) return {};
+  auto crosses = [tol](const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c, const TH_XPOINT& d) {
+    const double ab = std::max(GetDistance(a, b), tol), cd = std::max(GetDistance(c, d), tol);
+    const double d1 = Cross(a, b, c) / ab, d2 = Cross(a, b, d) / ab;
+    const double d3 = Cross(c, d, a) / cd, d4 = Cross(c, d, b) / cd;
+    return ((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) && ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol));
+  };
+  for (size_t r = 0; r < rings.size(); ++r) {
+    for (size_t o = r + 1; o < rings.size(); ++o) {
+      if (boxes[r].r < boxes[o].l || boxes[o].r < boxes[r].l || boxes[r].t < boxes[o].b || boxes[o].t < boxes[r].b) continue;
+      const std::vector<TH_XPOINT>& x = rings[r];
+      const std::vector<TH_XPOINT>& y = rings[o];
+      for (size_t i = 0; i < x.size(); ++i)
+        for (size_t k = 0; k < y.size(); ++k)
+          if (crosses(x[i], x[(i + 1) % x.size()], y[k], y[(k + 1) % y.size()])) return {};
+    }
+  }
+  return loops;
+}
 }  // namespace
 
 TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std::uint32_t>& block_of_input,
@@ -470,7 +600,34 @@ TDrawingParts SplitDrawingIntoParts(const TH_1Poly& input, const std::vector<std
     TH_1Polys part;
     part.polys.emplace_back();
     for (size_t e : list) part.polys[0].atoms.push_back(atoms[e]);
-    const std::string problem = DescribeShapeProblem(part);
+    std::string problem = DescribeShapeProblem(part);
+    // Closed loops that meet at their ends (sectors tip to tip, a circle
+    // divided by its radii): each loop is a part of its own. A chaining run
+    // through such a meeting point gives a figure of eight, or one outline
+    // with the dividing lines cut through it.
+    bool one_component = true, branches = false;
+    for (size_t e : list) {
+      if (comp_of[e] != comp_of[list.front()]) one_component = false;
+      if (ends.degree[static_cast<size_t>(ends.node1[e])] > 2 || ends.degree[static_cast<size_t>(ends.node2[e])] > 2) branches = true;
+    }
+    if (one_component && branches) {
+      const std::vector<std::vector<size_t>> loops = SeparateLoops(atoms, ends, list, tol);
+      std::vector<TH_1Polys> split;
+      for (const std::vector<size_t>& loop : loops) {
+        TH_1Polys one;
+        one.polys.emplace_back();
+        for (size_t e : loop) one.polys[0].atoms.push_back(atoms[e]);
+        if (!DescribeShapeProblem(one).empty()) {
+          split.clear();
+          break;
+        }
+        split.push_back(std::move(one));
+      }
+      if (!split.empty()) {
+        for (TH_1Polys& one : split) result.parts.push_back(std::move(one));
+        continue;
+      }
+    }
     if (!problem.empty()) {
       // Contours that cross each other and the outline chain as a run
       // chains them only in the drawing's own order: a drawing that reads

@@ -82,7 +82,8 @@ const std::vector<FileCase> kFiles = {
     // ellipses, which stay open. INDEX's "15 loops, 41906.1777" leaves out the
     // entities that its library cannot copy out of their blocks (they carry
     // a writer's extension data); scripts/dxf_figures.py, which keeps them,
-    // finds 30 open ends, as DescribeOutlineProblem does (below).
+    // finds 30 open ends, as DescribeOutlineProblem does (below). Read as
+    // its parts, it is 60 parts with the ellipses set aside (dxf_parts_test).
     {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 990, 990, false, 44, 0, 0},
     // Lettering strokes on the part's layer.
     {"d2g__Frontplatte_Netzgeraet.DXF", 104, 104, false, 8, 0, 0},

@@ -75,6 +75,14 @@ const std::vector<CorpusCase> kReadable = {
     {"oscad__far-out-shape.dxf", 1, 31.3734, ""},
     {"d2gp__Spanten_sp2_01_2004.dxf", 9, 7212.5479, ""},
     {"bdlc__bottom_panel_1.dxf", 27, 383557.7148, ""},
+    // All in nested, rotated blocks: 15 polyline outlines, 45 sectors (arc and
+    // two radii), some tip to tip, some four around a centre sharing their
+    // radii, and 15 open partial ellipses touching nothing (795 pieces).
+    // INDEX's "15 loops, 41906.1777" is the polylines alone: its library
+    // leaves the blocks' arcs, lines and ellipses out of the expansion (they
+    // carry extension dictionaries). shapely's polygonize of the expansion
+    // of scripts/dxf_figures.py: 60 regions, 63995.4842.
+    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", 60, 63995.4842, "left out 795 open elements that touch no closed outline"},
 };
 
 // Drawings that are no clean part: refused, with where they stay open.
@@ -86,8 +94,6 @@ const std::vector<std::pair<const char*, const char*>> kRefused = {
     {"dxfplot__openpath.dxf", "does not close: 2 open ends"},
     // Construction lines on frozen layers cross the plate (read without them above).
     {"nema34__plate.dxf", "does not close"},
-    // Partial ellipses in nested blocks touch the outlines.
-    {"d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ""},
 };
 
 TEST(DrawingParts, CorpusDrawingsReadAsTheirParts) {
@@ -165,7 +171,7 @@ TDxfImport Import(const std::string& file, const TDxfReadSettings& settings, con
 
 TEST(DrawingParts, FixturesReadAsTheirParts) {
   const std::vector<DrawingCase> cases = DrawingCases();
-  ASSERT_EQ(cases.size(), 8u);
+  ASSERT_EQ(cases.size(), 9u);
   for (const DrawingCase& c : cases) {
     SCOPED_TRACE(c.file);
     TDxfReadSettings settings;
@@ -299,6 +305,41 @@ TEST(DrawingParts, OpenGeometryTouchingAnOutlineRefuses) {
   EXPECT_EQ(two.parts[0][0].length(), 8);
   EXPECT_EQ(two.parts[1][0].length(), 8);
   EXPECT_EQ(two.parts[1][0].atoms[0].pt1.X, 40);
+}
+
+// Closed loops that meet at their ends: each is a part of its own when they
+// bound regions side by side, and the group stays as it was read otherwise.
+TEST(DrawingParts, LoopsMeetingAtTheirEnds) {
+  auto polygon = [](TH_1Poly& p, std::vector<std::pair<double, double>> at) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      const auto& [x1, y1] = at[i];
+      const auto& [x2, y2] = at[(i + 1) % at.size()];
+      p.AddDirectLine("0", x1, y1, x2, y2);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::pair<double, double>>> loops;
+    size_t parts;
+    double area;  // -1: not judged here
+  };
+  const std::vector<Case> cases = {
+      {"squares corner to corner", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, 2, 200},
+      {"three triangles around a point, one side drawn twice",
+       {{{0, 0}, {10, 0}, {0, 10}}, {{0, 0}, {0, 10}, {-10, 0}}, {{0, 0}, {0, -10}, {10, -10}}}, 3, 150},
+      {"triangles over each other from one tip", {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 5}, {0, 10}}}, 1, -1},
+      {"a hole touching the outline at a corner", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {5, 2}, {2, 5}}}, 1, 100 - 10.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TH_1Poly drawing;
+    for (const auto& loop : c.loops) polygon(drawing, loop);
+    const TDrawingParts parts = SplitDrawingIntoParts(drawing, {}, {}, 0.001);
+    EXPECT_EQ(parts.parts.size(), c.parts) << parts.problem;
+    double area = 0;
+    for (const TH_1Polys& part : parts.parts) area += PartArea(part);
+    if (c.area >= 0) EXPECT_NEAR(area, c.area, 1e-6);
+  }
 }
 
 }  // namespace
