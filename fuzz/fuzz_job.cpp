@@ -54,76 +54,132 @@ bool Closes(const TH_Profile& p, bool b_sheet) {
   return closes;
 }
 
-// One straight piece of a drawn contour: a line, or a chord of an arc with
-// how far the arc runs from it.
-struct TPiece {
-  TH_XPOINT a, b;
-  double sag = 0;
+// Where a drawn element (a line, or an arc as drawn) runs.
+struct TElement {
+  bool arc = false;
+  TH_XPOINT a, b;         // ends
+  TH_XPOINT c;            // an arc's centre
+  double r = 0, from = 0, sweep = 0;  // radius, start angle, signed sweep
 };
 
-double PointToPiece(const TH_XPOINT& p, const TPiece& s) {
-  const double dx = s.b.X - s.a.X, dy = s.b.Y - s.a.Y;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((p.X - s.a.X) * dx + (p.Y - s.a.Y) * dy) / len2 : 0;
-  t = std::fmax(0.0, std::fmin(1.0, t));
-  return std::hypot(p.X - (s.a.X + t * dx), p.Y - (s.a.Y + t * dy));
+TElement Element(const TH_ATOM& e) {
+  TElement t;
+  t.a = e.pt1;
+  t.b = e.pt2;
+  if (e.line_type != SHAPE_ARC) return t;
+  t.arc = true;
+  t.c = e.pt_ori1;
+  t.r = GetDistance(e.pt1, e.pt_ori1);
+  t.from = std::atan2(e.pt1.Y - e.pt_ori1.Y, e.pt1.X - e.pt_ori1.X);
+  t.sweep = e.clockwise ? -ArcSweep(e) : ArcSweep(e);
+  return t;
 }
 
-double Side(const TH_XPOINT& o, const TH_XPOINT& a, const TH_XPOINT& b) {
-  return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+TH_XPOINT Middle(const TElement& t) {
+  if (!t.arc) return TH_XPOINT{(t.a.X + t.b.X) / 2, (t.a.Y + t.b.Y) / 2};
+  const double at = t.from + t.sweep / 2;
+  return TH_XPOINT{t.c.X + t.r * std::cos(at), t.c.Y + t.r * std::sin(at)};
 }
 
-double PieceDistance(const TPiece& s, const TPiece& t) {
-  const double d1 = Side(s.a, s.b, t.a), d2 = Side(s.a, s.b, t.b);
-  const double d3 = Side(t.a, t.b, s.a), d4 = Side(t.a, t.b, s.b);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
-  return std::fmin(std::fmin(PointToPiece(s.a, t), PointToPiece(s.b, t)),
-                   std::fmin(PointToPiece(t.a, s), PointToPiece(t.b, s)));
+// Whether q (on the element's line or circle) lies on the element, within tol.
+bool OnElement(const TElement& t, const TH_XPOINT& q, double tol) {
+  if (GetDistance(q, t.a) <= tol || GetDistance(q, t.b) <= tol) return true;
+  if (!t.arc) {
+    const double dx = t.b.X - t.a.X, dy = t.b.Y - t.a.Y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    const double along = ((q.X - t.a.X) * dx + (q.Y - t.a.Y) * dy) / len;
+    return along >= -tol && along <= len + tol;
+  }
+  double at = std::atan2(q.Y - t.c.Y, q.X - t.c.X) - t.from;
+  if (t.sweep < 0) at = -at;
+  at = std::fmod(at + 4 * PI, 2 * PI);
+  return at <= std::fabs(t.sweep) + tol / t.r;
+}
+
+// The points where the lines or circles of two elements meet (where they
+// touch within tol, the point of touching); false when they run along one
+// line or circle.
+bool Meetings(const TElement& s, const TElement& t, double tol, std::vector<TH_XPOINT>& at) {
+  at.clear();
+  if (!s.arc && !t.arc) {
+    const double ux = s.b.X - s.a.X, uy = s.b.Y - s.a.Y, vx = t.b.X - t.a.X, vy = t.b.Y - t.a.Y;
+    const double den = ux * vy - uy * vx;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (std::fabs(den) <= 1e-12 * lu * lv) {
+      // Parallel: along each other when t's line lies within tol of s's.
+      const double off = lu > 0 ? std::fabs((t.a.X - s.a.X) * uy - (t.a.Y - s.a.Y) * ux) / lu : 0;
+      return off > tol;
+    }
+    const double k = ((t.a.X - s.a.X) * vy - (t.a.Y - s.a.Y) * vx) / den;
+    at.push_back(TH_XPOINT{s.a.X + k * ux, s.a.Y + k * uy});
+    return true;
+  }
+  if (s.arc != t.arc) {
+    const TElement& line = s.arc ? t : s;
+    const TElement& arc = s.arc ? s : t;
+    const double dx = line.b.X - line.a.X, dy = line.b.Y - line.a.Y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return true;
+    const double ux = dx / len, uy = dy / len;
+    const double along = (arc.c.X - line.a.X) * ux + (arc.c.Y - line.a.Y) * uy;
+    const TH_XPOINT foot{line.a.X + along * ux, line.a.Y + along * uy};
+    const double d = GetDistance(foot, arc.c);
+    if (d > arc.r + tol) return true;
+    const double h = d >= arc.r ? 0 : std::sqrt(arc.r * arc.r - d * d);
+    at.push_back(TH_XPOINT{foot.X - h * ux, foot.Y - h * uy});
+    at.push_back(TH_XPOINT{foot.X + h * ux, foot.Y + h * uy});
+    return true;
+  }
+  const double d = GetDistance(s.c, t.c);
+  if (d <= tol) return std::fabs(s.r - t.r) > tol;  // one circle: along each other
+  if (d > s.r + t.r + tol || d < std::fabs(s.r - t.r) - tol) return true;
+  const double x = (d * d + s.r * s.r - t.r * t.r) / (2 * d);
+  const double h = std::sqrt(std::fmax(0.0, s.r * s.r - x * x));
+  const double ux = (t.c.X - s.c.X) / d, uy = (t.c.Y - s.c.Y) / d;
+  at.push_back(TH_XPOINT{s.c.X + x * ux - h * uy, s.c.Y + x * uy + h * ux});
+  at.push_back(TH_XPOINT{s.c.X + x * ux + h * uy, s.c.Y + x * uy - h * ux});
+  return true;
 }
 
 // Whether the drawing's contours, as drawn (arcs as arcs), cross or touch
 // themselves or each other anywhere but where one element runs into the
-// next: a figure of eight, an arc bulging across an edge, a hole meeting the
-// outline. Such an outline bounds no material the engine could know (the
-// prepared contour turns part of it inside out), so its results are not
-// judged. Arcs are followed as chords, within their distance from the chord;
-// near misses count as touching.
+// next: a figure of eight, an arc bulging across an edge of its own
+// outline, a hole meeting the outline. Such an outline bounds no material
+// the engine could know (the prepared contour turns part of it inside out),
+// so its results are not judged.
 bool CrossesItself(const TH_Profile& p) {
+  const double tol = CHAIN_TOLERANCE;
   TH_1Poly pool(p.lines_set.polys.empty() ? TH_1Poly() : p.lines_set.polys[0]);
-  TH_ChainPool chains(pool, CHAIN_TOLERANCE, nullptr);
-  std::vector<std::vector<TPiece>> contours;
+  TH_ChainPool chains(pool, tol, nullptr);
+  std::vector<std::vector<TElement>> contours;
   TH_1Poly contour;
   while (chains.Remaining() > 0 && chains.FindOneClosed(contour, true)) {
-    std::vector<TPiece> pieces;
-    for (const TH_ATOM& e : contour.atoms) {
-      if (e.line_type != SHAPE_ARC) {
-        if (GetDistance(e.pt1, e.pt2) > 0) pieces.push_back(TPiece{e.pt1, e.pt2, 0});
-        continue;
-      }
-      const double sweep = ArcSweep(e);
-      const int steps = std::max(2, static_cast<int>(std::ceil(sweep / (2 * PI) * 32)));
-      const double a1 = std::atan2(e.pt1.Y - e.pt_ori1.Y, e.pt1.X - e.pt_ori1.X);
-      const double r = GetDistance(e.pt1, e.pt_ori1);
-      const double sag = r * (1 - std::cos(sweep / steps / 2));
-      TH_XPOINT from = e.pt1;
-      for (int k = 1; k <= steps; ++k) {
-        const double at = e.clockwise ? a1 - sweep * k / steps : a1 + sweep * k / steps;
-        const TH_XPOINT to = k == steps ? e.pt2 : TH_XPOINT{e.pt_ori1.X + r * std::cos(at), e.pt_ori1.Y + r * std::sin(at)};
-        pieces.push_back(TPiece{from, to, sag});
-        from = to;
-      }
-    }
-    contours.push_back(std::move(pieces));
+    std::vector<TElement> elements;
+    for (const TH_ATOM& e : contour.atoms)
+      if (GetDistance(e.pt1, e.pt2) > 0 || e.line_type == SHAPE_ARC) elements.push_back(Element(e));
+    contours.push_back(std::move(elements));
   }
+  std::vector<TH_XPOINT> at;
   for (size_t ci = 0; ci < contours.size(); ++ci)
     for (size_t cj = ci; cj < contours.size(); ++cj) {
-      const std::vector<TPiece>& u = contours[ci];
-      const std::vector<TPiece>& w = contours[cj];
+      const std::vector<TElement>& u = contours[ci];
+      const std::vector<TElement>& w = contours[cj];
       for (size_t i = 0; i < u.size(); ++i)
         for (size_t j = ci == cj ? i + 1 : 0; j < w.size(); ++j) {
-          // Pieces that follow each other along one contour meet by design.
-          if (ci == cj && (j == i + 1 || (i == 0 && j + 1 == u.size()))) continue;
-          if (PieceDistance(u[i], w[j]) <= CHAIN_TOLERANCE + u[i].sag + w[j].sag) return true;
+          // Elements that follow each other along one contour meet at their
+          // shared end by design; anywhere else is a crossing.
+          const bool next = ci == cj && j == i + 1;
+          const bool wraps = ci == cj && i == 0 && j + 1 == u.size();
+          if (!Meetings(u[i], w[j], tol, at)) {
+            // Along one line or circle: they meet where an end or the middle
+            // of one lies on the other.
+            at = {u[i].a, u[i].b, Middle(u[i]), w[j].a, w[j].b, Middle(w[j])};
+          }
+          for (const TH_XPOINT& q : at) {
+            if ((next && GetDistance(q, u[i].b) <= 10 * tol) || (wraps && GetDistance(q, u[i].a) <= 10 * tol)) continue;
+            if (OnElement(u[i], q, tol) && OnElement(w[j], q, tol)) return true;
+          }
         }
     }
   return false;
