@@ -1,5 +1,6 @@
 #include "base/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -216,6 +217,9 @@ bool ParseReal(std::string_view t, char point, double& value) {
       if (!et.empty() && et[0] == '+') et.remove_prefix(1);
       auto er = std::from_chars(et.data(), et.data() + et.size(), exp10);
       if (er.ec == std::errc::result_out_of_range) exp10 = (et[0] == '-') ? LLONG_MIN / 2 : LLONG_MAX / 2;
+      // Far beyond any double either way; kept clear of the type's ends, so
+      // that adding the digits' position cannot overflow.
+      exp10 = std::clamp(exp10, LLONG_MIN / 2, LLONG_MAX / 2);
     }
     // Position of the first non-zero digit relative to the point.
     std::size_t dot = mant.find('.');

@@ -85,8 +85,26 @@ static double MeasureElements(std::vector<TH_ATOM>& atoms, double tol) {
   return shortest / 10000 < tol ? shortest / 10000 : tol;
 }
 
+namespace {
+
+// Takes out the elements of a closed contour shorter than tol, unless fewer
+// than three would be left. Such an element has no direction the offset can
+// rely on (the crossing of offset lines reads directions at tol): offset as
+// it stands, a point element stays where it is, so that the offset contour
+// runs through the true corner instead of round it. Its neighbours then meet
+// where their own offset lines cross, which holds the corner.
+void DropElementsWithoutDirection(std::vector<TH_ATOM>& atoms, double tol) {
+  size_t kept = 0;
+  for (const TH_ATOM& a : atoms) kept += GetDistance(a.pt1, a.pt2) >= tol ? 1 : 0;
+  if (kept == atoms.size() || kept < 3) return;
+  std::erase_if(atoms, [tol](const TH_ATOM& a) { return !(GetDistance(a.pt1, a.pt2) >= tol); });
+}
+
+}  // namespace
+
 double TH_1Poly::EdgedPoly(bool bLeft, double blade_width, double tol) {
   if (atoms.empty()) return tol;
+  if (blade_width > tol) DropElementsWithoutDirection(atoms, tol);
   const size_t n = atoms.size();
   if (blade_width > tol) {
     // Every element's offset line, computed once.
@@ -148,6 +166,7 @@ void TH_1Poly::InscribeArcsOnFreeSide() {
 
 double TH_1Poly::EdgedPolyBevelled(bool bLeft, double blade_width, double tol) {
   if (!bLeft || blade_width <= tol || atoms.size() < 3) return EdgedPoly(bLeft, blade_width, tol);
+  DropElementsWithoutDirection(atoms, tol);  // before the copy, so that its elements match the offset ones
   const TH_1Poly before(*this);
   tol = EdgedPoly(bLeft, blade_width, tol);
   const size_t n = atoms.size();

@@ -6,6 +6,7 @@
 #include "base/captions.h"
 #include "base/errors.h"
 #include "geometry/chainpool.h"
+#include "geometry/true_area.h"
 
 void TH_1Poly::RemoveAll() {
   atoms.clear();
@@ -118,6 +119,14 @@ bool TH_1Poly::IsClosewise(double tol) const {
   if (!IsClosed(tol)) {
     throw ERangeError(ModelCaptions().MSG_DXF_ERROR_NO_CLOSED);
   }
+  // The sign of the enclosed area decides wherever it is clear. The turn at
+  // the leftmost end point decides otherwise; alone, it is misled where the
+  // contour runs back along itself there (an arc leaving a line tangentially
+  // back the way the line came, whose tangent pieces lie on that line).
+  double length = 0;
+  for (const TH_ATOM& e : atoms) length += GetDistance(e.pt1, e.pt2);
+  const double area = SignedAreaWithArcs(*this);
+  if (std::fabs(area) > tol * length) return area > 0;  // closewise: counter-clockwise with Y up
   // The leftmost end point; the first point met wins ties.
   TH_XPOINT v = atoms[0].pt1;
   for (const TH_ATOM& a : atoms) {

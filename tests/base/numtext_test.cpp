@@ -113,6 +113,8 @@ TEST_P(NumTextTest, TextToReal) {
       {"1E+3", true, 1000},
       {"1e-400", true, 0},  // below the smallest double: zero
       {"1e400", false, 0},  // beyond the largest double
+      {"1e9223372036854775807", false, 0},  // an exponent at the end of its type
+      {"1e-9223372036854775808", true, 0},
       {"-1.79769313486232E308", true, -std::numeric_limits<double>::max()},  // its own text
       {"1.7976931348623E308", true, 1.7976931348623E308},
       {"1.7976931348624E308", false, 0},

@@ -151,4 +151,19 @@ TEST_F(CuttingGaps, ANestedPartKeepsTwiceTheBladeWidthFromItsHole) {
   }
 }
 
+TEST_F(CuttingGaps, ALineOfNoLengthAtACornerLeavesThePartOnItsSheet) {
+  // The triangle's outline closes with a line of no length, as a polyline
+  // whose last vertex repeats its first is read. Widened by the blade width
+  // with that line left in, the outline ran through the true corner, and a
+  // triangle laid against the sheet's edge reached half the blade width beyond it.
+  Add(sheets, "S", {Rect(0, 0, 120, 60)}, 1);
+  Add(parts, "T", {{Pt(0, 0), Pt(30, 0), Pt(30, 60), Pt(0, 0)}}, 5);
+  parts.profiles[0].bCanMirror = true;
+  options.blade_width = 0.25;
+  Run();
+  ASSERT_EQ(Cut(), 5);
+  const Gaps g = Measure();  // every part inside its panel
+  EXPECT_GE(g.between_parts, 2 * options.blade_width - 1e-6);
+}
+
 }  // namespace

@@ -202,9 +202,14 @@ TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
   }
   EXPECT_TRUE(p.IsClosed(ctx.tol));
   EXPECT_GT(ctx.tol, 0);
-  // The other corners are the plain mitre.
-  EXPECT_PT(p[2].pt1, 11, -1);
-  EXPECT_PT(p[3].pt1, 11, 11);
+  // The degenerate line is taken out: every corner is the plain mitre, the
+  // one it lay at included (left where it was, it would keep the offset
+  // contour running through the true corner).
+  ASSERT_EQ(p.length(), 4);
+  EXPECT_PT(p[0].pt1, -1, -1);
+  EXPECT_PT(p[1].pt1, 11, -1);
+  EXPECT_PT(p[2].pt1, 11, 11);
+  EXPECT_PT(p[3].pt1, -1, 11);
 }
 
 }  // namespace

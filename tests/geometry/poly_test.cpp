@@ -94,6 +94,11 @@ TEST_F(Poly, OrientationTable) {
       {"leftmost in the middle", PolygonOf({P(5, 0), P(5, 5), P(0, 3), P(1, 1)}), true},
       {"concave", PolygonOf({P(0, 0), P(4, 0), P(4, 4), P(2, 1), P(0, 4)}), true},
       {"concave reversed", PolygonOf({P(0, 4), P(2, 1), P(4, 4), P(4, 0), P(0, 0)}), false},
+      // The contour turns straight back at its leftmost point (as the tangent
+      // pieces of an arc that leaves a line back the way it came): the turn
+      // there says nothing, the enclosed area does.
+      {"turning back at the leftmost point", PolygonOf({P(0, 10), P(-5, 5), P(-2.5, 7.5), P(10, 0), P(20, 10)}), true},
+      {"turning back, reversed", PolygonOf({P(20, 10), P(10, 0), P(-2.5, 7.5), P(-5, 5), P(0, 10)}), false},
   };
   for (Case& c : cases) {
     ASSERT_TRUE(c.poly.IsClosed(ctx.tol)) << c.name;
