@@ -243,14 +243,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ReadRow(sheet_text, true, 1 + data[2] % 3, false, sheets)) return 0;
   if (!ReadRow(part_text, false, 1 + data[1] % 6, (data[1] & 0x80) != 0, parts)) return 0;
   const bool judged = WorkshopSized(sheets[0]) && WorkshopSized(parts[0]) && Closes(sheets[0], true) &&
-                              Closes(parts[0], false) && !CrossesItself(sheets[0]) && !CrossesItself(parts[0]);
+                      Closes(parts[0], false) && !CrossesItself(sheets[0]) && !CrossesItself(parts[0]);
 
   TRunJob job;
   job.raw_sheets = std::move(sheets);
   job.raw_parts = std::move(parts);
   job.options = options;
   const TRunResult result = Nest(job, TRunContext{});
-  const bool sound = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts).empty();
+  const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
+  const bool sound = fault.empty();
   static const bool strict = [] {
     const char* value = std::getenv("TESSOR_FUZZ_STRICT");
     return value != nullptr && std::string(value) == "1";
