@@ -119,8 +119,30 @@ double TH_1Poly::EdgedPoly(bool bLeft, double blade_width, double tol) {
       e.pt1 = q1[i];
       // Mitre: the crossing of the two offset lines; consecutive collinear
       // (or opposite) elements join at the next element's offset start.
-      if (!GetLinesCross(q1[i], q2[i], q1[j], q2[j], e.pt2, tol)) e.pt2 = q1[j];
+      if (GetLinesCross(q1[i], q2[i], q1[j], q2[j], e.pt2, tol)) {
+        edged.AddLine(e);
+        continue;
+      }
+      e.pt2 = q1[j];
+      const double li = GetDistance(atoms[i].pt1, atoms[i].pt2);
+      const double lj = GetDistance(atoms[j].pt1, atoms[j].pt2);
+      const TH_XPOINT di{(atoms[i].pt2.X - atoms[i].pt1.X) / li, (atoms[i].pt2.Y - atoms[i].pt1.Y) / li};
+      const TH_XPOINT dj{(atoms[j].pt2.X - atoms[j].pt1.X) / lj, (atoms[j].pt2.Y - atoms[j].pt1.Y) / lj};
+      if (bLeft || !(li > 0) || !(lj > 0) || di.X * dj.X + di.Y * dj.Y >= 0) {
+        edged.AddLine(e);
+        continue;
+      }
+      // The outline turns (almost) straight back: a tip sharper than the
+      // crossing can resolve, whose mitre lies too far out to be of use.
+      // Joined at the next offset start, the grown outline would run through
+      // the tip; a square end blade_width beyond it holds the tip instead.
+      e.pt2 = TH_XPOINT{q2[i].X + blade_width * di.X, q2[i].Y + blade_width * di.Y};
       edged.AddLine(e);
+      TH_ATOM end(e);
+      end.line_type = SHAPE_LINE;
+      end.pt1 = e.pt2;
+      end.pt2 = TH_XPOINT{q1[j].X + blade_width * di.X, q1[j].Y + blade_width * di.Y};
+      edged.AddLine(end);
     }
     Copy(edged);  // like any Copy, also takes the scratch contour's area and FillPoint
 

@@ -33,7 +33,9 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   bool IsClosed(double tol) const;
   // Orientation of a closed contour: true for counter-clockwise with Y up
   // (and for an empty contour or a single element closed on itself). On an
-  // open contour: throws ERangeError with MSG_DXF_ERROR_NO_CLOSED.
+  // open contour: throws ERangeError with MSG_DXF_ERROR_NO_CLOSED. Read from
+  // the sign of the area (arcs as arcs) where it exceeds tol times the
+  // contour's length, else from the turn at the leftmost end point.
   bool IsClosewise(double tol) const;
   void ConvertToClosewise(double tol);
   void ConvertToAntiClosewise(double tol);
@@ -54,6 +56,10 @@ class TH_1Poly : private TH_LiveCounter<LiveClass::Poly> {
   void ConvertArcToTangent(const TH_ATOM& p_atom, double max_angle, double tol);
   // Offsets this closed contour of straight elements by blade_width (nothing
   // moves when it is within tol of zero) and records every element's length.
+  // Elements shorter than tol are taken out first (unless fewer than three
+  // would be left); where a growing contour (bLeft false) turns straight
+  // back within tol, it ends blade_width beyond the tip with a square end of
+  // two elements.
   // Returns the tolerance the contour needs: tol, or a ten-thousandth of its
   // shortest (non-zero) element when that is smaller.
   double EdgedPoly(bool bLeft, double blade_width, double tol);

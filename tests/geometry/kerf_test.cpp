@@ -212,6 +212,22 @@ TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
   EXPECT_PT(p[3].pt1, -1, 11);
 }
 
+// A tip sharper than the tolerance as an angle: the offset lines at it
+// count as opposite and have no usable crossing. Grown, the outline still
+// holds the tip blade_width beyond it (a square end), not only up to it.
+TEST_F(Kerf, ATipSharperThanTheToleranceIsHeldWhenGrown) {
+  // 10000 long along the diagonal, 1 wide at its base: the tip is 0.1 mrad.
+  const double h = std::sqrt(0.5);
+  TH_1Poly p = Polygon({P(0, 0), P(10000 * h, 10000 * h), P(h, -h)});
+  ASSERT_FALSE(p.IsClosewise(Tol()));  // as a part's outline is chained
+  p.EdgedPoly(false, 1, Tol());
+  EXPECT_TRUE(p.IsClosed(Tol()));
+  double reach = -BIG_NUMBER;  // along the diagonal
+  for (const TH_ATOM& a : p.atoms) reach = std::fmax(reach, (a.pt1.X + a.pt1.Y) * h);
+  EXPECT_GE(reach, 10001 - 1e-6);
+  EXPECT_LE(reach, 10001 + 1e-3);
+}
+
 }  // namespace
 
 // A sweep smaller than the tolerance (as an angle) is still an arc when its
