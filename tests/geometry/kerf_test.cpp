@@ -218,10 +218,10 @@ TEST_F(Kerf, ZeroLengthElementNeitherBreaksTheOffsetNorZeroesTheTolerance) {
 TEST_F(Kerf, ATipSharperThanTheToleranceIsHeldWhenGrown) {
   // 10000 long along the diagonal, 1 wide at its base: the tip is 0.1 mrad.
   const double h = std::sqrt(0.5);
-  TH_1Poly p = Polygon({P(0, 0), P(10000 * h, 10000 * h), P(h, -h)});
-  ASSERT_FALSE(p.IsClosewise(Tol()));  // as a part's outline is chained
-  p.EdgedPoly(false, 1, Tol());
-  EXPECT_TRUE(p.IsClosed(Tol()));
+  TH_1Poly p = PolygonOf({P(0, 0), P(10000 * h, 10000 * h), P(h, -h)});
+  ASSERT_FALSE(p.IsClosewise(ctx.tol));  // as a part's outline is chained
+  p.EdgedPoly(false, 1, ctx.tol);
+  EXPECT_TRUE(p.IsClosed(ctx.tol));
   double reach = -BIG_NUMBER;  // along the diagonal
   for (const TH_ATOM& a : p.atoms) reach = std::fmax(reach, (a.pt1.X + a.pt1.Y) * h);
   EXPECT_GE(reach, 10001 - 1e-6);
