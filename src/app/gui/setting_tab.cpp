@@ -260,6 +260,14 @@ void TMainForm::DescribeSettingControls(QGridLayout* grid) {
        "blade width: the width the cut takes away, in drawing units (millimetres in most drawings). Every outline is widened by "
        "it, so parts keep two blade widths apart. 0: no kerf.",
        "drawing units"},
+      {EditEdgeMargin,
+       "Least distance from a part to the raw panel's edge, its holes and its defects, in drawing units, for clamps, "
+       "rough edges and the first cut. 0: the blade width alone.",
+       "drawing units"},
+      {EditDxfJoinGap,
+       "Gaps of a drawing's outlines up to this wide are closed when it is added, in drawing units of the drawing; a "
+       "wider gap is named with its place.",
+       "drawing units"},
       {ColorBoxEdgeProfile, "Colour of the parts' outlines in the previews and the layout view.", nullptr},
       {ColorBoxEdgeRawPanel, "Colour of the raw panels' outlines in the previews and the layout view.", nullptr},
       {LabeledEditDxfFontSize,
