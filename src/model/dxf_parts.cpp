@@ -25,15 +25,8 @@
 
 namespace {
 
-std::string Coordinate(double v) {
-  std::string s = FormatFixedPoint(v, 4);
-  if (s.find('.') == std::string::npos) return s;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s += '0';
-  return s;
-}
-
-std::string PointText(const TH_XPOINT& p) { return "(" + Coordinate(p.X) + ", " + Coordinate(p.Y) + ")"; }
+std::string Coordinate(double v) { return DrawingCoordinateText(v); }
+std::string PointText(const TH_XPOINT& p) { return DrawingPointText(p); }
 
 struct UnionFind {
   std::vector<int> parent;

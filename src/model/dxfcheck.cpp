@@ -98,6 +98,9 @@ const TH_ATOM* FirstOutside(const TH_1Poly& outline, const TH_1Poly& contour) {
 
 }  // namespace
 
+std::string DrawingCoordinateText(double v) { return Coordinate(v); }
+std::string DrawingPointText(const TH_XPOINT& p) { return PointText(p); }
+
 namespace {
 
 // What DescribeOutlineProblem and DescribeShapeProblem say; the second also

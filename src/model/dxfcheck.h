@@ -7,6 +7,11 @@
 
 #include "model/profile.h"
 
+// A coordinate or length for a message about a drawing, with up to four
+// decimals and at least one ("33.0"), and a point of two ("(120.5, 33.0)").
+std::string DrawingCoordinateText(double v);
+std::string DrawingPointText(const TH_XPOINT& p);
+
 // Why an outline as read from a drawing cannot be used: "" when all its
 // elements chain into closed contours (as a run prepares them), else
 // "no usable geometry" or "does not close: 3 open ends, the first at

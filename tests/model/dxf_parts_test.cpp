@@ -292,7 +292,9 @@ TEST(DrawingParts, OpenGeometryTouchingAnOutlineRefuses) {
     const TDrawingParts parts = SplitDrawingIntoParts(drawing, {}, {}, 0.001);
     EXPECT_EQ(parts.problem, c.problem);
     EXPECT_EQ(parts.parts.size(), *c.problem == 0 ? 1u : 0u);
-    if (*c.problem == 0) EXPECT_EQ(parts.left_out, "left out 1 open element that touches no closed outline (layer DIM)");
+    if (*c.problem == 0) {
+      EXPECT_EQ(parts.left_out, "left out 1 open element that touches no closed outline (layer DIM)");
+    }
   }
   // A flange with a washer in its hole: two parts, each with its hole.
   TH_1Poly flange;
@@ -338,7 +340,9 @@ TEST(DrawingParts, LoopsMeetingAtTheirEnds) {
     EXPECT_EQ(parts.parts.size(), c.parts) << parts.problem;
     double area = 0;
     for (const TH_1Polys& part : parts.parts) area += PartArea(part);
-    if (c.area >= 0) EXPECT_NEAR(area, c.area, 1e-6);
+    if (c.area >= 0) {
+      EXPECT_NEAR(area, c.area, 1e-6);
+    }
   }
 }
 

@@ -88,7 +88,7 @@ std::vector<TH_Profile> RowsOfDrawing(const TH_Profile& row, const TDxfImport& i
 
 // A line of a raw panel list (b_panels) or a profile list into profiles,
 // their outlines read from the named DXF file (one per part it holds).
-std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& captions,
+std::vector<TH_Profile> ParseListLine(const std::string& line, bool b_panels, const TH_Caption_List& /*captions*/,
                                       const std::filesystem::path& list_folder, const TDxfReadSettings& dxf_read,
                                       TListDrawingUnits& drawing_units, std::string& note) {
   TH_Profile entry;
