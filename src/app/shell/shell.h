@@ -413,6 +413,10 @@ class TShellState {
     int units = -1;
   };
   std::map<std::string, TImportedUnits> imported_units_;
+
+ public:
+  // The units a drawing declares: the import's reading while the file is
+  // unchanged since, else its header read again.
   int DeclaredUnitsOf(const std::string& file) const;
 };
 

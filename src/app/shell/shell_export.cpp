@@ -25,7 +25,8 @@ int DrawingUnits(const TShellState& shell) {
       if (!Trim(row.SourceFile).empty()) files.insert(Trim(row.SourceFile));
   int found = -1;
   for (const std::string& file : files) {
-    const int units = DxfDeclaredUnits(file);
+    // What the import found, while the drawing is unchanged since.
+    const int units = shell.DeclaredUnitsOf(file);
     if (units <= 0) continue;
     if (found > 0 && units != found) return -1;
     found = units;
