@@ -61,10 +61,13 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   }
 
   // Each part's label (its number when it has none) at the middle of its
-  // box, on a layer of its own, when the text height is above 0.
+  // box, when the text height is above 0: on the part's own layer where
+  // every part has one (the drawing stays the sheet's layer and one layer a
+  // part), else on a layer of the labels.
   struct Label {
     TH_XRect box;
     std::string text;
+    int part = 0;
   };
   std::vector<Label> labels;
   for (int i = 0; i < p_layout.profiles.length(); ++i) {
@@ -74,7 +77,7 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
       part.ConvMatrix(M);
       WriteProfileDXF(dxf, part, PartLayerName(i));
       const std::string name = Trim(part.Name);
-      labels.push_back({part.GetBlock(), name.empty() ? IntToStr(i + 1) : name});
+      labels.push_back({part.GetBlock(), name.empty() ? IntToStr(i + 1) : name, i});
     } else {
       WriteProfileDXF(dxf, placed, PartLayerName(i));
     }
@@ -107,9 +110,10 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
   }
   if (writing.dxf.font_size > 0) {
     const double h = writing.dxf.font_size;
-    dxf.SetLayer(kLabelLayer);
+    if (writing.dxf.keep_dxf_layer) dxf.SetLayer(kLabelLayer);
     for (const Label& label : labels) {
       if (label.box.Left > label.box.Right) continue;
+      if (!writing.dxf.keep_dxf_layer) dxf.SetLayer(PartLayerName(label.part));
       // A text starts at its lower left corner; its width is taken as 0.6 of
       // its height a character.
       const double width = 0.6 * h * static_cast<double>(label.text.size());

@@ -151,9 +151,9 @@ TEST_F(OutputFiles, LayoutDrawingReadsBackMovedToTheOrigin) {
       "LINE Profiles_1_0 200.0000 100.0000 200.0000 0.0000",
       "LINE Profiles_2_1 1000.0000 600.0000 1000.0000 500.0000",
       "ARC Profiles_2_1 1000.0000 550.0000 50.0000 270.0000 90.0000",
-      // Each part's label on a layer of its own.
-      "TEXT Labels A 8.0000",
-      "TEXT Labels B 8.0000",
+      // Each part's label on the part's own layer.
+      "TEXT Profiles_1_0 A 8.0000",
+      "TEXT Profiles_2_1 B 8.0000",
   };
   EXPECT_EQ(ReadBack(dxf), expected);
   EXPECT_EQ(ctx.log.Text(), "");
