@@ -3,7 +3,6 @@
 // outline that encloses nothing is named.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "geometry/poly.h"
@@ -22,14 +21,6 @@ int RemoveZeroWidthSpurs(TH_1Polys& raw, double tol);
 // left, or the contours enclose nothing), "is smaller than the tolerance"
 // (its bounding box is narrower than tol in x or in y), or "".
 std::string DescribeNoArea(const TH_1Polys& raw, double tol);
-
-// The area the outline encloses as it is cut, arcs as arcs (not as the
-// tangent pieces of a prepared outline): its elements chained into closed
-// contours (at tol), each contour's area counted with the sign of its depth
-// (an outline, a hole in it, an island in the hole, ...). Nothing when the
-// elements do not all chain into closed contours of lines and arcs, or are
-// too many (above 20 000) for the simple chaining used here.
-std::optional<double> TrueOutlineArea(const TH_1Polys& raw, double tol);
 
 // Both for a drawing just read: the spurs removed, then what DescribeNoArea
 // says (empty when the outline can be used).
