@@ -13,7 +13,7 @@
 
 #include "base/errors.h"
 #include "base/globals.h"
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
 #include "model/profile.h"
 #include "support/test_context.h"
 

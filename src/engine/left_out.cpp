@@ -6,7 +6,7 @@
 
 #include "base/numtext.h"
 #include "engine/project.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/numtext.h"
 #include "base/safefile.h"
 #include "engine/rolls.h"
-#include "output/dxf_write.h"
+#include "dxf/dxf_write.h"
 
 namespace {
 

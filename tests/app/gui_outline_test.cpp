@@ -8,8 +8,8 @@
 
 #include "app/report/outline_shape.h"
 #include "base/user_numtext.h"
-#include "base/dxfout.h"
-#include "output/dxf_write.h"
+#include "dxf/dxfout.h"
+#include "dxf/dxf_write.h"
 #include "geometry/pubdata.h"
 #include "gui_support.h"
 

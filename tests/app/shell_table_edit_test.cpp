@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/shell.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 #include "shell_support.h"
 
 namespace {

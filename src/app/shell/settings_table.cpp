@@ -7,7 +7,7 @@
 
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "model/profile.h"
-#include "model_test_util.h"
+#include "model/model_test_util.h"
 
 namespace {
 

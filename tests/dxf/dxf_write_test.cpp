@@ -7,7 +7,7 @@
 
 #include "geometry/geo_test_util.h"
 #include "model/model_test_util.h"
-#include "output/dxf_write.h"
+#include "dxf/dxf_write.h"
 
 namespace {
 

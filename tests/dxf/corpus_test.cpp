@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 #include "model/profile.h"
-#include "model_test_util.h"
+#include "model/model_test_util.h"
 
 namespace {
 

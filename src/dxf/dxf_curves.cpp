@@ -5,7 +5,7 @@
 #include "base/captions.h"
 #include "base/numtext.h"
 #include "geometry/nurbs.h"
-#include "model/dxf_emit.h"
+#include "dxf/dxf_emit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "geometry/curvefit.h"
-#include "model/dxf_groups.h"
+#include "dxf/dxf_groups.h"
 
 
 // x' = a x + b y + c, y' = d x + e y + f.

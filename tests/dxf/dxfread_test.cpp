@@ -6,7 +6,7 @@
 
 #include "base/errors.h"
 #include "model/profile.h"
-#include "model_test_util.h"
+#include "model/model_test_util.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "base/readfile.h"
-#include "model/dxf_emit.h"
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_emit.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "model/profile.h"
 
 namespace {
