@@ -4,8 +4,8 @@
 
 #include "base/captions.h"
 #include "base/numtext.h"
-#include "geometry/nurbs.h"
 #include "dxf/dxf_emit.h"
+#include "geometry/nurbs.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/curvefit.h"
 #include "dxf/dxf_groups.h"
+#include "geometry/curvefit.h"
 
 
 // x' = a x + b y + c, y' = d x + e y + f.

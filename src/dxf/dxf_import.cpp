@@ -7,6 +7,7 @@
 
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "model/layer_list.h"
 #include "model/outline_clean.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "base/drawing_settings.h"
 #include "base/run_context.h"
 #include "geometry/poly.h"
-#include "model/layer_list.h"
 
 // One layer of a drawing and how many entities lie on it.
 struct TDxfLayer {

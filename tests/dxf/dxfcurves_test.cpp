@@ -13,8 +13,8 @@
 
 #include "dxf/dxfcheck.h"
 #include "dxf/dxfread.h"
-#include "model/profile.h"
 #include "model/model_test_util.h"
+#include "model/profile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/errors.h"
 #include "dxf/dxfread.h"
-#include "model/profile.h"
 #include "model/model_test_util.h"
+#include "model/profile.h"
 
 namespace {
 
