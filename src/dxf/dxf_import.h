@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/drawing_settings.h"
 #include "base/run_context.h"
+#include "dxf/dxf_settings.h"
 #include "geometry/poly.h"
 
 // One layer of a drawing and how many entities lie on it.

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "base/drawing_settings.h"
 #include "base/run_context.h"
+#include "dxf/dxf_settings.h"
 #include "model/profile.h"
 
 // Reads the drawing into profile.lines_set: every element on the layers the
