@@ -14,6 +14,7 @@
 
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "support/test_context.h"
 
@@ -58,7 +59,7 @@ void BM_ReadDxfLines(benchmark::State& state) {
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size(file));
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
+    benchmark::DoNotOptimize(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log));
     benchmark::DoNotOptimize(p.lines_set.length());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -127,7 +128,7 @@ void ReadSplines(benchmark::State& state, const std::string& file) {
   int elements = 0;
   for (auto _ : state) {
     TH_Profile p;
-    benchmark::DoNotOptimize(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
+    benchmark::DoNotOptimize(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log));
     elements = p.lines_set.length() > 0 ? p.lines_set[0].length() : 0;
   }
   state.SetBytesProcessed(state.iterations() * bytes);

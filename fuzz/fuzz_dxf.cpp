@@ -13,7 +13,8 @@
 
 #include "base/errors.h"
 #include "base/globals.h"
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "support/test_context.h"
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool ok = false;
   try {
-    ok = p.ReadDXFFile(true, InputFile(), ctx.dxf_read, &ctx.log);
+    ok = ReadDXFFile(p, true, InputFile(), ctx.dxf_read, &ctx.log);
   } catch (const EConvertError&) {
     Check(unchanged());
     return 0;

@@ -22,6 +22,7 @@
 
 #include "base/captions.h"
 #include "base/user_numtext.h"
+#include "dxf/dxfread.h"
 #include "engine/run.h"
 #include "geometry/chainpool.h"
 #include "geometry/true_area.h"
@@ -205,7 +206,7 @@ bool ReadRow(std::string_view text, bool b_sheet, int num, bool mirror, TH_Profi
   fuzz::WriteText(file, text);
   TH_Profile row;
   try {
-    if (!row.ReadDXFFile(b_sheet, file.string(), ctx.dxf_read, &ctx.log)) return false;
+    if (!ReadDXFFile(row, b_sheet, file.string(), ctx.dxf_read, &ctx.log)) return false;
     // As an import does: spurs cleaned, outlines of no area refused.
     if (!CleanOutlineAfterReading(row.lines_set, DEFAULT_TOLERANCE).empty()) return false;
   } catch (const std::exception&) {

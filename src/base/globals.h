@@ -1,7 +1,7 @@
 // Constants shared by every layer. Nothing here changes while the program
 // runs: the values a run works with are in its context (base/run_context.h),
 // the display and DXF settings are passed to the code that uses them
-// (base/drawing_settings.h).
+// (base/drawing_settings.h, dxf/dxf_settings.h).
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "base/numtext.h"
+#include "dxf/dxfcheck.h"
 #include "engine/project.h"
-#include "model/dxfcheck.h"
 
 namespace {
 

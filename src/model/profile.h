@@ -1,11 +1,9 @@
 // A part to be cut or a raw panel to cut it from, and an owning list of them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/drawing_settings.h"
 #include "base/livecount.h"
 #include "geometry/piecescutter.h"
 #include "geometry/poly.h"
@@ -68,14 +66,6 @@ class TH_Profile : private TH_LiveCounter<LiveClass::Profile> {
   void Dump(int intend, std::vector<std::string>& lines) const;
   void GetProfilePiecesCutter(double min_x, double max_x, TH_PiecesCutter& p_pieces_cutter, bool bReset,
                               int index_get, double tol) const;
-
-  // DXF import. False on a format error, with the message in messages (when
-  // given); throws EInOutError (file cannot be read) or EConvertError (group
-  // 70 not an integer), the message naming the file (and line). On success
-  // *declared_units (when given) is what DxfDeclaredUnits would return for
-  // the same bytes, or nothing when the import cannot tell.
-  bool ReadDXFFile(bool b_sheet, const std::string& sfilename, const TDxfReadSettings& settings = {},
-                   TMessages* messages = nullptr, std::optional<int>* declared_units = nullptr);
 };
 
 class TH_Profiles : private TH_LiveCounter<LiveClass::Profiles> {

@@ -7,7 +7,7 @@
 #include "base/captions.h"
 #include "base/inifile.h"
 #include "base/numtext.h"
-#include "model/dxf_import.h"
+#include "model/layer_list.h"
 
 namespace {
 

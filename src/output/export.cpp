@@ -9,8 +9,8 @@
 #include "base/globals.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "dxf/dxf_write.h"
 #include "engine/rolls.h"
-#include "output/dxf_write.h"
 
 namespace {
 

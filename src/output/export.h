@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/drawing_settings.h"
 #include "base/run_context.h"
+#include "dxf/dxf_settings.h"
 #include "engine/layout.h"
 #include "engine/project.h"
 

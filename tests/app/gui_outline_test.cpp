@@ -8,8 +8,9 @@
 
 #include "app/report/outline_shape.h"
 #include "base/user_numtext.h"
-#include "base/dxfout.h"
-#include "output/dxf_write.h"
+#include "dxf/dxfout.h"
+#include "dxf/dxf_write.h"
+#include "dxf/dxfread.h"
 #include "geometry/pubdata.h"
 #include "gui_support.h"
 
@@ -119,7 +120,7 @@ class GuiOutlineTest : public QObject {
       TTempDir dir;
       WriteFile(dir / "part.dxf", c.dxf);
       TH_Profile row;
-      QVERIFY2(row.ReadDXFFile(false, dir / "part.dxf", ctx.dxf_read, &ctx.log), c.name);
+      QVERIFY2(ReadDXFFile(row, false, dir / "part.dxf", ctx.dxf_read, &ctx.log), c.name);
       const TOutlineShape shape = ShapeOfRow(row);
       QVERIFY2(!shape.Empty() && !shape.area.isEmpty(), c.name);
       QVERIFY2(std::fabs(shape.box.left() - c.left) < 1e-6 && std::fabs(shape.box.top() - c.bottom) < 1e-6, c.name);
@@ -139,7 +140,7 @@ class GuiOutlineTest : public QObject {
     TTempDir dir;
     WriteFile(dir / "notched.dxf", NotchedSquare());
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "notched.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, false, dir / "notched.dxf", ctx.dxf_read, &ctx.log));
     row.GUID = "notched";
     TH_Profiles table;
     table.Add(row);
@@ -190,7 +191,7 @@ class GuiOutlineTest : public QObject {
     TTempDir dir;
     WriteFile(dir / "ring.dxf", DxfDrawing(DxfCircle(0, 0, 10) + DxfCircle(0, 0, 4)));
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "ring.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, false, dir / "ring.dxf", ctx.dxf_read, &ctx.log));
     const TOutlineShape shape = ShapeOfRow(row);
     const double from_centre = std::hypot(shape.label_point.x(), shape.label_point.y());
     QVERIFY2(std::fabs(from_centre - 7) < 0.2, qPrintable(QString::number(from_centre)));

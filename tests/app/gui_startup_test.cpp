@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include "app/gui/start_panel.h"
 #include "gui_support.h"
+#include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
 
@@ -225,7 +226,7 @@ class GuiStartupTest : public QObject {
     WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Sheet A";
     row.Material_type = "steel";
     table.Add(row);

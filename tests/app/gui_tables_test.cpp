@@ -21,6 +21,7 @@
 #include "app/report/sheet_stats.h"
 #include "app/gui/value_editor.h"
 #include "gui_support.h"
+#include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
 
@@ -81,7 +82,7 @@ class GuiTablesTest : public QObject {
     WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1200, 600));
     TH_Profiles stock;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, true, dir / "sheet.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "P1";
     row.Num = 2;
     stock.Add(row);
@@ -230,10 +231,10 @@ class GuiTablesTest : public QObject {
     // A table holding an open outline (written by an older version, say).
     TH_Profiles table;
     TH_Profile row;
-    QVERIFY(row.ReadDXFFile(false, dir / "good.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, false, dir / "good.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Good";
     table.Add(row);
-    QVERIFY(row.ReadDXFFile(false, dir / "open.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(row, false, dir / "open.dxf", ctx.dxf_read, &ctx.log));
     row.Name = "Open";
     row.SourceFile = dir / "open.dxf";
     table.Add(row);
@@ -420,7 +421,7 @@ class GuiTablesTest : public QObject {
     auto form = StartWindow(services, dir.str());
     // Add refuses such a drawing; a table can still hold one.
     TH_Profile line;
-    QVERIFY(line.ReadDXFFile(false, dir / "line.dxf", ctx.dxf_read, &ctx.log));
+    QVERIFY(ReadDXFFile(line, false, dir / "line.dxf", ctx.dxf_read, &ctx.log));
     line.Name = "line";
     form->shell.profiles_table.Add(line);
     form->ListAdd(TShellList::Profiles, "line");

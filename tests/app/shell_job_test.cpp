@@ -9,6 +9,7 @@
 
 #include "app/shell/job_file.h"
 #include "app/shell/shell.h"
+#include "dxf/dxfread.h"
 #include "shell_support.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +53,8 @@ class ShellJobTest : public ShellTest {
     WriteFile(dir / "sheet.dxf", RectDxf(0, 0, 1000, 500));
     WriteFile(dir / "a.dxf", RectDxf(0, 0, 100, 50));
     TH_Profile sheet, part;
-    ASSERT_TRUE(sheet.ReadDXFFile(true, dir / "sheet.dxf"));
-    ASSERT_TRUE(part.ReadDXFFile(false, dir / "a.dxf"));
+    ASSERT_TRUE(ReadDXFFile(sheet, true, dir / "sheet.dxf"));
+    ASSERT_TRUE(ReadDXFFile(part, false, dir / "a.dxf"));
     sheet.Name = "Sheet";
     sheet.Num = 5;
     sheet.Gen_GUID('.');

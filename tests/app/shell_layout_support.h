@@ -5,12 +5,13 @@
 
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
+#include "dxf/dxfread.h"
 #include "shell_support.h"
 
 inline TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, const std::string& mat,
                    int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
+  EXPECT_TRUE(ReadDXFFile(p, b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = mat;
   p.Num = num;

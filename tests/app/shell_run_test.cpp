@@ -6,6 +6,7 @@
 #include "app/shell/result_summary.h"
 #include "app/shell/shortfall.h"
 #include "app/shell/undo.h"
+#include "dxf/dxfread.h"
 #include "geometry/pubdata.h"
 #include "shell_layout_support.h"
 
@@ -185,7 +186,7 @@ TEST_F(ShellResultTest, RunMessagesInPlainWordsEachCauseOnce) {
   TRunResult result;
   TH_Profile open;
   WriteFile(dir / "open.dxf", OpenDxf());
-  ASSERT_TRUE(open.ReadDXFFile(false, dir / "open.dxf"));
+  ASSERT_TRUE(ReadDXFFile(open, false, dir / "open.dxf"));
   open.Name = "Bracket";
   open.SourceFile = dir / "open.dxf";
   result.raw_parts.Add(open);

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/shell.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
+#include "dxf/dxfread.h"
 #include "shell_support.h"
 
 namespace {
@@ -16,7 +17,7 @@ class TableEditTest : public ShellTest {
     const std::string path = dir / (name + ".dxf");
     WriteFile(path, RectDxf(0, 0, w, h));
     TH_Profile row;
-    EXPECT_TRUE(row.ReadDXFFile(b_panels, path));
+    EXPECT_TRUE(ReadDXFFile(row, b_panels, path));
     row.Name = name;
     row.Material_type = material;
     row.SourceFile = path;
@@ -128,7 +129,7 @@ TEST_F(TableEditTest, ProblemsOfRows) {
   shell.profiles_table.Add(Row(false, "no material", " "));
   TH_Profile open;
   WriteFile(dir / "open.dxf", OpenDxf());
-  ASSERT_TRUE(open.ReadDXFFile(false, dir / "open.dxf"));
+  ASSERT_TRUE(ReadDXFFile(open, false, dir / "open.dxf"));
   open.Name = "open";
   open.Material_type = "steel";
   open.SourceFile = dir / "open.dxf";

@@ -9,7 +9,7 @@
 
 #include "app/shell/shell.h"
 #include "shell_support.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 #include "model/profile_io.h"
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "base/safefile.h"
+#include "dxf/dxfread.h"
 #include "output/export.h"
 #include "shell_support.h"
 #include "model/profile_io.h"
@@ -17,7 +18,7 @@ namespace {
 
 TH_Profile Outline(const std::string& dxf_path, bool b_sheet, const std::string& name, int num) {
   TH_Profile p;
-  EXPECT_TRUE(p.ReadDXFFile(b_sheet, dxf_path, TDxfReadSettings{}));
+  EXPECT_TRUE(ReadDXFFile(p, b_sheet, dxf_path, TDxfReadSettings{}));
   p.Name = name;
   p.Material_type = "steel";
   p.Num = num;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "dxf/dxfread.h"
 #include "output/export.h"
 #include "support/test_context.h"
 #include "output_test_util.h"
@@ -226,7 +227,7 @@ void ExpectReadsBackAs(const fs::path& dxf, const TH_Profile& written) {
     ASSERT_TRUE(want.errors.empty()) << want.errors;
     TH_Profile back;
     TMessages log;
-    ASSERT_TRUE(back.ReadDXFFile(b_sheet, dxf.string(), TDxfReadSettings{}, &log)) << log.Text();
+    ASSERT_TRUE(ReadDXFFile(back, b_sheet, dxf.string(), TDxfReadSettings{}, &log)) << log.Text();
     const Prepared got = Prepare(back, b_sheet);
     EXPECT_EQ(got.errors, "");
     EXPECT_EQ(got.contours, want.contours);
@@ -286,7 +287,8 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
 TEST_F(ExportArcs, MirroredPanelReadsBack) {
   TH_Profiles sheets;
   TH_Profile sheet;
-  ASSERT_TRUE(sheet.ReadDXFFile(true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf", ctx.dxf_read, &ctx.log));
+  ASSERT_TRUE(
+      ReadDXFFile(sheet, true, std::string(TESSOR_FIXTURE_DIR) + "/dxf/mirrored_arc.dxf", ctx.dxf_read, &ctx.log));
   sheet.GUID = "S";
   sheets.Add(sheet);
   TH_Layout layout;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "dxf/dxfread.h"
 #include "engine/layout.h"
 #include "model/profile.h"
 #include "polygon_check.h"
@@ -65,7 +66,7 @@ inline bool LoadList(const std::string& dir, const std::string& list, bool panel
       p.comment = f[4];
     }
     const std::string file = f.back();
-    if (!p.ReadDXFFile(true, dir + "/" + file, TDxfReadSettings{})) {
+    if (!ReadDXFFile(p, true, dir + "/" + file, TDxfReadSettings{})) {
       error = "cannot read " + file;
       return false;
     }

@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "base/drawing_settings.h"
 #include "base/run_context.h"
+#include "dxf/dxf_settings.h"
 
 struct TTestContext {
   double tol = DEFAULT_TOLERANCE;

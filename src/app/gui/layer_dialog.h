@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
 
 class QListWidget;
 

@@ -35,7 +35,7 @@
 #include "app/gui/table_grid.h"
 #include "app/report/outline_shape.h"
 #include "app/shell/shell.h"
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
 
 class QAction;
 class QCheckBox;

@@ -26,8 +26,8 @@
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "model/outline_clean.h"
 #include "model/profile_io.h"
 

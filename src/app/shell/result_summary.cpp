@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/numtext.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 
 namespace {
 

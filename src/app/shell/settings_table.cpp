@@ -7,7 +7,7 @@
 
 #include "app/shell/shell.h"
 #include "base/user_numtext.h"
-#include "model/dxf_import.h"
+#include "model/layer_list.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "base/captions.h"
 #include "base/drawing_settings.h"
 #include "base/globals.h"
+#include "dxf/dxf_settings.h"
 #include "engine/run.h"
 #include "engine/run_result.h"
 

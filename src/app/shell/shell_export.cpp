@@ -7,7 +7,7 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 #include "output/export.h"
 #include "output/export_check.h"
 #include "output/reports.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include "app/shell/shortfall.h"
 #include "base/user_numtext.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 
 TRunStart TShellState::OnClickStartOptimize() {
   if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending

@@ -13,8 +13,8 @@
 #include "base/errors.h"
 #include "base/readfile.h"
 #include "base/user_numtext.h"
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "model/outline_clean.h"
 #include "model/profile_io.h"
 

@@ -8,7 +8,7 @@
 #include "app/shell/shell.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 #include "model/rotation_rule.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/dxfout.h"
+#include "dxf/dxfout.h"
 #include "geometry/atom.h"
 #include "geometry/poly.h"
 #include "model/profile.h"

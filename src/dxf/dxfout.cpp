@@ -1,4 +1,4 @@
-#include "base/dxfout.h"
+#include "dxf/dxfout.h"
 
 #include <algorithm>
 #include <cmath>

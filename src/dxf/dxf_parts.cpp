@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output/dxf_write.h"
+#include "dxf/dxf_write.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/drawing_settings.h"
 #include "base/run_context.h"
+#include "dxf/dxf_settings.h"
 #include "geometry/poly.h"
 
 // One layer of a drawing and how many entities lie on it.
@@ -47,10 +47,6 @@ bool ReadDxfDrawing(const std::string& filename, const TDxfReadSettings& setting
 bool LayerLeftOut(const std::string& layer, const TDxfReadSettings& settings,
                   const std::vector<std::string>& skip_layers);
 bool LayerPatternMatches(const std::string& pattern, const std::string& layer);
-
-// "a, b, c" <-> {"a", "b", "c"} (blanks around the names dropped, empty names left out).
-std::vector<std::string> SplitLayerList(const std::string& text);
-std::string JoinLayerList(const std::vector<std::string>& layers);
 
 // Millimetres per drawing unit of an $INSUNITS code; 0 for unitless, for
 // codes without a length, and for codes not known.

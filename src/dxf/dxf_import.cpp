@@ -1,5 +1,5 @@
 // Layers, units and the reading of a drawing as its parts.
-#include "model/dxf_import.h"
+#include "dxf/dxf_import.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +7,7 @@
 
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "model/layer_list.h"
 #include "model/outline_clean.h"
 
 namespace {
@@ -61,29 +62,6 @@ bool LayerLeftOut(const std::string& layer, const TDxfReadSettings& settings,
     if (!Trim(pattern).empty() && Glob(Lower(Trim(pattern)), name)) return true;
   }
   return false;
-}
-
-std::vector<std::string> SplitLayerList(const std::string& text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    const std::string name = Trim(text.substr(start, comma - start));
-    if (!name.empty()) names.push_back(name);
-    start = comma + 1;
-  }
-  return names;
-}
-
-std::string JoinLayerList(const std::vector<std::string>& layers) {
-  std::string text;
-  for (const std::string& name : layers) {
-    if (Trim(name).empty()) continue;
-    if (!text.empty()) text += ", ";
-    text += Trim(name);
-  }
-  return text;
 }
 
 double MillimetresPerUnit(int insunits) {

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "dxf/dxfread.h"
+#include "model/model_test_util.h"
 #include "model/profile.h"
-#include "model_test_util.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class DxfRead : public ModelTest {
   bool Read(TH_Profile& p, const std::vector<std::string>& lines, const std::string& eol = "\n") {
     std::string text;
     for (const std::string& l : lines) text += l + eol;
-    return p.ReadDXFFile(true, dir.Write("t.dxf", text), ctx.dxf_read, &ctx.log);
+    return ReadDXFFile(p, true, dir.Write("t.dxf", text), ctx.dxf_read, &ctx.log);
   }
 
   // An ENTITIES section holding the given group lines.
@@ -304,7 +305,7 @@ TEST_F(DxfRead, RefusedDrawingsSayWhy) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
     ctx.log.Clear();
     const std::string file = dir.Write("t.dxf", c.text);
-    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log)) << c.name;
+    EXPECT_FALSE(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log)) << c.name;
     EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\"" + c.cause) << c.name;
     ASSERT_EQ(p.lines_set.length(), 1) << c.name;
     EXPECT_EQ(p.lines_set[0].length(), 4) << c.name;
@@ -333,7 +334,7 @@ TEST_F(DxfRead, NumbersThatMakeNoSenseAreRefused) {
     ctx.log.Clear();
     const std::string file = dir.Write("n.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n" + c.value +
                                                      "\n11\n1\n21\n1\n0\nENDSEC\n");
-    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log)) << c.value;
+    EXPECT_FALSE(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log)) << c.value;
     EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\" line 10: " + c.cause);
   }
   // A value at the limit is read; the limit also holds for what transforms make of them.
@@ -360,7 +361,7 @@ TEST_F(DxfRead, ManyPoints) {
   std::string text = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n70\n1\n";
   for (int i = 0; i < 1000000; ++i) text += i % 2 ? "10\n0\n20\n0\n" : "10\n0.0005\n20\n0\n";
   text += "0\nENDSEC\n";
-  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("million.dxf", text), ctx.dxf_read, &ctx.log));
+  ASSERT_TRUE(ReadDXFFile(p, true, dir.Write("million.dxf", text), ctx.dxf_read, &ctx.log));
   ASSERT_EQ(Atoms(p).size(), 1u);
   EXPECT_TRUE(At(Atoms(p)[0].pt1, 0, 0));
   EXPECT_TRUE(At(Atoms(p)[0].pt2, 0.0005, 0));
@@ -405,7 +406,7 @@ TEST_F(DxfRead, FormatFailuresKeepTheOutline) {
 
   TH_Profile p;
   ctx.log.Clear();
-  EXPECT_FALSE(p.ReadDXFFile(true, "  ", ctx.dxf_read, &ctx.log));
+  EXPECT_FALSE(ReadDXFFile(p, true, "  ", ctx.dxf_read, &ctx.log));
   EXPECT_EQ(ctx.log.Text(), "\r\nTH_Profile.ReadDXFFile filename is empty");
 }
 
@@ -413,18 +414,18 @@ TEST_F(DxfRead, ErrorsRaisedToTheCaller) {
   TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
   const std::string missing = dir.File("missing.dxf");
   try {
-    p.ReadDXFFile(true, missing, ctx.dxf_read, &ctx.log);
+    ReadDXFFile(p, true, missing, ctx.dxf_read, &ctx.log);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
-  EXPECT_THROW(p.ReadDXFFile(true, dir.File(""), ctx.dxf_read, &ctx.log), EInOutError);  // a folder
+  EXPECT_THROW(ReadDXFFile(p, true, dir.File(""), ctx.dxf_read, &ctx.log), EInOutError);  // a folder
 
   // Group 70 must be an integer, on any entity; the message names the file and line.
   const std::string file =
       dir.Write("bad70.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n70\n1.5\n0\nENDSEC\n");
   try {
-    p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log);
+    ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log);
     FAIL() << "no error";
   } catch (const EConvertError& e) {
     const std::string what = e.what();
@@ -450,11 +451,11 @@ TEST_F(DxfRead, DamagedInputNeverCrashes) {
   };
   for (const std::string& body : bodies) {
     TH_Profile p;
-    EXPECT_NO_THROW(p.ReadDXFFile(true, dir.Write("bad.dxf", body), ctx.dxf_read, &ctx.log));
+    EXPECT_NO_THROW(ReadDXFFile(p, true, dir.Write("bad.dxf", body), ctx.dxf_read, &ctx.log));
   }
   // The closing bulge between coinciding points has no chord: a zero-length line.
   TH_Profile p;
-  ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("bad.dxf", bodies.back()), ctx.dxf_read, &ctx.log));
+  ASSERT_TRUE(ReadDXFFile(p, true, dir.Write("bad.dxf", bodies.back()), ctx.dxf_read, &ctx.log));
   ASSERT_EQ(Atoms(p).size(), 3u);
   EXPECT_EQ(Atoms(p)[2].line_type, SHAPE_LINE);
   EXPECT_TRUE(At(Atoms(p)[2].pt1, 0, 0));

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
+#include "dxf/dxfread.h"
+#include "model/model_test_util.h"
 #include "model/profile.h"
-#include "model_test_util.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(DxfCurves, EachEntityKindAndTransformAgainstIndependentFigures) {
     SCOPED_TRACE(c.file);
     ctx.log.Clear();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kCurves + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
+    ASSERT_TRUE(ReadDXFFile(p, true, kCurves + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
     EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "");
     const Measured m = MeasureAsRun(p);
     EXPECT_EQ(m.loops, c.loops);
@@ -179,7 +180,7 @@ TEST_F(DxfCurves, BrokenBlocksAndSplinesAreRefused) {
     TH_Profile p = ProfileOf({RectOf(0, 0, 1, 1)});
     ctx.log.Clear();
     const std::string file = dir.Write("b.dxf", c.text);
-    EXPECT_FALSE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
+    EXPECT_FALSE(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log));
     EXPECT_EQ(ctx.log.Take(), "\r\nDXF file \"" + file + "\" " + c.cause);
     EXPECT_EQ(p.lines_set[0].length(), 4);
   }
@@ -212,7 +213,7 @@ TEST_F(DxfCurves, ArrayCopiesOfACurveAreTheFirstCopyMoved) {
                                                               std::to_string(c.columns), "71", std::to_string(c.rows),
                                                               "44", "100", "45", "80"}));
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, dir.Write("array.dxf", text), ctx.dxf_read, &ctx.log))
+    ASSERT_TRUE(ReadDXFFile(p, true, dir.Write("array.dxf", text), ctx.dxf_read, &ctx.log))
         << ctx.log.Text();
     const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
     const size_t copies = static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows);
@@ -255,7 +256,7 @@ TEST_F(DxfCurves, BlockDefinitionsAreReadOnce) {
     SCOPED_TRACE(ignore);
     ctx.dxf_read.ignore_blocks_sections = ignore;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, file, ctx.dxf_read, &ctx.log));
+    ASSERT_TRUE(ReadDXFFile(p, true, file, ctx.dxf_read, &ctx.log));
     const std::vector<TH_ATOM>& a = p.lines_set[0].atoms;
     ASSERT_EQ(a.size(), ignore ? 4u : 5u);
     // The loose block's line, in its own coordinates, comes with the BLOCKS section.
@@ -372,7 +373,7 @@ TEST_F(DxfChecks, UnitsFromTheImportAreThoseTheHeaderReadFinds) {
     const std::string file = dir.Write("units.dxf", c.text + "0\nEOF\n");
     TH_Profile p;
     std::optional<int> units = 99;
-    ASSERT_TRUE(p.ReadDXFFile(false, file, {}, nullptr, &units));
+    ASSERT_TRUE(ReadDXFFile(p, false, file, {}, nullptr, &units));
     EXPECT_EQ(units.has_value(), c.told);
     if (units) {
       EXPECT_EQ(*units, DxfDeclaredUnits(file));
@@ -381,7 +382,7 @@ TEST_F(DxfChecks, UnitsFromTheImportAreThoseTheHeaderReadFinds) {
   // A drawing that is refused tells nothing.
   std::optional<int> units = 4;
   TH_Profile p;
-  EXPECT_FALSE(p.ReadDXFFile(false, dir.Write("empty.dxf", header4 + "0\nEOF\n"), {}, nullptr, &units));
+  EXPECT_FALSE(ReadDXFFile(p, false, dir.Write("empty.dxf", header4 + "0\nEOF\n"), {}, nullptr, &units));
   EXPECT_FALSE(units.has_value());
 }
 

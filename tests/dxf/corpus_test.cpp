@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
+#include "dxf/dxfread.h"
+#include "model/model_test_util.h"
 #include "model/profile.h"
-#include "model_test_util.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(Corpus, EveryFileAsTheSystemReadsIt) {
     ctx.tol = DEFAULT_TOLERANCE;
     ctx.dxf_read = TDxfReadSettings{};
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
+    ASSERT_TRUE(ReadDXFFile(p, true, kDir + c.file, ctx.dxf_read, &ctx.log)) << ctx.log.Text();
     EXPECT_EQ(ctx.log.Text(), "");
     EXPECT_EQ(Elements(p), c.elements);
 
@@ -149,7 +150,7 @@ TEST_F(Corpus, BlocksSectionsWhenAllowed) {
     SCOPED_TRACE(c.file);
     ctx.log.Clear();
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(true, kDir + c.file, ctx.dxf_read, &ctx.log));
+    ASSERT_TRUE(ReadDXFFile(p, true, kDir + c.file, ctx.dxf_read, &ctx.log));
     EXPECT_EQ(Elements(p), c.elements_blocks);
   }
 }
@@ -160,7 +161,7 @@ TEST_F(Corpus, BlocksSectionsWhenAllowed) {
 TEST_F(Corpus, NestedRotatedBlocksAgainstAnIndependentExpansion) {
   SKIP_WITHOUT_SHARED_CORPUS();
   TH_Profile p;
-  ASSERT_TRUE(p.ReadDXFFile(true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ctx.dxf_read, &ctx.log));
+  ASSERT_TRUE(ReadDXFFile(p, true, kDir + "d2gw__Bogen_Ellipsen_Polylinien_Block.dxf", ctx.dxf_read, &ctx.log));
   EXPECT_EQ(DescribeOutlineProblem(p.lines_set), "does not close: 30 open ends, the first at (51.1878, -77.8462)");
   EXPECT_NEAR(TotalLength(p.lines_set[0]), 11452.5296, 11452.5296 * 1e-4);
 }
@@ -197,7 +198,7 @@ TEST_F(Corpus, HandWrittenDialects) {
     ctx.dxf_read = TDxfReadSettings{};
     ctx.dxf_read.ignore_blocks_sections = !c.blocks;
     TH_Profile p;
-    ASSERT_TRUE(p.ReadDXFFile(false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file), ctx.dxf_read, &ctx.log));
+    ASSERT_TRUE(ReadDXFFile(p, false, TESSOR_FIXTURE_DIR "/dxf/" + std::string(c.file), ctx.dxf_read, &ctx.log));
     TH_Profile real;
     double tol = ctx.tol;
     real.lines_set.GenRealRawProfile(false, 0, p.lines_set, true, PI / 32, tol, &ctx.log);

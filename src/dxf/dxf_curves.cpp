@@ -4,8 +4,8 @@
 
 #include "base/captions.h"
 #include "base/numtext.h"
+#include "dxf/dxf_emit.h"
 #include "geometry/nurbs.h"
-#include "model/dxf_emit.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dxf/dxf_groups.h"
 #include "geometry/curvefit.h"
-#include "model/dxf_groups.h"
 
 
 // x' = a x + b y + c, y' = d x + e y + f.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dxf/dxf_write.h"
 #include "geometry/geo_test_util.h"
 #include "model/model_test_util.h"
-#include "output/dxf_write.h"
 
 namespace {
 

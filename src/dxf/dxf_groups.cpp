@@ -1,4 +1,4 @@
-#include "model/dxf_groups.h"
+#include "dxf/dxf_groups.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
-#include "model/dxf_emit.h"
+#include "dxf/dxf_emit.h"
 
 namespace {
 

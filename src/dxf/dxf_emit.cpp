@@ -8,7 +8,7 @@
 
 #include "base/captions.h"
 #include "base/numtext.h"
-#include "model/dxf_emit.h"
+#include "dxf/dxf_emit.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
+#include "model/layer_list.h"
+#include "model/model_test_util.h"
 #include "model/profile.h"
-#include "model_test_util.h"
 
 namespace {
 
@@ -261,8 +262,6 @@ TEST(DrawingParts, LayerPatterns) {
   EXPECT_TRUE(LayerPatternMatches("a*b*c", "abxbc"));
   EXPECT_FALSE(LayerPatternMatches("DIM*", "ADIM"));
   EXPECT_FALSE(LayerPatternMatches("CUT", "CUT2"));
-  EXPECT_EQ(SplitLayerList(" A , ,B*,"), (std::vector<std::string>{"A", "B*"}));
-  EXPECT_EQ(JoinLayerList({"A", "B*"}), "A, B*");
 }
 
 // Open geometry against the outlines, on small drawings made here.

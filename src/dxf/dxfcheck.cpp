@@ -1,4 +1,4 @@
-#include "model/dxfcheck.h"
+#include "dxf/dxfcheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// TH_Profile::ReadDXFFile: the outline of a part or raw panel from a text DXF
+// ReadDXFFile: the outline of a part or raw panel from a text DXF
 // file, all elements in file order in one loose contour.
 //
 // The file is read into memory once and taken two lines at a time without
@@ -11,6 +11,8 @@
 //
 // Every fault that makes the drawing unusable is refused with a message that
 // names the file, the line when there is one, and the cause.
+
+#include "dxf/dxfread.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,9 +36,9 @@
 #include "base/errors.h"
 #include "base/numtext.h"
 #include "base/readfile.h"
-#include "model/dxf_emit.h"
-#include "model/dxf_import.h"
-#include "model/dxfcheck.h"
+#include "dxf/dxf_emit.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "model/profile.h"
 
 namespace {
@@ -409,8 +411,8 @@ bool ReadDxfDrawing(const std::string& filename, const TDxfReadSettings& setting
   return false;
 }
 
-bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, const TDxfReadSettings& settings,
-                             TMessages* messages, std::optional<int>* declared_units) {
+bool ReadDXFFile(TH_Profile& profile, bool /*b_sheet*/, const std::string& sfilename,
+                 const TDxfReadSettings& settings, TMessages* messages, std::optional<int>* declared_units) {
   if (declared_units) declared_units->reset();
   TDxfDrawing drawing;
   if (!ReadDxfDrawing(sfilename, settings, drawing, messages)) return false;
@@ -418,7 +420,7 @@ bool TH_Profile::ReadDXFFile(bool /*b_sheet*/, const std::string& sfilename, con
   if (!KeepLayersAndScale(drawing, settings, {}, kept, messages, sfilename)) return false;
   TH_1Polys result;
   result.polys.push_back(std::move(kept));
-  lines_set = std::move(result);
+  profile.lines_set = std::move(result);
   if (declared_units) *declared_units = drawing.declared_units;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "base/dxfout.h"
+#include "dxf/dxfout.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
