@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/improve.h"
+#include "engine/sheet_score.h"
 #include "engine_shapes.h"
 #include "engine_test_util.h"
 #include "support/bench_instance.h"
