@@ -14,7 +14,7 @@
 
 #include "engine/improve/smaller_panels.h"
 #include "engine/improve/unit.h"
-#include "engine_test_util.h"
+#include "engine/engine_test_util.h"
 #include "support/bench_instance.h"
 
 namespace {
