@@ -3,7 +3,7 @@
 // are split by concern: project.cpp (lists, preparation), slide.cpp (pair
 // sliding), generation.cpp (seeds and scheme generation), selection.cpp
 // (result selection), driver.cpp (the solution driver), manual.cpp (manual
-// placement).
+// placement), improve/phase.cpp (the improvement phase).
 #pragma once
 
 #include <atomic>

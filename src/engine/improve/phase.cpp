@@ -18,6 +18,7 @@
 #include "base/numtext.h"
 #include "engine/improve/unit.h"
 #include "engine/project.h"
+#include "engine/sheet_score.h"
 #include "engine/thread_pool.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/layout.h"
-#include "engine/sheet_score.h"
 
 struct TH_SearchOutcome;
 
