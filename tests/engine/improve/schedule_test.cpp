@@ -48,7 +48,9 @@ TEST(Schedule, UnitsRunTheirStrategyWithTheirSettings) {
       EXPECT_EQ(s.panels, c.panels);
       EXPECT_EQ(s.pick_seed, c.pick_seed);
     }
-    if (c.strategy == BigPartsFirst) EXPECT_DOUBLE_EQ(s.share, c.share);
+    if (c.strategy == BigPartsFirst) {
+      EXPECT_DOUBLE_EQ(s.share, c.share);
+    }
     if (c.raster >= 0) {
       const TH_RasterSettings r = PixelPlacerSettings(c.raster);
       EXPECT_EQ(s.raster.seed, r.seed);
