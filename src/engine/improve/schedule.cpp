@@ -7,9 +7,10 @@
 // To add a strategy: write it as a free function of type TStrategy in a file
 // of its own under improve/ (declared in improve/strategies.h), put a row
 // with it into the cycle (or the opening), and read any settings of its own
-// from TUnitSettings, adding fields there and their values below. The units
-// of the other strategies move with the table: plans found by unit number
-// change, so the golden results of runs with a search say which changed.
+// from TUnitSettings, adding fields there and their values below. A new row
+// moves the units after it: runs with a search may then keep other plans,
+// and the schedule's test (tests/engine/improve/schedule_test.cpp) and the
+// golden results of such runs change with it.
 #include "engine/improve/schedule.h"
 
 #include <algorithm>
