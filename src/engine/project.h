@@ -220,7 +220,7 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   bool AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t);
   // The improvement phase (improve/phase.cpp): every material's plan and message
   // are replaced by better ones found until the run's search time ends, its
-  // units end, or a stop request.
+  // units end, a stop request, or a unit fails.
   void ImproveMaterials(std::vector<TH_MaterialPlan>& materials);
   // Reports the best plans so far while the phase works.
   void ReportImprovement(const std::vector<TH_MaterialPlan>& materials);
@@ -231,9 +231,8 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // (materials_left counts this one).
   bool MaterialHasRoll(const std::string& t, bool roll = true) const;
   void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
-  // The line the run's messages get when an improvement phase ran: whether
-  // the time or a stop cut it short or it finished, and when (and by which
-  // unit) the plan kept was found; empty without a phase.
+  // The line the run's messages get when an improvement phase ran
+  // (SearchOutcomeText of improve/phase.h); empty without a phase.
   std::string SearchOutcomeText() const;
 
   void ReportProgress();
