@@ -10,6 +10,8 @@
 # bench/instances. Speed 0, the other settings at their defaults (THREADS
 # from the environment, default 0). PANEL_ROWS and PROFILE_ROWS keep only the
 # first lines of the two lists (`head -N`), for a part of a long instance.
+# RUN_ARGS adds arguments to the run, for example RUN_ARGS="-time:1000
+# -units:8" for an improvement phase of eight work units per material.
 # callgrind prints the instructions of the process and of
 # TH_Project::Solve, the run (inclusive, the calling thread) and an md5 of the
 # drawings written; clock prints the mean and median task clock (ms) of RUNS
@@ -31,6 +33,8 @@ fresh() {
   printf '[OPTIONS]\r\nSPEED=0\r\nTHREADS=%s\r\n' "${THREADS:-0}" > "$work/default.opt"
 }
 run=("$program" -panel:raw_panels.csv -profile:profiles.csv -auto:yes -hide:yes -export:r)
+# shellcheck disable=SC2206
+run+=(${RUN_ARGS:-})
 
 case $mode in
   callgrind)

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/numtext.h"
-#include "engine/improve.h"
+#include "engine/improve/phase.h"
 #include "engine/project.h"
 #include "engine/thread_pool.h"
 

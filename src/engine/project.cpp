@@ -29,6 +29,21 @@ void TH_Project::copy(const TH_Project& p_project) {
   BestResult = p_project.BestResult;
 }
 
+TH_Project TH_Project::UnitCopy(const std::atomic<bool>* stop, const std::atomic<bool>* also_stop) const {
+  TH_Project w;
+  w.option = option;
+  w.option.threads = 1;  // the units themselves run side by side
+  w.seeds = seeds;
+  w.parts = parts;
+  w.sheets = sheets;
+  w.b_leave_out_parts = false;
+  w.context.tolerance = context.tolerance;
+  w.context.stop = context.stop;
+  w.unit_stop[0] = stop;
+  w.unit_stop[1] = also_stop;
+  return w;
+}
+
 void TH_Project::GetNumbers(const TH_Profiles& p_profiles, TH_numbers& p_numbers, const std::string& m_mat_type) {
   p_numbers.RemoveAll();
   const std::string mat = Trim(m_mat_type);

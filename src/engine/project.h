@@ -3,7 +3,7 @@
 // are split by concern: project.cpp (lists, preparation), slide.cpp (pair
 // sliding), generation.cpp (seeds and scheme generation), selection.cpp
 // (result selection), driver.cpp (the solution driver), manual.cpp (manual
-// placement).
+// placement), improve/phase.cpp (the improvement phase).
 #pragma once
 
 #include <atomic>
@@ -56,7 +56,6 @@ struct TH_Options {
 // blade width from its edge, as two parts side by side do.
 TContourOffsets PreparedOffsets(bool b_sheet, const TH_Options& options);
 
-struct TH_PlanFigures;
 struct TH_MaterialPlan;
 
 // One entry of the edge sorter: an element's position and its length.
@@ -114,6 +113,8 @@ struct TH_SearchOutcome {
   double best_found_at = 0;   // seconds from the start of the run to the best plan kept
   int best_unit = 0;          // the work unit that found it (0: the method's plan)
   bool method_stopped = false;  // a stop request reached the method: its plan may be incomplete
+  int failed_unit = -1;       // the work unit whose failure ended the phase (-1: none)
+  std::string failure;        // what it failed with
 };
 
 class TH_Project : private TH_LiveCounter<LiveClass::Project> {
@@ -187,29 +188,39 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // How the last run's improvement phase ended.
   const TH_SearchOutcome& SearchOutcome() const { return search_outcome; }
 
+  // What the improvement phase's work units use of a project.
+  // A copy for one work unit: the options (on one thread), the prepared
+  // lists and the seeds, the run's tolerance and stop request, and two more
+  // stop flags of the unit's own (either may be null). It names no part as
+  // left out and logs to messages of its own, which nobody reads.
+  TH_Project UnitCopy(const std::atomic<bool>* stop, const std::atomic<bool>* also_stop) const;
+  // The method on one material: candidates on every usable panel, then the
+  // selection into plan (driver.cpp).
+  std::string NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan);
+  // A stop request reached the run, or one of the unit's own stop flags is set.
+  bool Stopping() const {
+    return context.StopRequested() || (unit_stop[0] && unit_stop[0]->load(std::memory_order_relaxed)) ||
+           (unit_stop[1] && unit_stop[1]->load(std::memory_order_relaxed));
+  }
+  // Panels may be used beyond their stock (at the score penalty).
+  bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
+
  private:
   // Parts that cannot be cut are named and left out (off while an auto fill
   // passes the materials before the one of its layout).
   bool b_leave_out_parts = true;
-  // A second stop request, set by the improvement phase for the copies its
-  // work units run on.
-  const std::atomic<bool>* unit_stop = nullptr;
+  // Stop flags of a work unit's own, set by the improvement phase for the
+  // copies its units run on.
+  const std::atomic<bool>* unit_stop[2] = {nullptr, nullptr};
   std::chrono::steady_clock::time_point run_start{};
   TH_SearchOutcome search_outcome;
 
-  bool Stopping() const {
-    return context.StopRequested() ||
-           (unit_stop && unit_stop->load(std::memory_order_relaxed));
-  }
-  // The driver's steps (driver.cpp): the completion of the layout of an
-  // auto fill (false when the material has not its panel), and the method
-  // on one material: candidates on every usable panel, then the selection
-  // into plan.
+  // The driver's step (driver.cpp): the completion of the layout of an
+  // auto fill (false when the material has not its panel).
   bool AutoFill(const std::string& t, const std::string& fill_guid, int n_auto_fill, TH_numbers& P_t);
-  std::string NestMaterial(const std::string& t, const TH_numbers& S_t, TH_numbers& P_t, TH_Schemes& plan);
-  // The improvement phase (improve.cpp): every material's plan and message
+  // The improvement phase (improve/phase.cpp): every material's plan and message
   // are replaced by better ones found until the run's search time ends, its
-  // units end, or a stop request.
+  // units end, a stop request, or a unit fails.
   void ImproveMaterials(std::vector<TH_MaterialPlan>& materials);
   // Reports the best plans so far while the phase works.
   void ReportImprovement(const std::vector<TH_MaterialPlan>& materials);
@@ -220,11 +231,8 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // (materials_left counts this one).
   bool MaterialHasRoll(const std::string& t, bool roll = true) const;
   void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
-  // One work unit of the phase on a fresh copy of this project's prepared state.
-  friend struct TH_ImproveUnit;
-  // The line the run's messages get when an improvement phase ran: whether
-  // the time or a stop cut it short or it finished, and when (and by which
-  // unit) the plan kept was found; empty without a phase.
+  // The line the run's messages get when an improvement phase ran
+  // (SearchOutcomeText of improve/phase.h); empty without a phase.
   std::string SearchOutcomeText() const;
 
   void ReportProgress();
@@ -257,8 +265,6 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // The task runner for `panels` independent panel searches, with as many
   // workers as the run may use and the panels need, and their slide memos.
   TOrderedTasks PanelTasks(int panels);
-  // Panels may be used beyond their stock (at the score penalty).
-  bool BeyondStock() const { return option.order_optimize && !option.stock_is_limit; }
   // The working state of one selection: the stock and the parts still to
   // go, the layouts picked so far, and whether picks keep within the stock
   // (while panels in stock can still take parts, none is used beyond it).
@@ -273,7 +279,7 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // The selection's parts (selection.cpp): the score without the number of
   // profiles, a pick (repeated while nothing that decides it changes), the
   // best candidate of the main picking and of the fallback, and the fallback.
-  double PickScore(TH_Layout& c, TH_Picking& w);
+  double PickScore(const TH_Layout& c, const TH_Picking& w) const;
   void Pick(const TH_Layout& c, bool b_repeat, TH_Picking& w);
   TH_Layout* BestToPick(TH_Schemes& p_candidates, TH_Picking& w, bool& b_repeat);
   TH_Layout* BestOfTheRest(TH_Schemes& p_candidates, TH_Picking& w);

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "base/numtext.h"
-#include "engine/improve.h"
+#include "engine/improve/phase.h"
 #include "engine/rolls.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "base/captions.h"
 #include "base/numtext.h"
 #include "engine/project.h"
+#include "engine/sheet_score.h"
 
 namespace {
 
@@ -60,23 +61,25 @@ bool TH_Project::LeavingOut() const {
   return b_leave_out_parts && !Stopping();
 }
 
-// The score of one layout: its utilisation, divided by the panel's cost when
-// cost counts, and by 99 when its panel has no stock left and the order
-// counts. The main picking multiplies it by the number of profiles.
-double TH_Project::PickScore(TH_Layout& c, TH_Picking& w) {
-  double s = c.Util;
-  if (option.cost_optimize) {
-    if (c.container_profile.cost == 0) c.container_profile.cost = 0.0000001;
-    s = s / c.container_profile.cost;
-  }
-  if (option.order_optimize && w.rest_sheets.find_node(c.container_profile.GUID).quanity < 1) s = s / 99;
-  return s;
+// The score of one layout: its utilisation as a sheet's score, beyond its
+// stock when its panel has no stock left and the order counts. The main
+// picking multiplies it by the number of profiles.
+double TH_Project::PickScore(const TH_Layout& c, const TH_Picking& w) const {
+  const bool beyond = option.order_optimize && w.rest_sheets.Quantity(c.container_profile.GUID) < 1;
+  return SheetScore(c.Util, c.container_profile, option.cost_optimize, beyond);
 }
 
 void TH_Project::Pick(const TH_Layout& c, bool b_repeat, TH_Picking& w) {
   TH_ID_QTY& stock = w.rest_sheets.find_node(c.container_profile.GUID);
   const int times = b_repeat ? RepeatCount(c, w.rest_parts, stock.quanity) : 1;
-  w.picked.AddPickupSolution(c, times);
+  if (option.cost_optimize && c.container_profile.cost == 0) {
+    // A layout picked carries its panel's cost as the scores count it.
+    TH_Layout priced(c);
+    priced.container_profile.cost = ScoredCost(c.container_profile, true);
+    w.picked.AddPickupSolution(priced, times);
+  } else {
+    w.picked.AddPickupSolution(c, times);
+  }
   stock.quanity = stock.quanity < INT_MIN + times ? INT_MIN : stock.quanity - times;
   for (const TH_ID_QTY& e : c.numbers.guids_qty) w.rest_parts.plus_quantity(e.GUID, -e.quanity * times);
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/improve_unit.h"
+#include "engine/improve/schedule.h"
+#include "engine/improve/strategies.h"
 #include "engine/raster_grid.h"
 #include "engine_shapes.h"
 #include "engine_test_util.h"
@@ -238,9 +239,11 @@ TEST_F(RasterGrid, PlacerSheetsPassTheIndependentCheck) {
   TH_Project::GetNumbers(project.parts, wanted, "M");
   for (int n : {0, 1}) {
     SCOPED_TRACE("placer unit " + std::to_string(n));
-    TH_ImproveUnit unit(project, TH_UnitSettings{}, nullptr);
-    TH_Schemes plan;
-    unit.RasterSheets("M", stock, wanted, RasterSettings(n), plan);
+    const TH_Schemes none;
+    TUnitWork unit{project.UnitCopy(nullptr, nullptr), "M", stock, wanted, none};
+    TUnitSettings settings;
+    settings.raster = PixelPlacerSettings(n);
+    const TH_Schemes plan = PixelPlacer(unit, settings);
     ASSERT_GT(plan.length(), 0);
     const bench_instance::Check check = bench_instance::CheckResult(plan, sheets, parts, 1e-6);
     for (const std::string& f : check.faults) ADD_FAILURE() << f;

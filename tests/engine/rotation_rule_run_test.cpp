@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/improve_raster.h"
-#include "engine/improve_unit.h"
+#include "engine/improve/schedule.h"
+#include "engine/improve/strategies.h"
 #include "engine/turn_limits.h"
 #include "engine_test_util.h"
 #include "support/bench_instance.h"
@@ -188,9 +188,11 @@ TEST_F(RotationRules, ThePixelPlacerKeepsTheRule) {
     TH_Project::GetNumbers(project.parts, wanted, "M");
     for (int n : {0, 1}) {
       SCOPED_TRACE("placer unit " + std::to_string(n));
-      TH_ImproveUnit unit(project, TH_UnitSettings{}, nullptr);
-      TH_Schemes plan;
-      unit.RasterSheets("M", stock, wanted, RasterSettings(n), plan);
+      const TH_Schemes none;
+      TUnitWork unit{project.UnitCopy(nullptr, nullptr), "M", stock, wanted, none};
+      TUnitSettings settings;
+      settings.raster = PixelPlacerSettings(n);
+      const TH_Schemes plan = PixelPlacer(unit, settings);
       ASSERT_GT(plan.length(), 0);
       EXPECT_EQ(Check(plan), (std::map<std::string, int>{{"SLANT", 5}, {"WEDGE", 4}, {"HOOK", 3}}));
     }

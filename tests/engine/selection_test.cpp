@@ -84,7 +84,7 @@ TEST_F(Selection, ZeroCostCountsAsATinyCost) {
   ASSERT_EQ(result.length(), 1);
   EXPECT_EQ(result[0]->container_profile.GUID, "FREE");
   EXPECT_EQ(result[0]->container_profile.cost, 0.0000001);
-  EXPECT_EQ(c[1]->container_profile.cost, 0.0000001);  // written into the candidate itself
+  EXPECT_EQ(c[1]->container_profile.cost, 0);  // the candidate scored is left as it was
   EXPECT_EQ(c[0]->container_profile.cost, 2);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/improve.h"
 #include "engine/layout.h"
 
 // The panels a sheet's parts may move to, best first: the prepared panels of
@@ -19,7 +18,3 @@
 // keep the order of `panels`.
 std::vector<const TH_Profile*> SmallerPanelsFor(const TH_Schemes& plan, int index, const TH_Profiles& panels,
                                                 const TH_numbers& stock, bool cost_optimize);
-
-// The panel's cost as the selection counts it: with cost optimisation a
-// panel of cost 0 costs 1e-7.
-double EffectiveCost(const TH_Profile& panel, bool cost_optimize);

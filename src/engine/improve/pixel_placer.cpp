@@ -3,7 +3,7 @@
 // sheet at a time, the order of the parts improved by a local search with a
 // fixed seed and a budget counted in grid steps (so the result does not
 // depend on the machine), and the sheets kept turned into exact layouts.
-#include "engine/improve_raster.h"
+#include "engine/improve/pixel_placer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +13,9 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "engine/improve_unit.h"
+#include "engine/improve/strategies.h"
 #include "engine/raster_grid.h"
-
-TH_RasterSettings RasterSettings(int n) {
-  TH_RasterSettings s;
-  s.seed = static_cast<std::uint32_t>(n) * 7919u + 17u;
-  s.from_left = n % 2 == 1;
-  s.whole_plan = n % 3 != 2;
-  static constexpr int kPixels[] = {640, 800, 560, 720};
-  s.pixels = kPixels[(n / 2) % 4];
-  return s;
-}
+#include "engine/sheet_score.h"
 
 namespace {
 
@@ -242,13 +233,6 @@ TFill BestFill(const TRasterSheet& empty, const std::vector<TKind>& kinds, const
   return best;
 }
 
-double SheetScore(double placed, const TH_Profile& panel, bool cost_optimize, bool beyond_stock) {
-  double s = placed;
-  if (cost_optimize) s /= panel.cost > 0 ? panel.cost : 0.0000001;
-  if (beyond_stock) s /= 99;
-  return s;
-}
-
 struct TH_RasterPanel {
   const TH_Profile* panel = nullptr;
   TRasterSheet grid;
@@ -302,19 +286,16 @@ TPlanFill FillPlan(const std::vector<TH_RasterPanel>& grids, const TH_numbers& s
     if (!placed) return f;
   }
   f.complete = true;
-  double placed = 0;
-  double panels = 0;
+  TPlanTally tally;
+  int beyond = 0;
   for (const TPlanBin& b : f.bins) {
     const TH_Profile& p = *grids[static_cast<size_t>(b.panel)].panel;
-    f.figures.sheets += 1;
-    f.figures.beyond_stock += b.beyond ? 1 : 0;
-    f.figures.cost += p.cost;
-    placed += b.area;
-    panels += p.Area;
+    tally.Add(1, p.cost, p.Area, b.area);
+    beyond += b.beyond ? 1 : 0;
     const double fill = p.Area > 0 ? b.area / p.Area : 0;
     f.spread += fill * fill;
   }
-  f.figures.utilisation = panels > 0 ? placed / panels : 0;
+  f.figures = tally.Figures(beyond);
   return f;
 }
 
@@ -367,9 +348,7 @@ bool BuildGrids(const TH_Project& w, const std::string& t, const TH_numbers& P_t
   }
   if (panels.empty() || !(longest > 0)) return false;
   // The largest first; with cost optimisation, the most area for the cost.
-  auto worth = [&](const TH_Profile* p) {
-    return w.option.cost_optimize ? p->Area / (p->cost > 0 ? p->cost : 0.0000001) : p->Area;
-  };
+  auto worth = [&](const TH_Profile* p) { return SheetScore(p->Area, *p, w.option.cost_optimize, false); };
   std::stable_sort(panels.begin(), panels.end(), [&](const TH_Profile* a, const TH_Profile* b) { return worth(a) > worth(b); });
   h = longest / settings.pixels;
   const double eps = std::max(1e-6 * longest, w.context.tolerance);
@@ -413,15 +392,31 @@ bool BuildGrids(const TH_Project& w, const std::string& t, const TH_numbers& P_t
   return true;
 }
 
+// No part of the plan crosses another part or its panel's outline.
+bool ExactlyClear(const TH_Project& w, TH_Schemes& plan) {
+  // The grids keep the parts apart by construction; the engine's own
+  // overlap test on the exact outlines guards against rounding all the same.
+  for (auto& l : plan.schemes) {
+    for (int i = 0; i < l->profiles.length(); ++i) {
+      if (w.Stopping() || l->is_overlap(i, w.context.tolerance)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, const TH_numbers& P_t,
-                                  const TH_RasterSettings& settings, TH_Schemes& plan) {
-  plan.Removeall();
+TH_Schemes PixelPlacer(TUnitWork& u, const TUnitSettings& unit_settings) {
+  const TH_Project& w = u.w;
+  const TH_RasterSettings& settings = unit_settings.raster;
+  const std::string& t = u.material;
+  const TH_numbers& S_t = u.stock;
+  const TH_numbers& P_t = u.wanted;
+  TH_Schemes plan;
   std::vector<TKind> kinds;
   std::vector<TH_RasterPanel> grids;
   double h = 0;
-  if (!BuildGrids(w, t, P_t, settings, kinds, grids, h)) return;
+  if (!BuildGrids(w, t, P_t, settings, kinds, grids, h)) return plan;
   const double frame = FrameAngle(settings);
   std::mt19937 rng(settings.seed);
   if (settings.whole_plan) {
@@ -443,20 +438,20 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
         order = std::move(next);
       }
     }
-    if (!best.complete || w.Stopping()) return;
+    if (!best.complete || w.Stopping()) return plan;
     for (const TPlanBin& b : best.bins) {
       plan.AddPickupSolution(SheetLayout(grids[static_cast<size_t>(b.panel)], kinds, b.placed, h, frame));
     }
-    if (!ExactlyClear(plan)) plan.Removeall();
-    return;
+    if (!ExactlyClear(w, plan)) plan.Removeall();
+    return plan;
   }
-  const std::function<bool()> stopping = [this] { return w.Stopping(); };
+  const std::function<bool()> stopping = [&w] { return w.Stopping(); };
   TH_numbers rest(P_t);
   TH_numbers stock(S_t);
   while (rest.not_all_is_negative()) {
     if (w.Stopping()) {
       plan.Removeall();
-      return;
+      return plan;
     }
     const TH_RasterPanel* chosen = nullptr;
     TFill chosen_fill;
@@ -483,23 +478,14 @@ void TH_ImproveUnit::RasterSheets(const std::string& t, const TH_numbers& S_t, c
     }
     if (!chosen) {
       plan.Removeall();
-      return;
+      return plan;
     }
     const TH_Layout sheet = SheetLayout(*chosen, kinds, chosen_fill.placed, h, frame);
     for (const TPlacement& q : chosen_fill.placed) rest.plus_quantity(kinds[static_cast<size_t>(q.kind)].guid, -1);
     plan.AddPickupSolution(sheet);
     stock.plus_quantity(sheet.container_profile.GUID, -1);
   }
-  if (!ExactlyClear(plan)) plan.Removeall();
+  if (!ExactlyClear(w, plan)) plan.Removeall();
+  return plan;
 }
 
-bool TH_ImproveUnit::ExactlyClear(TH_Schemes& plan) {
-  // The grids keep the parts apart by construction; the engine's own
-  // overlap test on the exact outlines guards against rounding all the same.
-  for (auto& l : plan.schemes) {
-    for (int i = 0; i < l->profiles.length(); ++i) {
-      if (w.Stopping() || l->is_overlap(i, w.context.tolerance)) return false;
-    }
-  }
-  return true;
-}

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/improve.h"
-#include "engine/improve_panels.h"
-#include "engine/improve_unit.h"
-#include "engine_test_util.h"
+#include "engine/improve/smaller_panels.h"
+#include "engine/improve/unit.h"
+#include "engine/engine_test_util.h"
 #include "support/bench_instance.h"
 
 namespace {
@@ -194,11 +193,13 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
     RunText(base, -1, true, sheets, parts, o);
     base.GenerateSeed(base.seeds);
     std::atomic<bool> stop{false};
-    TH_ImproveUnit u(base, UnitSettings(0, o.speed), &stop);
     TH_numbers wanted;
     TH_Project::GetNumbers(base.parts, wanted, "steel");
     TH_numbers stock;
     TH_Project::GetNumbers(base.sheets, stock, "steel");
+    const TH_Schemes none;
+    TUnitWork u{base.UnitCopy(&stop, nullptr), "steel", stock, wanted, none};
+    SetUpUnit(u, base, UnitSchedule(0, o.speed));
     // The eight parts on the large panel, cut twice.
     TH_Layout W;
     W.container_profile = *base.sheets.Get_with_guid("big");
@@ -219,10 +220,10 @@ TEST_F(SmallerPanel, ALayoutCutSeveralTimesMovesAsFarAsTheStockGoes) {
     // Against a method's plan of fewer sheets the plan could not be kept:
     // it is left as it is.
     const std::string two_cuts = DescribePlacements(plan);
-    u.SmallerPanels(plan, stock, one_cut);
+    SmallerPanels(u, plan, stock, one_cut);
     EXPECT_EQ(DescribePlacements(plan), two_cuts);
 
-    u.SmallerPanels(plan, stock, TH_Schemes(plan));
+    SmallerPanels(u, plan, stock, TH_Schemes(plan));
     std::vector<std::string> cuts;
     for (const auto& l : plan.schemes) cuts.push_back(l->container_profile.GUID + " x" + IntToStr(l->container_profile.Num));
     if (mid_stock == 1) {

@@ -21,5 +21,4 @@ struct TH_RasterSettings {
   std::uint32_t seed = 1;   // generator of the order moves
 };
 
-// The settings of the n-th pixel placer unit (n from 0).
-TH_RasterSettings RasterSettings(int n);
+// The settings of each of its units are in the schedule (PixelPlacerSettings).

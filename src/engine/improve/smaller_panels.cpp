@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "engine/improve_panels.h"
-#include "engine/improve_unit.h"
+#include "engine/improve/smaller_panels.h"
+#include "engine/improve/strategies.h"
+#include "engine/sheet_score.h"
 
 namespace {
-
-double PlacedArea(const TH_Layout& l) {
-  double area = 0;
-  for (const TH_Profile& p : l.profiles.profiles) area += p.Area;
-  return area;
-}
 
 // What MeasurePlan reads of a plan, without the outlines: per layout its
 // panel's GUID, count, cost and area and one profile of the placed area.
@@ -103,10 +98,6 @@ void MoveCuts(TH_Schemes& plan, int index, TH_Layout moved, int count) {
 
 }  // namespace
 
-double EffectiveCost(const TH_Profile& panel, bool cost_optimize) {
-  return cost_optimize && panel.cost == 0 ? 0.0000001 : panel.cost;
-}
-
 std::vector<const TH_Profile*> SmallerPanelsFor(const TH_Schemes& plan, int index, const TH_Profiles& panels,
                                                 const TH_numbers& stock, bool cost_optimize) {
   const TH_Layout& sheet = *plan[index];
@@ -126,15 +117,15 @@ std::vector<const TH_Profile*> SmallerPanelsFor(const TH_Schemes& plan, int inde
     TH_Layout on_p(*trial[index]);
     on_p.container_profile.GUID = p.GUID;
     on_p.container_profile.Num = 1;
-    on_p.container_profile.cost = EffectiveCost(p, cost_optimize);
+    on_p.container_profile.cost = ScoredCost(p, cost_optimize);
     on_p.container_profile.Area = p.Area;
     trial.schemes.push_back(std::make_unique<TH_Layout>(std::move(on_p)));
     if (BetterPlan(MeasurePlan(trial, stock), now, cost_optimize)) found.push_back(&p);
   }
   std::stable_sort(found.begin(), found.end(), [cost_optimize](const TH_Profile* a, const TH_Profile* b) {
     if (cost_optimize) {
-      const double ca = EffectiveCost(*a, true);
-      const double cb = EffectiveCost(*b, true);
+      const double ca = ScoredCost(*a, true);
+      const double cb = ScoredCost(*b, true);
       if (ca != cb) return ca < cb;
     }
     return a->Area < b->Area;
@@ -142,7 +133,8 @@ std::vector<const TH_Profile*> SmallerPanelsFor(const TH_Schemes& plan, int inde
   return found;
 }
 
-void TH_ImproveUnit::SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t, const TH_Schemes& method_plan) {
+void SmallerPanels(TUnitWork& u, TH_Schemes& plan, const TH_numbers& S_t, const TH_Schemes& method_plan) {
+  TH_Project& w = u.w;
   // Moving sheets does not change their number: without cost optimisation,
   // when the method's plan is within stock, a plan of more sheets stays
   // worse than it (and is not kept) whatever panels its sheets move to.
@@ -172,7 +164,7 @@ void TH_ImproveUnit::SmallerPanels(TH_Schemes& plan, const TH_numbers& S_t, cons
           failed.insert(panel->GUID);
           continue;
         }
-        nested.container_profile.cost = EffectiveCost(*panel, w.option.cost_optimize);
+        nested.container_profile.cost = ScoredCost(*panel, w.option.cost_optimize);
         nested.GetUtil();
         // One cut on the panel makes the plan better (the panel was chosen
         // so), and every further cut that its stock allows does so again.

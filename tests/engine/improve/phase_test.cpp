@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
-#include "engine/improve.h"
-#include "engine_shapes.h"
-#include "engine_test_util.h"
+#include "engine/improve/phase.h"
+#include "engine/sheet_score.h"
+#include "engine/engine_shapes.h"
+#include "engine/engine_test_util.h"
 #include "support/bench_instance.h"
 
 namespace {
@@ -196,6 +198,55 @@ TEST_F(Improve, UnitsKeepMaterialsBladeWidthAndStockWhateverTheThreads) {
   }
   // Within the stock: the method needs no panel beyond it either.
   for (const auto& [panel, n] : used) EXPECT_LE(n, sheets.Get_with_guid(panel)->Num) << panel;
+}
+
+// A plan of `sheets` sheets of one panel (area 100), each holding `placed`.
+TH_Schemes PlanOf(int sheets, double placed) {
+  TH_Layout l;
+  l.container_profile.GUID = "P";
+  l.container_profile.Area = 100;
+  l.container_profile.Num = sheets;
+  TH_Profile p;
+  p.Area = placed;
+  l.profiles.Add(p);
+  TH_Schemes plan;
+  plan.AddNewScheme(l);
+  return plan;
+}
+
+// A unit that throws ends the phase at its turn, on one thread and on
+// several: the better plan found before it is kept, none after it, and the
+// run's message names the unit and its failure.
+TEST(ImprovePhase, AFailingUnitEndsThePhaseAndIsReported) {
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    std::vector<TH_MaterialPlan> plans(1);
+    plans[0].material = "M";
+    plans[0].stock.assing_Item("P", 9);
+    plans[0].plan = PlanOf(3, 50);
+    TPhaseSettings settings;
+    settings.units = 8;
+    settings.threads = threads;
+    settings.start = std::chrono::steady_clock::now();
+    settings.deadline = settings.start + std::chrono::hours(1);
+    const TUnitRunner run = [](const TUnitTask& t) {
+      if (t.unit == 3) throw std::runtime_error("no room");
+      TH_UnitResult r;
+      r.complete = true;
+      r.plan = t.unit == 0 ? t.method_plan : PlanOf(t.unit == 2 ? 2 : 1, t.unit == 2 ? 75 : 99);
+      if (t.unit == 1) r.plan = PlanOf(3, 60);  // better by utilisation
+      return r;
+    };
+    TH_SearchOutcome outcome;
+    ImprovePlans(plans, settings, run, outcome);
+    EXPECT_EQ(plans[0].found_by, 2);
+    EXPECT_EQ(MeasurePlan(plans[0].plan, plans[0].stock).sheets, 2);
+    EXPECT_EQ(outcome.failed_unit, 3);
+    EXPECT_EQ(outcome.failure, "no room");
+    const std::string text = SearchOutcomeText(outcome, '.');
+    EXPECT_EQ(Timeless(text), "Search ended: work unit 3 failed (no room); the best plan found in by work unit 2 was kept")
+        << text;
+  }
 }
 
 }  // namespace
