@@ -38,11 +38,10 @@ test: build
 
 # libFuzzer targets (clang, ASan + UBSan) in build-fuzz/: each fuzz/fuzz_*.cpp
 # runs FUZZ_SECONDS (30) seconds; one unchanged since its last clean run is skipped.
-# FUZZ_STRICT=1 runs fuzz_job in its strict mode (every result of a sound
-# drawing must pass the check before export); off in `make test` while a
-# finding of it is open (fuzz/findings/).
+# fuzz_job runs in its strict mode (every result of a sound drawing must
+# pass the check before export); FUZZ_STRICT=0 runs it without.
 FUZZ_SECONDS ?= 30
-FUZZ_STRICT ?= 0
+FUZZ_STRICT ?= 1
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) TESSOR_FUZZ_STRICT=$(FUZZ_STRICT) scripts/run_fuzz.sh
 

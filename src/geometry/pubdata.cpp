@@ -90,10 +90,15 @@ void OffsetLine(bool bLeft, const TH_XPOINT& pt1, const TH_XPOINT& pt2, double o
 }
 
 namespace {
-bool IsVertical(double angle, double tol) {
+// Within tol (as an angle) of the vertical: the slope is too large to use.
+bool IsSteep(double angle, double tol) {
   const double d = std::fabs(2 * angle - PI);
   return d < tol || std::fabs(d - TWO_PI) < tol;
 }
+
+// Exactly vertical, as LineAngleAt gives a line whose ends lie within tol
+// of one X.
+bool IsVertical(double angle) { return angle == PI / 2 || angle == 3 * PI / 2; }
 }  // namespace
 
 bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1, const TH_XPOINT& b2,
@@ -105,14 +110,26 @@ bool GetLinesCross(const TH_XPOINT& a1, const TH_XPOINT& a2, const TH_XPOINT& b1
   // Opposite directions: the slope formula would divide by almost zero and
   // put the point far away. Treated like parallel lines.
   if (std::fabs(diff - PI) < tol) return false;
-  if (IsVertical(A, tol)) {
+  if (IsVertical(A)) {
     const double tB = std::tan(B);
     pt.X = a1.X;
     pt.Y = tB * pt.X + b1.Y - tB * b1.X;
-  } else if (IsVertical(B, tol)) {
+  } else if (IsVertical(B)) {
     const double tA = std::tan(A);
     pt.X = b1.X;
     pt.Y = tA * pt.X + a1.Y - tA * a1.X;
+  } else if (IsSteep(A, tol) || IsSteep(B, tol)) {
+    // A line steep without being vertical: from the lines' own directions,
+    // a1 + t (a2 - a1). Taken as vertical, the crossing would move by its
+    // run along the line times its tilt (30 units on a line 100 000 long
+    // and 0.3 mrad off the vertical).
+    const double ux = a2.X - a1.X, uy = a2.Y - a1.Y;
+    const double vx = b2.X - b1.X, vy = b2.Y - b1.Y;
+    const double den = ux * vy - uy * vx;
+    if (!(den != 0)) return false;
+    const double t = ((b1.X - a1.X) * vy - (b1.Y - a1.Y) * vx) / den;
+    pt.X = a1.X + t * ux;
+    pt.Y = a1.Y + t * uy;
   } else {
     const double tA = std::tan(A);
     const double tB = std::tan(B);

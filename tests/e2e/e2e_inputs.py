@@ -64,6 +64,29 @@ def check_inside(folder, name, w, h):
             check(-0.01 <= float(value) <= h + 0.01, f"{name}: y = {value} outside the sheet")
 
 
+def check_inside_panel(folder, name):
+    """Every coordinate of the exported drawing's entities lies within the box
+    of its sheet as drawn there (layer "Raw Panels")."""
+    lines = read(folder, name).decode().split("\r\n")
+    lines = lines[lines.index("ENTITIES") - 1:]
+    pairs = list(zip((c.strip() for c in lines[::2]), lines[1::2]))
+    panel, others, layer = [], [], None
+    for code, value in pairs:
+        if code == "0":
+            layer = None
+        elif code == "8":
+            layer = value
+        elif code in ("10", "11", "20", "21"):
+            (panel if layer == "Raw Panels" else others).append((code[0], float(value)))
+    check(panel, f"{name}: no sheet outline")
+    for axis in "12":
+        low = min(v for a, v in panel if a == axis)
+        high = max(v for a, v in panel if a == axis)
+        for a, v in others:
+            if a == axis:
+                check(low - 0.01 <= v <= high + 0.01, f"{name}: {'xy'[int(axis) - 1]} = {v} outside the sheet")
+
+
 # ---- outlines ----
 
 def case_spurs_cleaned(folder):
@@ -97,6 +120,21 @@ def case_parts_of_no_area_refused(folder):
         check(code == IMPORT_FAILED, f"{name}: exit status {code}, expected {IMPORT_FAILED}: {err.strip()!r}")
         check(f'DXF file "{name}": {why}' in err, f"{name}: stderr {err.strip()!r}")
         check(not os.path.exists(os.path.join(folder, "result_1.dxf")), f"{name}: a layout was exported")
+
+
+def case_steep_edges_stay_inside(folder):
+    """A sliver 30 wide and 100 000 tall, its long edges a fraction of a
+    milliradian off the vertical, grown by the blade where its edges run:
+    nested and exported inside its sheet, not refused by the check before
+    export."""
+    write(folder, "sliver.dxf", lines_dxf([[(0, 21350), (30, 0), (0, 100000), (0, 21350)]]))
+    job(folder, [("Sliver", "sliver.dxf", 4)], sheet=(40, 102200), sheet_qty=4)
+    write(folder, "default.opt", "[OPTIONS]\r\nBLADE_WIDTH=0.25\r\nSPEED=0\r\n")
+    code, out, err = run(folder, *BATCH)
+    check(code == EXPORTED, f"exit status {code}: {err.strip()!r}")
+    check("4 of 4 parts placed" in out, f"summary: {out!r}")
+    for name in sorted(n for n in os.listdir(folder) if n.startswith("result_") and n.endswith(".dxf")):
+        check_inside_panel(folder, name)
 
 
 # ---- files that are no regular files, or too large ----

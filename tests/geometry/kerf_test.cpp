@@ -228,6 +228,27 @@ TEST_F(Kerf, ATipSharperThanTheToleranceIsHeldWhenGrown) {
   EXPECT_LE(reach, 10001 + 1e-3);
 }
 
+// Grown, a convex outline's box is its own grown by the blade width on
+// every side, whatever the tilt of its edges: here edges a fraction of a
+// milliradian off the vertical, as a part's outline is chained.
+TEST_F(Kerf, SteepEdgesAreGrownWhereTheyRun) {
+  const TH_1Poly outlines[] = {
+      PolygonOf({P(0, 21350), P(0, 100000), P(30, 0)}),             // a sliver 30 wide and 100 000 tall
+      PolygonOf({P(0, 0), P(0.3, 1000), P(10.3, 1000), P(10, 0)}),  // a tall strip leaning 0.3 mrad
+  };
+  for (TH_1Poly p : outlines) {
+    ASSERT_FALSE(p.IsClosewise(ctx.tol));
+    const TH_XRect box = p.GetBlock();
+    p.EdgedPolyBevelled(false, 0.25, ctx.tol);
+    ASSERT_TRUE(p.IsClosed(ctx.tol));
+    const TH_XRect grown = p.GetBlock();
+    EXPECT_LE(grown.Left, box.Left - 0.25 + 1e-6);
+    EXPECT_LE(grown.Top, box.Top - 0.25 + 1e-6);
+    EXPECT_GE(grown.Right, box.Right + 0.25 - 1e-6);
+    EXPECT_GE(grown.Bottom, box.Bottom + 0.25 - 1e-6);
+  }
+}
+
 }  // namespace
 
 // A sweep smaller than the tolerance (as an angle) is still an arc when its

@@ -161,6 +161,30 @@ TEST_F(Pubdata, LinesCross) {
   EXPECT_NEAR(pt.X, -90, 1e-6);
 }
 
+// A line steep without being vertical (within the tolerance, as an angle,
+// of the vertical) crosses where it runs, not where a vertical line
+// through its first point would.
+TEST_F(Pubdata, CrossingOfASteepLineLiesOnBothLines) {
+  struct Case {
+    TH_XPOINT a1, a2, b1, b2;
+  } cases[] = {
+      {P(30, 0), P(0, 100000), P(0, 21350), P(30, 0)},      // 0.3 mrad off the vertical, run 100 000
+      {P(0, 21350), P(30, 0), P(30, 0), P(0, 100000)},      // the same lines the other way round
+      {P(10, 0), P(10.3, 1000), P(0, 1000), P(10, 1000)},   // a steep edge meeting a level one
+      {P(0, 1000), P(10, 1000), P(10, 0), P(10.3, 1000)},
+      {P(5, -400), P(5.1, 600), P(0, 0), P(1, 1)},
+  };
+  auto off_line = [](const TH_XPOINT& q, const TH_XPOINT& a, const TH_XPOINT& b) {
+    return std::fabs((b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X)) / GetDistance(a, b);
+  };
+  for (const Case& c : cases) {
+    TH_XPOINT pt{};
+    ASSERT_TRUE(GetLinesCross(c.a1, c.a2, c.b1, c.b2, pt, ctx.tol));
+    EXPECT_LT(off_line(pt, c.a1, c.a2), 1e-9) << pt.X << ", " << pt.Y;
+    EXPECT_LT(off_line(pt, c.b1, c.b2), 1e-9) << pt.X << ", " << pt.Y;
+  }
+}
+
 TEST_F(Pubdata, MatrixBuildersPrependTheirTransform) {
   TH_XFORM m;
   MatrixInit(m);
