@@ -10,28 +10,17 @@
 #include "app/gui/insert_layout_dialog.h"
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/table_tab.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/numtext.h"
-
-bool TMainForm::CommitTableEditor(bool b_panels) {
-  TTableTab& tab = Tab(b_panels);
-  try {
-    tab.editor->CommitOpenEditor();
-    UpdateFields_to_database(b_panels, tab.list->currentRow());
-  } catch (const EConvertError& e) {
-    ShowMessage(e.what());
-    return false;
-  }
-  return true;
-}
 
 // The checks Add Profile (the profile table) and Insert layout (the raw
 // panel table) make before their chooser opens: a pick-up ends, the table's
 // editor is written back, then the shell's checks.
 bool TMainForm::PrepareManualInsert(bool b_panels) {
   EndLayoutPickUp();
-  if (!CommitTableEditor(b_panels)) return false;
+  if (!Tab(b_panels).CommitEditorOrSay()) return false;
   return shell.CheckManualInsert(b_panels);
 }
 
@@ -132,7 +121,7 @@ void TMainForm::ButtonUpdateAllClick() {
   // The tables' deduction is one step; the offcut files written stay.
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   shell.ButtonUpdateAllClick();
-  RecordTableChange("Update all tables", std::move(before));
+  shell.RecordTableChange("Update all tables", std::move(before));
 }
 
 void TMainForm::ButtonExportDXFClick() { shell.ButtonExportDXFClick(); }

@@ -308,7 +308,6 @@ void TMainForm::EndLayoutPickUp() {
 // ---------------------------------------------------------------- wheel
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (TableTabDropEvent(watched, event)) return true;
   // Ctrl+wheel zooms the view instead.
   if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && PageControl1->currentWidget() == TabSheetLayouts &&

@@ -234,6 +234,20 @@ class TShellState {
   // Rows deleted (the archive keeps its copies); the first row is then selected.
   TTableEdit DeleteTableRows(bool b_panels, const std::vector<int>& rows);
   TTableEdit DeleteAllTableRows(bool b_panels);
+  // Drawings added in the order given, a row per part of each (LABEL-1,
+  // LABEL-2, ... for a drawing of several parts), as one undo step; the
+  // last added is then selected. A drawing that cannot be read, reads empty
+  // or does not close is left out with the reason in `notes` (with
+  // `dxf_names_only`, a name that is no DXF drawing too), and what a drawing
+  // left out of itself follows it there. The folder of each is remembered
+  // for the next Add.
+  TTableEdit AddDrawings(bool b_panels, const std::vector<std::string>& paths,
+                         const std::vector<std::string>& skip_layers, bool dxf_names_only = false);
+  // Row `index` read again from its drawing with the layers `skip_layers`
+  // left out, as one undo step; a drawing that now holds several parts
+  // gives a row per part in its place. Refused, the row as it was, when the
+  // drawing cannot be read or does not close.
+  TTableEdit ReadRowLayers(bool b_panels, int index, const std::vector<std::string>& skip_layers);
   // A change of the tables (rows added, opened, imported) as one undo step
   // when they differ from `before`.
   void RecordTableChange(const std::string& name, TShellSnapshot before);
