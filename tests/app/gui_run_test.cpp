@@ -76,7 +76,7 @@ class GuiRunTest : public QObject {
     QVERIFY2(services.messages.back().rfind("Result: ", 0) == 0, services.messages.back().c_str());
 
     services.file_answers.push_back(dir / "out");
-    QCOMPARE(form->shell.ButtonExportDXFClick().status, TExportResult::Exported);
+    QCOMPARE(form->ButtonExportDXFClick().status, TExportResult::Exported);
     // The report's Used and Quantity columns per material: sheets [0] and parts [1].
     std::map<std::string, long long> sheets_used, parts_used, parts_wanted;
     std::istringstream report(ReadFile(dir / "out_summary.csv"));

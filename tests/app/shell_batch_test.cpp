@@ -13,7 +13,6 @@ TEST(BatchUiTest, MessagesBecomePlainLines) {
   ui.ShowMessage("\r\n");
   EXPECT_EQ(err.str(), "DXF file is not a closed curve\nNot enough profiles\n");
   EXPECT_FALSE(ui.Confirm("find a new version, update now?"));
-  EXPECT_FALSE(ui.ChooseExportPrefix("/tmp", "DXF").has_value());
 }
 
 TEST(BatchUiTest, ProgressOneLinePerPanel) {

@@ -25,9 +25,7 @@ std::map<std::string, std::string> FilesOf(const std::string& folder) {
 // Exports the shell's result under folder/job; the files written.
 std::map<std::string, std::string> Export(TShellState& shell, const std::string& folder) {
   fs::create_directories(folder);
-  shell.b_hide_window = true;
-  shell.s_export_path = folder + "/job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(folder + "/job", false);
   EXPECT_EQ(r.status, TExportResult::Exported) << r.error;
   return FilesOf(folder);
 }

@@ -253,15 +253,16 @@ TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
   TH_Layout second(*shell.result.layouts[0]);
   shell.result.layouts.AddNewScheme(second);
   RefreshFigures(shell.result);
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(dir / "job", false);
   ASSERT_EQ(r.status, TExportResult::Exported) << r.error;
   EXPECT_EQ(r.files, (std::vector<std::string>{dir / "job_1.dxf", dir / "job_2.dxf", dir / "job_summary.csv",
                                                dir / "job_detail_1.csv"}));
   for (const auto& f : r.files) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(shell.env_var.m_cur_dxf_export_dir, dir.str());
-  EXPECT_FALSE(ui.Called("OpenDocument:" + (dir / "job_summary.csv")));  // nothing opened in batch mode
+  // The export itself shows and opens nothing: the caller does.
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(ui.Called("OpenDocument:" + (dir / "job_summary.csv")));
+  EXPECT_EQ(r.reports, (std::vector<std::string>{dir / "job_summary.csv", dir / "job_detail_1.csv"}));
   EXPECT_NE(ReadFile(dir / "job_detail_1.csv").find("Sheet,steel,3,"), std::string::npos);
   // The summary ends with what the result leaves out.
   const std::string summary = ReadFile(dir / "job_summary.csv");
@@ -271,60 +272,47 @@ TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
       << summary;
 }
 
-TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
+// What the window asks before an export, and what the export then says: the
+// files of an earlier export are named before they are written over.
+TEST_F(ShellResultTest, ExportAsksBeforeWritingOverAnEarlierExport) {
   MakeResult();
-  // Cancelled: nothing written.
-  TExportResult r = shell.ButtonExportDXFClick();
-  EXPECT_EQ(r.status, TExportResult::Cancelled);
-  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + dir.str() + ":DXF"));
-  EXPECT_FALSE(fs::exists(dir / "job_1.dxf"));
-
+  EXPECT_EQ(shell.ExportDialogFolder(), dir.str());
   fs::create_directories(dir / "out");
-  ui.export_prefix = dir / "out/job";
-  r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(shell.ExportQuestions(dir / "out/job").overwrite, "");
+  TExportResult r = shell.ExportLayouts(dir / "out/job", false);
   ASSERT_EQ(r.status, TExportResult::Exported);
-  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_summary.csv")));
-  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_detail_1.csv")));
-  // It says what it wrote.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 files written to " + (dir / "out") +
-                                                  ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv."});
-  // The next dialog opens in the folder of the last export, and the files of
-  // that export are not written over unasked: No leaves them as they were.
-  ui.messages.clear();
+  EXPECT_EQ(r.notice, "3 files written to " + (dir / "out") + ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv.");
+  // The next dialog opens in the folder of the last export.
+  EXPECT_EQ(shell.ExportDialogFolder(), dir / "out");
+
   WriteFile(dir / "out/job_summary.csv", "mine");
   WriteFile(dir / "out/job_2.dxf", "an earlier export's");
-  r = shell.ButtonExportDXFClick();
-  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
-  EXPECT_EQ(r.status, TExportResult::Cancelled);
-  EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "Confirm:3 files of an earlier export are in " + (dir / "out") +
-                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?\r\n"
-                                                    "job_2.dxf of the earlier export (more layouts) will be removed.");
-  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");
-  EXPECT_TRUE(ui.messages.empty());
-  // Yes writes them; the drawing of the earlier export's second layout goes, and is named.
-  ui.confirm_answer = true;
-  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  const TExportQuestions questions = shell.ExportQuestions(dir / "out/job");
+  EXPECT_EQ(questions.fault, "");
+  EXPECT_EQ(questions.breaches, "");
+  EXPECT_EQ(questions.overwrite, "3 files of an earlier export are in " + (dir / "out") +
+                                     ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?\r\n"
+                                     "job_2.dxf of the earlier export (more layouts) will be removed.");
+  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");  // asking writes nothing
+  // Written over, the drawing of the earlier export's second layout goes, and is named.
+  r = shell.ExportLayouts(dir / "out/job", false);
+  ASSERT_EQ(r.status, TExportResult::Exported);
   EXPECT_NE(ReadFile(dir / "out/job_summary.csv"), "mine");
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export with more layouts was removed."), std::string::npos)
-      << ui.messages[0];
+  EXPECT_NE(r.notice.find("\r\njob_2.dxf of an earlier export with more layouts was removed."), std::string::npos)
+      << r.notice;
   EXPECT_FALSE(std::filesystem::exists(dir / "out/job_2.dxf"));
 }
 
 TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {
   MakeResult();
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "no/such/folder/job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(dir / "no/such/folder/job", false);
   EXPECT_EQ(r.status, TExportResult::Failed);
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages.empty());  // the caller says it
   EXPECT_NE(r.error.find("job_1.dxf"), std::string::npos) << r.error;
 }
 
 TEST_F(ShellResultTest, NothingToExportWithoutLayouts) {
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "job";
-  EXPECT_EQ(shell.ButtonExportDXFClick().status, TExportResult::NothingToExport);
+  EXPECT_EQ(shell.ExportLayouts(dir / "job", false).status, TExportResult::NothingToExport);
   EXPECT_FALSE(fs::exists(dir / "job_summary.csv"));
 }
 
@@ -332,7 +320,8 @@ TEST_F(ShellResultTest, NothingToExportWithoutLayouts) {
 TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   MakeResult(3);
   ui.selected["Profiles"] = 0;
-  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  const std::vector<std::string>& written = update.files;
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
   EXPECT_EQ(shell.profiles_table[1].Num, 2);
@@ -344,8 +333,9 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_EQ(written, std::vector<std::string>{offcut});
   EXPECT_TRUE(fs::exists(offcut));
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"1 offcut drawing written to " + dir.str() +
-                                                  "; the tables were updated with what the layouts use."});
+  EXPECT_EQ(update.notice, "1 offcut drawing written to " + dir.str() +
+                               "; the tables were updated with what the layouts use.");
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
 }
 
@@ -355,7 +345,7 @@ TEST_F(ShellResultTest, UndoingUpdateAllTablesEnablesLayoutEditingAgain) {
   MakeResult(3);
   shell.SetLayoutEditing(true);
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
-  ASSERT_FALSE(shell.ButtonUpdateAllClick().empty());
+  ASSERT_FALSE(shell.UpdateAllTables(false).files.empty());
   shell.RecordUndo("Update all tables", std::move(before));
   ASSERT_TRUE(shell.Undo());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
@@ -372,7 +362,8 @@ TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {
   shell.raw_panels_table.RemoveAll();
   fs::create_directories(dir / "offcuts");
   shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "offcuts";
-  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  EXPECT_TRUE(update.files.empty());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(0, (dir / "offcuts"))});
+  EXPECT_EQ(update.notice, OffcutNotice(0, (dir / "offcuts")));
 }

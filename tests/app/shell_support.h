@@ -53,7 +53,6 @@ class TRecordingUi : public TShellUi {
   std::map<std::string, int> selected;
   std::map<std::string, std::string> labels;
   bool confirm_answer = false;
-  std::optional<std::string> export_prefix;
 
   void ShowMessage(const std::string& text) override {
     messages.push_back(text);
@@ -93,10 +92,6 @@ class TRecordingUi : public TShellUi {
   }
   void OpenDocument(const std::string& path) override { calls.push_back("OpenDocument:" + path); }
   void PlaySound(const std::string& name) override { calls.push_back("PlaySound:" + name); }
-  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override {
-    calls.push_back("ChooseExportPrefix:" + initial_dir + ":" + title);
-    return export_prefix;
-  }
   void Progress(const TH_Progress&) override {}
   void ShowStatus(const std::string& text) override { calls.push_back("Status:" + text); }
 

@@ -118,10 +118,40 @@ void TMainForm::ButtonChangeLayoutQuantityClick() {
 }
 
 void TMainForm::ButtonUpdateAllClick() {
+  // Layouts that break a cutting rule are written and deducted only when the user says so.
+  const std::string question = shell.UpdateAllQuestion();
+  if (!question.empty() && !AskExportAnyway(question)) return;
   // The tables' deduction is one step; the offcut files written stay.
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
-  shell.ButtonUpdateAllClick();
+  const TUpdateAllResult update = shell.UpdateAllTables(true);
   shell.RecordTableChange("Update all tables", std::move(before));
+  if (!update.error.empty()) ShowMessage(update.error);
+  if (update.updated) ShowInformation(update.notice);
 }
 
-void TMainForm::ButtonExportDXFClick() { shell.ButtonExportDXFClick(); }
+TExportResult TMainForm::ButtonExportDXFClick() {
+  TExportResult exported;
+  if (shell.result.empty()) return exported;
+  const std::optional<std::string> prefix = ChooseExportPrefix(shell.ExportDialogFolder(), shell.captions.CAP_DXF_OPEN_FILE_TITLE);
+  if (!prefix) {
+    exported.status = TExportResult::Cancelled;
+    return exported;
+  }
+  // A wrong result is refused; layouts that break a cutting rule, and files
+  // of an earlier export under the same name, are asked about first.
+  const TExportQuestions questions = shell.ExportQuestions(*prefix);
+  if (questions.fault.empty() && ((!questions.breaches.empty() && !AskExportAnyway(questions.breaches)) ||
+                                  (!questions.overwrite.empty() && !Confirm(questions.overwrite)))) {
+    exported.status = TExportResult::Cancelled;
+    return exported;
+  }
+  exported = shell.ExportLayouts(*prefix, true);
+  if (exported.status == TExportResult::Failed) {
+    ShowMessage(exported.error);
+  } else if (exported.status == TExportResult::Exported) {
+    // What was written, then the reports to look at.
+    ShowInformation(exported.notice);
+    for (const std::string& report : exported.reports) OpenDocument(report);
+  }
+  return exported;
+}

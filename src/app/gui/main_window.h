@@ -155,7 +155,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ButtonDeleteLayoutClick();
   void ButtonChangeLayoutQuantityClick();
   void ButtonUpdateAllClick();
-  void ButtonExportDXFClick();
+  // Asks for the name, what must be asked, exports, says what was written
+  // and opens the reports.
+  TExportResult ButtonExportDXFClick();
   // Writes the cut sheets of the result as PDF or SVG (the file name's
   // extension decides) and opens the file.
   void ButtonCutSheetReportClick();
@@ -231,7 +233,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   void EnableLayoutEditing(bool enabled) override;
   void OpenDocument(const std::string& path) override;
   void PlaySound(const std::string& name) override;
-  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override;
+  // The export's file dialog: the chosen name prefix as typed, or nothing
+  // when cancelled.
+  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title);
   void Progress(const TH_Progress& progress) override;
   void HistoryChanged() override;
 

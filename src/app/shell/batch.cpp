@@ -289,7 +289,9 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
     return EXIT_NO_LAYOUT;
   }
-  TExportResult exported = shell.ButtonExportDXFClick();
+  // Batch mode writes where it is told and refuses layouts that break a cutting rule.
+  TExportResult exported = shell.ExportLayouts(shell.s_export_path, false);
+  if (exported.status == TExportResult::Failed) ui.ShowMessage(exported.error);
   if (exported.status != TExportResult::Exported) return EXIT_EXPORT_FAILED;
   const std::string report_problem = WriteBatchReport(shell, exported);
   times.exported = lap();

@@ -53,9 +53,6 @@ class TBatchUi : public TShellUi {
   void EnableLayoutEditing(bool) override {}
   void OpenDocument(const std::string&) override {}
   void PlaySound(const std::string&) override {}
-  std::optional<std::string> ChooseExportPrefix(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
   void Progress(const TH_Progress& progress) override;
   // Ends an updating progress line.
   void EndProgress();

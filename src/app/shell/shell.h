@@ -120,6 +120,31 @@ struct TExportResult {
   std::vector<std::string> files;  // written, in order
   std::vector<std::string> removed;  // drawings of an earlier export of the prefix, removed
   std::string error;               // when Failed
+  std::string notice;              // when Exported: what was written, in words
+  std::vector<std::string> reports;  // when Exported: the summary and the detail report
+};
+
+// What the user is asked before an export to a prefix: nothing is written
+// when the result is wrong (`fault`, the refusal); the layouts that break a
+// cutting rule (`breaches`: export anyway?) and the files of an earlier
+// export that it writes over (`overwrite`: write over them?) each need a yes.
+// Each is "" when there is nothing to ask.
+struct TExportQuestions {
+  std::string fault;
+  std::string breaches;
+  std::string overwrite;
+};
+
+// How Update All Tables went: the offcut drawings written and the tables
+// updated, refused (`error`: a wrong result or a file that could not be
+// written, nothing deducted), or not done because the layouts break a
+// cutting rule and the user has not said to go on.
+struct TUpdateAllResult {
+  bool updated = false;
+  bool cancelled = false;
+  std::vector<std::string> files;  // the offcut drawings written
+  std::string error;
+  std::string notice;              // when updated: what was written and where
 };
 
 // What Update All Tables says when it is done: the number of offcut
@@ -364,12 +389,24 @@ class TShellState {
   void AddRecentJob(const std::string& path);
 
   // ---- export ----
-  TExportResult ButtonExportDXFClick();
+  // The folder the export's file dialog opens in: the last export's, else
+  // the start directory.
+  std::string ExportDialogFolder() const;
+  // The questions to ask before ExportLayouts writes under `prefix`; the
+  // prefix's folder is remembered for the next dialog.
+  TExportQuestions ExportQuestions(const std::string& prefix);
+  // Writes the layout drawings and the two reports under `prefix`, all or
+  // none, replacing an earlier export of the prefix whole. Refused (Failed,
+  // the reason in `error`) when the result is wrong, or when layouts break
+  // a cutting rule and `breaches_allowed` is false; an I/O failure is Failed
+  // with its message. Shows and opens nothing.
+  TExportResult ExportLayouts(const std::string& prefix, bool breaches_allowed);
+  // The question before Update All Tables when layouts break a cutting rule; "" when none.
+  std::string UpdateAllQuestion() const;
   // Writes the offcut drawings, all or none, and only then deducts the
-  // result from the tables; the offcut files written are returned (none when
-  // one could not be written or the result fails the check before export,
-  // and then nothing is deducted).
-  std::vector<std::string> ButtonUpdateAllClick();
+  // result from the tables (none written and nothing deducted when one could
+  // not be written or the result fails the check before export).
+  TUpdateAllResult UpdateAllTables(bool breaches_allowed);
 
  private:
   bool ReadCsvList(const std::string& filename, bool b_panels);

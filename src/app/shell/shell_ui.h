@@ -74,10 +74,6 @@ class TShellUi {
   virtual void OpenDocument(const std::string& path) = 0;
   // Plays a sound file (given without a folder) to its end.
   virtual void PlaySound(const std::string& name) = 0;
-  // The export's file dialog: the chosen name prefix as typed, or nothing
-  // when cancelled.
-  virtual std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir,
-                                                        const std::string& title) = 0;
 
   // Progress of a run. Called on the thread that runs the engine (the
   // worker thread in the window), never on the window thread.
