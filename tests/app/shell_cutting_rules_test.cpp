@@ -217,7 +217,7 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const std::string before = StateText(shell);
   const size_t steps = shell.history.Steps();
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
-  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize().start, TRunStart::Started);
   TRunOutcome outcome = TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext(), {});
   // The filled layout as a faulty engine could leave it: a part moved over its neighbour.
   ASSERT_GT(outcome.result.layouts.length(), 0);
@@ -229,10 +229,11 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const TH_XRect b = filled.profiles[1].GetBlock();
   MatrixMove(onto, (b.Left + b.Right - a.Left - a.Right) / 2, (b.Top + b.Bottom - a.Top - a.Bottom) / 2);
   filled.profiles[0].ConvMatrix(onto);
-  shell.ThreadDone(std::move(outcome));
+  const std::vector<std::string> lines = NoteTexts(shell.ThreadDone(std::move(outcome)), TShellNote::Status);
   EXPECT_EQ(StateText(shell), before);
   EXPECT_EQ(shell.history.Steps(), steps);
-  const std::string status = ui.LastCallStartingWith("Status:");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string& status = lines[0];
   EXPECT_NE(status.find("Auto Fill was taken back"), std::string::npos) << status;
   EXPECT_NE(status.find("overlap: part '"), std::string::npos) << status;
 }

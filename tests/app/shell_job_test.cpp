@@ -41,7 +41,7 @@ class ShellJobTest : public ShellTest {
     shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
     shell.SetSetting("COLOR_FONT", TColor{0x123456});
     shell.b_hide_window = true;
-    ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+    ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
     ASSERT_GE(shell.result.layouts.length(), 2);
   }
 

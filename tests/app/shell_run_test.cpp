@@ -64,25 +64,27 @@ class ShellResultTest : public ShellTest {
 TEST_F(ShellResultTest, EmptyTablesStopTheRunBeforeItStarts) {
   TH_Profiles panels = shell.raw_panels_table;
   shell.raw_panels_table.RemoveAll();
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::RawPanelsEmpty);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels are empty!"});
-  EXPECT_TRUE(ui.Called("ActivateTab:RawPanels"));
+  // The refusal is said by the caller, which then shows the empty table.
+  TRunReport report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::RawPanelsEmpty);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"Raw panels are empty!"});
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(ui.Called("RunButton:hidden"));
   EXPECT_FALSE(shell.b_optimizing);
 
-  ui.messages.clear();
   shell.raw_panels_table = panels;
   shell.profiles_table.RemoveAll();
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::ProfilesEmpty);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Profiles are empty!"});
-  EXPECT_TRUE(ui.Called("ActivateTab:Profiles"));
+  report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::ProfilesEmpty);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"Profiles are empty!"});
   EXPECT_FALSE(shell.b_optimizing);
 }
 
 TEST_F(ShellResultTest, InvalidBladeWidthStopsTheRun) {
   shell.setting.blade_width_text = "-1";
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::InvalidOptions);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"invalid data - blade width"});
+  const TRunReport report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::InvalidOptions);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"invalid data - blade width"});
   EXPECT_TRUE(ui.Called("FocusField:BladeWidth"));
   EXPECT_FALSE(ui.Called("RunButton:hidden"));
   EXPECT_FALSE(shell.b_optimizing);
@@ -98,9 +100,10 @@ TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") +
                                             "] : Open: does not close: 2 open ends, the first at (0.0, 0.0)");
   shell.b_hide_window = true;
-  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
+  const TRunReport report = shell.OnClickStartOptimize();
+  EXPECT_EQ(report.start, TRunStart::OutlineOpen);
   EXPECT_FALSE(shell.b_optimizing);
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(report.notes.size(), 1u);
   EXPECT_EQ(ctx.log.Text(), "");
   EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
 }
@@ -109,7 +112,7 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   shell.options.blade_width = 9;
   shell.setting.blade_width_text = "2";
   shell.setting.speed_position = 4;
-  ASSERT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize().start, TRunStart::Started);
   EXPECT_TRUE(shell.b_optimizing);
   EXPECT_TRUE(ui.Called("CommitTableEditors"));
   EXPECT_TRUE(ui.Called("RunButton:hidden"));
@@ -140,7 +143,7 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   // Stop shows the run button again while the run ends; a click on it starts nothing.
   shell.SpeedButtonStopClick();
   EXPECT_TRUE(shell.stop_request);
-  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::AlreadyRunning);
+  EXPECT_EQ(shell.OnClickStartOptimize().start, TRunStart::AlreadyRunning);
   EXPECT_TRUE(shell.b_optimizing);
 
   shell.ThreadDone(Completed(""));
@@ -149,19 +152,24 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
 }
 
 TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {
-  shell.ThreadDone(Completed(""));
-  EXPECT_TRUE(ui.Called("PlaySound:error.wav"));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{""});  // shown even when empty
+  const TShellNotes notes = shell.ThreadDone(Completed(""));
+  EXPECT_EQ(NoteTexts(notes, TShellNote::Sound), std::vector<std::string>{"error.wav"});
+  EXPECT_EQ(NoteTexts(notes), std::vector<std::string>{""});  // said even when empty
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(ui.Called("PlaySound:error.wav"));
   EXPECT_FALSE(shell.b_layouts_ready);
   EXPECT_FALSE(ui.Called("ActivateTab:Layouts"));
 }
 
 TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
-  shell.ThreadDone(Completed("Not enough raw panels"));
-  EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
-  // The result per material, what it leaves out with the reason, then the engine's message.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
+  const TShellNotes notes = shell.ThreadDone(Completed("Not enough raw panels"));
+  // The sound first, then the result per material, what it leaves out with
+  // the reason, then the engine's message.
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes[0].kind, TShellNote::Sound);
+  EXPECT_EQ(notes[0].text, "ok.wav");
+  EXPECT_EQ(NoteTexts(notes), std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
                                                   "steel: 3 sheets at 4.0 %, 12 of 20 parts placed\r\n"
                                                   "  Sheet \u00d7 3: 4.0 % used\r\n"
                                                   "  'A': 8 of 20 not placed: no room left on the raw panels of this material\r\n"
@@ -208,15 +216,12 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.profiles_table[0].Num = 28;
   shell.profiles_table.profiles.pop_back();
   MakeResult(7);
-  shell.ThreadDone(Completed(""));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
+  EXPECT_EQ(NoteTexts(shell.ThreadDone(Completed(""))), std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
                                                   "steel: 7 sheets at 4.0 %, 28 of 28 parts placed\r\n"
                                                   "  Sheet \u00d7 7: 4.0 % used\r\n"
                                                   "  'Sheet': stock 5, used 7 (2 beyond stock)"});
-  ui.messages.clear();
   shell.b_hide_window = true;
-  shell.ThreadDone(Completed(""));
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(NoteTexts(shell.ThreadDone(Completed(""))).empty());
 }
 
 // Rows of one part (the same drawing and material) count together under
@@ -243,9 +248,9 @@ TEST_F(ShellResultTest, ShortfallCountsByPart) {
 // An error inside the engine: the completion still runs, the old message stays.
 TEST_F(ShellResultTest, EngineErrorKeepsTheOldMessage) {
   shell.s_solution_message = "old";
-  shell.ThreadDone(TRunOutcome{false, {}, "bad_alloc"});
+  const TShellNotes notes = shell.ThreadDone(TRunOutcome{false, {}, "bad_alloc"});
   EXPECT_EQ(shell.s_solution_message, "old");
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"bad_alloc", "old"}));
+  EXPECT_EQ(NoteTexts(notes), (std::vector<std::string>{"bad_alloc", "old"}));
 }
 
 TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {

@@ -108,8 +108,13 @@ class TRecordingUi : public TShellUi {
   }
 };
 
-
-
+// The texts of the notes of one kind, in order (the warnings by default).
+inline std::vector<std::string> NoteTexts(const TShellNotes& notes, TShellNote::Kind kind = TShellNote::Warning) {
+  std::vector<std::string> texts;
+  for (const TShellNote& note : notes)
+    if (note.kind == kind) texts.push_back(note.text);
+  return texts;
+}
 
 // The number form back at its start value.
 inline void ResetGlobals() { SetDecimalSeparator('.'); }

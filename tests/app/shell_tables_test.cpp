@@ -478,10 +478,10 @@ TEST_F(CsvImportTest, MixedUnitsFromTheImportUntilADrawingChanges) {
   ASSERT_TRUE(shell.Read_Panels_CSV_File(List("panels.csv", "S, steel, 5, 1, 0, c, " + (dir / "sheet a.dxf") + "\n")));
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(List("profiles.csv", "A, steel, 2, 0, c, " + (dir / "part.dxf") + "\n")));
   auto start_message = [this] {
-    ui.messages.clear();
     shell.b_optimizing = false;
-    EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
-    return ui.messages.empty() ? std::string() : ui.messages.front();
+    const TRunReport start = shell.OnClickStartOptimize();
+    EXPECT_EQ(start.start, TRunStart::Started);
+    return start.notes.empty() ? std::string() : start.notes.front().text;
   };
   const std::string first = start_message();
   EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: 1 in inches, "

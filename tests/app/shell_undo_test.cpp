@@ -182,7 +182,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
   shell.InsertLayout(0, 0);
   shell.MarkJobSaved();
   EXPECT_FALSE(shell.JobModified());
-  ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+  ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
   EXPECT_FALSE(shell.history.CanUndo());
   EXPECT_TRUE(shell.JobModified());
   EXPECT_FALSE(shell.history.ResultChangedSinceSaved());  // no hand edit yet
@@ -195,7 +195,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
   const std::string deleted = StateText(shell);
 
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
-  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize().start, TRunStart::Started);
   shell.ThreadDone(TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext()));
   EXPECT_EQ(shell.history.UndoName(), "Auto Fill");
   EXPECT_EQ(shell.history.Steps(), 2u);

@@ -343,6 +343,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   QListWidget* ListOf(TShellList list) const;
   void BuildFileMenu();
   void BuildEditMenu();
+  // What the start of a run says, then the worker when it started.
+  void ShowRunStart(const TRunReport& start);
   void StartWorker();
   void OnRunFinished();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);

@@ -268,7 +268,12 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     if (TInterruptHandlers::Signal() != 0) shell.stop_request.store(true);
     ui.Progress(p);
   };
-  const TRunStart start = shell.RunToCompletion();
+  // What the start says comes before the run's progress, what the end says after it.
+  const TRunReport report = shell.OnClickStartOptimize();
+  const TRunStart start = report.start;
+  ShowNotes(ui, report.notes);
+  if (start == TRunStart::Started)
+    ShowNotes(ui, shell.ThreadDone(TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext(), shell.on_progress)));
   shell.on_progress = nullptr;
   times.run = lap();
   ui.EndProgress();

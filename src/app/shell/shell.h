@@ -107,6 +107,24 @@ struct TSettingControls {
 // Why a run did not start.
 enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
 
+// What an operation has to tell the user, in order, for its caller to show:
+// a warning (or the end of a run's message), a sound to play, a line for the
+// status bar. The window shows them in boxes, plays and writes them; batch
+// mode writes the warnings to standard error.
+struct TShellNote {
+  enum Kind { Warning, Sound, Status } kind = Warning;
+  std::string text;
+};
+using TShellNotes = std::vector<TShellNote>;
+// Each note through `ui`: ShowMessage, PlaySound or ShowStatus.
+void ShowNotes(TShellUi& ui, const TShellNotes& notes);
+
+// How a run's start went (and, run to its end, what the run said).
+struct TRunReport {
+  TRunStart start = TRunStart::Started;
+  TShellNotes notes;  // the refusal, or the warnings of a start; then the run's end
+};
+
 // How a run on the worker ended: its result, or the error that ended it.
 struct TRunOutcome {
   bool completed = false;  // false when the engine raised an error
@@ -279,12 +297,13 @@ class TShellState {
 
   // ---- the run ----
   // A full run's start: empties the result, then the common start.
-  TRunStart OnClickStartOptimize();
-  // The common start of a full run and of Auto Fill: checks and messages,
+  TRunReport OnClickStartOptimize();
+  // The common start of a full run and of Auto Fill: the checks (a refusal
+  // is the report's note; the caller shows it, and the empty table's tab),
   // then the Running state. The caller then runs ExecuteRun on a worker with
   // MakeRunJob's copies and MakeRunContext, and calls ThreadDone on the
   // window thread.
-  TRunStart OnClickStartOptimize_fulloptimize();
+  TRunReport OnClickStartOptimize_fulloptimize();
   // Copies of the tables, the options and (for an Auto Fill) the result's
   // layouts: no later edit reaches the run.
   TRunJob MakeRunJob() const;
@@ -294,13 +313,15 @@ class TShellState {
   // complete. Catches the engine's errors.
   static TRunOutcome ExecuteRun(const TRunJob& job, const TRunContext& context, const TRunProgress& progress = {});
   // Completion on the window thread: the outcome's result becomes the
-  // current one (an engine error keeps the result as it was).
-  void ThreadDone(TRunOutcome outcome);
-  void generate_layouts();
+  // current one (an engine error keeps the result as it was). Returns what
+  // the end says: the engine's error, the sound, the result in words, an
+  // Auto Fill taken back.
+  TShellNotes ThreadDone(TRunOutcome outcome);
+  TShellNotes generate_layouts();
   void SpeedButtonStopClick();
   // Start, run on the calling thread, complete: what batch mode and the
-  // tests do. Returns how the start went.
-  TRunStart RunToCompletion();
+  // tests do. Returns how the start went and what the start and the end said.
+  TRunReport RunToCompletion();
 
   // Batch mode refuses a run whose raw panel drawings leave open chains; the
   // message names every such file ("" when all close). A part that does not
