@@ -99,7 +99,7 @@ TEST_F(ShellJobTest, AnOpenedJobExportsTheSameFiles) {
   shell.env_var.m_layout_selected_profile_index = 1;
   ASSERT_EQ(shell.DeleteSelectedProfile().kind, TLayoutEdit::DeleteProfile);
   ASSERT_EQ(shell.SetLayoutQuantity(1, 2).kind, TLayoutEdit::LayoutQuantity);
-  ASSERT_TRUE(shell.CheckManualInsert(true));
+  ASSERT_EQ(shell.CheckManualInsert(true), "");
   ASSERT_EQ(shell.PrepareManualInsert(), "");
   ASSERT_EQ(shell.InsertLayout(1, 2).kind, TLayoutEdit::InsertLayout);
   const auto before = Export(shell, dir / "before");

@@ -122,28 +122,30 @@ TEST_F(ShellUndoTest, APartOfAnotherMaterialGoesOnlyWhereTheUserSaysSo) {
   shell.InsertLayout(0, 0);
   const std::string empty_sheet = StateText(shell);
 
-  ui.confirm_answer = false;
+  // The question the window asks first; without a yes nothing is added.
+  const std::string question =
+      "Part 'C' is of material \"alu\", the sheet 'Sheet' of material \"steel\". Put the part on this sheet all "
+      "the same?";
+  EXPECT_EQ(shell.InsertQuestion(2), question);
+  EXPECT_EQ(shell.InsertQuestion(0), "");  // steel on steel
   EXPECT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::None);
   EXPECT_EQ(StateText(shell), empty_sheet);
-  EXPECT_TRUE(ui.Called(
-      "Confirm:Part 'C' is of material \"alu\", the sheet 'Sheet' of material \"steel\". Put the part on this sheet "
-      "all the same?"));
+  EXPECT_FALSE(ui.Called("Confirm:" + question));  // the edit itself asks nothing
 
-  ui.confirm_answer = true;
-  ASSERT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::InsertProfile);  // C at 920..1000 x 0..40
+  ASSERT_EQ(shell.InsertProfile(2, true).kind, TLayoutEdit::InsertProfile);  // C at 920..1000 x 0..40
   const std::string with_c = StateText(shell);
-  // Dropped elsewhere on the steel sheet: asked again; No leaves it where it was.
-  ui.confirm_answer = false;
+  // Dropped elsewhere on the steel sheet: asked again; without a yes it stays where it was.
+  EXPECT_EQ(shell.DropQuestion(), "");  // nothing picked up
   shell.PressOnLayout(TH_XPOINT{950, 20});
   shell.PressOnLayout(TH_XPOINT{950, 20});
+  EXPECT_EQ(shell.DropQuestion(), question);
   const TLayoutEdit refused = shell.DropPickedUp(TH_XPOINT{500, 200}, false);
   EXPECT_EQ(refused.kind, TLayoutEdit::DropRefused);
   EXPECT_EQ(StateText(shell), with_c);
   EXPECT_FALSE(shell.env_var.m_layout_on_moving_profile);
-  ui.confirm_answer = true;
   shell.PressOnLayout(TH_XPOINT{950, 20});
   shell.PressOnLayout(TH_XPOINT{950, 20});
-  EXPECT_EQ(shell.DropPickedUp(TH_XPOINT{500, 200}, false).kind, TLayoutEdit::Drop);
+  EXPECT_EQ(shell.DropPickedUp(TH_XPOINT{500, 200}, false, true).kind, TLayoutEdit::Drop);
   EXPECT_NE(StateText(shell), with_c);
 }
 

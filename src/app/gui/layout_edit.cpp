@@ -21,8 +21,16 @@
 bool TMainForm::PrepareManualInsert(bool b_panels) {
   EndLayoutPickUp();
   if (!Tab(b_panels).CommitEditorOrSay()) return false;
-  return shell.CheckManualInsert(b_panels);
+  const std::string refusal = shell.CheckManualInsert(b_panels);
+  if (refusal.empty()) return true;
+  ShowMessage(refusal);
+  // An empty table is shown for the user to fill.
+  if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() == 0)
+    ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+  return false;
 }
+
+bool TMainForm::AskMaterial(const std::string& question) { return question.empty() || Confirm(question); }
 
 // Shows the chooser; once a row is chosen the engine's preparation of both
 // tables refreshes the result's prepared outlines. The chosen row, or -1 when
@@ -55,7 +63,8 @@ void TMainForm::ButtonInsertProfileClick() {
   const int chosen = ChooseAndPrepare(
       "Add profile", {c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, shell.ProfileChooserRows());
   if (chosen < 0) return;
-  const TLayoutEdit edit = shell.InsertProfile(chosen);
+  if (!AskMaterial(shell.InsertQuestion(chosen))) return;
+  const TLayoutEdit edit = shell.InsertProfile(chosen, true);
   if (edit.kind == TLayoutEdit::None) return;
   Update_layout();
   ShowEditOutcome(edit);

@@ -293,7 +293,8 @@ void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) 
   }
 
   // Drop where the button was pressed.
-  const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked());
+  const bool material_allowed = AskMaterial(shell.DropQuestion());
+  const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked(), material_allowed);
   ShowEditOutcome(edit);
   PaintBoxLayout->Invalidate();
 }

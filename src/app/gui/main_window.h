@@ -357,6 +357,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   // The figures of the shown layout under the view (blank without one).
   void ShowLayoutFigures(const TH_Layout* layout);
   bool PrepareManualInsert(bool b_panels);
+  // The material question asked ("" asks nothing): true to go on.
+  bool AskMaterial(const std::string& question);
   int ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
                        const std::vector<std::array<std::string, 3>>& rows);
   // The index in the result of the layout shown, -1 when none.

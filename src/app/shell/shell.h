@@ -343,8 +343,15 @@ class TShellState {
   TLayoutEdit TurnPickedUp(double angle);
   TLayoutEdit MirrorPickedUp();
   // Places the picked-up part where the pointer is; a placement that fails
-  // leaves the layout exactly as it was.
-  TLayoutEdit DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor);
+  // leaves the layout exactly as it was. A part of another material than
+  // the sheet's (DropQuestion) is refused, the pick-up ended, unless
+  // `material_allowed`.
+  TLayoutEdit DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor, bool material_allowed = false);
+  // The question to ask before the picked-up part is dropped, or before
+  // part `part` of the prepared table is added: its material is not the
+  // shown sheet's. "" when there is nothing to ask.
+  std::string DropQuestion() const;
+  std::string InsertQuestion(int part) const;
   // Ends a pick-up and the selection; true when there was one.
   bool EndPickUp();
   TLayoutEdit DeleteSelectedProfile();
@@ -353,14 +360,15 @@ class TShellState {
   std::vector<std::array<std::string, 3>> ProfileChooserRows() const;
   std::vector<std::array<std::string, 3>> RawPanelChooserRows() const;
   // The checks before a chooser opens: the table is not empty and the
-  // settings are valid (else the message is shown, false).
-  bool CheckManualInsert(bool b_panels);
+  // settings are valid; "" when they pass, else the refusal.
+  std::string CheckManualInsert(bool b_panels);
   // The engine's preparation of both tables with the settings' options,
   // whose outlines the result then takes (the layouts stay); "" or the
   // refusal's text.
   std::string PrepareManualInsert();
-  // The part of row `part` to the shown layout's lower right corner.
-  TLayoutEdit InsertProfile(int part);
+  // The part of row `part` to the shown layout's lower right corner; one of
+  // another material (InsertQuestion) only when `material_allowed`.
+  TLayoutEdit InsertProfile(int part, bool material_allowed = false);
   // An empty layout on one sheet of the panel of row `sheet`, before `at`
   // (out of range: first).
   TLayoutEdit InsertLayout(int at, int sheet);
