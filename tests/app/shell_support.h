@@ -116,6 +116,28 @@ inline std::vector<std::string> NoteTexts(const TShellNotes& notes, TShellNote::
   return texts;
 }
 
+// Start-up and the command line as a caller does them: what they say shown
+// through the shell's interface, in order.
+inline bool StartUp(TShellState& shell) {
+  TShellNotes notes;
+  const bool ok = shell.FormCreate(notes);
+  ShowNotes(shell.ui, notes);
+  return ok;
+}
+inline bool ReadArgs(TShellState& shell) {
+  TShellNotes notes;
+  const bool ok = shell.ReadCommandLine(notes);
+  ShowNotes(shell.ui, notes);
+  return ok;
+}
+
+// A table load as its caller ends it: what it says shown through the
+// shell's interface; whether it loaded.
+inline bool Said(TShellState& shell, const TTableLoad& load) {
+  ShowNotes(shell.ui, load.notes);
+  return load.ok;
+}
+
 // The number form back at its start value.
 inline void ResetGlobals() { SetDecimalSeparator('.'); }
 

@@ -265,8 +265,13 @@ bool TMainForm::OpenExampleJob() {
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   shell.raw_panels_table.RemoveAll();
   shell.profiles_table.RemoveAll();
-  const bool ok = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string()) &&
-                  shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+  TTableLoad load = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string());
+  ShowNotes(*this, load.notes);
+  if (load.ok) {
+    load = shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+    ShowNotes(*this, load.notes);
+  }
+  const bool ok = load.ok;
   shell.ShowEverything();
   shell.RecordTableChange("Open the example job", std::move(before));
   ActivateTab(TShellTab::Profiles);
@@ -434,9 +439,12 @@ void TMainForm::FormCreate() {
   UpdateRecentMenu();
 
   bool ok = false;
+  TShellNotes notes;
   try {
-    ok = shell.FormCreate();
+    ok = shell.FormCreate(notes);
+    ShowNotes(*this, notes);
   } catch (const std::exception& e) {  // a table file that cannot be read
+    ShowNotes(*this, notes);
     ShowMessage(e.what());
   }
   // What start-up loaded is where the work begins: nothing to undo, nothing unsaved.
@@ -469,7 +477,10 @@ void TMainForm::FormExit() {
   Timer1->stop();
   RememberWindowGeometry();
   try {
-    shell.FormExit(std::chrono::system_clock::now());
+    const std::string overwrite = shell.OptionsOverwriteQuestion();
+    shell.FormExit(overwrite.empty() || Confirm(overwrite));
+    const std::string update = shell.UpdateQuestion(std::chrono::system_clock::now());
+    if (!update.empty() && Confirm(update)) OpenDocument(shell.update_url);
   } catch (const std::exception& e) {  // the options file cannot be written
     ShowMessage(e.what());
   }

@@ -313,7 +313,7 @@ void TTableTab::OnListClick() {
   RepaintPreview();
 }
 
-void TTableTab::ShowNotes(const std::vector<std::string>& notes) {
+void TTableTab::ShowInOneBox(const std::vector<std::string>& notes) {
   // One box for all of them, each on its own line.
   std::string text;
   for (const std::string& note : notes) text += (text.empty() ? "" : "\r\n") + note;
@@ -336,8 +336,7 @@ void TTableTab::OpenTableButton() {
   if (!chosen) return;
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   try {
-    if (b_panels) shell.OpenRawPanelsFile(*chosen);
-    else shell.OpenProfilesFile(*chosen);
+    ::ShowNotes(ui, (b_panels ? shell.OpenRawPanelsFile(*chosen) : shell.OpenProfilesFile(*chosen)).notes);
   } catch (const std::exception& e) {
     ui.ShowMessage(e.what());
   }
@@ -413,7 +412,7 @@ void TTableTab::AddFromDxfButton() {
   }
   // The drawings in the order chosen, as one step; the messages of those
   // that cannot be read in one box.
-  ShowNotes(shell.AddDrawings(b_panels, chosen, unticked).notes);
+  ShowInOneBox(shell.AddDrawings(b_panels, chosen, unticked).notes);
   RepaintPreview();
 }
 
@@ -439,7 +438,7 @@ void TTableTab::EditRowLayers() {
 }
 
 void TTableTab::AddDroppedFiles(const std::vector<std::string>& paths) {
-  ShowNotes(shell.AddDrawings(b_panels, paths, {}, true).notes);
+  ShowInOneBox(shell.AddDrawings(b_panels, paths, {}, true).notes);
   RepaintPreview();
 }
 
@@ -475,7 +474,9 @@ void TTableTab::ImportCsvList() {
   const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;
   const int before = table.length();
   TShellSnapshot tables_before = shell.Snapshot(kSnapshotTables);
-  const bool imported = b_panels ? shell.Read_Panels_CSV_File(*chosen) : shell.Read_Profiles_CSV_File(*chosen);
+  const TTableLoad load = b_panels ? shell.Read_Panels_CSV_File(*chosen) : shell.Read_Profiles_CSV_File(*chosen);
+  ::ShowNotes(ui, load.notes);
+  const bool imported = load.ok;
   shell.RecordTableChange(b_panels ? "Import raw panel list" : "Import profile list", std::move(tables_before));
   ui.ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
   if (table.length() > before) {

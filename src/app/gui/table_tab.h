@@ -105,5 +105,5 @@ class TTableTab : public QWidget {
   void OnGridEdit(int row, TTableField field, const std::string& text);
   void PaintPreview(QPainter& painter, int width, int height);
   // The notes of an edit in one box, one line each (none: no box).
-  void ShowNotes(const std::vector<std::string>& notes);
+  void ShowInOneBox(const std::vector<std::string>& notes);
 };

@@ -345,7 +345,15 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
       err << std::flush;
       return refused;
     }
-    const bool loaded = shell.FormCreate();
+    TShellNotes notes;
+    bool loaded = false;
+    try {
+      loaded = shell.FormCreate(notes);
+    } catch (...) {
+      ShowNotes(ui, notes);
+      throw;
+    }
+    ShowNotes(ui, notes);
     times.start_up = lap();
     if (!loaded || shell.b_table_load_failed) {
       status = EXIT_IMPORT_FAILED;
@@ -373,7 +381,8 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
   }
   // The window writes the options file when it closes; batch mode ends the same way.
   try {
-    shell.FormExit(std::chrono::system_clock::now());
+    // Batch mode answers no question: an options file not read whole stays as it was.
+    shell.FormExit(shell.OptionsOverwriteQuestion().empty());
   } catch (const EInOutError& e) {
     err << "tessor: the options file was not written: " << e.what() << "\n";
   }

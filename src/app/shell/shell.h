@@ -104,9 +104,6 @@ struct TSettingControls {
   std::string rotation_text = "free";   // "Rotation": the turns of parts without a rule of their own
 };
 
-// Why a run did not start.
-enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
-
 // What an operation has to tell the user, in order, for its caller to show:
 // a warning (or the end of a run's message), a sound to play, a line for the
 // status bar. The window shows them in boxes, plays and writes them; batch
@@ -118,6 +115,17 @@ struct TShellNote {
 using TShellNotes = std::vector<TShellNote>;
 // Each note through `ui`: ShowMessage, PlaySound or ShowStatus.
 void ShowNotes(TShellUi& ui, const TShellNotes& notes);
+
+// How a table file or a CSV list was loaded: `ok` false when it could not be
+// (nothing after the fault was taken), and what the caller is to say.
+struct TTableLoad {
+  bool ok = true;
+  TShellNotes notes;
+  explicit operator bool() const { return ok; }
+};
+
+// Why a run did not start.
+enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
 
 // How a run's start went (and, run to its end, what the run said).
 struct TRunReport {
@@ -247,24 +255,32 @@ class TShellState {
   void SetSetting(std::string_view key, const TSettingValue& value);
   // Start-up after the options file: the command line (CSV imports, flags)
   // and the two tables. False when a CSV list failed to import (start-up
-  // stops there: no table is loaded).
-  bool FormCreate();
+  // stops there: no table is loaded). What the caller is to say goes into
+  // `notes` in order (kept there when a table file throws).
+  bool FormCreate(TShellNotes& notes);
   // The command line alone; false when a CSV list failed to import.
-  bool ReadCommandLine();
-  // Exit: writes the options file and, when `now` is more than 180 days after
-  // 29 April 2012 and an update address is set, asks the update question.
-  void FormExit(std::chrono::system_clock::time_point now);
+  bool ReadCommandLine(TShellNotes& notes);
+  // The question before exit writes over an options file that could not be
+  // read whole at start; "" when there is nothing to ask.
+  std::string OptionsOverwriteQuestion() const;
+  // Exit: writes the options file when `write_options`; throws EInOutError
+  // when it cannot be written.
+  void FormExit(bool write_options);
+  // The update question after exit, when `now` is more than 180 days after
+  // 29 April 2012 and an update address is set; else "".
+  std::string UpdateQuestion(std::chrono::system_clock::time_point now) const;
   void OnActivateMyInit();
-  void HelpContents();
 
   // ---- tables ----
-  bool Read_Panels_CSV_File(const std::string& filename);
-  bool Read_Profiles_CSV_File(const std::string& filename);
-  // Load a table file into its table, list and tab; false (after showing
-  // the message) when the file cannot be read or holds a quantity that
+  // A CSV list's rows added to its table, which is then saved beside the
+  // list; what the list left out or why it could not be imported in the notes.
+  TTableLoad Read_Panels_CSV_File(const std::string& filename);
+  TTableLoad Read_Profiles_CSV_File(const std::string& filename);
+  // Load a table file into its table, list and tab; not ok (the message in
+  // the notes) when the file cannot be read or holds a quantity that
   // cannot be taken. An empty name does nothing.
-  bool OpenRawPanelsFile(const std::string& s_filename);
-  bool OpenProfilesFile(const std::string& s_filename);
+  TTableLoad OpenRawPanelsFile(const std::string& s_filename);
+  TTableLoad OpenProfilesFile(const std::string& s_filename);
 
   // ---- table edits (table_edit.cpp) ----
   // One field of several rows set to one value, as one undo step; refused
@@ -438,7 +454,7 @@ class TShellState {
   TUpdateAllResult UpdateAllTables(bool breaches_allowed);
 
  private:
-  bool ReadCsvList(const std::string& filename, bool b_panels);
+  TTableLoad ReadCsvList(const std::string& filename, bool b_panels);
   // A table's list, selection, row and file label shown again.
   void ShowTable(bool b_panels, int row);
   // The result's list shown again, with the layout shown selected.
@@ -473,7 +489,7 @@ class TShellState {
   TLayoutEdit TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind kind, const std::string& name);
   // The result as it was before an Auto Fill that works now.
   std::optional<TShellSnapshot> auto_fill_before_;
-  bool OpenTableFile(const std::string& s_filename, bool b_panels);
+  TTableLoad OpenTableFile(const std::string& s_filename, bool b_panels);
   // The text of the table file just saved from a raw panel list [0] or a
   // profile list [1], and the file's identity after the save (device, inode,
   // size, modification time): opening that file again while it is unchanged
