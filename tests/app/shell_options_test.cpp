@@ -230,7 +230,6 @@ TEST_F(OptionsFileTest, DamagedFileIsShownAndOnlyWrittenOverWhenAgreed) {
   shell.FormExit(true);
   EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=3.5\r\n"), std::string::npos);
   EXPECT_EQ(shell.OptionsOverwriteQuestion(), "");  // the file is whole now
-  EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "");  // the shell itself asks nothing
 }
 
 // The update question needs an address and a date after the release's 180 days.

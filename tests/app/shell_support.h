@@ -52,15 +52,10 @@ class TRecordingUi : public TShellUi {
   std::map<std::string, std::vector<std::string>> lists;
   std::map<std::string, int> selected;
   std::map<std::string, std::string> labels;
-  bool confirm_answer = false;
 
   void ShowMessage(const std::string& text) override {
     messages.push_back(text);
     calls.push_back("ShowMessage:" + text);
-  }
-  bool Confirm(const std::string& text) override {
-    calls.push_back("Confirm:" + text);
-    return confirm_answer;
   }
   void ListClear(TShellList l) override {
     lists[Name(l)].clear();
@@ -90,7 +85,6 @@ class TRecordingUi : public TShellUi {
   void EnableLayoutEditing(bool enabled) override {
     calls.push_back(enabled ? "LayoutEditing:on" : "LayoutEditing:off");
   }
-  void OpenDocument(const std::string& path) override { calls.push_back("OpenDocument:" + path); }
   void PlaySound(const std::string& name) override { calls.push_back("PlaySound:" + name); }
   void Progress(const TH_Progress&) override {}
   void ShowStatus(const std::string& text) override { calls.push_back("Status:" + text); }

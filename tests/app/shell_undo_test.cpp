@@ -130,7 +130,6 @@ TEST_F(ShellUndoTest, APartOfAnotherMaterialGoesOnlyWhereTheUserSaysSo) {
   EXPECT_EQ(shell.InsertQuestion(0), "");  // steel on steel
   EXPECT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::None);
   EXPECT_EQ(StateText(shell), empty_sheet);
-  EXPECT_FALSE(ui.Called("Confirm:" + question));  // the edit itself asks nothing
 
   ASSERT_EQ(shell.InsertProfile(2, true).kind, TLayoutEdit::InsertProfile);  // C at 920..1000 x 0..40
   const std::string with_c = StateText(shell);

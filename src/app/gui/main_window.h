@@ -212,8 +212,11 @@ class TMainForm : public QMainWindow, public TShellUi {
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
   void ShowNotice(const std::string& text) override { ShowInformation(text); }
-  bool Confirm(const std::string& text) override;
-  bool AskExportAnyway(const std::string& text) override;
+  // A question with Yes and No; true for Yes.
+  bool Confirm(const std::string& text);
+  // The question before writing layouts that break a cutting rule: true for
+  // "Export anyway", false for "Cancel".
+  bool AskExportAnyway(const std::string& text);
   void ShowStatus(const std::string& text) override;
   void ListClear(TShellList list) override;
   void ListAdd(TShellList list, const std::string& line) override;
@@ -231,7 +234,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ShowRunButton(bool visible) override;
   void EnableLayoutsTab(bool enabled) override;
   void EnableLayoutEditing(bool enabled) override;
-  void OpenDocument(const std::string& path) override;
+  // Opens a document or web address with the desktop's default program.
+  void OpenDocument(const std::string& path);
   void PlaySound(const std::string& name) override;
   // The export's file dialog: the chosen name prefix as typed, or nothing
   // when cancelled.
