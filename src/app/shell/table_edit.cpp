@@ -344,7 +344,9 @@ TTableEdit TShellState::ReadRowLayers(bool b_panels, int index, const std::vecto
   ui.ListClear(list);
   for (const TH_Profile& r : table.profiles) ui.ListAdd(list, r.Name);
   ui.ListSelect(list, index);
-  RecordTableChange(b_panels ? "Layers of a raw panel" : "Layers of a profile", std::move(before));
+  // A step even when the fields the tables show are the same: the outline
+  // and the layers left out are not.
+  RecordUndo(b_panels ? "Layers of a raw panel" : "Layers of a profile", std::move(before));
   ui.ShowTableRow(TableOf(b_panels), index);
   return edit;
 }
