@@ -548,10 +548,9 @@ void TMainForm::OpenOrSay(const std::string& path, const std::string& what) {
 // ---------------------------------------------------------------- TShellUi
 
 void TMainForm::ShowMessage(const std::string& text) {
-  // The shell's notices of work done are information; the end of a run
-  // that found layouts says what the result holds (and leaves out).
-  const bool done = text.find(" offcut drawing") != std::string::npos || text.rfind("No offcut drawing was written", 0) == 0 ||
-                    (completing_ && !shell.result.empty());
+  // The end of a run that found layouts says what the result holds (and
+  // leaves out): information, as the notices of work done are.
+  const bool done = completing_ && !shell.result.empty();
   Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
 }
 
