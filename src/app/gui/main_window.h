@@ -1,19 +1,21 @@
-// The main window: frame (menus, tool bar, page control, timer), the
-// Setting tab, the Raw Panels and Profiles tabs, the Layouts tab's controls
-// and the background run. It is the shell's user interface: the shell state
-// (src/app/shell) holds the data and the logic that needs no widgets, the
-// window mirrors its widgets to and from it.
+// The main window: the frame (menus, tool bar, tab control, status bar,
+// timer), the Layouts tab's controls and the background run; the Setting tab
+// (setting_tab.h) and the Raw Panels and Profiles tabs (table_tab.h) are
+// classes of their own that the window creates and wires. It is the shell's
+// user interface: the shell state (src/app/shell) holds the data and the
+// logic that needs no widgets, and its operations return what they have to
+// say; the window asks its questions before calling them and shows what
+// they return.
 //
 // The code is split by concern: main_window.cpp (frame, menus and keys,
-// start-up, exit, messages, the shell's interface), setting_tab.cpp,
-// table_tabs.cpp (with adding drawings, dropped ones too, and CSV lists),
-// layouts_tab.cpp (the Layouts tab's controls, list, fields and parts grid),
-// layout_paint.cpp (the layout view's painting, labels and figures, and the
-// mouse model), layout_view.cpp and layout_viewport.cpp (the view widget,
-// its zoom and pan), layout_edit.cpp (the Layouts tab's buttons),
-// cut_sheet_window.cpp (the cut-sheet report), run_controller.cpp (the
-// worker thread, timer, Stop and the progress text), splash_about.cpp. The
-// outlines, sheet figures and the report itself are in src/app/report.
+// start-up, exit, messages, the shell's interface), layouts_tab.cpp (the
+// Layouts tab's controls, list, fields and parts grid), layout_paint.cpp (the
+// layout view's painting, labels and figures, and the mouse model),
+// layout_view.cpp and layout_viewport.cpp (the view widget, its zoom and
+// pan), layout_edit.cpp (the Layouts tab's buttons, the export), cut_sheet_window.cpp
+// (the cut-sheet report), run_controller.cpp (the worker thread, timer,
+// Stop and the progress text), splash_about.cpp. The outlines, sheet figures
+// and the report itself are in src/app/report.
 #pragma once
 
 #include <QFont>
