@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::InWorkFolder in_folder;
   TBatchUi ui(fuzz::Nowhere(), false);
   TShellState shell(ui, fuzz::WorkFolder().string());
-  const bool imported = b_panels ? shell.Read_Panels_CSV_File(list) : shell.Read_Profiles_CSV_File(list);
+  const bool imported = (b_panels ? shell.Read_Panels_CSV_File(list) : shell.Read_Profiles_CSV_File(list)).ok;
   if (!imported) return 0;
 
   const TH_Profiles& table = b_panels ? shell.raw_panels_table : shell.profiles_table;

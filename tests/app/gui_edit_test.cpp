@@ -12,6 +12,7 @@
 #include "app/gui/value_editor.h"
 #include "base/user_numtext.h"
 #include "gui_layouts_support.h"
+#include "app/gui/setting_tab.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ class GuiEditTest : public QObject {
     auto form = LayoutWindow(services, dir);
     QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
     Key(*form, Qt::Key_Delete);
-    form->ButtonedEditBladeWidth->setText("2.5");
+    form->TabSheetSetting->ButtonedEditBladeWidth->setText("2.5");
     const std::string saved = StateText(form->shell);
 
     services.file_answers.push_back(dir / "cut");
@@ -263,7 +264,7 @@ class GuiEditTest : public QObject {
     other_services.file_answers.push_back(dir / "cut.tpj");
     other->FileOpenJobItem->trigger();
     QCOMPARE(StateText(other->shell), saved);
-    QCOMPARE(other->ButtonedEditBladeWidth->text(), QString("2.5"));
+    QCOMPARE(other->TabSheetSetting->ButtonedEditBladeWidth->text(), QString("2.5"));
     QCOMPARE(other->ListBoxLayouts->count(), 2);
     QVERIFY(!other->isWindowModified());
     QVERIFY(!other->EditUndoItem->isEnabled());

@@ -489,7 +489,22 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(form->shell.env_var.m_cur_dxf_export_dir, dir / "out");
     QVERIFY(ReadFile(dir / "out/job_1.dxf").find("Profiles_4_3") != std::string::npos);
 
+    // What was written, as information.
+    QCOMPARE(services.messages.back(), "3 files written to " + (dir / "out") +
+                                           ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv.");
+    QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
+
     form->ButtonExportDXF->click();  // cancelled dialog: nothing more written
+    QCOMPARE(services.documents.size(), size_t{2});
+
+    // The files of that export are written over only when the user says so.
+    WriteFile(dir / "out/job_summary.csv", "mine");
+    services.file_answers.push_back(dir / "out/job");
+    services.confirm_answer = false;
+    form->ButtonExportDXF->click();
+    QCOMPARE(services.confirms.size(), size_t{1});
+    QVERIFY2(services.confirms[0].find("Write over them?") != std::string::npos, services.confirms[0].c_str());
+    QCOMPARE(ReadFile(dir / "out/job_summary.csv"), std::string("mine"));
     QCOMPARE(services.documents.size(), size_t{2});
   }
 

@@ -13,6 +13,7 @@
 #include "app/report/shell_report.h"
 #include "base/safefile.h"
 #include "gui_layouts_support.h"
+#include "app/gui/setting_tab.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int PdfPages(const std::string& path) {
 
 // The two layouts of the small job with a blade width of 2.5.
 void LoadJob(TMainForm& form) {
-  form.ButtonedEditBladeWidth->setText("2.5");
+  form.TabSheetSetting->ButtonedEditBladeWidth->setText("2.5");
   LoadResult(form, TwoLayouts);
 }
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include "app/gui/progress_text.h"
 #include "gui_support.h"
+#include "app/gui/setting_tab.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class GuiRunTest : public QObject {
     QVERIFY2(services.messages.back().rfind("Result: ", 0) == 0, services.messages.back().c_str());
 
     services.file_answers.push_back(dir / "out");
-    QCOMPARE(form->shell.ButtonExportDXFClick().status, TExportResult::Exported);
+    QCOMPARE(form->ButtonExportDXFClick().status, TExportResult::Exported);
     // The report's Used and Quantity columns per material: sheets [0] and parts [1].
     std::map<std::string, long long> sheets_used, parts_used, parts_wanted;
     std::istringstream report(ReadFile(dir / "out_summary.csv"));
@@ -240,21 +241,21 @@ class GuiRunTest : public QObject {
     auto args = SmallJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
-    form->ButtonedEditBladeWidth->setText("-1");
+    form->TabSheetSetting->ButtonedEditBladeWidth->setText("-1");
     form->SpeedButtonStartOptimize->click();
     QCOMPARE(services.messages, std::vector<std::string>{"invalid data - blade width"});
     QVERIFY(!form->RunWorking());
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetSetting);
-    QVERIFY(form->ButtonedEditBladeWidth->hasFocus());
+    QVERIFY(form->TabSheetSetting->ButtonedEditBladeWidth->hasFocus());
     QCOMPARE(form->shell.options.blade_width, -1.0);  // kept, refused again next time
     QVERIFY(RunButtonShown(*form));
 
-    form->ButtonedEditBladeWidth->setText("0");
-    form->LabeledEditDxfFontSize->setText("0");
+    form->TabSheetSetting->ButtonedEditBladeWidth->setText("0");
+    form->TabSheetSetting->LabeledEditDxfFontSize->setText("0");
     form->ActivateTab(TShellTab::RawPanels);
     form->SpeedButtonStartOptimize->click();
     QCOMPARE(services.messages.back(), std::string("invalid data - font size"));
-    QVERIFY(form->LabeledEditDxfFontSize->hasFocus());
+    QVERIFY(form->TabSheetSetting->LabeledEditDxfFontSize->hasFocus());
     QVERIFY(!form->RunWorking());
   }
 
@@ -265,7 +266,7 @@ class GuiRunTest : public QObject {
     auto args = ExampleJob(dir);
     TScriptedServices services;
     auto form = StartWindow(services, dir.str(), args);
-    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 10);
+    QCOMPARE(form->TabSheetSetting->TrackBarOptimizeSpeed->value(), 10);
     form->SpeedButtonStartOptimize->click();
     QVERIFY(form->RunWorking());
     QTest::qWait(300);

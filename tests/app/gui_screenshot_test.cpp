@@ -14,6 +14,7 @@
 
 #include "app/gui/splash_about.h"
 #include "gui_support.h"
+#include "app/gui/setting_tab.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ class GuiScreenshotTest : public QObject {
     CenterOnScreen(form.get());
     form->ActivateTab(TShellTab::Setting);
     QTest::qWait(50);
-    QCOMPARE(form->ComboBoxRotation->currentText(), QString("180"));
-    QLabel* gaps = form->LabelCuttingGaps;
+    QCOMPARE(form->TabSheetSetting->ComboBoxRotation->currentText(), QString("180"));
+    QLabel* gaps = form->TabSheetSetting->LabelCuttingGaps;
     QVERIFY2(gaps->text().contains("5 apart") && gaps->text().contains("12.5 from the sheet's edge"),
              qPrintable(gaps->text()));
     // The tab needs no scrolling sideways (at 175 % too): the line wraps.

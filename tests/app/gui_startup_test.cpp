@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include "app/gui/start_panel.h"
 #include "gui_support.h"
+#include "app/gui/setting_tab.h"
 #include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
@@ -99,7 +100,7 @@ class GuiStartupTest : public QObject {
       tabs->setCurrentWidget(form->TabSheetSetting);
       form->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(form.get()));
-      QLineEdit* field = form->LabeledEditDxfFontSize;
+      QLineEdit* field = form->TabSheetSetting->LabeledEditDxfFontSize;
       field->setFocus();
       QTRY_VERIFY(form->EditCopyItem->isEnabled());
       field->selectAll();
@@ -142,33 +143,33 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->LabelLayoutMouseXY->text(), QString());
 
     // The Setting tab at its defaults.
-    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 0);
-    QCOMPARE(form->TrackBarOptimizeSpeed->maximum(), 10);
-    QCOMPARE(form->SpinBoxSearchSeconds->value(), 10);  // a new options file searches 10 s
+    QCOMPARE(form->TabSheetSetting->TrackBarOptimizeSpeed->value(), 0);
+    QCOMPARE(form->TabSheetSetting->TrackBarOptimizeSpeed->maximum(), 10);
+    QCOMPARE(form->TabSheetSetting->SpinBoxSearchSeconds->value(), 10);  // a new options file searches 10 s
     // Every control of the Setting tab says what it does; those with a unit name it.
     for (QWidget* control : std::initializer_list<QWidget*>{
-             form->TrackBarOptimizeSpeed, form->SpinBoxSearchSeconds, form->SpinBoxThreads, form->CheckBoxNestInClosed,
-             form->CheckBoxStockIsLimit, form->ButtonedEditBladeWidth, form->ColorBoxEdgeProfile,
-             form->ColorBoxEdgeRawPanel, form->LabeledEditDxfFontSize, form->CheckBoxIgnoreBlock, form->CheckBoxKeepLayer})
+             form->TabSheetSetting->TrackBarOptimizeSpeed, form->TabSheetSetting->SpinBoxSearchSeconds, form->TabSheetSetting->SpinBoxThreads, form->TabSheetSetting->CheckBoxNestInClosed,
+             form->TabSheetSetting->CheckBoxStockIsLimit, form->TabSheetSetting->ButtonedEditBladeWidth, form->TabSheetSetting->ColorBoxEdgeProfile,
+             form->TabSheetSetting->ColorBoxEdgeRawPanel, form->TabSheetSetting->LabeledEditDxfFontSize, form->TabSheetSetting->CheckBoxIgnoreBlock, form->TabSheetSetting->CheckBoxKeepLayer})
       QVERIFY2(control->toolTip().size() > 20, qPrintable(control->toolTip()));
-    QVERIFY(form->SpinBoxSearchSeconds->toolTip().contains("seconds"));
-    for (QWidget* field : std::initializer_list<QWidget*>{form->ButtonedEditBladeWidth, form->LabeledEditDxfFontSize})
+    QVERIFY(form->TabSheetSetting->SpinBoxSearchSeconds->toolTip().contains("seconds"));
+    for (QWidget* field : std::initializer_list<QWidget*>{form->TabSheetSetting->ButtonedEditBladeWidth, form->TabSheetSetting->LabeledEditDxfFontSize})
       QVERIFY(field->toolTip().contains("drawing units"));
-    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("0"));
-    QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("8"));
-    QVERIFY(form->CheckBoxKeepLayer->isChecked());
-    QVERIFY(form->CheckBoxIgnoreBlock->isChecked());
-    QVERIFY(!form->CheckBoxNestInClosed->isChecked());
-    QVERIFY(!form->CheckBoxStockIsLimit->isChecked());
-    QVERIFY(form->CheckBoxStockIsLimit->isVisibleTo(form->TabSheetSetting));
-    QCOMPARE(form->CheckBoxStockIsLimit->text(), QString("Stock is a limit"));
-    QVERIFY(form->CheckBoxOrderOptimize->isChecked());
-    QVERIFY(form->RadioButtonNormal->isChecked());
+    QCOMPARE(form->TabSheetSetting->ButtonedEditBladeWidth->text(), QString("0"));
+    QCOMPARE(form->TabSheetSetting->LabeledEditDxfFontSize->text(), QString("8"));
+    QVERIFY(form->TabSheetSetting->CheckBoxKeepLayer->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxIgnoreBlock->isChecked());
+    QVERIFY(!form->TabSheetSetting->CheckBoxNestInClosed->isChecked());
+    QVERIFY(!form->TabSheetSetting->CheckBoxStockIsLimit->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxStockIsLimit->isVisibleTo(form->TabSheetSetting));
+    QCOMPARE(form->TabSheetSetting->CheckBoxStockIsLimit->text(), QString("Stock is a limit"));
+    QVERIFY(form->TabSheetSetting->CheckBoxOrderOptimize->isChecked());
+    QVERIFY(form->TabSheetSetting->RadioButtonNormal->isChecked());
     // The Raw Panels group is on the Setting tab for the user to choose.
-    QVERIFY(form->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
-    QVERIFY(!form->CheckBoxFillProfile->isVisibleTo(form->TabSheetSetting));
-    QCOMPARE(form->ColorBoxFillProfile->color(), 0x808080u);
-    QCOMPARE(form->ColorBoxFillRawPanel->color(), 0xFFFFFFu);
+    QVERIFY(form->TabSheetSetting->RadioGroupRawPanels->isVisibleTo(form->TabSheetSetting));
+    QVERIFY(!form->TabSheetSetting->CheckBoxFillProfile->isVisibleTo(form->TabSheetSetting));
+    QCOMPARE(form->TabSheetSetting->ColorBoxFillProfile->color(), 0x808080u);
+    QCOMPARE(form->TabSheetSetting->ColorBoxFillRawPanel->color(), 0xFFFFFFu);
 
     // Exit through the tool bar: the options file with every default, the
     // tables pointing at the default tables; no update address, no question.
@@ -242,31 +243,31 @@ class GuiStartupTest : public QObject {
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     // How drawings are read: in the controls and at once in the reader's settings.
-    QCOMPARE(form->ComboBoxDxfUnits->currentText(), QString("inch"));
+    QCOMPARE(form->TabSheetSetting->ComboBoxDxfUnits->currentText(), QString("inch"));
     QCOMPARE(form->shell.dxf_read.units, 1);
-    QCOMPARE(form->EditDxfJoinGap->text(), QString("0.05"));
+    QCOMPARE(form->TabSheetSetting->EditDxfJoinGap->text(), QString("0.05"));
     QCOMPARE(form->shell.dxf_read.join_gap, 0.05);
     QCOMPARE(form->shell.dxf_read.ignore_layers, (std::vector<std::string>{"DIM*", "TITLE"}));
 
-    QCOMPARE(form->TrackBarOptimizeSpeed->value(), 7);
+    QCOMPARE(form->TabSheetSetting->TrackBarOptimizeSpeed->value(), 7);
     QCOMPARE(form->shell.options.speed, 7);
-    QVERIFY(form->RadioButtonRolling->isChecked());
-    QVERIFY(form->CheckBoxCostOptimize->isChecked());
-    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("2.5"));
-    QCOMPARE(form->ColorBoxEdgeProfile->color(), 255u);
+    QVERIFY(form->TabSheetSetting->RadioButtonRolling->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxCostOptimize->isChecked());
+    QCOMPARE(form->TabSheetSetting->ButtonedEditBladeWidth->text(), QString("2.5"));
+    QCOMPARE(form->TabSheetSetting->ColorBoxEdgeProfile->color(), 255u);
     QCOMPARE(form->shell.display.color_edge_profile, 255u);
-    QCOMPARE(form->ColorBoxFillProfile->color(), 65280u);
-    QCOMPARE(form->LabeledEditDxfFontSize->text(), QString("12"));
-    QVERIFY(!form->CheckBoxKeepLayer->isChecked());
+    QCOMPARE(form->TabSheetSetting->ColorBoxFillProfile->color(), 65280u);
+    QCOMPARE(form->TabSheetSetting->LabeledEditDxfFontSize->text(), QString("12"));
+    QVERIFY(!form->TabSheetSetting->CheckBoxKeepLayer->isChecked());
     QVERIFY(!form->shell.dxf_write.keep_dxf_layer);
-    QVERIFY(form->CheckBoxNestInClosed->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxNestInClosed->isChecked());
     QVERIFY(form->shell.options.be_nest_in_closed);
-    QVERIFY(form->CheckBoxFillProfile->isChecked());
-    QVERIFY(form->CheckBoxStockIsLimit->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxFillProfile->isChecked());
+    QVERIFY(form->TabSheetSetting->CheckBoxStockIsLimit->isChecked());
     QVERIFY(form->shell.options.stock_is_limit);
-    QCOMPARE(form->ComboBoxRotation->currentText(), QString("180"));
+    QCOMPARE(form->TabSheetSetting->ComboBoxRotation->currentText(), QString("180"));
     QVERIFY(form->shell.options.rotation == TRotationRule::half);
-    form->ComboBoxRotation->setCurrentText("none");  // the job's rule follows the list at once
+    form->TabSheetSetting->ComboBoxRotation->setCurrentText("none");  // the job's rule follows the list at once
     QVERIFY(form->shell.options.rotation == TRotationRule::none);
     QCOMPARE(std::get<std::string>(form->shell.SettingValue("ROTATION")), std::string("none"));
     QVERIFY(services.messages.empty());
@@ -280,19 +281,19 @@ class GuiStartupTest : public QObject {
     QCOMPARE(form->Tab(true).file_label->text().toStdString(), dir / "stock.rpd");
 
     // The user's changes reach the file written at exit.
-    form->TrackBarOptimizeSpeed->setValue(3);
-    form->CheckBoxNestInClosed->click();
-    form->CheckBoxStockIsLimit->click();
+    form->TabSheetSetting->TrackBarOptimizeSpeed->setValue(3);
+    form->TabSheetSetting->CheckBoxNestInClosed->click();
+    form->TabSheetSetting->CheckBoxStockIsLimit->click();
     QVERIFY(!form->shell.options.stock_is_limit);
     services.color_answers.push_back(0x00FF00);
-    form->ColorBoxEdgeRawPanel->click();
+    form->TabSheetSetting->ColorBoxEdgeRawPanel->click();
     QCOMPARE(form->shell.display.color_edge_raw_panel, 0x00FF00u);
-    form->LabeledEditDxfFontSize->setText("10");
-    form->ComboBoxDxfUnits->setCurrentText("mm");
+    form->TabSheetSetting->LabeledEditDxfFontSize->setText("10");
+    form->TabSheetSetting->ComboBoxDxfUnits->setCurrentText("mm");
     QCOMPARE(form->shell.dxf_read.units, 4);
-    form->EditDxfJoinGap->setText("0.02");
+    form->TabSheetSetting->EditDxfJoinGap->setText("0.02");
     QCOMPARE(form->shell.dxf_read.join_gap, 0.02);
-    form->EditDxfIgnoreLayers->setText("");
+    form->TabSheetSetting->EditDxfIgnoreLayers->setText("");
     QVERIFY(form->shell.dxf_read.ignore_layers.empty());
     form->close();
     const std::string written = ReadFile(dir / "default.opt");
@@ -310,7 +311,7 @@ class GuiStartupTest : public QObject {
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->PageControl1->setCurrentWidget(form->TabSheetSetting);
-    QLineEdit* field = form->ButtonedEditBladeWidth;
+    QLineEdit* field = form->TabSheetSetting->ButtonedEditBladeWidth;
     field->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     struct Typed {
@@ -328,7 +329,7 @@ class GuiStartupTest : public QObject {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, ".");
-    form->LabeledEditDxfFontSize->setFocus();  // leaving the field
+    form->TabSheetSetting->LabeledEditDxfFontSize->setFocus();  // leaving the field
     QCOMPARE(field->text(), QString("0.25"));
     form->close();
     QVERIFY(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=0.25\r\n") != std::string::npos);
@@ -343,10 +344,10 @@ class GuiStartupTest : public QObject {
     TScriptedServices services;
     auto form = StartWindow(services, dir.str());
     form->PageControl1->setCurrentWidget(form->TabSheetSetting);
-    QLineEdit* field = form->EditEdgeMargin;
+    QLineEdit* field = form->TabSheetSetting->EditEdgeMargin;
     QCOMPARE(field->text(), QString("10"));
     QCOMPARE(form->shell.options.edge_margin, 10.0);
-    QCOMPARE(form->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 10 from the sheet's edge and its holes"));
+    QCOMPARE(form->TabSheetSetting->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 10 from the sheet's edge and its holes"));
     field->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     field->selectAll();
@@ -354,9 +355,9 @@ class GuiStartupTest : public QObject {
     QTest::keyClicks(field, "-2");
     QCOMPARE(field->text(), QString("2"));
     QCOMPARE(form->shell.setting.edge_margin_text, std::string("2"));
-    QCOMPARE(form->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 2 from the sheet's edge, 6 from its holes"));
-    form->CheckBoxNestInClosed->click();
-    QVERIFY(form->LabelCuttingGaps->text().contains("also from the edge of a part's hole they sit in"));
+    QCOMPARE(form->TabSheetSetting->LabelCuttingGaps->text(), QString("Cut: parts 6 apart, 2 from the sheet's edge, 6 from its holes"));
+    form->TabSheetSetting->CheckBoxNestInClosed->click();
+    QVERIFY(form->TabSheetSetting->LabelCuttingGaps->text().contains("also from the edge of a part's hole they sit in"));
     form->close();
     QVERIFY(ReadFile(dir / "default.opt").find("\r\nEDGE_MARGIN=2\r\n") != std::string::npos);
   }
@@ -372,7 +373,7 @@ class GuiStartupTest : public QObject {
     auto form = StartWindow(services, dir.str());
     QCOMPARE(services.messages.size(), size_t(1));
     QVERIFY2(services.messages[0].find("BLADE_WIDTH=3,5") != std::string::npos, services.messages[0].c_str());
-    QCOMPARE(form->ButtonedEditBladeWidth->text(), QString("3,5"));
+    QCOMPARE(form->TabSheetSetting->ButtonedEditBladeWidth->text(), QString("3,5"));
     QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - blade width"));
     form->close();
     QCOMPARE(services.confirms.size(), size_t(1));
@@ -389,10 +390,10 @@ class GuiStartupTest : public QObject {
     auto form = StartWindow(services, dir.str());
     QCOMPARE(services.messages.size(), size_t(1));
     QVERIFY2(services.messages[0].find("ROTATION=sideways") != std::string::npos, services.messages[0].c_str());
-    QCOMPARE(form->ComboBoxRotation->currentIndex(), -1);
+    QCOMPARE(form->TabSheetSetting->ComboBoxRotation->currentIndex(), -1);
     QCOMPARE(form->shell.ReadOptions(), std::string("invalid data - rotation"));
     QCOMPARE(form->PageControl1->currentWidget(), static_cast<QWidget*>(form->TabSheetSetting));
-    form->ComboBoxRotation->setCurrentIndex(form->ComboBoxRotation->findText("free"));
+    form->TabSheetSetting->ComboBoxRotation->setCurrentIndex(form->TabSheetSetting->ComboBoxRotation->findText("free"));
     QCOMPARE(form->shell.ReadOptions(), std::string());
     QVERIFY(form->shell.options.rotation == TRotationRule::free);
   }

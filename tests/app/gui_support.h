@@ -22,6 +22,7 @@
 
 #include "app/gui/gui_services.h"
 #include "app/gui/main_window.h"
+#include "app/gui/table_tab.h"
 #include "base/globals.h"
 #include "support/dxf_text.h"
 #include "support/temp_dir.h"

@@ -21,6 +21,7 @@
 #include "app/report/sheet_stats.h"
 #include "app/gui/value_editor.h"
 #include "gui_support.h"
+#include "app/gui/setting_tab.h"
 #include "dxf/dxfread.h"
 #include "model/profile.h"
 #include "model/profile_io.h"
@@ -408,7 +409,7 @@ class GuiTablesTest : public QObject {
     QVERIFY(ink(70, 0));     // the bottom
 
     // The picker's colour.
-    form->ColorBoxEdgeProfile->setColor(0x0000FF);
+    form->TabSheetSetting->ColorBoxEdgeProfile->setColor(0x0000FF);
     prof.preview->repaint();
     QCOMPARE(prof.preview->Buffer().pixel(282, 402) & 0xFFFFFF, QColor(Qt::red).rgb() & 0xFFFFFF);
   }
@@ -702,9 +703,9 @@ class GuiTablesTest : public QObject {
     QCOMPARE(services.dialogs.back().title, std::string("Profiles database"));
 
     form->ActivateTab(TShellTab::Setting);
-    form->TrackBarOptimizeSpeed->setFocus();
-    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
-    QTest::keyClick(form->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    form->TabSheetSetting->TrackBarOptimizeSpeed->setFocus();
+    QTest::keyClick(form->TabSheetSetting->TrackBarOptimizeSpeed, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(form->TabSheetSetting->TrackBarOptimizeSpeed, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(services.dialogs.size(), asked + 1);
     QVERIFY(!std::filesystem::exists(dir / "default.rpd"));
   }

@@ -12,8 +12,6 @@ TEST(BatchUiTest, MessagesBecomePlainLines) {
   ui.ShowMessage("");  // an empty warning box has nothing to say here
   ui.ShowMessage("\r\n");
   EXPECT_EQ(err.str(), "DXF file is not a closed curve\nNot enough profiles\n");
-  EXPECT_FALSE(ui.Confirm("find a new version, update now?"));
-  EXPECT_FALSE(ui.ChooseExportPrefix("/tmp", "DXF").has_value());
 }
 
 TEST(BatchUiTest, ProgressOneLinePerPanel) {

@@ -217,7 +217,7 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const std::string before = StateText(shell);
   const size_t steps = shell.history.Steps();
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
-  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize().start, TRunStart::Started);
   TRunOutcome outcome = TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext(), {});
   // The filled layout as a faulty engine could leave it: a part moved over its neighbour.
   ASSERT_GT(outcome.result.layouts.length(), 0);
@@ -229,18 +229,19 @@ TEST_F(ShellCuttingRulesTest, AnAutoFillThatBreaksARuleIsTakenBack) {
   const TH_XRect b = filled.profiles[1].GetBlock();
   MatrixMove(onto, (b.Left + b.Right - a.Left - a.Right) / 2, (b.Top + b.Bottom - a.Top - a.Bottom) / 2);
   filled.profiles[0].ConvMatrix(onto);
-  shell.ThreadDone(std::move(outcome));
+  const std::vector<std::string> lines = NoteTexts(shell.ThreadDone(std::move(outcome)), TShellNote::Status);
   EXPECT_EQ(StateText(shell), before);
   EXPECT_EQ(shell.history.Steps(), steps);
-  const std::string status = ui.LastCallStartingWith("Status:");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string& status = lines[0];
   EXPECT_NE(status.find("Auto Fill was taken back"), std::string::npos) << status;
   EXPECT_NE(status.find("overlap: part '"), std::string::npos) << status;
 }
 
-// A layout that breaks a rule: batch mode refuses to export it (the batch
-// run then ends with status 7) and writes nothing; the window asks, and
-// Cancel writes nothing either. The same layout saved in a job file and
-// opened again is refused in the same way.
+// A layout that breaks a rule: the export refuses it unless told to go on
+// (batch mode, whose run then ends with status 7, never is) and writes
+// nothing; the window's question names it. The same layout saved in a job
+// file and opened again is refused in the same way.
 TEST_F(ShellCuttingRulesTest, AnExportOfALayoutThatBreaksARuleIsRefusedOrAskedAbout) {
   TwoParts();
   Shown().AddProfile(Shown().profiles[1]);  // a second B on B, as an older program could leave it
@@ -248,14 +249,10 @@ TEST_F(ShellCuttingRulesTest, AnExportOfALayoutThatBreaksARuleIsRefusedOrAskedAb
   std::string error;
   ASSERT_TRUE(SaveJob(shell, job, error)) << error;
 
-  auto export_of = [this](TShellState& s, TRecordingUi& u, bool batch, bool answer) {
-    const std::string out = dir / (batch ? "batch" : answer ? "anyway" : "window");
+  auto export_of = [this](TShellState& s, bool anyway) {
+    const std::string out = dir / (anyway ? "anyway" : "refused");
     fs::create_directories(out);
-    s.b_hide_window = batch;
-    s.s_export_path = out + "/job";
-    u.export_prefix = out + "/job";
-    u.confirm_answer = answer;
-    const TExportResult r = s.ButtonExportDXFClick();
+    const TExportResult r = s.ExportLayouts(out + "/job", anyway);
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(out)) files += e.is_regular_file() ? 1 : 0;
     fs::remove_all(out);
@@ -270,21 +267,18 @@ TEST_F(ShellCuttingRulesTest, AnExportOfALayoutThatBreaksARuleIsRefusedOrAskedAb
       ASSERT_TRUE(OpenJob(opened, job, error)) << error;
     }
     TShellState& s = from_job ? opened : shell;
-    TRecordingUi& u = from_job ? job_ui : ui;
 
-    const auto [batch, batch_files] = export_of(s, u, true, false);
-    EXPECT_EQ(batch.status, TExportResult::Failed) << from_job;
-    EXPECT_NE(batch.error.find(named), std::string::npos) << batch.error;
-    EXPECT_EQ(batch_files, 0u);
+    const auto [refused, refused_files] = export_of(s, false);
+    EXPECT_EQ(refused.status, TExportResult::Failed) << from_job;
+    EXPECT_NE(refused.error.find(named), std::string::npos) << refused.error;
+    EXPECT_EQ(refused_files, 0u);
 
-    const auto [cancelled, cancelled_files] = export_of(s, u, false, false);
-    EXPECT_EQ(cancelled.status, TExportResult::Cancelled);
-    EXPECT_EQ(cancelled_files, 0u);
-    const std::string asked = u.LastCallStartingWith("Confirm:");
+    const std::string asked = s.ExportQuestions(dir / "asked/job").breaches;
     EXPECT_NE(asked.find(named), std::string::npos) << asked;
     EXPECT_NE(asked.find("Export them anyway?"), std::string::npos) << asked;
+    EXPECT_NE(s.UpdateAllQuestion().find(named), std::string::npos);
 
-    const auto [anyway, anyway_files] = export_of(s, u, false, true);
+    const auto [anyway, anyway_files] = export_of(s, true);
     EXPECT_EQ(anyway.status, TExportResult::Exported) << anyway.error;
     EXPECT_EQ(anyway_files, 3u);  // one drawing and the two reports
   }

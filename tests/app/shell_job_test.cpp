@@ -26,9 +26,7 @@ std::map<std::string, std::string> FilesOf(const std::string& folder) {
 // Exports the shell's result under folder/job; the files written.
 std::map<std::string, std::string> Export(TShellState& shell, const std::string& folder) {
   fs::create_directories(folder);
-  shell.b_hide_window = true;
-  shell.s_export_path = folder + "/job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(folder + "/job", false);
   EXPECT_EQ(r.status, TExportResult::Exported) << r.error;
   return FilesOf(folder);
 }
@@ -44,7 +42,7 @@ class ShellJobTest : public ShellTest {
     shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
     shell.SetSetting("COLOR_FONT", TColor{0x123456});
     shell.b_hide_window = true;
-    ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+    ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
     ASSERT_GE(shell.result.layouts.length(), 2);
   }
 
@@ -102,7 +100,7 @@ TEST_F(ShellJobTest, AnOpenedJobExportsTheSameFiles) {
   shell.env_var.m_layout_selected_profile_index = 1;
   ASSERT_EQ(shell.DeleteSelectedProfile().kind, TLayoutEdit::DeleteProfile);
   ASSERT_EQ(shell.SetLayoutQuantity(1, 2).kind, TLayoutEdit::LayoutQuantity);
-  ASSERT_TRUE(shell.CheckManualInsert(true));
+  ASSERT_EQ(shell.CheckManualInsert(true), "");
   ASSERT_EQ(shell.PrepareManualInsert(), "");
   ASSERT_EQ(shell.InsertLayout(1, 2).kind, TLayoutEdit::InsertLayout);
   const auto before = Export(shell, dir / "before");

@@ -32,7 +32,7 @@ class ShellLayoutEditTest : public ShellTest {
     shell.raw_panels_table.Add(Outline(dir / "sheet.dxf", true, "Sheet", "steel", 5));
     shell.profiles_table.Add(Outline(dir / "a.dxf", false, "A", "steel", 20));
     shell.profiles_table.Add(Outline(dir / "b.dxf", false, "B", "steel", 2));
-    ASSERT_TRUE(shell.CheckManualInsert(true));
+    ASSERT_EQ(shell.CheckManualInsert(true), "");
     ASSERT_EQ(shell.PrepareManualInsert(), "");
     ASSERT_EQ(shell.result.prepared_parts.length(), 2);
   }

@@ -44,8 +44,8 @@ TEST_F(OptionsFileTest, SearchTimeOfANewFileAndOfOneWrittenBefore) {
 TEST_F(OptionsFileTest, FirstStartWritesEveryKeyAtItsDefault) {
   shell.args = {"tessor"};
   shell.ReadOptionsFile(shell.OptionsFileName());
-  ASSERT_TRUE(shell.FormCreate());
-  shell.FormExit(std::chrono::system_clock::now());
+  ASSERT_TRUE(StartUp(shell));
+  shell.FormExit(true);
 
   const std::string rpd = (std::filesystem::path(dir.str()) / "default.rpd").string();
   const std::string ppd = (std::filesystem::path(dir.str()) / "default.ppd").string();
@@ -212,23 +212,24 @@ TEST_F(OptionsFileTest, DamagedFileIsShownAndOnlyWrittenOverWhenAgreed) {
   WriteFile(dir / "default.opt", "[OPTIONS]\r\nBLADE_WIDTH=3,5\r\nSPEED=2");
   shell.args = {"tessor", "-auto:yes"};
   shell.ReadOptionsFile(shell.OptionsFileName());
-  ASSERT_TRUE(shell.FormCreate());
+  ASSERT_TRUE(StartUp(shell));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("BLADE_WIDTH=3,5"), std::string::npos) << ui.messages[0];
   EXPECT_NE(ui.messages[0].find("the optimisation does not start by itself"), std::string::npos) << ui.messages[0];
   EXPECT_FALSE(shell.b_auto_run);
   EXPECT_EQ(shell.setting.blade_width_text, "3,5");
 
-  const auto now = std::chrono::system_clock::now();
-  shell.FormExit(now);  // answered No
-  EXPECT_TRUE(ui.Called("Confirm:The options file \"" + (dir / "default.opt") +
-                        "\" could not be read whole when the program started. Write the current settings over it?"));
+  // The question the caller asks before exit; answered No, nothing is written.
+  EXPECT_EQ(shell.OptionsOverwriteQuestion(), "The options file \"" + (dir / "default.opt") +
+                                                  "\" could not be read whole when the program started. Write the "
+                                                  "current settings over it?");
+  shell.FormExit(false);
   EXPECT_EQ(ReadFile(dir / "default.opt"), "[OPTIONS]\r\nBLADE_WIDTH=3,5\r\nSPEED=2");
 
-  ui.confirm_answer = true;
   shell.setting.blade_width_text = "3.5";
-  shell.FormExit(now);
+  shell.FormExit(true);
   EXPECT_NE(ReadFile(dir / "default.opt").find("\r\nBLADE_WIDTH=3.5\r\n"), std::string::npos);
+  EXPECT_EQ(shell.OptionsOverwriteQuestion(), "");  // the file is whole now
 }
 
 // The update question needs an address and a date after the release's 180 days.
@@ -236,16 +237,10 @@ TEST_F(OptionsFileTest, UpdateQuestionAtExit) {
   using namespace std::chrono;
   const auto before = sys_days{year{2012} / June / 1};
   const auto after = sys_days{year{2013} / January / 1};
-  shell.FormExit(after);
-  EXPECT_FALSE(ui.Called("Confirm:find a new version, update now?"));  // no address set
-
+  EXPECT_EQ(shell.UpdateQuestion(after), "");  // no address set
   shell.update_url = "https://example.invalid/";
-  shell.FormExit(before);
-  EXPECT_FALSE(ui.Called("Confirm:find a new version, update now?"));
-  ui.confirm_answer = true;
-  shell.FormExit(after);
-  EXPECT_TRUE(ui.Called("Confirm:find a new version, update now?"));
-  EXPECT_TRUE(ui.Called("OpenDocument:https://example.invalid/"));
+  EXPECT_EQ(shell.UpdateQuestion(before), "");
+  EXPECT_EQ(shell.UpdateQuestion(after), "find a new version, update now?");
 }
 
 // ---- command line ----
@@ -294,7 +289,7 @@ TEST(UnknownSwitchesTest, Cases) {
 // The window names an unknown switch and does not start a run by itself.
 TEST_F(OptionsFileTest, WindowNamesAnUnknownSwitchAndWaits) {
   shell.args = {"tessor", "-profiles:list.csv", "-auto:yes"};
-  ASSERT_TRUE(shell.FormCreate());
+  ASSERT_TRUE(StartUp(shell));
   EXPECT_FALSE(shell.b_auto_run);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0],
@@ -319,7 +314,7 @@ TEST_F(OptionsFileTest, ExportFolderIsCheckedBeforeTheRun) {
 
 TEST_F(OptionsFileTest, CommandLineFlagsMatchYesInAnyCase) {
   shell.args = {"tessor", "-AUTO:YES", "-Hide:Yes", "-Export:Out/Job"};
-  ASSERT_TRUE(shell.ReadCommandLine());
+  ASSERT_TRUE(ReadArgs(shell));
   EXPECT_TRUE(shell.b_auto_run);
   EXPECT_TRUE(shell.b_hide_window);
   EXPECT_EQ(shell.s_export_path, "Out/Job");
@@ -327,7 +322,7 @@ TEST_F(OptionsFileTest, CommandLineFlagsMatchYesInAnyCase) {
   TRecordingUi ui2;
   TShellState other(ui2, dir.str());
   other.args = {"tessor", "-auto:", "-hide:no"};
-  ASSERT_TRUE(other.ReadCommandLine());
+  ASSERT_TRUE(ReadArgs(other));
   EXPECT_FALSE(other.b_auto_run);
   EXPECT_FALSE(other.b_hide_window);
 }

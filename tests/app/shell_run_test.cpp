@@ -65,25 +65,27 @@ class ShellResultTest : public ShellTest {
 TEST_F(ShellResultTest, EmptyTablesStopTheRunBeforeItStarts) {
   TH_Profiles panels = shell.raw_panels_table;
   shell.raw_panels_table.RemoveAll();
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::RawPanelsEmpty);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Raw panels are empty!"});
-  EXPECT_TRUE(ui.Called("ActivateTab:RawPanels"));
+  // The refusal is said by the caller, which then shows the empty table.
+  TRunReport report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::RawPanelsEmpty);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"Raw panels are empty!"});
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(ui.Called("RunButton:hidden"));
   EXPECT_FALSE(shell.b_optimizing);
 
-  ui.messages.clear();
   shell.raw_panels_table = panels;
   shell.profiles_table.RemoveAll();
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::ProfilesEmpty);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Profiles are empty!"});
-  EXPECT_TRUE(ui.Called("ActivateTab:Profiles"));
+  report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::ProfilesEmpty);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"Profiles are empty!"});
   EXPECT_FALSE(shell.b_optimizing);
 }
 
 TEST_F(ShellResultTest, InvalidBladeWidthStopsTheRun) {
   shell.setting.blade_width_text = "-1";
-  EXPECT_EQ(shell.RunToCompletion(), TRunStart::InvalidOptions);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"invalid data - blade width"});
+  const TRunReport report = shell.RunToCompletion();
+  EXPECT_EQ(report.start, TRunStart::InvalidOptions);
+  EXPECT_EQ(NoteTexts(report.notes), std::vector<std::string>{"invalid data - blade width"});
   EXPECT_TRUE(ui.Called("FocusField:BladeWidth"));
   EXPECT_FALSE(ui.Called("RunButton:hidden"));
   EXPECT_FALSE(shell.b_optimizing);
@@ -99,9 +101,10 @@ TEST_F(ShellResultTest, BatchModeRefusesAnOpenRawPanelOnly) {
   EXPECT_EQ(shell.CheckOutlinesClose(), "DXF file is not a closed curve[" + (dir / "open.dxf") +
                                             "] : Open: does not close: 2 open ends, the first at (0.0, 0.0)");
   shell.b_hide_window = true;
-  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::OutlineOpen);
+  const TRunReport report = shell.OnClickStartOptimize();
+  EXPECT_EQ(report.start, TRunStart::OutlineOpen);
   EXPECT_FALSE(shell.b_optimizing);
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(report.notes.size(), 1u);
   EXPECT_EQ(ctx.log.Text(), "");
   EXPECT_EQ(ctx.tol, DEFAULT_TOLERANCE);
 }
@@ -110,7 +113,7 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   shell.options.blade_width = 9;
   shell.setting.blade_width_text = "2";
   shell.setting.speed_position = 4;
-  ASSERT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize().start, TRunStart::Started);
   EXPECT_TRUE(shell.b_optimizing);
   EXPECT_TRUE(ui.Called("CommitTableEditors"));
   EXPECT_TRUE(ui.Called("RunButton:hidden"));
@@ -141,7 +144,7 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
   // Stop shows the run button again while the run ends; a click on it starts nothing.
   shell.SpeedButtonStopClick();
   EXPECT_TRUE(shell.stop_request);
-  EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::AlreadyRunning);
+  EXPECT_EQ(shell.OnClickStartOptimize().start, TRunStart::AlreadyRunning);
   EXPECT_TRUE(shell.b_optimizing);
 
   shell.ThreadDone(Completed(""));
@@ -150,19 +153,24 @@ TEST_F(ShellResultTest, CommonStartEntersRunningAndIgnoresASecondStart) {
 }
 
 TEST_F(ShellResultTest, CompletionWithoutLayoutsPlaysErrorAndShowsTheMessage) {
-  shell.ThreadDone(Completed(""));
-  EXPECT_TRUE(ui.Called("PlaySound:error.wav"));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{""});  // shown even when empty
+  const TShellNotes notes = shell.ThreadDone(Completed(""));
+  EXPECT_EQ(NoteTexts(notes, TShellNote::Sound), std::vector<std::string>{"error.wav"});
+  EXPECT_EQ(NoteTexts(notes), std::vector<std::string>{""});  // said even when empty
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(ui.Called("PlaySound:error.wav"));
   EXPECT_FALSE(shell.b_layouts_ready);
   EXPECT_FALSE(ui.Called("ActivateTab:Layouts"));
 }
 
 TEST_F(ShellResultTest, CompletionListsTheLayouts) {
   MakeResult();
-  shell.ThreadDone(Completed("Not enough raw panels"));
-  EXPECT_TRUE(ui.Called("PlaySound:ok.wav"));
-  // The result per material, what it leaves out with the reason, then the engine's message.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
+  const TShellNotes notes = shell.ThreadDone(Completed("Not enough raw panels"));
+  // The sound first, then the result per material, what it leaves out with
+  // the reason, then the engine's message.
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes[0].kind, TShellNote::Sound);
+  EXPECT_EQ(notes[0].text, "ok.wav");
+  EXPECT_EQ(NoteTexts(notes), std::vector<std::string>{"Result: 3 sheets, 12 of 22 parts placed\r\n"
                                                   "steel: 3 sheets at 4.0 %, 12 of 20 parts placed\r\n"
                                                   "  Sheet \u00d7 3: 4.0 % used\r\n"
                                                   "  'A': 8 of 20 not placed: no room left on the raw panels of this material\r\n"
@@ -209,15 +217,12 @@ TEST_F(ShellResultTest, CompletionNamesPanelsBeyondStock) {
   shell.profiles_table[0].Num = 28;
   shell.profiles_table.profiles.pop_back();
   MakeResult(7);
-  shell.ThreadDone(Completed(""));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
+  EXPECT_EQ(NoteTexts(shell.ThreadDone(Completed(""))), std::vector<std::string>{"Result: 7 sheets, 28 of 28 parts placed\r\n"
                                                   "steel: 7 sheets at 4.0 %, 28 of 28 parts placed\r\n"
                                                   "  Sheet \u00d7 7: 4.0 % used\r\n"
                                                   "  'Sheet': stock 5, used 7 (2 beyond stock)"});
-  ui.messages.clear();
   shell.b_hide_window = true;
-  shell.ThreadDone(Completed(""));
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(NoteTexts(shell.ThreadDone(Completed(""))).empty());
 }
 
 // Rows of one part (the same drawing and material) count together under
@@ -244,9 +249,9 @@ TEST_F(ShellResultTest, ShortfallCountsByPart) {
 // An error inside the engine: the completion still runs, the old message stays.
 TEST_F(ShellResultTest, EngineErrorKeepsTheOldMessage) {
   shell.s_solution_message = "old";
-  shell.ThreadDone(TRunOutcome{false, {}, "bad_alloc"});
+  const TShellNotes notes = shell.ThreadDone(TRunOutcome{false, {}, "bad_alloc"});
   EXPECT_EQ(shell.s_solution_message, "old");
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"bad_alloc", "old"}));
+  EXPECT_EQ(NoteTexts(notes), (std::vector<std::string>{"bad_alloc", "old"}));
 }
 
 TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
@@ -254,15 +259,15 @@ TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
   TH_Layout second(*shell.result.layouts[0]);
   shell.result.layouts.AddNewScheme(second);
   RefreshFigures(shell.result);
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(dir / "job", false);
   ASSERT_EQ(r.status, TExportResult::Exported) << r.error;
   EXPECT_EQ(r.files, (std::vector<std::string>{dir / "job_1.dxf", dir / "job_2.dxf", dir / "job_summary.csv",
                                                dir / "job_detail_1.csv"}));
   for (const auto& f : r.files) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(shell.env_var.m_cur_dxf_export_dir, dir.str());
-  EXPECT_FALSE(ui.Called("OpenDocument:" + (dir / "job_summary.csv")));  // nothing opened in batch mode
+  // The export itself shows and opens nothing: the caller does.
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(r.reports, (std::vector<std::string>{dir / "job_summary.csv", dir / "job_detail_1.csv"}));
   EXPECT_NE(ReadFile(dir / "job_detail_1.csv").find("Sheet,steel,3,"), std::string::npos);
   // The summary ends with what the result leaves out.
   const std::string summary = ReadFile(dir / "job_summary.csv");
@@ -272,60 +277,47 @@ TEST_F(ShellResultTest, BatchExportWritesEveryFileUnderThePrefix) {
       << summary;
 }
 
-TEST_F(ShellResultTest, WindowExportAsksForThePrefixAndOpensTheReports) {
+// What the window asks before an export, and what the export then says: the
+// files of an earlier export are named before they are written over.
+TEST_F(ShellResultTest, ExportAsksBeforeWritingOverAnEarlierExport) {
   MakeResult();
-  // Cancelled: nothing written.
-  TExportResult r = shell.ButtonExportDXFClick();
-  EXPECT_EQ(r.status, TExportResult::Cancelled);
-  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + dir.str() + ":DXF"));
-  EXPECT_FALSE(fs::exists(dir / "job_1.dxf"));
-
+  EXPECT_EQ(shell.ExportDialogFolder(), dir.str());
   fs::create_directories(dir / "out");
-  ui.export_prefix = dir / "out/job";
-  r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(shell.ExportQuestions(dir / "out/job").overwrite, "");
+  TExportResult r = shell.ExportLayouts(dir / "out/job", false);
   ASSERT_EQ(r.status, TExportResult::Exported);
-  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_summary.csv")));
-  EXPECT_TRUE(ui.Called("OpenDocument:" + (dir / "out/job_detail_1.csv")));
-  // It says what it wrote.
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 files written to " + (dir / "out") +
-                                                  ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv."});
-  // The next dialog opens in the folder of the last export, and the files of
-  // that export are not written over unasked: No leaves them as they were.
-  ui.messages.clear();
+  EXPECT_EQ(r.notice, "3 files written to " + (dir / "out") + ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv.");
+  // The next dialog opens in the folder of the last export.
+  EXPECT_EQ(shell.ExportDialogFolder(), dir / "out");
+
   WriteFile(dir / "out/job_summary.csv", "mine");
   WriteFile(dir / "out/job_2.dxf", "an earlier export's");
-  r = shell.ButtonExportDXFClick();
-  EXPECT_TRUE(ui.Called("ChooseExportPrefix:" + (dir / "out") + ":DXF"));
-  EXPECT_EQ(r.status, TExportResult::Cancelled);
-  EXPECT_EQ(ui.LastCallStartingWith("Confirm:"), "Confirm:3 files of an earlier export are in " + (dir / "out") +
-                                                    ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?\r\n"
-                                                    "job_2.dxf of the earlier export (more layouts) will be removed.");
-  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");
-  EXPECT_TRUE(ui.messages.empty());
-  // Yes writes them; the drawing of the earlier export's second layout goes, and is named.
-  ui.confirm_answer = true;
-  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  const TExportQuestions questions = shell.ExportQuestions(dir / "out/job");
+  EXPECT_EQ(questions.fault, "");
+  EXPECT_EQ(questions.breaches, "");
+  EXPECT_EQ(questions.overwrite, "3 files of an earlier export are in " + (dir / "out") +
+                                     ": job_1.dxf ... job_detail_1.csv.\r\nWrite over them?\r\n"
+                                     "job_2.dxf of the earlier export (more layouts) will be removed.");
+  EXPECT_EQ(ReadFile(dir / "out/job_summary.csv"), "mine");  // asking writes nothing
+  // Written over, the drawing of the earlier export's second layout goes, and is named.
+  r = shell.ExportLayouts(dir / "out/job", false);
+  ASSERT_EQ(r.status, TExportResult::Exported);
   EXPECT_NE(ReadFile(dir / "out/job_summary.csv"), "mine");
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find("\r\njob_2.dxf of an earlier export with more layouts was removed."), std::string::npos)
-      << ui.messages[0];
+  EXPECT_NE(r.notice.find("\r\njob_2.dxf of an earlier export with more layouts was removed."), std::string::npos)
+      << r.notice;
   EXPECT_FALSE(std::filesystem::exists(dir / "out/job_2.dxf"));
 }
 
 TEST_F(ShellResultTest, ExportIntoAMissingFolderFails) {
   MakeResult();
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "no/such/folder/job";
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(dir / "no/such/folder/job", false);
   EXPECT_EQ(r.status, TExportResult::Failed);
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages.empty());  // the caller says it
   EXPECT_NE(r.error.find("job_1.dxf"), std::string::npos) << r.error;
 }
 
 TEST_F(ShellResultTest, NothingToExportWithoutLayouts) {
-  shell.b_hide_window = true;
-  shell.s_export_path = dir / "job";
-  EXPECT_EQ(shell.ButtonExportDXFClick().status, TExportResult::NothingToExport);
+  EXPECT_EQ(shell.ExportLayouts(dir / "job", false).status, TExportResult::NothingToExport);
   EXPECT_FALSE(fs::exists(dir / "job_summary.csv"));
 }
 
@@ -333,7 +325,8 @@ TEST_F(ShellResultTest, NothingToExportWithoutLayouts) {
 TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   MakeResult(3);
   ui.selected["Profiles"] = 0;
-  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  const std::vector<std::string>& written = update.files;
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12);
   EXPECT_EQ(shell.profiles_table[1].Num, 2);
@@ -345,8 +338,9 @@ TEST_F(ShellResultTest, UpdateAllTablesDeductsTheResult) {
   EXPECT_EQ(written, std::vector<std::string>{offcut});
   EXPECT_TRUE(fs::exists(offcut));
   EXPECT_EQ(shell.env_var.m_cur_raw_panel_dxf_file_dir, dir.str());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"1 offcut drawing written to " + dir.str() +
-                                                  "; the tables were updated with what the layouts use."});
+  EXPECT_EQ(update.notice, "1 offcut drawing written to " + dir.str() +
+                               "; the tables were updated with what the layouts use.");
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.Called("LayoutEditing:off"));
 }
 
@@ -356,7 +350,7 @@ TEST_F(ShellResultTest, UndoingUpdateAllTablesEnablesLayoutEditingAgain) {
   MakeResult(3);
   shell.SetLayoutEditing(true);
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
-  ASSERT_FALSE(shell.ButtonUpdateAllClick().empty());
+  ASSERT_FALSE(shell.UpdateAllTables(false).files.empty());
   shell.RecordUndo("Update all tables", std::move(before));
   ASSERT_TRUE(shell.Undo());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
@@ -373,7 +367,8 @@ TEST_F(ShellResultTest, UpdateAllTablesSkipsALayoutWhoseSheetIsGone) {
   shell.raw_panels_table.RemoveAll();
   fs::create_directories(dir / "offcuts");
   shell.env_var.m_cur_raw_panel_dxf_file_dir = dir / "offcuts";
-  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  EXPECT_TRUE(update.files.empty());
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(0, (dir / "offcuts"))});
+  EXPECT_EQ(update.notice, OffcutNotice(0, (dir / "offcuts")));
 }

@@ -52,16 +52,10 @@ class TRecordingUi : public TShellUi {
   std::map<std::string, std::vector<std::string>> lists;
   std::map<std::string, int> selected;
   std::map<std::string, std::string> labels;
-  bool confirm_answer = false;
-  std::optional<std::string> export_prefix;
 
   void ShowMessage(const std::string& text) override {
     messages.push_back(text);
     calls.push_back("ShowMessage:" + text);
-  }
-  bool Confirm(const std::string& text) override {
-    calls.push_back("Confirm:" + text);
-    return confirm_answer;
   }
   void ListClear(TShellList l) override {
     lists[Name(l)].clear();
@@ -91,12 +85,7 @@ class TRecordingUi : public TShellUi {
   void EnableLayoutEditing(bool enabled) override {
     calls.push_back(enabled ? "LayoutEditing:on" : "LayoutEditing:off");
   }
-  void OpenDocument(const std::string& path) override { calls.push_back("OpenDocument:" + path); }
   void PlaySound(const std::string& name) override { calls.push_back("PlaySound:" + name); }
-  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override {
-    calls.push_back("ChooseExportPrefix:" + initial_dir + ":" + title);
-    return export_prefix;
-  }
   void Progress(const TH_Progress&) override {}
   void ShowStatus(const std::string& text) override { calls.push_back("Status:" + text); }
 
@@ -113,8 +102,35 @@ class TRecordingUi : public TShellUi {
   }
 };
 
+// The texts of the notes of one kind, in order (the warnings by default).
+inline std::vector<std::string> NoteTexts(const TShellNotes& notes, TShellNote::Kind kind = TShellNote::Warning) {
+  std::vector<std::string> texts;
+  for (const TShellNote& note : notes)
+    if (note.kind == kind) texts.push_back(note.text);
+  return texts;
+}
 
+// Start-up and the command line as a caller does them: what they say shown
+// through the shell's interface, in order.
+inline bool StartUp(TShellState& shell) {
+  TShellNotes notes;
+  const bool ok = shell.FormCreate(notes);
+  ShowNotes(shell.ui, notes);
+  return ok;
+}
+inline bool ReadArgs(TShellState& shell) {
+  TShellNotes notes;
+  const bool ok = shell.ReadCommandLine(notes);
+  ShowNotes(shell.ui, notes);
+  return ok;
+}
 
+// A table load as its caller ends it: what it says shown through the
+// shell's interface; whether it loaded.
+inline bool Said(TShellState& shell, const TTableLoad& load) {
+  ShowNotes(shell.ui, load.notes);
+  return load.ok;
+}
 
 // The number form back at its start value.
 inline void ResetGlobals() { SetDecimalSeparator('.'); }

@@ -146,4 +146,73 @@ TEST_F(TableEditTest, ProblemsOfRows) {
   EXPECT_EQ(TableRowProblem(shell, false, 1), "");
 }
 
+// Drawings added as the Add button and a drop add them: a row per part, the
+// drawings that cannot be used named in order while the others go in, one
+// undo step; nothing is shown by the operation itself.
+TEST_F(TableEditTest, DrawingsAreAddedAsOneStepAndTheRefusedOnesNamed) {
+  // Two rectangles side by side, the second on layer B.
+  std::string right = DxfChain({{200, 0}, {300, 0}, {300, 50}, {200, 50}});
+  for (size_t at = right.find("8\n0\n"); at != std::string::npos; at = right.find("8\n0\n", at)) right.replace(at, 4, "8\nB\n");
+  const std::string two = dir / "two.dxf";
+  WriteFile(two, DxfDrawing(DxfChain({{0, 0}, {100, 0}, {100, 50}, {0, 50}}) + right));
+  WriteFile(dir / "open.dxf", OpenDxf());
+  WriteFile(dir / "notes.txt", "not a drawing");
+
+  const TTableEdit added = shell.AddDrawings(false, {dir / "open.dxf", two, dir / "notes.txt"}, {}, true);
+  EXPECT_TRUE(added.changed);
+  EXPECT_EQ(added.rows, (std::vector<int>{0, 1}));
+  ASSERT_EQ(shell.profiles_table.length(), 2);
+  EXPECT_EQ(shell.profiles_table[0].Name, "two.dxf-1");
+  EXPECT_EQ(shell.profiles_table[1].Name, "two.dxf-2");
+  EXPECT_EQ(shell.profiles_archive.length(), 2);
+  ASSERT_EQ(added.notes.size(), 2u);
+  EXPECT_NE(added.notes[0].find(dir / "open.dxf"), std::string::npos) << added.notes[0];
+  EXPECT_EQ(added.notes[1], "Only DXF drawings can be added here: " + (dir / "notes.txt"));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.Called("ListSelect:Profiles:1"));
+  EXPECT_EQ(shell.env_var.m_cur_profile_dxf_file_dir, dir.str());
+  EXPECT_EQ(shell.history.Steps(), 1u);
+  EXPECT_EQ(shell.history.UndoName(), "Add profiles");
+  ASSERT_TRUE(shell.Undo());
+  EXPECT_EQ(shell.profiles_table.length(), 0);
+
+  // Nothing that can be used: no step.
+  const TTableEdit none = shell.AddDrawings(true, {dir / "open.dxf"}, {});
+  EXPECT_FALSE(none.changed);
+  EXPECT_EQ(none.notes.size(), 1u);
+  EXPECT_EQ(shell.raw_panels_table.length(), 0);
+  EXPECT_EQ(shell.history.Steps(), 0u);
+}
+
+// A row's drawing read again with layers left out replaces the row (a
+// drawing that now holds one part gives one row), as one undo step; a
+// choice that leaves nothing to read is refused and changes nothing.
+TEST_F(TableEditTest, ARowReadAgainWithoutALayer) {
+  std::string right = DxfChain({{200, 0}, {300, 0}, {300, 50}, {200, 50}});
+  for (size_t at = right.find("8\n0\n"); at != std::string::npos; at = right.find("8\n0\n", at)) right.replace(at, 4, "8\nB\n");
+  const std::string two = dir / "two.dxf";
+  WriteFile(two, DxfDrawing(DxfChain({{0, 0}, {100, 0}, {100, 50}, {0, 50}}) + right));
+  ASSERT_TRUE(shell.AddDrawings(true, {two}, {}).changed);
+  ASSERT_EQ(shell.raw_panels_table.length(), 2);
+  const std::string before = shell.raw_panels_table[0].GUID;
+
+  const TTableEdit refused = shell.ReadRowLayers(true, 0, {"0", "B"});
+  EXPECT_FALSE(refused.changed);
+  EXPECT_NE(refused.refusal, "");
+  EXPECT_EQ(shell.raw_panels_table.length(), 2);
+  EXPECT_EQ(shell.history.Steps(), 1u);
+
+  const TTableEdit read = shell.ReadRowLayers(true, 0, {"B"});
+  ASSERT_TRUE(read.changed) << read.refusal;
+  ASSERT_EQ(shell.raw_panels_table.length(), 2);
+  EXPECT_EQ(shell.raw_panels_table[0].Name, "two.dxf-1");
+  EXPECT_EQ(shell.raw_panels_table[0].dxf_skip_layers, std::vector<std::string>{"B"});
+  EXPECT_EQ(shell.raw_panels_table[1].Name, "two.dxf-2");
+  EXPECT_EQ(shell.history.UndoName(), "Layers of a raw panel");
+  ASSERT_TRUE(shell.Undo());
+  EXPECT_TRUE(shell.raw_panels_table[0].dxf_skip_layers.empty());
+  EXPECT_EQ(shell.raw_panels_table[0].GUID, before);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 }  // namespace

@@ -157,10 +157,11 @@ TEST_F(CsvImportTest, FailuresShowTheirMessageAndKeepEarlierRecords) {
     const std::string good = c.panels ? "Sheet A, steel, 5, 1, 12.5, spare, " + sheet : "A, steel, 1, 0, c, " + part;
     const std::string list = List(c.panels ? "p.csv" : "q.csv", (c.good_first ? good + "\n" : "") + c.line + "\n");
     fs::remove(list + (c.panels ? ".rpd" : ".ppd"));
-    const bool ok = c.panels ? s.Read_Panels_CSV_File(list) : s.Read_Profiles_CSV_File(list);
-    EXPECT_FALSE(ok) << c.line;
-    ASSERT_EQ(rui.messages.size(), 1u) << c.line;
-    EXPECT_EQ(rui.messages[0], FailureText(c.message, list, c.good_first ? 2 : 1)) << c.line;
+    const TTableLoad load = c.panels ? s.Read_Panels_CSV_File(list) : s.Read_Profiles_CSV_File(list);
+    EXPECT_FALSE(load.ok) << c.line;
+    EXPECT_TRUE(rui.messages.empty()) << c.line;  // the caller says it
+    EXPECT_EQ(NoteTexts(load.notes), std::vector<std::string>{FailureText(c.message, list, c.good_first ? 2 : 1)})
+        << c.line;
     const TH_Profiles& table = c.panels ? s.raw_panels_table : s.profiles_table;
     const TH_Profiles& archive = c.panels ? s.raw_panels_archive : s.profiles_archive;
     EXPECT_EQ(table.length(), c.good_first ? 1 : 0) << c.line;
@@ -172,13 +173,13 @@ TEST_F(CsvImportTest, FailuresShowTheirMessageAndKeepEarlierRecords) {
 
 TEST_F(CsvImportTest, ListThatCannotBeOpened) {
   const std::string missing = dir / "nothing.csv";
-  EXPECT_FALSE(shell.Read_Panels_CSV_File(missing));
+  EXPECT_FALSE(Said(shell, shell.Read_Panels_CSV_File(missing)));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0],
             FailureText("Cannot open file \"" + missing + "\": No such file or directory", missing, -1));
 
   ui.messages.clear();
-  EXPECT_FALSE(shell.Read_Profiles_CSV_File(dir.str()));  // a folder
+  EXPECT_FALSE(Said(shell, shell.Read_Profiles_CSV_File(dir.str())));  // a folder
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].rfind("Cannot open file \"" + dir.str() + "\"", 0), 0u) << ui.messages[0];
 }
@@ -213,7 +214,7 @@ TEST_F(CsvImportTest, StartUpImportsOpensAndRemembersTheTables) {
   const std::string profiles = List("Profiles.csv", "A, steel, 3, 1, c, " + (dir / "part.dxf") + "\n");
   shell.args = {"tessor", "-panel:" + panels, "-profile:" + profiles};
   shell.ReadOptionsFile(shell.OptionsFileName());
-  ASSERT_TRUE(shell.FormCreate());
+  ASSERT_TRUE(StartUp(shell));
   EXPECT_EQ(shell.raw_panels_table.length(), 1);
   EXPECT_EQ(shell.profiles_table.length(), 1);
   // Every load adds to the archive: the import and the reopened table.
@@ -221,14 +222,14 @@ TEST_F(CsvImportTest, StartUpImportsOpensAndRemembersTheTables) {
   EXPECT_EQ(ui.lists["RawPanels"], std::vector<std::string>{"Sheet A"});
   EXPECT_TRUE(ui.Called("ListSelect:RawPanels:0"));
   EXPECT_TRUE(ui.Called("ShowTableRow:RawPanels:0"));
-  shell.FormExit(std::chrono::system_clock::now());
+  shell.FormExit(true);
 
   TRecordingUi ui2;
   TShellState next(ui2, dir.str());
   next.args = {"tessor"};
   next.ReadOptionsFile(next.OptionsFileName());
   EXPECT_EQ(next.env_var.m_cur_raw_panels_file, panels + ".rpd");  // the capitals kept
-  ASSERT_TRUE(next.FormCreate());
+  ASSERT_TRUE(StartUp(next));
   ASSERT_EQ(next.raw_panels_table.length(), 1);
   EXPECT_EQ(next.raw_panels_table[0].Name, "Sheet A");
   EXPECT_EQ(next.raw_panels_table[0].GUID, shell.raw_panels_table[0].GUID);
@@ -238,7 +239,7 @@ TEST_F(CsvImportTest, StartUpImportsOpensAndRemembersTheTables) {
 TEST_F(CsvImportTest, FailedImportStopsStartUp) {
   const std::string panels = List("p.csv", "Sheet A, steel\n");
   shell.args = {"tessor", "-panel:" + panels, "-auto:yes", "-hide:yes"};
-  EXPECT_FALSE(shell.FormCreate());
+  EXPECT_FALSE(StartUp(shell));
   EXPECT_FALSE(shell.b_auto_run);
   EXPECT_FALSE(shell.b_hide_window);
   EXPECT_EQ(shell.env_var.m_cur_raw_panels_file, "");
@@ -275,13 +276,13 @@ TEST_F(CsvImportTest, OpenTableFileReplacesTheTableAndFillsTheList) {
 TEST_F(CsvImportTest, NegativeQuantityIsRefused) {
   const std::string part = dir / "part.dxf";
   const std::string list = List("q.csv", "A, m, 2, 0, c, " + part + "\nB, m, -5, 0, c, " + part + "\n");
-  EXPECT_FALSE(shell.Read_Profiles_CSV_File(list));
+  EXPECT_FALSE(Said(shell, shell.Read_Profiles_CSV_File(list)));
   EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText("quantity -5 is below 0", list, 2)});
   EXPECT_FALSE(fs::exists(list + ".ppd"));
   // A quantity beyond what a count can hold does not convert.
   ui.messages.clear();
   const std::string huge = List("h.csv", "Sheet, m, 99999999999, 1, 1, c, " + (dir / "sheet a.dxf") + "\n");
-  EXPECT_FALSE(shell.Read_Panels_CSV_File(huge));
+  EXPECT_FALSE(Said(shell, shell.Read_Panels_CSV_File(huge)));
   EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText("'99999999999' is not a valid integer value", huge, 1)});
 }
 
@@ -290,18 +291,18 @@ TEST_F(CsvImportTest, NegativeQuantityIsRefused) {
 TEST_F(CsvImportTest, ByteOrderMarkAndListsWithoutCommas) {
   const std::string part = dir / "part.dxf";
   const std::string bom = List("bom.csv", "\xEF\xBB\xBF" "A, m, 1, 0, c, " + part + "\r\n");
-  ASSERT_TRUE(shell.Read_Profiles_CSV_File(bom));
+  ASSERT_TRUE(Said(shell, shell.Read_Profiles_CSV_File(bom)));
   EXPECT_EQ(shell.profiles_table[0].Name, "A");
 
   const std::string semicolons = List("semi.csv", "A; m; 1; 0; c; " + part + "\r\nB; m; 1; 0; c; " + part + "\r\n");
-  EXPECT_FALSE(shell.Read_Profiles_CSV_File(semicolons));
+  EXPECT_FALSE(Said(shell, shell.Read_Profiles_CSV_File(semicolons)));
   EXPECT_EQ(ui.messages, std::vector<std::string>{FailureText(
                              "the list uses no commas (its fields are separated by ';'): fields must be separated by "
                              "commas",
                              semicolons, 1)});
   // Blank lines alone are an empty list, as before.
   ui.messages.clear();
-  EXPECT_TRUE(shell.Read_Profiles_CSV_File(List("blank.csv", "\r\n\r\n")));
+  EXPECT_TRUE(Said(shell, shell.Read_Profiles_CSV_File(List("blank.csv", "\r\n\r\n"))));
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -317,9 +318,10 @@ TEST_F(CsvImportTest, RelativeDxfPathsCountFromTheListFirst) {
   // Not beside the list: the path stays as written (the current folder's).
   const std::string missing = List("job/missing.csv", "P, m, 1, 0, c, parts/none.dxf\n");
   shell.b_hide_window = true;
-  EXPECT_FALSE(shell.Read_Profiles_CSV_File(missing));
-  EXPECT_EQ(ui.messages.back(),
-            FailureText("Cannot open file \"parts/none.dxf\": No such file or directory", missing, 1));
+  const TTableLoad load = shell.Read_Profiles_CSV_File(missing);
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ(NoteTexts(load.notes),
+            std::vector<std::string>{FailureText("Cannot open file \"parts/none.dxf\": No such file or directory", missing, 1)});
 }
 
 // In the window a row whose drawing cannot be read is left out and named
@@ -329,7 +331,7 @@ TEST_F(CsvImportTest, WindowLeavesOutRowsWhoseDrawingCannotBeRead) {
   const std::string list =
       List("q.csv", "A, m, 1, 0, c, " + (dir / "p.dxf") + "\nGone, m, 1, 0, c, gone.dxf\nB, m, 2, 0, c, " +
                         (dir / "p.dxf") + "\nLost, m, 1, 0, c, lost.dxf\n");
-  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  ASSERT_TRUE(Said(shell, shell.Read_Profiles_CSV_File(list)));
   ASSERT_EQ(shell.profiles_table.length(), 2);
   EXPECT_EQ(shell.profiles_table[1].Name, "B");
   EXPECT_TRUE(fs::exists(list + ".ppd"));
@@ -361,7 +363,7 @@ TEST_F(CsvImportTest, TableThatCannotBeSavedIsNamedWithTheReason) {
 TEST_F(CsvImportTest, TableFilesThatCannotBeTakenAreNamed) {
   const std::string list = List("q.csv", "A, m, 1, 0, c, " + (dir / "part.dxf") + "\nB, m, 2, 0, c, " +
                                              (dir / "other.dxf") + "\n");
-  ASSERT_TRUE(shell.Read_Profiles_CSV_File(list));
+  ASSERT_TRUE(Said(shell, shell.Read_Profiles_CSV_File(list)));
   const std::string table = ReadFile(list + ".ppd");
   const size_t second = table.find("QUANTITY=2");
   ASSERT_NE(second, std::string::npos);
@@ -376,7 +378,7 @@ TEST_F(CsvImportTest, TableFilesThatCannotBeTakenAreNamed) {
     damaged.replace(second, 10, "QUANTITY=" + c.quantity);
     WriteFile(dir / "damaged.ppd", damaged);
     ui.messages.clear();
-    EXPECT_FALSE(shell.OpenProfilesFile(dir / "damaged.ppd"));
+    EXPECT_FALSE(Said(shell, shell.OpenProfilesFile(dir / "damaged.ppd")));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Table \"" + (dir / "damaged.ppd") + "\" line " +
                                                     std::to_string(line) + " (PROFILE2): " + c.message});
     EXPECT_EQ(shell.profiles_table.length(), 0);
@@ -386,7 +388,7 @@ TEST_F(CsvImportTest, TableFilesThatCannotBeTakenAreNamed) {
 
   ui.messages.clear();
   fs::create_directory(dir / "folder.ppd");
-  EXPECT_FALSE(shell.OpenProfilesFile(dir / "folder.ppd"));
+  EXPECT_FALSE(Said(shell, shell.OpenProfilesFile(dir / "folder.ppd")));
   EXPECT_EQ(ui.messages,
             std::vector<std::string>{"Cannot read file \"" + (dir / "folder.ppd") + "\": Is a directory"});
 }
@@ -439,7 +441,7 @@ TEST_F(CsvImportTest, StartUpTablesEqualTheSavedFilesReadBack) {
     TRecordingUi started_ui;
     TShellState started(started_ui, folder.string());
     started.args = {"tessor", "-panel:" + panels, "-profile:" + profiles};
-    ASSERT_TRUE(started.FormCreate()) << ::testing::PrintToString(started_ui.messages);
+    ASSERT_TRUE(StartUp(started)) << ::testing::PrintToString(started_ui.messages);
     ASSERT_TRUE(started_ui.messages.empty()) << started_ui.messages.front();
     ASSERT_GT(started.profiles_table.length(), 1);
 
@@ -478,10 +480,10 @@ TEST_F(CsvImportTest, MixedUnitsFromTheImportUntilADrawingChanges) {
   ASSERT_TRUE(shell.Read_Panels_CSV_File(List("panels.csv", "S, steel, 5, 1, 0, c, " + (dir / "sheet a.dxf") + "\n")));
   ASSERT_TRUE(shell.Read_Profiles_CSV_File(List("profiles.csv", "A, steel, 2, 0, c, " + (dir / "part.dxf") + "\n")));
   auto start_message = [this] {
-    ui.messages.clear();
     shell.b_optimizing = false;
-    EXPECT_EQ(shell.OnClickStartOptimize(), TRunStart::Started);
-    return ui.messages.empty() ? std::string() : ui.messages.front();
+    const TRunReport start = shell.OnClickStartOptimize();
+    EXPECT_EQ(start.start, TRunStart::Started);
+    return start.notes.empty() ? std::string() : start.notes.front().text;
   };
   const std::string first = start_message();
   EXPECT_EQ(first, "The drawings declare different units and are read as drawn, without conversion: 1 in inches, "

@@ -122,28 +122,29 @@ TEST_F(ShellUndoTest, APartOfAnotherMaterialGoesOnlyWhereTheUserSaysSo) {
   shell.InsertLayout(0, 0);
   const std::string empty_sheet = StateText(shell);
 
-  ui.confirm_answer = false;
+  // The question the window asks first; without a yes nothing is added.
+  const std::string question =
+      "Part 'C' is of material \"alu\", the sheet 'Sheet' of material \"steel\". Put the part on this sheet all "
+      "the same?";
+  EXPECT_EQ(shell.InsertQuestion(2), question);
+  EXPECT_EQ(shell.InsertQuestion(0), "");  // steel on steel
   EXPECT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::None);
   EXPECT_EQ(StateText(shell), empty_sheet);
-  EXPECT_TRUE(ui.Called(
-      "Confirm:Part 'C' is of material \"alu\", the sheet 'Sheet' of material \"steel\". Put the part on this sheet "
-      "all the same?"));
 
-  ui.confirm_answer = true;
-  ASSERT_EQ(shell.InsertProfile(2).kind, TLayoutEdit::InsertProfile);  // C at 920..1000 x 0..40
+  ASSERT_EQ(shell.InsertProfile(2, true).kind, TLayoutEdit::InsertProfile);  // C at 920..1000 x 0..40
   const std::string with_c = StateText(shell);
-  // Dropped elsewhere on the steel sheet: asked again; No leaves it where it was.
-  ui.confirm_answer = false;
+  // Dropped elsewhere on the steel sheet: asked again; without a yes it stays where it was.
+  EXPECT_EQ(shell.DropQuestion(), "");  // nothing picked up
   shell.PressOnLayout(TH_XPOINT{950, 20});
   shell.PressOnLayout(TH_XPOINT{950, 20});
+  EXPECT_EQ(shell.DropQuestion(), question);
   const TLayoutEdit refused = shell.DropPickedUp(TH_XPOINT{500, 200}, false);
   EXPECT_EQ(refused.kind, TLayoutEdit::DropRefused);
   EXPECT_EQ(StateText(shell), with_c);
   EXPECT_FALSE(shell.env_var.m_layout_on_moving_profile);
-  ui.confirm_answer = true;
   shell.PressOnLayout(TH_XPOINT{950, 20});
   shell.PressOnLayout(TH_XPOINT{950, 20});
-  EXPECT_EQ(shell.DropPickedUp(TH_XPOINT{500, 200}, false).kind, TLayoutEdit::Drop);
+  EXPECT_EQ(shell.DropPickedUp(TH_XPOINT{500, 200}, false, true).kind, TLayoutEdit::Drop);
   EXPECT_NE(StateText(shell), with_c);
 }
 
@@ -182,7 +183,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
   shell.InsertLayout(0, 0);
   shell.MarkJobSaved();
   EXPECT_FALSE(shell.JobModified());
-  ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+  ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
   EXPECT_FALSE(shell.history.CanUndo());
   EXPECT_TRUE(shell.JobModified());
   EXPECT_FALSE(shell.history.ResultChangedSinceSaved());  // no hand edit yet
@@ -195,7 +196,7 @@ TEST_F(ShellUndoTest, AFullRunClearsTheHistoryAndAutoFillIsOneStep) {
   const std::string deleted = StateText(shell);
 
   ASSERT_TRUE(shell.SetAutoFillLayout(0));
-  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize(), TRunStart::Started);
+  ASSERT_EQ(shell.OnClickStartOptimize_fulloptimize().start, TRunStart::Started);
   shell.ThreadDone(TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext()));
   EXPECT_EQ(shell.history.UndoName(), "Auto Fill");
   EXPECT_EQ(shell.history.Steps(), 2u);

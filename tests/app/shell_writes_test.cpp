@@ -120,17 +120,16 @@ TEST_F(ShellWritesTest, EveryWriterInterruptedLeavesTheOldFile) {
 TEST_F(ShellWritesTest, AFailedExportLeavesTheEarlierExportWhole) {
   for (const char* name : {"job_1.dxf", "job_summary.csv", "job_detail_1.csv"}) WriteFile(dir / ("out/" + std::string(name)), "old");
   FailWhen(TSafeWriteStage::Write, "job_detail_1.csv");
-  const TExportResult r = shell.ButtonExportDXFClick();
+  const TExportResult r = shell.ExportLayouts(shell.s_export_path, false);
   EXPECT_EQ(r.status, TExportResult::Failed);
   EXPECT_TRUE(r.files.empty());
   EXPECT_EQ(r.error, "Cannot write file \"" + (dir / "out/job_detail_1.csv") + "\": No space left on device");
-  EXPECT_EQ(ui.messages, std::vector<std::string>{r.error});
   for (const char* name : {"job_1.dxf", "job_summary.csv", "job_detail_1.csv"})
     EXPECT_EQ(ReadFile(dir / ("out/" + std::string(name))), "old") << name;
   EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"job_1.dxf", "job_detail_1.csv", "job_summary.csv"}));
 
   safe_write_testing::SetFaultHook(nullptr);
-  ASSERT_EQ(shell.ButtonExportDXFClick().status, TExportResult::Exported);
+  ASSERT_EQ(shell.ExportLayouts(shell.s_export_path, false).status, TExportResult::Exported);
   EXPECT_TRUE(ReadFile(dir / "out/job_1.dxf").starts_with("0\r\nSECTION\r\n"));
   EXPECT_TRUE(ReadFile(dir / "out/job_summary.csv").starts_with(" \r\nSUMMARY\r\n"));
 }
@@ -138,16 +137,19 @@ TEST_F(ShellWritesTest, AFailedExportLeavesTheEarlierExportWhole) {
 TEST_F(ShellWritesTest, AWrongResultIsNotExported) {
   TH_Layout& layout = *shell.result.layouts[0];
   layout.profiles[3] = MovedCopy(layout.profiles[3], 600, 0);  // 1050..1150 on a sheet 1000 wide
-  const TExportResult r = shell.ButtonExportDXFClick();
+  EXPECT_EQ(shell.ExportQuestions(shell.s_export_path).fault, "Export refused, the result is wrong:\r\nLayout 1 (2000/1000): part 'A' lies outside its raw panel");
+  const TExportResult r = shell.ExportLayouts(shell.s_export_path, true);
   EXPECT_EQ(r.status, TExportResult::Failed);
   EXPECT_EQ(r.error, "Export refused, the result is wrong:\r\nLayout 1 (2000/1000): part 'A' lies outside its raw panel");
-  EXPECT_EQ(ui.messages, std::vector<std::string>{r.error});
   EXPECT_TRUE(Names(dir / "out").empty());
 
   // Update All Tables refuses it too, and deducts nothing.
-  ui.messages.clear();
-  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(shell.UpdateAllQuestion(), "");
+  const TUpdateAllResult update = shell.UpdateAllTables(true);
+  EXPECT_FALSE(update.updated);
+  EXPECT_TRUE(update.files.empty());
+  EXPECT_EQ(update.error, "Update refused, the result is wrong:\r\nLayout 1 (2000/1000): part 'A' lies outside its raw panel");
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5);
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
   EXPECT_TRUE(Names(dir / "out").empty());
@@ -155,7 +157,7 @@ TEST_F(ShellWritesTest, AWrongResultIsNotExported) {
 
 // A panel label that is no file name ("2000/1000") gives a safe offcut name.
 TEST_F(ShellWritesTest, UpdateAllTablesNamesTheOffcutSafelyThenDeducts) {
-  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  const std::vector<std::string> written = shell.UpdateAllTables(false).files;
   EXPECT_EQ(written, std::vector<std::string>{dir / "out/Offcuts_1_2000_1000.dxf"});
   EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_1_2000_1000.dxf"});
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3);
@@ -171,9 +173,9 @@ TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
   shell.result.layouts.AddNewScheme(second);
   RefreshFigures(shell.result);
   FailWhen(TSafeWriteStage::Replace, "Offcuts_2_", EACCES);
-  EXPECT_TRUE(shell.ButtonUpdateAllClick().empty());
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot replace file \"" + (dir / "out/Offcuts_2_2000_1000.dxf") +
-                                                  "\": Permission denied"});
+  const TUpdateAllResult failed = shell.UpdateAllTables(false);
+  EXPECT_TRUE(failed.files.empty());
+  EXPECT_EQ(failed.error, "Cannot replace file \"" + (dir / "out/Offcuts_2_2000_1000.dxf") + "\": Permission denied");
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5);
   EXPECT_EQ(shell.profiles_table[0].Num, 20);
   EXPECT_FALSE(ui.Called("LayoutEditing:off"));
@@ -181,11 +183,11 @@ TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
   EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Offcuts_1_2000_1000.dxf"});
 
   safe_write_testing::SetFaultHook(nullptr);
-  ui.messages.clear();
-  EXPECT_EQ(shell.ButtonUpdateAllClick().size(), 2u);
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  EXPECT_EQ(update.files.size(), 2u);
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3 - 1);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12 - 4);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{OffcutNotice(2, (dir / "out"))});
+  EXPECT_EQ(update.notice, OffcutNotice(2, (dir / "out")));
 }
 
 }  // namespace

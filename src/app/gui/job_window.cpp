@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/gui/main_window.h"
+#include "app/gui/setting_tab.h"
 #include "app/report/shell_report.h"
 #include "app/shell/job_file.h"
 #include "base/errors.h"
@@ -100,7 +101,7 @@ bool TMainForm::OpenJobFile(const std::string& path) {
   }
   EndLayoutPickUp();
   shell.job_file = path;
-  SettingToControls();
+  TabSheetSetting->SettingToControls();
   shell.ShowEverything();
   shell.SetLayoutEditing(shell.ResultLayouts().length() > 0);
   // The job as opened is where the work begins again.

@@ -61,7 +61,8 @@ bool TMainForm::PasteLayoutPart() {
     ShowMessage(message);
     return false;
   }
-  const TLayoutEdit edit = shell.InsertProfile(row);
+  if (!AskMaterial(shell.InsertQuestion(row))) return false;
+  const TLayoutEdit edit = shell.InsertProfile(row, true);
   if (edit.kind == TLayoutEdit::None) return false;
   Update_layout();
   // Picked up at a point inside it: the pointer then carries it.

@@ -10,30 +10,27 @@
 #include "app/gui/insert_layout_dialog.h"
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/table_tab.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/numtext.h"
-
-bool TMainForm::CommitTableEditor(bool b_panels) {
-  TTableTab& tab = Tab(b_panels);
-  try {
-    tab.editor->CommitOpenEditor();
-    UpdateFields_to_database(b_panels, tab.list->currentRow());
-  } catch (const EConvertError& e) {
-    ShowMessage(e.what());
-    return false;
-  }
-  return true;
-}
 
 // The checks Add Profile (the profile table) and Insert layout (the raw
 // panel table) make before their chooser opens: a pick-up ends, the table's
 // editor is written back, then the shell's checks.
 bool TMainForm::PrepareManualInsert(bool b_panels) {
   EndLayoutPickUp();
-  if (!CommitTableEditor(b_panels)) return false;
-  return shell.CheckManualInsert(b_panels);
+  if (!Tab(b_panels).CommitEditorOrSay()) return false;
+  const std::string refusal = shell.CheckManualInsert(b_panels);
+  if (refusal.empty()) return true;
+  ShowMessage(refusal);
+  // An empty table is shown for the user to fill.
+  if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() == 0)
+    ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+  return false;
 }
+
+bool TMainForm::AskMaterial(const std::string& question) { return question.empty() || Confirm(question); }
 
 // Shows the chooser; once a row is chosen the engine's preparation of both
 // tables refreshes the result's prepared outlines. The chosen row, or -1 when
@@ -66,7 +63,8 @@ void TMainForm::ButtonInsertProfileClick() {
   const int chosen = ChooseAndPrepare(
       "Add profile", {c.CAP_PROFILE_LABEL, c.CAP_PROFILE_QUANTITY, c.CAP_PROFILE_REST_QUANTITY}, shell.ProfileChooserRows());
   if (chosen < 0) return;
-  const TLayoutEdit edit = shell.InsertProfile(chosen);
+  if (!AskMaterial(shell.InsertQuestion(chosen))) return;
+  const TLayoutEdit edit = shell.InsertProfile(chosen, true);
   if (edit.kind == TLayoutEdit::None) return;
   Update_layout();
   ShowEditOutcome(edit);
@@ -129,10 +127,40 @@ void TMainForm::ButtonChangeLayoutQuantityClick() {
 }
 
 void TMainForm::ButtonUpdateAllClick() {
+  // Layouts that break a cutting rule are written and deducted only when the user says so.
+  const std::string question = shell.UpdateAllQuestion();
+  if (!question.empty() && !AskExportAnyway(question)) return;
   // The tables' deduction is one step; the offcut files written stay.
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
-  shell.ButtonUpdateAllClick();
-  RecordTableChange("Update all tables", std::move(before));
+  const TUpdateAllResult update = shell.UpdateAllTables(true);
+  shell.RecordTableChange("Update all tables", std::move(before));
+  if (!update.error.empty()) ShowMessage(update.error);
+  if (update.updated) ShowInformation(update.notice);
 }
 
-void TMainForm::ButtonExportDXFClick() { shell.ButtonExportDXFClick(); }
+TExportResult TMainForm::ButtonExportDXFClick() {
+  TExportResult exported;
+  if (shell.result.empty()) return exported;
+  const std::optional<std::string> prefix = ChooseExportPrefix(shell.ExportDialogFolder(), shell.captions.CAP_DXF_OPEN_FILE_TITLE);
+  if (!prefix) {
+    exported.status = TExportResult::Cancelled;
+    return exported;
+  }
+  // A wrong result is refused; layouts that break a cutting rule, and files
+  // of an earlier export under the same name, are asked about first.
+  const TExportQuestions questions = shell.ExportQuestions(*prefix);
+  if (questions.fault.empty() && ((!questions.breaches.empty() && !AskExportAnyway(questions.breaches)) ||
+                                  (!questions.overwrite.empty() && !Confirm(questions.overwrite)))) {
+    exported.status = TExportResult::Cancelled;
+    return exported;
+  }
+  exported = shell.ExportLayouts(*prefix, true);
+  if (exported.status == TExportResult::Failed) {
+    ShowMessage(exported.error);
+  } else if (exported.status == TExportResult::Exported) {
+    // What was written, then the reports to look at.
+    ShowInformation(exported.notice);
+    for (const std::string& report : exported.reports) OpenDocument(report);
+  }
+  return exported;
+}

@@ -293,7 +293,8 @@ void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) 
   }
 
   // Drop where the button was pressed.
-  const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked());
+  const bool material_allowed = AskMaterial(shell.DropQuestion());
+  const TLayoutEdit edit = shell.DropPickedUp(pt, CheckBoxAutoAnchor->isChecked(), material_allowed);
   ShowEditOutcome(edit);
   PaintBoxLayout->Invalidate();
 }
@@ -308,7 +309,6 @@ void TMainForm::EndLayoutPickUp() {
 // ---------------------------------------------------------------- wheel
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (TableTabDropEvent(watched, event)) return true;
   // Ctrl+wheel zooms the view instead.
   if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && PageControl1->currentWidget() == TabSheetLayouts &&

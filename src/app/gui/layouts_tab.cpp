@@ -19,6 +19,7 @@
 
 #include "app/gui/layout_view.h"
 #include "app/gui/main_window.h"
+#include "app/gui/scrolling_content.h"
 #include "app/gui/result_panel.h"
 #include "app/gui/value_editor.h"
 #include "base/user_numtext.h"
@@ -207,6 +208,17 @@ void TMainForm::BuildLayoutsTab() {
   connect(ButtonAutoFill, &QPushButton::clicked, this, &TMainForm::ButtonAutoFillClick);
   connect(CheckBoxHighlightOverlap, &QCheckBox::toggled, PaintBoxLayout, &TLayoutPaintBox::Invalidate);
   ShowLayout(nullptr);
+}
+
+void TMainForm::InitLayoutCaptions() {
+  const TH_Caption_List& c = shell.captions;
+  TValueListEditor* lay = ValueListEditorLayout;
+  lay->setRowCount(0);
+  lay->AddRow(c.CAP_RAW_PANEL_LABEL, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_MAT_TYPE, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_USED, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_COST, " ");
+  lay->AddRow(c.CAP_RAW_PANEL_COMMENT, " ");
 }
 
 void TMainForm::ShowLayout(const TH_Layout* layout) {

@@ -1,6 +1,8 @@
 // The main window's frame: menus, tool bar, page control, timer and status
 // bar; start-up, exit, help; the shell's user interface.
 #include "app/gui/main_window.h"
+#include "app/gui/setting_tab.h"
+#include "app/gui/table_tab.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,8 +63,6 @@ TMainForm::TMainForm(TGuiServices& gui_services, std::vector<std::string> args, 
                      QWidget* parent)
     : QMainWindow(parent), services(gui_services), shell(*this, std::move(start_dir)) {
   shell.args = std::move(args);
-  raw_tab_.b_panels = true;
-  profile_tab_.b_panels = false;
   BuildFrame();
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::OnFocusChanged);
 
@@ -75,18 +75,6 @@ TMainForm::TMainForm(TGuiServices& gui_services, std::vector<std::string> args, 
     size = size.boundedTo(room).expandedTo(minimumSizeHint());
   }
   resize(size);
-}
-
-QWidget* TMainForm::ScrollingContent(QWidget* page) {
-  auto* scroll = new QScrollArea(page);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  auto* content = new QWidget(scroll);
-  scroll->setWidget(content);
-  auto* box = new QVBoxLayout(page);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(scroll);
-  return content;
 }
 
 TMainForm::~TMainForm() {
@@ -185,7 +173,7 @@ void TMainForm::BuildFrame() {
   TabSheetLayouts = new QWidget;
   TabSheetReports = new QWidget;
   TabSheetTest = new QWidget;
-  TabSheetSetting = new QWidget;
+  TabSheetSetting = new TSettingTab(services, shell);
   PageControl1->addTab(TabSheetRawPanels, "Raw Panels");
   PageControl1->addTab(TabSheetProfiles, "Profiles");
   PageControl1->addTab(TabSheetLayouts, "Layouts");
@@ -194,14 +182,21 @@ void TMainForm::BuildFrame() {
   PageControl1->addTab(TabSheetSetting, "Setting");
   setCentralWidget(PageControl1);
 
-  raw_tab_.page = TabSheetRawPanels;
-  profile_tab_.page = TabSheetProfiles;
-  BuildTableTab(raw_tab_);
-  BuildTableTab(profile_tab_);
+  raw_tab_ = new TTableTab(true, services, shell, *this, outlines_, TabSheetRawPanels);
+  profile_tab_ = new TTableTab(false, services, shell, *this, outlines_, TabSheetProfiles);
+  for (TTableTab* tab : {raw_tab_, profile_tab_})
+    connect(tab, &TTableTab::Reloaded, this, [this, tab] {
+      UpdateStartScreen();
+      // Whether a profile has a panel of its material follows the raw panels.
+      if (tab->b_panels) profile_tab_->RowsChanged();
+    });
   BuildStartPanel();
   BuildLayoutsTab();
   BuildTestTab();
-  BuildSettingTab();
+  // The previews draw in the Setting tab's edge colours.
+  connect(TabSheetSetting, &TSettingTab::EdgeColorChanged, this, [this](bool b_panels) {
+    if (Tab(b_panels).preview != nullptr) Tab(b_panels).preview->update();
+  });
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -224,13 +219,13 @@ void TMainForm::BuildStartPanel() {
   start_scroll->setWidget(StartPanel);
   StackRawPanels->addWidget(start_scroll);
   box->addWidget(StackRawPanels);
-  connect(StartPanel->add_panels, &QPushButton::clicked, this, [this] { AddFromDxfButton(true); });
+  connect(StartPanel->add_panels, &QPushButton::clicked, raw_tab_, &TTableTab::AddFromDxfButton);
   connect(StartPanel->add_parts, &QPushButton::clicked, this, [this] {
-    AddFromDxfButton(false);
+    profile_tab_->AddFromDxfButton();
     if (shell.profiles_table.length() > 0) ActivateTab(TShellTab::Profiles);
   });
-  connect(StartPanel->import_panels, &QPushButton::clicked, this, [this] { ImportCsvList(true); });
-  connect(StartPanel->import_parts, &QPushButton::clicked, this, [this] { ImportCsvList(false); });
+  connect(StartPanel->import_panels, &QPushButton::clicked, raw_tab_, &TTableTab::ImportCsvList);
+  connect(StartPanel->import_parts, &QPushButton::clicked, profile_tab_, &TTableTab::ImportCsvList);
   connect(StartPanel->open_job, &QPushButton::clicked, this, &TMainForm::FileOpenJob);
   connect(StartPanel->open_example, &QPushButton::clicked, this, &TMainForm::OpenExampleJob);
   StartPanel->open_example->setVisible(!ExampleJobFolder().empty());
@@ -270,10 +265,15 @@ bool TMainForm::OpenExampleJob() {
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   shell.raw_panels_table.RemoveAll();
   shell.profiles_table.RemoveAll();
-  const bool ok = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string()) &&
-                  shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+  TTableLoad load = shell.Read_Panels_CSV_File((to / "raw_panels.csv").string());
+  ShowNotes(*this, load.notes);
+  if (load.ok) {
+    load = shell.Read_Profiles_CSV_File((to / "profiles.csv").string());
+    ShowNotes(*this, load.notes);
+  }
+  const bool ok = load.ok;
   shell.ShowEverything();
-  RecordTableChange("Open the example job", std::move(before));
+  shell.RecordTableChange("Open the example job", std::move(before));
   ActivateTab(TShellTab::Profiles);
   return ok;
 }
@@ -339,18 +339,18 @@ void TMainForm::BuildFileMenu() {
   FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   FileExitItem->setStatusTip("Exit this application");
   connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
-  connect(FileImportPanelsItem, &QAction::triggered, this, [this] { ImportCsvList(true); });
-  connect(FileImportProfilesItem, &QAction::triggered, this, [this] { ImportCsvList(false); });
+  connect(FileImportPanelsItem, &QAction::triggered, this, [this] { raw_tab_->ImportCsvList(); });
+  connect(FileImportProfilesItem, &QAction::triggered, this, [this] { profile_tab_->ImportCsvList(); });
   // The table actions work on the table tab shown.
-  auto on_table = [this](void (TMainForm::*work)(bool)) {
+  auto on_table = [this](void (TTableTab::*work)()) {
     return [this, work] {
       QWidget* page = PageControl1->currentWidget();
-      if (page == TabSheetRawPanels || page == TabSheetProfiles) (this->*work)(page == TabSheetRawPanels);
+      if (page == TabSheetRawPanels || page == TabSheetProfiles) (Tab(page == TabSheetRawPanels).*work)();
     };
   };
-  connect(FileOpenTableItem, &QAction::triggered, this, on_table(&TMainForm::OpenTableButton));
-  connect(FileSaveTableItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableButton));
-  connect(FileSaveTableAsItem, &QAction::triggered, this, on_table(&TMainForm::SaveTableAsButton));
+  connect(FileOpenTableItem, &QAction::triggered, this, on_table(&TTableTab::OpenTableButton));
+  connect(FileSaveTableItem, &QAction::triggered, this, on_table(&TTableTab::SaveTableButton));
+  connect(FileSaveTableAsItem, &QAction::triggered, this, on_table(&TTableTab::SaveTableAsButton));
   UpdateRecentMenu();
 }
 
@@ -431,15 +431,20 @@ void TMainForm::TestLeakClick() {
 void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabTest, false);
   PageControl1->setTabVisible(kTabReports, false);
-  InitAllCaptions();
+  raw_tab_->InitCaptions();
+  profile_tab_->InitCaptions();
+  InitLayoutCaptions();
   ReadOptionsFile(shell.OptionsFileName());
   RestoreWindowGeometry();
   UpdateRecentMenu();
 
   bool ok = false;
+  TShellNotes notes;
   try {
-    ok = shell.FormCreate();
+    ok = shell.FormCreate(notes);
+    ShowNotes(*this, notes);
   } catch (const std::exception& e) {  // a table file that cannot be read
+    ShowNotes(*this, notes);
     ShowMessage(e.what());
   }
   // What start-up loaded is where the work begins: nothing to undo, nothing unsaved.
@@ -450,7 +455,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ReadOptionsFile(const std::string& s_filename) {
   shell.ReadOptionsFile(s_filename);
-  SettingToControls();
+  TabSheetSetting->SettingToControls();
 }
 
 void TMainForm::WriteOptionsFile(const std::string& s_filename) { shell.WriteOptionsFile(s_filename); }
@@ -472,7 +477,10 @@ void TMainForm::FormExit() {
   Timer1->stop();
   RememberWindowGeometry();
   try {
-    shell.FormExit(std::chrono::system_clock::now());
+    const std::string overwrite = shell.OptionsOverwriteQuestion();
+    shell.FormExit(overwrite.empty() || Confirm(overwrite));
+    const std::string update = shell.UpdateQuestion(std::chrono::system_clock::now());
+    if (!update.empty() && Confirm(update)) OpenDocument(shell.update_url);
   } catch (const std::exception& e) {  // the options file cannot be written
     ShowMessage(e.what());
   }
@@ -540,43 +548,15 @@ void TMainForm::OpenOrSay(const std::string& path, const std::string& what) {
 // ---------------------------------------------------------------- TShellUi
 
 void TMainForm::ShowMessage(const std::string& text) {
-  // The shell's notices of work done are information; the end of a run
-  // that found layouts says what the result holds (and leaves out).
-  const bool done = text.find(" offcut drawing") != std::string::npos || text.rfind("No offcut drawing was written", 0) == 0 ||
-                    (completing_ && !shell.result.empty());
+  // The end of a run that found layouts says what the result holds (and
+  // leaves out): information, as the notices of work done are.
+  const bool done = completing_ && !shell.result.empty();
   Say(text, done ? TMessageKind::Information : TMessageKind::Warning);
 }
 
 void TMainForm::ShowInformation(const std::string& text) { Say(text, TMessageKind::Information); }
 
-void TMainForm::Say(const std::string& text, TMessageKind kind) {
-  if (gathering_ > 0) {
-    gathered_.push_back(text);
-    if (kind == TMessageKind::Warning) gathered_kind_ = TMessageKind::Warning;
-    return;
-  }
-  services.ShowMessage(this, text, kind);
-}
-
-void TMainForm::GatherMessages() {
-  if (gathering_++ == 0) {
-    gathered_.clear();
-    gathered_kind_ = TMessageKind::Information;
-  }
-}
-
-void TMainForm::ShowGatheredMessages() {
-  if (gathering_ == 0 || --gathering_ > 0) return;
-  if (gathered_.empty()) return;
-  // One box for all of them, each on its own line.
-  std::string text;
-  for (const std::string& message : gathered_) {
-    if (!text.empty()) text += "\r\n";
-    text += message;
-  }
-  gathered_.clear();
-  services.ShowMessage(this, text, gathered_kind_);
-}
+void TMainForm::Say(const std::string& text, TMessageKind kind) { services.ShowMessage(this, text, kind); }
 
 bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this, text); }
 
@@ -590,7 +570,7 @@ QListWidget* TMainForm::ListOf(TShellList list) const {
 void TMainForm::ListClear(TShellList list) {
   ++list_update_;
   if (QListWidget* box = ListOf(list)) box->clear();
-  else ReloadGrid(list == TShellList::RawPanels);
+  else Tab(list == TShellList::RawPanels).Reload();
   --list_update_;
 }
 
@@ -602,16 +582,9 @@ void TMainForm::ListAdd(TShellList list, const std::string& line) {
     box->addItem(item);
   } else {
     // The grid reads the row from the table; it only needs to know there are more.
-    ReloadGrid(list == TShellList::RawPanels);
+    Tab(list == TShellList::RawPanels).Reload();
   }
   --list_update_;
-}
-
-void TMainForm::ReloadGrid(bool b_panels) {
-  Tab(b_panels).list->Model()->Reload();
-  UpdateStartScreen();
-  // Whether a profile has a panel of its material follows the raw panels.
-  if (b_panels) profile_tab_.list->Model()->RowsChanged();
 }
 
 void TMainForm::ListSelect(TShellList list, int index) {
@@ -624,7 +597,7 @@ void TMainForm::ListSelect(TShellList list, int index) {
       box->clearSelection();
     }
   } else {
-    Tab(list == TShellList::RawPanels).list->setCurrentRow(index);
+    Tab(list == TShellList::RawPanels).Select(index);
   }
   --list_update_;
 }
@@ -634,19 +607,15 @@ int TMainForm::ListSelected(TShellList list) const {
     const int row = box->currentRow();
     return row >= 0 && row < box->count() ? row : -1;
   }
-  return Tab(list == TShellList::RawPanels).list->currentRow();
+  return Tab(list == TShellList::RawPanels).Selected();
 }
 
 void TMainForm::SetFileLabel(TShellTable table, const std::string& text) {
-  QLabel* label = Tab(table == TShellTable::RawPanels).file_label;
-  label->setText(Q(text));
-  label->setToolTip(Q(text));
+  Tab(table == TShellTable::RawPanels).SetFileLabel(text);
 }
 
 void TMainForm::ShowTableRow(TShellTable table, int index) {
-  const bool b_panels = table == TShellTable::RawPanels;
-  UpdateFields_to_listbox(b_panels, index);
-  RepaintPreview(b_panels);
+  Tab(table == TShellTable::RawPanels).ShowRow(index);
 }
 
 void TMainForm::CommitTableEditors() {
@@ -654,7 +623,7 @@ void TMainForm::CommitTableEditors() {
   for (bool b_panels : {true, false}) {
     TTableTab& tab = Tab(b_panels);
     tab.editor->CommitOpenEditor();
-    UpdateFields_to_database(b_panels, tab.list->currentRow());
+    tab.UpdateFields_to_database(tab.list->currentRow());
   }
 }
 
@@ -673,10 +642,11 @@ QWidget* TMainForm::TabPage(TShellTab tab) const {
 void TMainForm::ActivateTab(TShellTab tab) { PageControl1->setCurrentWidget(TabPage(tab)); }
 
 void TMainForm::FocusField(TShellField field) {
-  QWidget* w = field == TShellField::BladeWidth   ? static_cast<QWidget*>(ButtonedEditBladeWidth)
-               : field == TShellField::EdgeMargin ? static_cast<QWidget*>(EditEdgeMargin)
-               : field == TShellField::Rotation   ? static_cast<QWidget*>(ComboBoxRotation)
-                                                  : static_cast<QWidget*>(LabeledEditDxfFontSize);
+  const TSettingTab& t = *TabSheetSetting;
+  QWidget* w = field == TShellField::BladeWidth   ? static_cast<QWidget*>(t.ButtonedEditBladeWidth)
+               : field == TShellField::EdgeMargin ? static_cast<QWidget*>(t.EditEdgeMargin)
+               : field == TShellField::Rotation   ? static_cast<QWidget*>(t.ComboBoxRotation)
+                                                  : static_cast<QWidget*>(t.LabeledEditDxfFontSize);
   w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -713,6 +683,16 @@ void TMainForm::OnFocusChanged(QWidget* old_focus, QWidget* new_focus) {
   };
   for (bool b_panels : {true, false}) {
     TTableTab& tab = Tab(b_panels);
-    if (inside(old_focus, tab.editor) && !inside(new_focus, tab.editor)) OnEditorExit(b_panels);
+    if (inside(old_focus, tab.editor) && !inside(new_focus, tab.editor)) tab.OnEditorExit();
   }
+}
+
+void TMainForm::OnEditorExit(bool b_panels) { Tab(b_panels).OnEditorExit(); }
+
+void TMainForm::TableRowsChanged(TShellTable table) {
+  // A raw panel's material decides whether a profile has a panel.
+  raw_tab_->RowsChanged();
+  profile_tab_->RowsChanged();
+  TTableTab& tab = Tab(table == TShellTable::RawPanels);
+  tab.ShowRow(tab.list->currentRow());
 }

@@ -1,19 +1,21 @@
-// The main window: frame (menus, tool bar, page control, timer), the
-// Setting tab, the Raw Panels and Profiles tabs, the Layouts tab's controls
-// and the background run. It is the shell's user interface: the shell state
-// (src/app/shell) holds the data and the logic that needs no widgets, the
-// window mirrors its widgets to and from it.
+// The main window: the frame (menus, tool bar, tab control, status bar,
+// timer), the Layouts tab's controls and the background run; the Setting tab
+// (setting_tab.h) and the Raw Panels and Profiles tabs (table_tab.h) are
+// classes of their own that the window creates and wires. It is the shell's
+// user interface: the shell state (src/app/shell) holds the data and the
+// logic that needs no widgets, and its operations return what they have to
+// say; the window asks its questions before calling them and shows what
+// they return.
 //
 // The code is split by concern: main_window.cpp (frame, menus and keys,
-// start-up, exit, messages, the shell's interface), setting_tab.cpp,
-// table_tabs.cpp (with adding drawings, dropped ones too, and CSV lists),
-// layouts_tab.cpp (the Layouts tab's controls, list, fields and parts grid),
-// layout_paint.cpp (the layout view's painting, labels and figures, and the
-// mouse model), layout_view.cpp and layout_viewport.cpp (the view widget,
-// its zoom and pan), layout_edit.cpp (the Layouts tab's buttons),
-// cut_sheet_window.cpp (the cut-sheet report), run_controller.cpp (the
-// worker thread, timer, Stop and the progress text), splash_about.cpp. The
-// outlines, sheet figures and the report itself are in src/app/report.
+// start-up, exit, messages, the shell's interface), layouts_tab.cpp (the
+// Layouts tab's controls, list, fields and parts grid), layout_paint.cpp (the
+// layout view's painting, labels and figures, and the mouse model),
+// layout_view.cpp and layout_viewport.cpp (the view widget, its zoom and
+// pan), layout_edit.cpp (the Layouts tab's buttons, the export), cut_sheet_window.cpp
+// (the cut-sheet report), run_controller.cpp (the worker thread, timer,
+// Stop and the progress text), splash_about.cpp. The outlines, sheet figures
+// and the report itself are in src/app/report.
 #pragma once
 
 #include <QFont>
@@ -65,30 +67,9 @@ class TValueListEditor;
 class TResultPanel;
 class TStartPanel;
 class QStackedWidget;
-class TBladeWidthValidator;
+class TSettingTab;
 
-// A colour picker: a button that shows its colour and opens the colour dialog.
-class TColorPicker;
-struct TSettingBinding;
-
-// The widgets of one table tab (the two tabs are twins).
-struct TTableTab {
-  bool b_panels = true;
-  QWidget* page = nullptr;
-  QLabel* file_label = nullptr;   // LabelRawPanelsFilename / LabelProfilesFilename
-  TTableGrid* list = nullptr;     // ListBoxRawPanelsTable / ListBoxProfilesTable: the table, a column per field
-  TValueListEditor* editor = nullptr;  // ValueListEditorRawPanel / ValueListEditorProfile
-  TPaintBox* preview = nullptr;   // PaintBoxRawPanelPreview / PaintBoxProfilePreview
-  QLabel* size_label = nullptr;   // LabelRawpanelsize / LabelProfileSize
-  QPushButton* open = nullptr;
-  QPushButton* save = nullptr;
-  QPushButton* save_as = nullptr;
-  QPushButton* add = nullptr;
-  QPushButton* layers = nullptr;  // the layers of the current row's drawing
-  QPushButton* del = nullptr;
-  QPushButton* del_all = nullptr;
-  int failed_step = 0;            // of the last preview paint
-};
+class TTableTab;
 
 class TMainForm : public QMainWindow, public TShellUi {
   Q_OBJECT
@@ -124,38 +105,11 @@ class TMainForm : public QMainWindow, public TShellUi {
   // beside the executable; empty when in neither.
   std::string FindBesideStart(const std::string& name) const;
 
-  // ---- the Setting tab ----
-  void SettingToControls();  // the shell's control model into the widgets
-
   // ---- the table tabs ----
-  TTableTab& Tab(bool b_panels) { return b_panels ? raw_tab_ : profile_tab_; }
-  const TTableTab& Tab(bool b_panels) const { return b_panels ? raw_tab_ : profile_tab_; }
-  void InitAllCaptions();
-  void RawPanels_UpdateFields_to_listbox(int index);
-  void Profiles_UpdateFields_to_listbox(int index);
-  // Editor into row `index`; throws EConvertError at a field that does not convert.
-  void RawPanels_UpdateFields_to_database(int index);
-  void Profiles_UpdateFields_to_database(int index);
-  void OpenTableButton(bool b_panels);     // ButtonOpenRawPanelsFileClick / ButtonOpenProfilesFileClick
-  void SaveTableButton(bool b_panels);     // ButtonRawPanelsSaveClick / ButtonProfilesSaveClick
-  void SaveTableAsButton(bool b_panels);   // ButtonRawPanelsSaveAsClick / ButtonProfilesSaveAsClick
-  void AddFromDxfButton(bool b_panels);    // ButtonRawPanelAddClick / ButtonProfileAddClick
-  void DeleteRowButton(bool b_panels);     // ButtonRawPanelDeleteClick / ButtonProfileDeleteClick
-  void DeleteAllButton(bool b_panels);     // ButtonRawPanelsDeleteAllClick / ButtonProfilesDeleteAllClick
-  void OnListClick(bool b_panels);         // OnClickrawpanelslistbox / OnClicklistboxprofiles
-  void OnEditorExit(bool b_panels);        // valuelisteditorrawpanelsexit / Onexitprofilevaluelisteditor
-  void ListBoxProfilesTableClick();
-  // Adds one drawing to a table as Add does; false (its message shown) when
-  // it cannot be read.
-  bool AddDxfFile(bool b_panels, const std::string& path, const std::vector<std::string>& skip_layers = {});
-  // The layers of the drawings that can be chosen (not left out by Layers never read).
-  std::vector<TDxfLayer> ReadableLayers(const std::vector<std::string>& paths) const;
-  // The layer editor of the current row: its drawing read again with the layers ticked.
-  void EditRowLayers(bool b_panels);
-  // Adds drawings to the table of the tab they were dropped on.
-  void AddDroppedFiles(bool b_panels, const std::vector<std::string>& paths);
-  // File > Import ... List (CSV): the list's rows are added to the table.
-  void ImportCsvList(bool b_panels);
+  TTableTab& Tab(bool b_panels) { return b_panels ? *raw_tab_ : *profile_tab_; }
+  const TTableTab& Tab(bool b_panels) const { return b_panels ? *raw_tab_ : *profile_tab_; }
+  // Leaving a table tab's field editor commits it (the tests call it as the focus would).
+  void OnEditorExit(bool b_panels);
 
   // ---- the run ----
   void OnClickStartOptimize();
@@ -203,7 +157,9 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ButtonDeleteLayoutClick();
   void ButtonChangeLayoutQuantityClick();
   void ButtonUpdateAllClick();
-  void ButtonExportDXFClick();
+  // Asks for the name, what must be asked, exports, says what was written
+  // and opens the reports.
+  TExportResult ButtonExportDXFClick();
   // Writes the cut sheets of the result as PDF or SVG (the file name's
   // extension decides) and opens the file.
   void ButtonCutSheetReportClick();
@@ -254,16 +210,15 @@ class TMainForm : public QMainWindow, public TShellUi {
   // Information (what was done) with an OK button; ShowMessage shows
   // warnings, and the shell's notices of work done as information.
   void ShowInformation(const std::string& text);
-  // Between these two calls messages are kept and then shown in one box,
-  // one line each (adding several drawings at once, say).
-  void GatherMessages();
-  void ShowGatheredMessages();
 
   // ---- TShellUi ----
   void ShowMessage(const std::string& text) override;
   void ShowNotice(const std::string& text) override { ShowInformation(text); }
-  bool Confirm(const std::string& text) override;
-  bool AskExportAnyway(const std::string& text) override;
+  // A question with Yes and No; true for Yes.
+  bool Confirm(const std::string& text);
+  // The question before writing layouts that break a cutting rule: true for
+  // "Export anyway", false for "Cancel".
+  bool AskExportAnyway(const std::string& text);
   void ShowStatus(const std::string& text) override;
   void ListClear(TShellList list) override;
   void ListAdd(TShellList list, const std::string& line) override;
@@ -276,12 +231,17 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ActivateTab(TShellTab tab) override;
   void FocusField(TShellField field) override;
   void ShowLayout(const TH_Layout* layout) override;
+  // The Layouts tab's field editor's rows, with their captions.
+  void InitLayoutCaptions();
   void ShowRunButton(bool visible) override;
   void EnableLayoutsTab(bool enabled) override;
   void EnableLayoutEditing(bool enabled) override;
-  void OpenDocument(const std::string& path) override;
+  // Opens a document or web address with the desktop's default program.
+  void OpenDocument(const std::string& path);
   void PlaySound(const std::string& name) override;
-  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title) override;
+  // The export's file dialog: the chosen name prefix as typed, or nothing
+  // when cancelled.
+  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title);
   void Progress(const TH_Progress& progress) override;
   void HistoryChanged() override;
 
@@ -292,7 +252,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   QWidget* TabSheetLayouts = nullptr;
   QWidget* TabSheetReports = nullptr;
   QWidget* TabSheetTest = nullptr;
-  QWidget* TabSheetSetting = nullptr;
+  TSettingTab* TabSheetSetting = nullptr;  // the Setting tab's controls
 
   QAction* FileOpenJobItem = nullptr;    // Ctrl+O
   QAction* FileSaveJobItem = nullptr;    // Ctrl+S
@@ -325,38 +285,6 @@ class TMainForm : public QMainWindow, public TShellUi {
   QProgressBar* ProgressBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   QLabel* StatusProgress = nullptr;  // the engine's progress in the status bar
-
-  // Setting tab.
-  QSlider* TrackBarOptimizeSpeed = nullptr;
-  QSpinBox* SpinBoxSearchSeconds = nullptr;
-  QSpinBox* SpinBoxThreads = nullptr;
-  QCheckBox* CheckBoxNestInClosed = nullptr;
-  QCheckBox* CheckBoxStockIsLimit = nullptr;
-  QComboBox* ComboBoxRotation = nullptr;  // "Rotation": the job's rotation rule
-  QLineEdit* ButtonedEditBladeWidth = nullptr;
-  QLineEdit* EditEdgeMargin = nullptr;
-  QLabel* LabelCuttingGaps = nullptr;  // what the blade width and the edge margin give
-  TColorPicker* ColorBoxEdgeProfile = nullptr;
-  TColorPicker* ColorBoxEdgeRawPanel = nullptr;
-  QLineEdit* LabeledEditDxfFontSize = nullptr;
-  QCheckBox* CheckBoxIgnoreBlock = nullptr;
-  QComboBox* ComboBoxDxfUnits = nullptr;        // "Units"
-  QLineEdit* EditDxfJoinGap = nullptr;          // "Join ends closer than"
-  QLineEdit* EditDxfIgnoreLayers = nullptr;     // "Layers never read"
-  QCheckBox* CheckBoxKeepLayer = nullptr;
-  // Hidden controls that carry their keys of the options file.
-  QGroupBox* RadioGroupRawPanels = nullptr;
-  QRadioButton* RadioButtonNormal = nullptr;
-  QRadioButton* RadioButtonRolling = nullptr;
-  QGroupBox* GroupBoxOptimizeMode = nullptr;
-  QCheckBox* CheckBoxCostOptimize = nullptr;
-  QCheckBox* CheckBoxOrderOptimize = nullptr;
-  TColorPicker* ColorBoxFont = nullptr;
-  TColorPicker* ColorBoxFillProfile = nullptr;
-  TColorPicker* ColorBoxFillRawPanel = nullptr;
-  QCheckBox* CheckBoxFillProfile = nullptr;
-  QLineEdit* EditFontSizeDisplay = nullptr;
-  QLineEdit* EditFontSizePrint = nullptr;
 
   // TEST tab.
   QPushButton* ButtonTestLeak = nullptr;
@@ -412,47 +340,17 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TBladeWidthValidator* blade_width_validator_ = nullptr;  // owned by the Blade Width field
-  TBladeWidthValidator* edge_margin_validator_ = nullptr;  // owned by the Edge margin field
-  void ShowCuttingGaps();  // LabelCuttingGaps from the fields as they are
   void BuildFrame();
-  void BuildSettingTab();
-  // Tool tips with units for the Setting tab's controls, the units beside the fields.
-  void DescribeSettingControls(QGridLayout* grid);
-  void BuildTableTab(TTableTab& tab);
   void BuildStartPanel();
   void BuildLayoutsTab();
   void BuildTestTab();
-  // A scroll area filling the tab page and the widget inside it that takes
-  // the tab's controls: a window smaller than the controls need scrolls
-  // them instead of growing past the screen.
-  QWidget* ScrollingContent(QWidget* page);
-  void ConnectSettingHandlers();
-  // A control's change into the shell; the job is modified when the value is new.
-  void ChangeSetting(const std::string& key, const TSettingValue& value);
-  std::vector<TSettingBinding> SettingBindings() const;
   QWidget* TabPage(TShellTab tab) const;
   // The Layouts list box; null for the tables, which are grids.
   QListWidget* ListOf(TShellList list) const;
-  void ReloadGrid(bool b_panels);
-  void UpdateFields_to_listbox(bool b_panels, int index);
-  // Editor into row `index`; a change is one step of the undo history.
-  void UpdateFields_to_database(bool b_panels, int index);
-  // A value typed into a cell of the table: set on the selected rows when
-  // the cell's row is one of them, else on that row.
-  void OnGridEdit(bool b_panels, int row, TTableField field, const std::string& text);
-  // A change of a table as one undo step when it differs from `before`.
-  void RecordTableChange(const std::string& name, TShellSnapshot before) {
-    shell.RecordTableChange(name, std::move(before));
-  }
   void BuildFileMenu();
   void BuildEditMenu();
-  void RepaintPreview(bool b_panels);
-  void PaintPreview(bool b_panels, QPainter& painter, int width, int height);
-  // The material types of both tables, for the editors' drop-downs.
-  std::vector<std::string> KnownMaterials() const;
-  // Drags and drops of files on a table tab; true when the event was one.
-  bool TableTabDropEvent(QObject* watched, QEvent* event);
+  // What the start of a run says, then the worker when it started.
+  void ShowRunStart(const TRunReport& start);
   void StartWorker();
   void OnRunFinished();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
@@ -464,17 +362,16 @@ class TMainForm : public QMainWindow, public TShellUi {
   void PaintLayoutLabels(QPainter& painter, const TH_Layout& layout, const QTransform& view);
   // The figures of the shown layout under the view (blank without one).
   void ShowLayoutFigures(const TH_Layout* layout);
-  // The profile editor (b_panels false) or raw panel editor into its row;
-  // false after showing the conversion error.
-  bool CommitTableEditor(bool b_panels);
   bool PrepareManualInsert(bool b_panels);
+  // The material question asked ("" asks nothing): true to go on.
+  bool AskMaterial(const std::string& question);
   int ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
                        const std::vector<std::array<std::string, 3>>& rows);
   // The index in the result of the layout shown, -1 when none.
   int ShownLayoutIndex() const;
 
-  TTableTab raw_tab_;
-  TTableTab profile_tab_;
+  TTableTab* raw_tab_ = nullptr;      // the Raw Panels tab's controls, in TabSheetRawPanels
+  TTableTab* profile_tab_ = nullptr;  // the Profiles tab's, in TabSheetProfiles
   std::optional<std::string> layout_clipboard_;  // the GUID of the part copied from a layout
   // The outlines the views draw, by GUID.
   TOutlineLibrary outlines_;
@@ -487,9 +384,6 @@ class TMainForm : public QMainWindow, public TShellUi {
   int layout_last_x_ = 0;
   int layout_last_y_ = 0;
   int wheel_rest_ = 0;       // wheel angle not yet turned into steps (1/8 degree units)
-  int gathering_ = 0;        // > 0 while messages are gathered for one box
-  std::vector<std::string> gathered_;
-  TMessageKind gathered_kind_ = TMessageKind::Information;
   void Say(const std::string& text, TMessageKind kind);
 
   // The run's worker and what it hands back.

@@ -23,26 +23,35 @@ void TMainForm::OnClickStartOptimize() {
       !AskToKeepChanges("The layouts were edited by hand and the run replaces them. Save changes to " +
                         JobDisplayName() + " first?"))
     return;
-  TRunStart start = TRunStart::AlreadyRunning;
+  TRunReport start;
   try {
     start = shell.OnClickStartOptimize();
   } catch (const EConvertError& e) {  // an uncommitted field that does not convert
     ShowMessage(e.what());
     return;
   }
-  if (start == TRunStart::Started) StartWorker();
+  ShowRunStart(start);
 }
 
 void TMainForm::OnClickStartOptimize_fulloptimize() {
   if (worker_ || completing_) return;
-  TRunStart start = TRunStart::AlreadyRunning;
+  TRunReport start;
   try {
     start = shell.OnClickStartOptimize_fulloptimize();
   } catch (const EConvertError& e) {
     ShowMessage(e.what());
     return;
   }
-  if (start == TRunStart::Started) StartWorker();
+  ShowRunStart(start);
+}
+
+void TMainForm::ShowRunStart(const TRunReport& start) {
+  // The refusal, or what the run should know, then the tab of an empty table
+  // or the run itself.
+  ShowNotes(*this, start.notes);
+  if (start.start == TRunStart::RawPanelsEmpty) ActivateTab(TShellTab::RawPanels);
+  if (start.start == TRunStart::ProfilesEmpty) ActivateTab(TShellTab::Profiles);
+  if (start.start == TRunStart::Started) StartWorker();
 }
 
 void TMainForm::StartWorker() {
@@ -83,8 +92,9 @@ void TMainForm::OnRunFinished() {
   run_search_seconds_ = 0;
   ProgressBar1->setValue(0);
   completing_ = true;
-  shell.ThreadDone(std::move(outcome_));
+  const TShellNotes notes = shell.ThreadDone(std::move(outcome_));
   outcome_ = TRunOutcome{};
+  ShowNotes(*this, notes);
   completing_ = false;
   HistoryChanged();
 }

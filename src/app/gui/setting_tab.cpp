@@ -16,8 +16,9 @@
 #include <QValidator>
 
 #include "app/gui/color_picker.h"
-#include "app/gui/main_window.h"
-#include "app/gui/paint_box.h"
+#include "app/gui/scrolling_content.h"
+#include "app/gui/setting_tab.h"
+#include "app/shell/shell.h"
 #include "base/user_numtext.h"
 
 namespace {
@@ -69,8 +70,13 @@ class TBladeWidthValidator : public QValidator {
   mutable bool lenient_ = false;
 };
 
-void TMainForm::BuildSettingTab() {
-  QWidget* page = ScrollingContent(TabSheetSetting);
+TSettingTab::TSettingTab(TGuiServices& gui_services, TShellState& shell_state, QWidget* parent)
+    : QWidget(parent), services(gui_services), shell(shell_state) {
+  Build();
+}
+
+void TSettingTab::Build() {
+  QWidget* page = ScrollingContent(this);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(16, 16, 16, 16);
   auto* grid = new QGridLayout;
@@ -234,7 +240,7 @@ void TMainForm::BuildSettingTab() {
   SettingToControls();
 }
 
-void TMainForm::DescribeSettingControls(QGridLayout* grid) {
+void TSettingTab::DescribeSettingControls(QGridLayout* grid) {
   // What each control does and in which unit, as its tool tip; a field with
   // a unit shows the unit beside it.
   struct TTip {
@@ -307,7 +313,7 @@ struct TSettingBinding {
   QAbstractButton* off_partner = nullptr;
 };
 
-std::vector<TSettingBinding> TMainForm::SettingBindings() const {
+std::vector<TSettingBinding> TSettingTab::SettingBindings() const {
   return {
       {"SPEED", TrackBarOptimizeSpeed},
       {"SEARCH_SECONDS", SpinBoxSearchSeconds},
@@ -337,13 +343,13 @@ std::vector<TSettingBinding> TMainForm::SettingBindings() const {
   };
 }
 
-void TMainForm::ChangeSetting(const std::string& key, const TSettingValue& value) {
+void TSettingTab::ChangeSetting(const std::string& key, const TSettingValue& value) {
   // The job holds the settings: a change the job file does not have yet marks it.
   if (shell.SettingValue(key) != value) shell.MarkSettingsChanged();
   shell.SetSetting(key, value);
 }
 
-void TMainForm::ConnectSettingHandlers() {
+void TSettingTab::ConnectSettingHandlers() {
   for (const TSettingBinding& b : SettingBindings()) {
     const std::string key = b.key;
     // A colour picker is a button too: it is asked first.
@@ -370,15 +376,11 @@ void TMainForm::ConnectSettingHandlers() {
   connect(EditEdgeMargin, &QLineEdit::textChanged, this, [this] { ShowCuttingGaps(); });
   connect(CheckBoxNestInClosed, &QAbstractButton::toggled, this, [this] { ShowCuttingGaps(); });
   // The previews draw in the edge colours.
-  connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this] {
-    if (profile_tab_.preview != nullptr) profile_tab_.preview->update();
-  });
-  connect(ColorBoxEdgeRawPanel, &TColorPicker::colorChanged, this, [this] {
-    if (raw_tab_.preview != nullptr) raw_tab_.preview->update();
-  });
+  connect(ColorBoxEdgeProfile, &TColorPicker::colorChanged, this, [this] { emit EdgeColorChanged(false); });
+  connect(ColorBoxEdgeRawPanel, &TColorPicker::colorChanged, this, [this] { emit EdgeColorChanged(true); });
 }
 
-void TMainForm::SettingToControls() {
+void TSettingTab::SettingToControls() {
   // Copies first: setting a control runs its handler, which writes into the
   // model that is being read.
   const TSettingControls s = shell.setting;
@@ -424,7 +426,7 @@ void TMainForm::SettingToControls() {
   ShowCuttingGaps();
 }
 
-void TMainForm::ShowCuttingGaps() {
+void TSettingTab::ShowCuttingGaps() {
   double width = 0;
   double margin = 0;
   if (!TryBladeWidth(ButtonedEditBladeWidth->text().toStdString(), width) ||

@@ -268,7 +268,12 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     if (TInterruptHandlers::Signal() != 0) shell.stop_request.store(true);
     ui.Progress(p);
   };
-  const TRunStart start = shell.RunToCompletion();
+  // What the start says comes before the run's progress, what the end says after it.
+  const TRunReport report = shell.OnClickStartOptimize();
+  const TRunStart start = report.start;
+  ShowNotes(ui, report.notes);
+  if (start == TRunStart::Started)
+    ShowNotes(ui, shell.ThreadDone(TShellState::ExecuteRun(shell.MakeRunJob(), shell.MakeRunContext(), shell.on_progress)));
   shell.on_progress = nullptr;
   times.run = lap();
   ui.EndProgress();
@@ -289,7 +294,9 @@ int RunAndExport(TShellState& shell, TBatchUi& ui, TPhaseTimes& times, const std
     if (PlainLines(shell.s_solution_message).empty()) err << "tessor: the run found no layout\n";
     return EXIT_NO_LAYOUT;
   }
-  TExportResult exported = shell.ButtonExportDXFClick();
+  // Batch mode writes where it is told and refuses layouts that break a cutting rule.
+  TExportResult exported = shell.ExportLayouts(shell.s_export_path, false);
+  if (exported.status == TExportResult::Failed) ui.ShowMessage(exported.error);
   if (exported.status != TExportResult::Exported) return EXIT_EXPORT_FAILED;
   const std::string report_problem = WriteBatchReport(shell, exported);
   times.exported = lap();
@@ -338,7 +345,15 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
       err << std::flush;
       return refused;
     }
-    const bool loaded = shell.FormCreate();
+    TShellNotes notes;
+    bool loaded = false;
+    try {
+      loaded = shell.FormCreate(notes);
+    } catch (...) {
+      ShowNotes(ui, notes);
+      throw;
+    }
+    ShowNotes(ui, notes);
     times.start_up = lap();
     if (!loaded || shell.b_table_load_failed) {
       status = EXIT_IMPORT_FAILED;
@@ -366,7 +381,8 @@ int RunBatch(const std::vector<std::string>& args, const std::string& start_dir,
   }
   // The window writes the options file when it closes; batch mode ends the same way.
   try {
-    shell.FormExit(std::chrono::system_clock::now());
+    // Batch mode answers no question: an options file not read whole stays as it was.
+    shell.FormExit(shell.OptionsOverwriteQuestion().empty());
   } catch (const EInOutError& e) {
     err << "tessor: the options file was not written: " << e.what() << "\n";
   }

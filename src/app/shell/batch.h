@@ -37,7 +37,6 @@ class TBatchUi : public TShellUi {
   TBatchUi(std::ostream& err, bool terminal);
 
   void ShowMessage(const std::string& text) override;
-  bool Confirm(const std::string&) override { return false; }
   void ListClear(TShellList) override {}
   void ListAdd(TShellList, const std::string&) override {}
   void ListSelect(TShellList, int) override {}
@@ -51,11 +50,7 @@ class TBatchUi : public TShellUi {
   void ShowRunButton(bool) override {}
   void EnableLayoutsTab(bool) override {}
   void EnableLayoutEditing(bool) override {}
-  void OpenDocument(const std::string&) override {}
   void PlaySound(const std::string&) override {}
-  std::optional<std::string> ChooseExportPrefix(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
   void Progress(const TH_Progress& progress) override;
   // Ends an updating progress line.
   void EndProgress();

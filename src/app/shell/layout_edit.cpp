@@ -134,7 +134,21 @@ TLayoutEdit TShellState::MirrorPickedUp() {
   return Edit(TLayoutEdit::Mirror, env_var.m_cur_layout, env_var.m_layout_selected_profile_index);
 }
 
-TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
+std::string TShellState::DropQuestion() const {
+  const TH_Layout* layout = ShownLayout();
+  const int index = env_var.m_layout_selected_profile_index;
+  if (layout == nullptr || !env_var.m_layout_on_moving_profile || index < 0 || index >= layout->profiles.length())
+    return "";
+  return MaterialQuestion(layout->profiles[index]);
+}
+
+std::string TShellState::InsertQuestion(int part) const {
+  const TH_Profiles& prepared = result.prepared_parts;
+  if (ShownLayout() == nullptr || part < 0 || part >= prepared.length()) return "";
+  return MaterialQuestion(prepared[part]);
+}
+
+TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor, bool material_allowed) {
   TH_Env_var& v = env_var;
   TH_Layout* layout = ShownLayout();
   if (layout == nullptr || !v.m_layout_on_moving_profile) return {};
@@ -144,9 +158,8 @@ TLayoutEdit TShellState::DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor) {
   if (index >= 0 && index < layout->profiles.length()) {
     edit.layout = v.m_cur_layout;
     edit.profile = index;
-    // A part of another material goes onto the sheet only when the user says so.
-    const std::string question = MaterialQuestion(layout->profiles[index]);
-    if (!question.empty() && !ui.Confirm(question)) {
+    // A part of another material goes onto the sheet only when the user has said so.
+    if (!material_allowed && !MaterialQuestion(layout->profiles[index]).empty()) {
       EndPickUp();
       edit.kind = TLayoutEdit::DropRefused;
       edit.reason = "The part stays where it was.";
@@ -263,18 +276,10 @@ std::vector<std::array<std::string, 3>> TShellState::RawPanelChooserRows() const
   return rows;
 }
 
-bool TShellState::CheckManualInsert(bool b_panels) {
-  if ((b_panels ? raw_panels_table : profiles_table).length() == 0) {
-    ui.ShowMessage(b_panels ? captions.MSG_RAW_PANELS_IS_EMPTY : captions.MSG_PROFILE_IS_EMPTY);
-    ui.ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
-    return false;
-  }
-  const std::string refusal = ReadOptions();
-  if (!refusal.empty()) {
-    ui.ShowMessage(refusal);
-    return false;
-  }
-  return true;
+std::string TShellState::CheckManualInsert(bool b_panels) {
+  if ((b_panels ? raw_panels_table : profiles_table).length() == 0)
+    return b_panels ? captions.MSG_RAW_PANELS_IS_EMPTY : captions.MSG_PROFILE_IS_EMPTY;
+  return ReadOptions();
 }
 
 std::string TShellState::PrepareManualInsert() {
@@ -297,12 +302,11 @@ std::string TShellState::PrepareManualInsert() {
   }
 }
 
-TLayoutEdit TShellState::InsertProfile(int part) {
+TLayoutEdit TShellState::InsertProfile(int part, bool material_allowed) {
   TH_Layout* layout = ShownLayout();
   const TH_Profiles& prepared = result.prepared_parts;
   if (layout == nullptr || part < 0 || part >= prepared.length()) return {};
-  const std::string question = MaterialQuestion(prepared[part]);
-  if (!question.empty() && !ui.Confirm(question)) return {};
+  if (!material_allowed && !MaterialQuestion(prepared[part]).empty()) return {};
   TShellSnapshot before = Snapshot(kSnapshotResult);
   // The part goes to the panel's lower right corner, as the view shows it.
   TH_Profile placed(prepared[part]);

@@ -95,16 +95,20 @@ std::string ExportFolderProblem(const std::string& prefix) {
 
 std::string TShellState::GetParaValue(const std::string& tag) const { return ::GetParaValue(args, tag); }
 
-bool TShellState::ReadCommandLine() {
-  if (!Read_Panels_CSV_File(GetParaValue("-panel:"))) return false;
-  if (!Read_Profiles_CSV_File(GetParaValue("-profile:"))) return false;
+bool TShellState::ReadCommandLine(TShellNotes& notes) {
+  const auto read = [&notes](TTableLoad load) {
+    notes.insert(notes.end(), load.notes.begin(), load.notes.end());
+    return load.ok;
+  };
+  if (!read(Read_Panels_CSV_File(GetParaValue("-panel:")))) return false;
+  if (!read(Read_Profiles_CSV_File(GetParaValue("-profile:")))) return false;
   b_auto_run = IsYesValue(GetParaValue("-auto:"));
   b_hide_window = IsYesValue(GetParaValue("-hide:"));
   s_export_path = GetParaValue("-export:");
   return true;
 }
 
-bool TShellState::FormCreate() {
+bool TShellState::FormCreate(TShellNotes& notes) {
   const bool has_command_line = args.size() > 1 && !args[1].empty();
   // Settings the options file could not give, or a misspelt switch, would
   // let a run start on what the user did not ask for: -auto:yes then waits
@@ -114,47 +118,54 @@ bool TShellState::FormCreate() {
   if (!options_file_problems.empty()) {
     std::string text;
     for (const std::string& problem : options_file_problems) text += problem + "\r\n";
-    ui.ShowMessage(text + "Settings that could not be read are at their defaults (the blade width field shows "
-                          "the text as found); on closing the program asks before it writes over the file" +
-                   waits + ".");
+    notes.push_back({TShellNote::Warning, text +
+                                              "Settings that could not be read are at their defaults (the blade "
+                                              "width field shows the text as found); on closing the program asks "
+                                              "before it writes over the file" +
+                                              waits + "."});
   }
   if (has_command_line) {
     const std::vector<std::string> unknown = UnknownSwitches(args);
-    if (!ReadCommandLine()) return false;
+    if (!ReadCommandLine(notes)) return false;
     if (!unknown.empty()) {
       std::string text = "Unknown switch";
       for (const std::string& arg : unknown) text += " \"" + arg + "\"";
-      ui.ShowMessage(text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:, -report:, -time:)" + waits);
+      notes.push_back({TShellNote::Warning,
+                       text + " ignored (known: -panel:, -profile:, -auto:, -hide:, -export:, -report:, -time:)" + waits});
     }
     if (!unknown.empty() || !options_file_problems.empty()) b_auto_run = false;
   }
   if (Trim(env_var.m_cur_raw_panels_file).empty())
     env_var.m_cur_raw_panels_file = JoinPath(env_var.m_cur_dir, "default.rpd");
-  OpenRawPanelsFile(env_var.m_cur_raw_panels_file);
+  TTableLoad panels = OpenRawPanelsFile(env_var.m_cur_raw_panels_file);
+  notes.insert(notes.end(), panels.notes.begin(), panels.notes.end());
   if (Trim(env_var.m_cur_profiles_file).empty())
     env_var.m_cur_profiles_file = JoinPath(env_var.m_cur_dir, "default.ppd");
-  OpenProfilesFile(env_var.m_cur_profiles_file);
+  TTableLoad parts = OpenProfilesFile(env_var.m_cur_profiles_file);
+  notes.insert(notes.end(), parts.notes.begin(), parts.notes.end());
   return true;
 }
 
-void TShellState::FormExit(std::chrono::system_clock::time_point now) {
+std::string TShellState::OptionsOverwriteQuestion() const {
   // A file that could not be read whole at start is written over only when
   // the user agrees: it may hold settings worth saving by hand.
-  const bool write = options_file_problems.empty() ||
-                     ui.Confirm("The options file \"" + OptionsFileName() +
-                                "\" could not be read whole when the program started. Write the current settings "
-                                "over it?");
-  if (write) {
-    WriteOptionsFile(OptionsFileName());
-    options_file_problems.clear();
-  }
+  if (options_file_problems.empty()) return "";
+  return "The options file \"" + OptionsFileName() +
+         "\" could not be read whole when the program started. Write the current settings over it?";
+}
+
+void TShellState::FormExit(bool write_options) {
+  if (!write_options) return;
+  WriteOptionsFile(OptionsFileName());
+  options_file_problems.clear();
+}
+
+std::string TShellState::UpdateQuestion(std::chrono::system_clock::time_point now) const {
   using namespace std::chrono;
   const sys_days release = year{2012} / April / 29;
-  if (now > release + days{180} && !Trim(update_url).empty()) {
-    if (ui.Confirm("find a new version, update now?")) ui.OpenDocument(update_url);
-  }
+  if (now > release + days{180} && !Trim(update_url).empty()) return "find a new version, update now?";
+  return "";
 }
 
 void TShellState::OnActivateMyInit() { ui.ActivateTab(b_auto_run ? TShellTab::Layouts : TShellTab::RawPanels); }
 
-void TShellState::HelpContents() { ui.OpenDocument(JoinPath(env_var.m_cur_dir, "zarvohelp.pdf")); }

@@ -105,8 +105,34 @@ struct TSettingControls {
   std::string rotation_text = "free";   // "Rotation": the turns of parts without a rule of their own
 };
 
+// What an operation has to tell the user, in order, for its caller to show:
+// a warning (or the end of a run's message), a sound to play, a line for the
+// status bar. The window shows them in boxes, plays and writes them; batch
+// mode writes the warnings to standard error.
+struct TShellNote {
+  enum Kind { Warning, Sound, Status } kind = Warning;
+  std::string text;
+};
+using TShellNotes = std::vector<TShellNote>;
+// Each note through `ui`: ShowMessage, PlaySound or ShowStatus.
+void ShowNotes(TShellUi& ui, const TShellNotes& notes);
+
+// How a table file or a CSV list was loaded: `ok` false when it could not be
+// (nothing after the fault was taken), and what the caller is to say.
+struct TTableLoad {
+  bool ok = true;
+  TShellNotes notes;
+  explicit operator bool() const { return ok; }
+};
+
 // Why a run did not start.
 enum class TRunStart { Started, AlreadyRunning, RawPanelsEmpty, ProfilesEmpty, InvalidOptions, OutlineOpen };
+
+// How a run's start went (and, run to its end, what the run said).
+struct TRunReport {
+  TRunStart start = TRunStart::Started;
+  TShellNotes notes;  // the refusal, or the warnings of a start; then the run's end
+};
 
 // How a run on the worker ended: its result, or the error that ended it.
 struct TRunOutcome {
@@ -121,6 +147,31 @@ struct TExportResult {
   std::vector<std::string> files;  // written, in order
   std::vector<std::string> removed;  // drawings of an earlier export of the prefix, removed
   std::string error;               // when Failed
+  std::string notice;              // when Exported: what was written, in words
+  std::vector<std::string> reports;  // when Exported: the summary and the detail report
+};
+
+// What the user is asked before an export to a prefix: nothing is written
+// when the result is wrong (`fault`, the refusal); the layouts that break a
+// cutting rule (`breaches`: export anyway?) and the files of an earlier
+// export that it writes over (`overwrite`: write over them?) each need a yes.
+// Each is "" when there is nothing to ask.
+struct TExportQuestions {
+  std::string fault;
+  std::string breaches;
+  std::string overwrite;
+};
+
+// How Update All Tables went: the offcut drawings written and the tables
+// updated, refused (`error`: a wrong result or a file that could not be
+// written, nothing deducted), or not done because the layouts break a
+// cutting rule and the user has not said to go on.
+struct TUpdateAllResult {
+  bool updated = false;
+  bool cancelled = false;
+  std::vector<std::string> files;  // the offcut drawings written
+  std::string error;
+  std::string notice;              // when updated: what was written and where
 };
 
 // What Update All Tables says when it is done: the number of offcut
@@ -205,24 +256,32 @@ class TShellState {
   void SetSetting(std::string_view key, const TSettingValue& value);
   // Start-up after the options file: the command line (CSV imports, flags)
   // and the two tables. False when a CSV list failed to import (start-up
-  // stops there: no table is loaded).
-  bool FormCreate();
+  // stops there: no table is loaded). What the caller is to say goes into
+  // `notes` in order (kept there when a table file throws).
+  bool FormCreate(TShellNotes& notes);
   // The command line alone; false when a CSV list failed to import.
-  bool ReadCommandLine();
-  // Exit: writes the options file and, when `now` is more than 180 days after
-  // 29 April 2012 and an update address is set, asks the update question.
-  void FormExit(std::chrono::system_clock::time_point now);
+  bool ReadCommandLine(TShellNotes& notes);
+  // The question before exit writes over an options file that could not be
+  // read whole at start; "" when there is nothing to ask.
+  std::string OptionsOverwriteQuestion() const;
+  // Exit: writes the options file when `write_options`; throws EInOutError
+  // when it cannot be written.
+  void FormExit(bool write_options);
+  // The update question after exit, when `now` is more than 180 days after
+  // 29 April 2012 and an update address is set; else "".
+  std::string UpdateQuestion(std::chrono::system_clock::time_point now) const;
   void OnActivateMyInit();
-  void HelpContents();
 
   // ---- tables ----
-  bool Read_Panels_CSV_File(const std::string& filename);
-  bool Read_Profiles_CSV_File(const std::string& filename);
-  // Load a table file into its table, list and tab; false (after showing
-  // the message) when the file cannot be read or holds a quantity that
+  // A CSV list's rows added to its table, which is then saved beside the
+  // list; what the list left out or why it could not be imported in the notes.
+  TTableLoad Read_Panels_CSV_File(const std::string& filename);
+  TTableLoad Read_Profiles_CSV_File(const std::string& filename);
+  // Load a table file into its table, list and tab; not ok (the message in
+  // the notes) when the file cannot be read or holds a quantity that
   // cannot be taken. An empty name does nothing.
-  bool OpenRawPanelsFile(const std::string& s_filename);
-  bool OpenProfilesFile(const std::string& s_filename);
+  TTableLoad OpenRawPanelsFile(const std::string& s_filename);
+  TTableLoad OpenProfilesFile(const std::string& s_filename);
 
   // ---- table edits (table_edit.cpp) ----
   // One field of several rows set to one value, as one undo step; refused
@@ -235,18 +294,33 @@ class TShellState {
   // Rows deleted (the archive keeps its copies); the first row is then selected.
   TTableEdit DeleteTableRows(bool b_panels, const std::vector<int>& rows);
   TTableEdit DeleteAllTableRows(bool b_panels);
+  // Drawings added in the order given, a row per part of each (LABEL-1,
+  // LABEL-2, ... for a drawing of several parts), as one undo step; the
+  // last added is then selected. A drawing that cannot be read, reads empty
+  // or does not close is left out with the reason in `notes` (with
+  // `dxf_names_only`, a name that is no DXF drawing too), and what a drawing
+  // left out of itself follows it there. The folder of each is remembered
+  // for the next Add.
+  TTableEdit AddDrawings(bool b_panels, const std::vector<std::string>& paths,
+                         const std::vector<std::string>& skip_layers, bool dxf_names_only = false);
+  // Row `index` read again from its drawing with the layers `skip_layers`
+  // left out, as one undo step; a drawing that now holds several parts
+  // gives a row per part in its place. Refused, the row as it was, when the
+  // drawing cannot be read or does not close.
+  TTableEdit ReadRowLayers(bool b_panels, int index, const std::vector<std::string>& skip_layers);
   // A change of the tables (rows added, opened, imported) as one undo step
   // when they differ from `before`.
   void RecordTableChange(const std::string& name, TShellSnapshot before);
 
   // ---- the run ----
   // A full run's start: empties the result, then the common start.
-  TRunStart OnClickStartOptimize();
-  // The common start of a full run and of Auto Fill: checks and messages,
+  TRunReport OnClickStartOptimize();
+  // The common start of a full run and of Auto Fill: the checks (a refusal
+  // is the report's note; the caller shows it, and the empty table's tab),
   // then the Running state. The caller then runs ExecuteRun on a worker with
   // MakeRunJob's copies and MakeRunContext, and calls ThreadDone on the
   // window thread.
-  TRunStart OnClickStartOptimize_fulloptimize();
+  TRunReport OnClickStartOptimize_fulloptimize();
   // Copies of the tables, the options and (for an Auto Fill) the result's
   // layouts: no later edit reaches the run.
   TRunJob MakeRunJob() const;
@@ -256,13 +330,15 @@ class TShellState {
   // complete. Catches the engine's errors.
   static TRunOutcome ExecuteRun(const TRunJob& job, const TRunContext& context, const TRunProgress& progress = {});
   // Completion on the window thread: the outcome's result becomes the
-  // current one (an engine error keeps the result as it was).
-  void ThreadDone(TRunOutcome outcome);
-  void generate_layouts();
+  // current one (an engine error keeps the result as it was). Returns what
+  // the end says: the engine's error, the sound, the result in words, an
+  // Auto Fill taken back.
+  TShellNotes ThreadDone(TRunOutcome outcome);
+  TShellNotes generate_layouts();
   void SpeedButtonStopClick();
   // Start, run on the calling thread, complete: what batch mode and the
-  // tests do. Returns how the start went.
-  TRunStart RunToCompletion();
+  // tests do. Returns how the start went and what the start and the end said.
+  TRunReport RunToCompletion();
 
   // Batch mode refuses a run whose raw panel drawings leave open chains; the
   // message names every such file ("" when all close). A part that does not
@@ -284,8 +360,15 @@ class TShellState {
   TLayoutEdit TurnPickedUp(double angle);
   TLayoutEdit MirrorPickedUp();
   // Places the picked-up part where the pointer is; a placement that fails
-  // leaves the layout exactly as it was.
-  TLayoutEdit DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor);
+  // leaves the layout exactly as it was. A part of another material than
+  // the sheet's (DropQuestion) is refused, the pick-up ended, unless
+  // `material_allowed`.
+  TLayoutEdit DropPickedUp(const TH_XPOINT& pt, bool b_auto_anchor, bool material_allowed = false);
+  // The question to ask before the picked-up part is dropped, or before
+  // part `part` of the prepared table is added: its material is not the
+  // shown sheet's. "" when there is nothing to ask.
+  std::string DropQuestion() const;
+  std::string InsertQuestion(int part) const;
   // Ends a pick-up and the selection; true when there was one.
   bool EndPickUp();
   TLayoutEdit DeleteSelectedProfile();
@@ -294,14 +377,15 @@ class TShellState {
   std::vector<std::array<std::string, 3>> ProfileChooserRows() const;
   std::vector<std::array<std::string, 3>> RawPanelChooserRows() const;
   // The checks before a chooser opens: the table is not empty and the
-  // settings are valid (else the message is shown, false).
-  bool CheckManualInsert(bool b_panels);
+  // settings are valid; "" when they pass, else the refusal.
+  std::string CheckManualInsert(bool b_panels);
   // The engine's preparation of both tables with the settings' options,
   // whose outlines the result then takes (the layouts stay); "" or the
   // refusal's text.
   std::string PrepareManualInsert();
-  // The part of row `part` to the shown layout's lower right corner.
-  TLayoutEdit InsertProfile(int part);
+  // The part of row `part` to the shown layout's lower right corner; one of
+  // another material (InsertQuestion) only when `material_allowed`.
+  TLayoutEdit InsertProfile(int part, bool material_allowed = false);
   // An empty layout on one sheet of the panel of row `sheet`, before `at`
   // (out of range: first).
   TLayoutEdit InsertLayout(int at, int sheet);
@@ -351,15 +435,27 @@ class TShellState {
   void AddRecentJob(const std::string& path);
 
   // ---- export ----
-  TExportResult ButtonExportDXFClick();
+  // The folder the export's file dialog opens in: the last export's, else
+  // the start directory.
+  std::string ExportDialogFolder() const;
+  // The questions to ask before ExportLayouts writes under `prefix`; the
+  // prefix's folder is remembered for the next dialog.
+  TExportQuestions ExportQuestions(const std::string& prefix);
+  // Writes the layout drawings and the two reports under `prefix`, all or
+  // none, replacing an earlier export of the prefix whole. Refused (Failed,
+  // the reason in `error`) when the result is wrong, or when layouts break
+  // a cutting rule and `breaches_allowed` is false; an I/O failure is Failed
+  // with its message. Shows and opens nothing.
+  TExportResult ExportLayouts(const std::string& prefix, bool breaches_allowed);
+  // The question before Update All Tables when layouts break a cutting rule; "" when none.
+  std::string UpdateAllQuestion() const;
   // Writes the offcut drawings, all or none, and only then deducts the
-  // result from the tables; the offcut files written are returned (none when
-  // one could not be written or the result fails the check before export,
-  // and then nothing is deducted).
-  std::vector<std::string> ButtonUpdateAllClick();
+  // result from the tables (none written and nothing deducted when one could
+  // not be written or the result fails the check before export).
+  TUpdateAllResult UpdateAllTables(bool breaches_allowed);
 
  private:
-  bool ReadCsvList(const std::string& filename, bool b_panels);
+  TTableLoad ReadCsvList(const std::string& filename, bool b_panels);
   // A table's list, selection, row and file label shown again.
   void ShowTable(bool b_panels, int row);
   // The result's list shown again, with the layout shown selected.
@@ -394,7 +490,7 @@ class TShellState {
   TLayoutEdit TransformSelected(const TH_XFORM& t, TLayoutEdit::Kind kind, const std::string& name);
   // The result as it was before an Auto Fill that works now.
   std::optional<TShellSnapshot> auto_fill_before_;
-  bool OpenTableFile(const std::string& s_filename, bool b_panels);
+  TTableLoad OpenTableFile(const std::string& s_filename, bool b_panels);
   // The text of the table file just saved from a raw panel list [0] or a
   // profile list [1], and the file's identity after the save (device, inode,
   // size, modification time): opening that file again while it is unchanged

@@ -78,81 +78,84 @@ std::string OffcutNotice(size_t files, const std::string& folder) {
                           " written to " + folder + "; the tables were updated with what the layouts use.";
 }
 
-TExportResult TShellState::ButtonExportDXFClick() {
+std::string TShellState::ExportDialogFolder() const {
+  return env_var.m_cur_dxf_export_dir.empty() ? env_var.m_cur_dir : env_var.m_cur_dxf_export_dir;
+}
+
+namespace {
+
+// The files an export to `prefix` writes: the drawings, then the two reports.
+std::vector<std::string> ExportTargets(const std::string& prefix, int layouts) {
+  std::vector<std::string> targets;
+  for (int n = 1; n <= layouts; ++n) targets.push_back(prefix + "_" + IntToStr(n) + ".dxf");
+  targets.push_back(prefix + "_summary.csv");
+  targets.push_back(prefix + "_detail_1.csv");
+  return targets;
+}
+
+// Drawings of an earlier export of the prefix with more layouts, by name:
+// the export removes them in the same step (it replaces the earlier export whole).
+std::vector<std::string> StaleNames(const std::string& prefix, int layouts) {
+  std::vector<std::string> stale;
+  for (const std::string& name : StaleLayoutDrawings(prefix, layouts))
+    stale.push_back(std::filesystem::path(name).filename().string());
+  return stale;
+}
+
+}  // namespace
+
+TExportQuestions TShellState::ExportQuestions(const std::string& prefix) {
+  TExportQuestions questions;
+  if (result.empty()) return questions;
+  env_var.m_cur_dxf_export_dir = std::filesystem::path(prefix).parent_path().string();
+  const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
+  if (!fault.empty()) {
+    questions.fault = "Export refused, the result is wrong:\r\n" + fault;
+    return questions;
+  }
+  const std::string broken = CheckCuttingRules(result);
+  if (!broken.empty())
+    questions.breaches = "These layouts break the cutting rules:\r\n" + broken + "\r\n\r\nExport them anyway?";
+  std::vector<std::string> there;
+  for (const std::string& name : ExportTargets(prefix, result.layouts.length())) {
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec)) there.push_back(std::filesystem::path(name).filename().string());
+  }
+  if (!there.empty()) {
+    const std::vector<std::string> stale = StaleNames(prefix, result.layouts.length());
+    std::string question = IntToStr(static_cast<int>(there.size())) +
+                           (there.size() == 1 ? " file of an earlier export is" : " files of an earlier export are") +
+                           " in " + env_var.m_cur_dxf_export_dir + ": " + there.front();
+    if (there.size() > 1) question += " ... " + there.back();
+    question += ".\r\nWrite over " + std::string(there.size() == 1 ? "it?" : "them?");
+    if (!stale.empty())
+      question += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
+                  " of the earlier export (more layouts) will be removed.";
+    questions.overwrite = question;
+  }
+  return questions;
+}
+
+TExportResult TShellState::ExportLayouts(const std::string& prefix, bool breaches_allowed) {
   TExportResult exported;
   if (result.empty()) return exported;
-
-  std::string prefix;
-  if (b_hide_window) {
-    prefix = s_export_path;
-  } else {
-    const std::string initial = env_var.m_cur_dxf_export_dir.empty() ? env_var.m_cur_dir : env_var.m_cur_dxf_export_dir;
-    std::optional<std::string> chosen = ui.ChooseExportPrefix(initial, captions.CAP_DXF_OPEN_FILE_TITLE);
-    if (!chosen) {
-      exported.status = TExportResult::Cancelled;
-      return exported;
-    }
-    prefix = *chosen;
-  }
   env_var.m_cur_dxf_export_dir = std::filesystem::path(prefix).parent_path().string();
 
   const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
   if (!fault.empty()) {
     exported.status = TExportResult::Failed;
     exported.error = "Export refused, the result is wrong:\r\n" + fault;
-    ui.ShowMessage(exported.error);
     return exported;
   }
-
-  // Layouts that break a cutting rule are named before anything is
-  // written: batch mode refuses them, the window asks.
+  // Layouts that break a cutting rule are refused before anything is
+  // written, unless the user has said to export them anyway.
   const std::string broken = CheckCuttingRules(result);
-  if (!broken.empty()) {
-    if (b_hide_window) {
-      exported.status = TExportResult::Failed;
-      exported.error = "Export refused, layouts break the cutting rules:\r\n" + broken;
-      ui.ShowMessage(exported.error);
-      return exported;
-    }
-    if (!ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
-                            "\r\n\r\nExport them anyway?")) {
-      exported.status = TExportResult::Cancelled;
-      return exported;
-    }
+  if (!broken.empty() && !breaches_allowed) {
+    exported.status = TExportResult::Failed;
+    exported.error = "Export refused, layouts break the cutting rules:\r\n" + broken;
+    return exported;
   }
-
-  // The window asks before it writes over the files of an earlier export
-  // under the same name; batch mode writes where it is told.
-  std::vector<std::string> targets;
-  for (int n = 1; n <= result.layouts.length(); ++n) targets.push_back(prefix + "_" + IntToStr(n) + ".dxf");
-  targets.push_back(prefix + "_summary.csv");
-  targets.push_back(prefix + "_detail_1.csv");
-  // Drawings of an earlier export with more layouts: the export removes
-  // them in the same step (it replaces the earlier export whole).
-  std::vector<std::string> stale;
-  for (const std::string& name : StaleLayoutDrawings(prefix, result.layouts.length()))
-    stale.push_back(std::filesystem::path(name).filename().string());
-  if (!b_hide_window) {
-    std::vector<std::string> there;
-    for (const std::string& name : targets) {
-      std::error_code ec;
-      if (std::filesystem::exists(name, ec)) there.push_back(std::filesystem::path(name).filename().string());
-    }
-    if (!there.empty()) {
-      std::string question = IntToStr(static_cast<int>(there.size())) +
-                             (there.size() == 1 ? " file of an earlier export is" : " files of an earlier export are") +
-                             " in " + env_var.m_cur_dxf_export_dir + ": " + there.front();
-      if (there.size() > 1) question += " ... " + there.back();
-      question += ".\r\nWrite over " + std::string(there.size() == 1 ? "it?" : "them?");
-      if (!stale.empty())
-        question += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
-                    " of the earlier export (more layouts) will be removed.";
-      if (!ui.Confirm(question)) {
-        exported.status = TExportResult::Cancelled;
-        return exported;
-      }
-    }
-  }
+  const std::vector<std::string> stale = StaleNames(prefix, result.layouts.length());
 
   // Every file is written to its temporary twin first and all are renamed
   // together at the end, so a failure (a full disk, a missing folder) leaves
@@ -179,30 +182,26 @@ TExportResult TShellState::ButtonExportDXFClick() {
     exported.removed = files.Removals();
     files.Commit();
     exported.status = TExportResult::Exported;
-    if (!b_hide_window) {
-      // What was written, then the reports to look at.
-      const std::string folder = std::filesystem::path(prefix).parent_path().string();
-      std::string notice = IntToStr(static_cast<int>(exported.files.size())) + " files written to " +
-                           (folder.empty() ? env_var.m_cur_dir : folder) + ": " +
-                           std::filesystem::path(exported.files.front()).filename().string();
-      if (result.layouts.length() > 1)
-        notice += " to " + std::filesystem::path(prefix + "_" + IntToStr(result.layouts.length()) + ".dxf").filename().string();
-      notice += " (" + IntToStr(result.layouts.length()) + (result.layouts.length() == 1 ? " layout" : " layouts") +
-                "), " + std::filesystem::path(summary).filename().string() + " and " +
-                std::filesystem::path(detail).filename().string() + ".";
-      if (!stale.empty())
-        notice += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
-                  " of an earlier export with more layouts " + (stale.size() == 1 ? "was" : "were") + " removed.";
-      ui.ShowNotice(notice);
-      ui.OpenDocument(summary);
-      ui.OpenDocument(detail);
-    }
+    exported.reports = {summary, detail};
+    // What was written, for the window to say.
+    const std::string folder = std::filesystem::path(prefix).parent_path().string();
+    std::string notice = IntToStr(static_cast<int>(exported.files.size())) + " files written to " +
+                         (folder.empty() ? env_var.m_cur_dir : folder) + ": " +
+                         std::filesystem::path(exported.files.front()).filename().string();
+    if (result.layouts.length() > 1)
+      notice += " to " + std::filesystem::path(prefix + "_" + IntToStr(result.layouts.length()) + ".dxf").filename().string();
+    notice += " (" + IntToStr(result.layouts.length()) + (result.layouts.length() == 1 ? " layout" : " layouts") +
+              "), " + std::filesystem::path(summary).filename().string() + " and " +
+              std::filesystem::path(detail).filename().string() + ".";
+    if (!stale.empty())
+      notice += "\r\n" + stale.front() + (stale.size() > 1 ? " ... " + stale.back() : std::string()) +
+                " of an earlier export with more layouts " + (stale.size() == 1 ? "was" : "were") + " removed.";
+    exported.notice = notice;
   } catch (const EInOutError& e) {
     exported.status = TExportResult::Failed;
     exported.files.clear();
     exported.removed.clear();
     exported.error = e.what();
-    ui.ShowMessage(exported.error);
   }
   return exported;
 }
@@ -210,16 +209,25 @@ TExportResult TShellState::ButtonExportDXFClick() {
 // The offcut drawings are written first, all together; only when every one
 // is written are the quantities deducted. A failure deducts nothing and
 // leaves the buttons enabled, so the user can mend the cause and try again.
-std::vector<std::string> TShellState::ButtonUpdateAllClick() {
+std::string TShellState::UpdateAllQuestion() const {
+  if (!CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts).empty()) return {};
+  const std::string broken = CheckCuttingRules(result);
+  if (broken.empty()) return {};
+  return "These layouts break the cutting rules:\r\n" + broken +
+         "\r\n\r\nWrite their offcuts and update the tables anyway?";
+}
+
+TUpdateAllResult TShellState::UpdateAllTables(bool breaches_allowed) {
+  TUpdateAllResult update;
   const std::string fault = CheckResultBeforeExport(result.layouts, result.raw_sheets, result.raw_parts);
   if (!fault.empty()) {
-    ui.ShowMessage("Update refused, the result is wrong:\r\n" + fault);
-    return {};
+    update.error = "Update refused, the result is wrong:\r\n" + fault;
+    return update;
   }
-  const std::string broken = CheckCuttingRules(result);
-  if (!broken.empty() && !ui.AskExportAnyway("These layouts break the cutting rules:\r\n" + broken +
-                                             "\r\n\r\nWrite their offcuts and update the tables anyway?"))
-    return {};
+  if (!breaches_allowed && !CheckCuttingRules(result).empty()) {
+    update.cancelled = true;
+    return update;
+  }
   const bool no_folder = Trim(env_var.m_cur_raw_panel_dxf_file_dir).empty();
   const std::string folder = no_folder ? env_var.m_cur_dir : env_var.m_cur_raw_panel_dxf_file_dir;
 
@@ -244,14 +252,16 @@ std::vector<std::string> TShellState::ButtonUpdateAllClick() {
     written = files.Targets();
     files.Commit();
   } catch (const EInOutError& e) {
-    ui.ShowMessage(e.what());
-    return {};
+    update.error = e.what();
+    return update;
   }
   if (no_folder && !written.empty()) env_var.m_cur_raw_panel_dxf_file_dir = env_var.m_cur_dir;
 
   for (const std::unique_ptr<TH_Layout>& slot : result.layouts.schemes) DeductLayout(*this, *slot);
   // What was written and where, and what the tables lost.
-  ui.ShowMessage(OffcutNotice(written.size(), folder));
+  update.notice = OffcutNotice(written.size(), folder);
+  update.files = std::move(written);
+  update.updated = true;
   SetLayoutEditing(false);
-  return written;
+  return update;
 }

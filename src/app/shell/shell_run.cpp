@@ -9,8 +9,18 @@
 #include "base/user_numtext.h"
 #include "dxf/dxfcheck.h"
 
-TRunStart TShellState::OnClickStartOptimize() {
-  if (b_optimizing) return TRunStart::AlreadyRunning;  // a stopped run is still ending
+void ShowNotes(TShellUi& ui, const TShellNotes& notes) {
+  for (const TShellNote& note : notes) {
+    switch (note.kind) {
+      case TShellNote::Warning: ui.ShowMessage(note.text); break;
+      case TShellNote::Sound: ui.PlaySound(note.text); break;
+      case TShellNote::Status: ui.ShowStatus(note.text); break;
+    }
+  }
+}
+
+TRunReport TShellState::OnClickStartOptimize() {
+  if (b_optimizing) return {TRunStart::AlreadyRunning, {}};  // a stopped run is still ending
   env_var.m_index_auto_fill = -1;
   // The result goes: what was done to it can no longer be undone.
   ClearHistory(false);
@@ -21,35 +31,22 @@ TRunStart TShellState::OnClickStartOptimize() {
   return OnClickStartOptimize_fulloptimize();
 }
 
-TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
-  if (b_optimizing) return TRunStart::AlreadyRunning;
+TRunReport TShellState::OnClickStartOptimize_fulloptimize() {
+  if (b_optimizing) return {TRunStart::AlreadyRunning, {}};
   ui.CommitTableEditors();
 
-  if (raw_panels_table.length() == 0) {
-    ui.ShowMessage(captions.MSG_RAW_PANELS_IS_EMPTY);
-    ui.ActivateTab(TShellTab::RawPanels);
-    return TRunStart::RawPanelsEmpty;
-  }
-  if (profiles_table.length() == 0) {
-    ui.ShowMessage(captions.MSG_PROFILE_IS_EMPTY);
-    ui.ActivateTab(TShellTab::Profiles);
-    return TRunStart::ProfilesEmpty;
-  }
+  if (raw_panels_table.length() == 0) return {TRunStart::RawPanelsEmpty, {{TShellNote::Warning, captions.MSG_RAW_PANELS_IS_EMPTY}}};
+  if (profiles_table.length() == 0) return {TRunStart::ProfilesEmpty, {{TShellNote::Warning, captions.MSG_PROFILE_IS_EMPTY}}};
   const std::string refusal = ReadOptions();
-  if (!refusal.empty()) {
-    ui.ShowMessage(refusal);
-    return TRunStart::InvalidOptions;
-  }
+  if (!refusal.empty()) return {TRunStart::InvalidOptions, {{TShellNote::Warning, refusal}}};
   // Without a window nobody sees the drawings: a raw panel drawing that
   // leaves open chains would silently lose its sheet, so batch mode refuses
   // it. (A part that does not close is named and left out by the run.)
   if (b_hide_window) {
     const std::string open = CheckOutlinesClose();
-    if (!open.empty()) {
-      ui.ShowMessage(open);
-      return TRunStart::OutlineOpen;
-    }
+    if (!open.empty()) return {TRunStart::OutlineOpen, {{TShellNote::Warning, open}}};
   }
+  TRunReport report{TRunStart::Started, {}};
 
   // Drawings are read as drawn: a job whose drawings declare different
   // units is told so, naming them.
@@ -57,7 +54,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   if (dxf_read.units == 0) {
     const std::string units = DescribeMixedUnits(raw_panels_table, profiles_table,
                                                  [this](const std::string& file) { return DeclaredUnitsOf(file); });
-    if (!units.empty()) ui.ShowMessage(units);
+    if (!units.empty()) report.notes.push_back({TShellNote::Warning, units});
   }
 
   ui.ShowRunButton(false);
@@ -68,7 +65,7 @@ TRunStart TShellState::OnClickStartOptimize_fulloptimize() {
   env_var.m_cur_layout = -1;
   ui.EnableLayoutsTab(false);
   b_optimizing = true;
-  return TRunStart::Started;
+  return report;
 }
 
 TRunJob TShellState::MakeRunJob() const {
@@ -103,15 +100,16 @@ TRunOutcome TShellState::ExecuteRun(const TRunJob& job, const TRunContext& conte
   return outcome;
 }
 
-void TShellState::ThreadDone(TRunOutcome outcome) {
+TShellNotes TShellState::ThreadDone(TRunOutcome outcome) {
   // After an error in the engine the message keeps its old text and the
-  // result stays as it was; the error itself is shown, so that a failed run
+  // result stays as it was; the error itself is said, so that a failed run
   // does not pass for an empty one.
+  TShellNotes notes;
   if (outcome.completed) {
     result = std::move(outcome.result);
     s_solution_message = result.messages;
   } else {
-    ui.ShowMessage(outcome.failure);
+    notes.push_back({TShellNote::Warning, outcome.failure});
   }
   last_run_seconds = outcome.seconds;
   // A full run's result is in no job file yet; an Auto Fill can be undone,
@@ -119,7 +117,7 @@ void TShellState::ThreadDone(TRunOutcome outcome) {
   std::optional<TShellSnapshot> filled_from = std::move(auto_fill_before_);
   auto_fill_before_.reset();
   if (!filled_from) history.MarkUnsaved();
-  generate_layouts();
+  for (TShellNote& note : generate_layouts()) notes.push_back(std::move(note));
   if (filled_from) {
     const int index = env_var.m_index_auto_fill;
     const TH_Layout* was =
@@ -129,14 +127,15 @@ void TShellState::ThreadDone(TRunOutcome outcome) {
       RecordUndo("Auto Fill", std::move(*filled_from));
     } else {
       Restore(*filled_from);
-      ui.ShowStatus(refusal);
+      notes.push_back({TShellNote::Status, refusal});
     }
   }
   ui.EnableLayoutsTab(true);
   b_optimizing = false;
+  return notes;
 }
 
-void TShellState::generate_layouts() {
+TShellNotes TShellState::generate_layouts() {
   b_optimizing = false;
   ui.ShowRunButton(true);
   stop_request = false;
@@ -145,12 +144,8 @@ void TShellState::generate_layouts() {
   std::string plain;
   for (const std::string& line : PlainRunMessages(s_solution_message, result, captions))
     plain += (plain.empty() ? "" : "\r\n") + line;
-  if (result.empty()) {
-    ui.PlaySound("error.wav");
-    ui.ShowMessage(plain);
-    return;
-  }
-  ui.PlaySound("ok.wav");
+  if (result.empty()) return {{TShellNote::Sound, "error.wav"}, {TShellNote::Warning, plain}};
+  TShellNotes notes{{TShellNote::Sound, "ok.wav"}};
   // The window states the result per material, what it leaves undone
   // included, then the engine's notes; batch mode says it in its summary on
   // standard output.
@@ -160,7 +155,7 @@ void TShellState::generate_layouts() {
       message += (message.empty() ? "" : "\r\n") + line;
   }
   if (!plain.empty()) message += (message.empty() ? "" : "\r\n") + plain;
-  if (!message.empty()) ui.ShowMessage(message);
+  if (!message.empty()) notes.push_back({TShellNote::Warning, message});
 
   ui.ListClear(TShellList::Layouts);
   for (int i = 0; i < result.layouts.length(); ++i)
@@ -174,6 +169,7 @@ void TShellState::generate_layouts() {
   ui.ShowLayout(ShownLayout());
   ui.ActivateTab(TShellTab::Layouts);
   b_layouts_ready = true;
+  return notes;
 }
 
 void TShellState::SpeedButtonStopClick() {
@@ -181,11 +177,12 @@ void TShellState::SpeedButtonStopClick() {
   ui.ShowRunButton(true);
 }
 
-TRunStart TShellState::RunToCompletion() {
-  const TRunStart start = OnClickStartOptimize();
-  if (start != TRunStart::Started) return start;
-  ThreadDone(ExecuteRun(MakeRunJob(), MakeRunContext(), on_progress));
-  return start;
+TRunReport TShellState::RunToCompletion() {
+  TRunReport report = OnClickStartOptimize();
+  if (report.start != TRunStart::Started) return report;
+  for (TShellNote& note : ThreadDone(ExecuteRun(MakeRunJob(), MakeRunContext(), on_progress)))
+    report.notes.push_back(std::move(note));
+  return report;
 }
 
 std::string TShellState::CheckOutlinesClose() const {

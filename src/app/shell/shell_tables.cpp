@@ -179,15 +179,17 @@ std::string SaveFailure(const std::string& what, const std::string& table_file, 
 
 }  // namespace
 
-bool TShellState::Read_Panels_CSV_File(const std::string& filename) { return ReadCsvList(filename, true); }
+TTableLoad TShellState::Read_Panels_CSV_File(const std::string& filename) { return ReadCsvList(filename, true); }
 
-bool TShellState::Read_Profiles_CSV_File(const std::string& filename) { return ReadCsvList(filename, false); }
+TTableLoad TShellState::Read_Profiles_CSV_File(const std::string& filename) { return ReadCsvList(filename, false); }
 
 // An empty name (the switch was not given) imports nothing and succeeds: the
 // table then comes from the options file or the default table, so a batch
 // run can take its panels from a stored table and only its parts from a list.
-bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
-  if (Trim(filename).empty()) return true;
+TTableLoad TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
+  TTableLoad load;
+  if (Trim(filename).empty()) return load;
+  auto say = [&load](const std::string& text) { load.notes.push_back({TShellNote::Warning, text}); };
 
   TH_Profiles& table = b_panels ? raw_panels_table : profiles_table;
   TH_Profiles& archive = b_panels ? raw_panels_archive : profiles_archive;
@@ -247,21 +249,22 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
       ++line_no;
     }
     if (file.bad()) throw TImportFailure{"Cannot read file \"" + filename + "\""};
-    if (!notes.empty()) ui.ShowMessage(notes);
+    if (!notes.empty()) say(notes);
   } catch (const TImportFailure& failure) {
     // The list, the line and the cause, once; a list that cannot be opened
     // has no line to name.
-    ui.ShowMessage(line_no < 1 ? failure.message
-                               : filename + ", line " + IntToStr(line_no) + ": " + failure.message +
-                                     "\r\nNothing after that line was imported.");
-    return false;
+    say(line_no < 1 ? failure.message
+                    : filename + ", line " + IntToStr(line_no) + ": " + failure.message +
+                          "\r\nNothing after that line was imported.");
+    load.ok = false;
+    return load;
   }
   if (!left_out.empty()) {
     std::string text = IntToStr(static_cast<int>(left_out.size())) +
                        (left_out.size() == 1 ? " row of " : " rows of ") + filename +
                        (left_out.size() == 1 ? " was" : " were") + " left out, the drawing cannot be read:";
     for (const std::string& row : left_out) text += "\r\n" + row;
-    ui.ShowMessage(text);
+    say(text);
   }
 
   // The table, with what it held before the list, is saved next to the list.
@@ -272,15 +275,16 @@ bool TShellState::ReadCsvList(const std::string& filename, bool b_panels) {
   try {
     SaveProfileTable(table, table_file, DecimalSeparator(), nullptr, &written);
   } catch (const EInOutError& e) {
-    ui.ShowMessage(SaveFailure(e.what(), table_file, filename));
-    return false;
+    say(SaveFailure(e.what(), table_file, filename));
+    load.ok = false;
+    return load;
   }
   if (written) {
     if (const auto identity = FileIdentity(table_file)) saved = TSavedTableText{table_file, std::move(*written), *identity};
   }
   (b_panels ? env_var.m_cur_raw_panels_file : env_var.m_cur_profiles_file) = table_file;
   ui.SetFileLabel(b_panels ? TShellTable::RawPanels : TShellTable::Profiles, table_file);
-  return true;
+  return load;
 }
 
 int TShellState::DeclaredUnitsOf(const std::string& file) const {
@@ -289,12 +293,13 @@ int TShellState::DeclaredUnitsOf(const std::string& file) const {
   return DxfDeclaredUnits(file);
 }
 
-bool TShellState::OpenRawPanelsFile(const std::string& s_filename) { return OpenTableFile(s_filename, true); }
+TTableLoad TShellState::OpenRawPanelsFile(const std::string& s_filename) { return OpenTableFile(s_filename, true); }
 
-bool TShellState::OpenProfilesFile(const std::string& s_filename) { return OpenTableFile(s_filename, false); }
+TTableLoad TShellState::OpenProfilesFile(const std::string& s_filename) { return OpenTableFile(s_filename, false); }
 
-bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
-  if (Trim(s_filename).empty()) return true;
+TTableLoad TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
+  TTableLoad load;
+  if (Trim(s_filename).empty()) return load;
   TH_Profiles& table = b_panels ? raw_panels_table : profiles_table;
   TH_Profiles& archive = b_panels ? raw_panels_archive : profiles_archive;
   const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
@@ -312,11 +317,12 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
                               : ReadProfileTable(table, s_filename, DecimalSeparator(), &messages);
   if (!read) {
     // The table stays empty; the file is named so that it can be mended.
-    ui.ShowMessage(TrimLeft(messages.Text()));
+    load.notes.push_back({TShellNote::Warning, TrimLeft(messages.Text())});
+    load.ok = false;
     ui.ShowTableRow(tab, -1);
     ui.SetFileLabel(tab, s_filename);
     b_table_load_failed = true;
-    return false;
+    return load;
   }
   for (const TH_Profile& row : table.profiles) {
     ui.ListAdd(list, row.Name);
@@ -327,5 +333,5 @@ bool TShellState::OpenTableFile(const std::string& s_filename, bool b_panels) {
     ui.ShowTableRow(tab, 0);
   }
   ui.SetFileLabel(tab, s_filename);
-  return true;
+  return load;
 }

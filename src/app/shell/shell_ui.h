@@ -1,6 +1,10 @@
-// Everything the shell shows or asks goes through this interface. The desktop
-// window implements it with widgets, batch mode writes messages to standard
-// error and answers nothing, and the tests record the calls.
+// What the shell's operations keep in step as they work (lists, rows, the
+// shown layout, the run state and its progress) goes through this interface;
+// so do the notes a caller shows (ShowNotes). The operations themselves ask
+// nothing and show no message: they return what they have to say, and the
+// caller (the window, batch mode) asks its questions before calling them.
+// The desktop window implements it with widgets, batch mode writes messages
+// to standard error, and the tests record the calls.
 #pragma once
 
 #include <optional>
@@ -30,12 +34,6 @@ class TShellUi {
   // A notice of work done (what an export wrote): information with an OK
   // button where the interface tells the two apart.
   virtual void ShowNotice(const std::string& text) { ShowMessage(text); }
-  // A question with Yes and No; true for Yes.
-  virtual bool Confirm(const std::string& text) = 0;
-  // The question before an export of layouts that break a cutting rule:
-  // true for "Export anyway", false for "Cancel". Asked as Confirm where
-  // the interface has no buttons of its own for it.
-  virtual bool AskExportAnyway(const std::string& text) { return Confirm(text); }
 
   // List boxes.
   virtual void ListClear(TShellList list) = 0;
@@ -70,14 +68,8 @@ class TShellUi {
   // The buttons "Update All Tables", "Add Profile", "Delete Profile" and "Auto Fill".
   virtual void EnableLayoutEditing(bool enabled) = 0;
 
-  // Opens a document or web address with the desktop's default program.
-  virtual void OpenDocument(const std::string& path) = 0;
   // Plays a sound file (given without a folder) to its end.
   virtual void PlaySound(const std::string& name) = 0;
-  // The export's file dialog: the chosen name prefix as typed, or nothing
-  // when cancelled.
-  virtual std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir,
-                                                        const std::string& title) = 0;
 
   // Progress of a run. Called on the thread that runs the engine (the
   // worker thread in the window), never on the window thread.

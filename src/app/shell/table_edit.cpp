@@ -3,11 +3,14 @@
 #include "app/shell/table_edit.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <set>
 
 #include "app/shell/shell.h"
 #include "base/errors.h"
 #include "base/user_numtext.h"
+#include "dxf/dxf_import.h"
 #include "dxf/dxfcheck.h"
 #include "model/rotation_rule.h"
 
@@ -28,7 +31,61 @@ int QuantityOf(const std::string& text) {
   return value;
 }
 
+// Reads the drawing as its parts into import. "" when it reads and closes;
+// else why not, naming the file.
+std::string ReadCheckedDrawing(TDxfImport& import, const std::string& path, const TDxfReadSettings& dxf_read,
+                               const std::vector<std::string>& skip_layers) {
+  TMessages messages;
+  std::string refusal;
+  try {
+    if (!ImportDxfParts(path, dxf_read, skip_layers, import, &messages)) refusal = Trim(messages.Text());
+    else refusal = import.problem;
+  } catch (const std::exception& e) {  // the file cannot be opened or read
+    refusal = e.what();
+  }
+  return refusal;
+}
+
+// The rows of a drawing's parts made from `row`: its outline per part, named
+// LABEL-1, LABEL-2, ... when there are several, each with its GUID.
+std::vector<TH_Profile> PartRows(const TH_Profile& row, const TDxfImport& import) {
+  std::vector<TH_Profile> rows;
+  for (size_t k = 0; k < import.parts.size(); ++k) {
+    TH_Profile part(row);
+    part.lines_set = import.parts[k];
+    if (import.parts.size() > 1) part.Name = row.Name + "-" + IntToStr(static_cast<long long>(k + 1));
+    part.Gen_GUID(DecimalSeparator());
+    rows.push_back(std::move(part));
+  }
+  return rows;
+}
+
 }  // namespace
+
+bool IsDxfName(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".dxf";
+}
+
+std::vector<std::string> KnownMaterials(const TShellState& shell) {
+  std::set<std::string> materials;
+  for (const TH_Profiles* table : {&shell.raw_panels_table, &shell.profiles_table})
+    for (const TH_Profile& row : table->profiles)
+      if (!Trim(row.Material_type).empty()) materials.insert(Trim(row.Material_type));
+  return {materials.begin(), materials.end()};
+}
+
+std::string UnusableRows(const TH_Profiles& table) {
+  std::string text;
+  for (const TH_Profile& row : table.profiles) {
+    const std::string problem = DescribeShapeProblem(row.lines_set);
+    if (problem.empty()) continue;
+    if (!text.empty()) text += "\r\n";
+    text += "  " + row.Name + " (" + row.SourceFile + "): " + problem;
+  }
+  return text;
+}
 
 const std::vector<TTableField>& TableFields(bool b_panels) {
   static const std::vector<TTableField> panels = {TTableField::Label,    TTableField::Material, TTableField::Quantity,
@@ -211,6 +268,86 @@ TTableEdit TShellState::DeleteAllTableRows(bool b_panels) {
   // The table file is not touched until Save.
   table.RemoveAll();
   ShowTable(b_panels, -1);
+  return edit;
+}
+
+TTableEdit TShellState::AddDrawings(bool b_panels, const std::vector<std::string>& paths,
+                                    const std::vector<std::string>& skip_layers, bool dxf_names_only) {
+  TH_Profiles& table = b_panels ? raw_panels_table : profiles_table;
+  std::string& folder = b_panels ? env_var.m_cur_raw_panel_dxf_file_dir : env_var.m_cur_profile_dxf_file_dir;
+  const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
+  TShellSnapshot before = Snapshot(kSnapshotTables);
+  TTableEdit edit;
+  for (const std::string& path : paths) {
+    if (dxf_names_only && !IsDxfName(path)) {
+      edit.notes.push_back("Only DXF drawings can be added here: " + path);
+      continue;
+    }
+    folder = std::filesystem::path(path).parent_path().string();  // remembered whatever the outcome
+    // A drawing that cannot be read, reads empty or does not close is
+    // refused at once, with the reason.
+    TDxfImport import;
+    const std::string refusal = ReadCheckedDrawing(import, path, dxf_read, skip_layers);
+    if (!refusal.empty()) {
+      edit.notes.push_back(refusal);
+      continue;
+    }
+    if (!import.left_out.empty()) edit.notes.push_back("DXF file \"" + path + "\": " + import.left_out);
+    TH_Profile row;
+    row.SourceFile = path;
+    row.Name = std::filesystem::path(path).filename().string();
+    row.Num = 1;
+    row.Material_type = " ";
+    row.comment = " ";
+    row.dxf_skip_layers = skip_layers;
+    if (b_panels) {
+      row.prority = 1;
+      row.cost = 0;
+      row.Area = 0;
+    } else {
+      row.bCanMirror = false;
+    }
+    for (const TH_Profile& part : PartRows(row, import)) {
+      edit.rows.push_back(table.length());
+      table.Add(part);
+      (b_panels ? raw_panels_archive : profiles_archive).Add(part);
+      ui.ListAdd(list, part.Name);
+    }
+    ui.ListSelect(list, table.length() - 1);
+    ui.ShowTableRow(TableOf(b_panels), table.length() - 1);
+  }
+  edit.changed = !edit.rows.empty();
+  RecordTableChange(b_panels ? "Add raw panels" : "Add profiles", std::move(before));
+  return edit;
+}
+
+TTableEdit TShellState::ReadRowLayers(bool b_panels, int index, const std::vector<std::string>& skip_layers) {
+  TH_Profiles& table = b_panels ? raw_panels_table : profiles_table;
+  TTableEdit edit;
+  if (index < 0 || index >= table.length()) return edit;
+  TH_Profile row = table[index];
+  TDxfImport import;
+  edit.refusal = ReadCheckedDrawing(import, row.SourceFile, dxf_read, skip_layers);
+  if (!edit.refusal.empty()) return edit;  // the row stays as it was
+  if (!import.left_out.empty()) edit.notes.push_back("DXF file \"" + row.SourceFile + "\": " + import.left_out);
+  TShellSnapshot before = Snapshot(kSnapshotTables);
+  row.dxf_skip_layers = skip_layers;
+  const std::vector<TH_Profile> rows = PartRows(row, import);
+  table.profiles.erase(table.profiles.begin() + index);
+  table.profiles.insert(table.profiles.begin() + index, rows.begin(), rows.end());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    (b_panels ? raw_panels_archive : profiles_archive).Add(rows[k]);
+    edit.rows.push_back(index + static_cast<int>(k));
+  }
+  edit.changed = true;
+  const TShellList list = b_panels ? TShellList::RawPanels : TShellList::Profiles;
+  ui.ListClear(list);
+  for (const TH_Profile& r : table.profiles) ui.ListAdd(list, r.Name);
+  ui.ListSelect(list, index);
+  // A step even when the fields the tables show are the same: the outline
+  // and the layers left out are not.
+  RecordUndo(b_panels ? "Layers of a raw panel" : "Layers of a profile", std::move(before));
+  ui.ShowTableRow(TableOf(b_panels), index);
   return edit;
 }
 

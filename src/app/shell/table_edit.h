@@ -39,12 +39,24 @@ struct TTableEdit {
   bool changed = false;       // a row changed (one undo step was recorded)
   std::vector<int> rows;      // the rows it wrote
   std::string refusal;        // why it was refused or stopped; "" when it was not
+  // What an edit that went on left out or could not read, one message each
+  // in order (drawings refused while others were added, parts of a drawing
+  // left out); none when all went in.
+  std::vector<std::string> notes;
 };
 
 // Why a row cannot be used as it is, "" when nothing is wrong: a drawing that
 // does not read or close, an empty material type, and for a profile a
 // material type that no raw panel has.
 std::string TableRowProblem(const TShellState& shell, bool b_panels, int index);
+
+// The material types of both tables, each once in order, for the field
+// editors' drop-downs.
+std::vector<std::string> KnownMaterials(const TShellState& shell);
+// The rows whose drawing cannot be used, one line each ("" when none).
+std::string UnusableRows(const TH_Profiles& table);
+// Whether the file's name ends in .dxf, in any letter case.
+bool IsDxfName(const std::string& path);
 
 // Whether two rows hold the same values in every field the tables show or set.
 bool SameTableFields(const TH_Profile& a, const TH_Profile& b);
