@@ -301,6 +301,30 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   }
   pool.cv.notify_all();
   for (std::thread& w : workers) w.join();
+  // With the stock as a limit the units place only what the method placed:
+  // parts it left out for want of stock get the panels the best plan leaves
+  // unused, nested by the method after it.
+  if (option.stock_is_limit && !search_outcome.stopped && !context.StopRequested()) {
+    for (auto& m : pool.materials) {
+      TH_MaterialPlan& mp = *m->plan;
+      TH_numbers left(mp.parts);
+      left.Minus(PlacedParts(mp.plan, mp.parts));
+      bool any = false;
+      for (const TH_ID_QTY& e : left.guids_qty) any = any || e.quanity > 0;
+      if (!any) continue;
+      TH_numbers used_parts;
+      TH_numbers used_panels;
+      mp.plan.Get_used_profiles_and_panels_number(used_parts, used_panels);
+      TH_numbers stock(mp.stock);
+      stock.Minus(used_panels);
+      TH_Schemes extra;
+      const std::string text = NestMaterial(mp.material, stock, left, extra);
+      if (extra.length() == 0) continue;
+      mp.plan.AppendSchemes(extra);
+      mp.message = text;
+      mp.found_at = seconds_since_start();
+    }
+  }
   note_best();
   run_progress.improving = false;
 }
