@@ -240,6 +240,29 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   settings.report = [&] { ReportImprovement(materials); };
   const TUnitRunner run = [this](const TUnitTask& t) { return RunImproveUnit(*this, t); };
   ImprovePlans(materials, settings, run, search_outcome);
+  // With the stock as a limit the units place only what the method placed:
+  // parts it left out for want of stock get the panels the best plan leaves
+  // unused, nested by the method after the search.
+  if (option.stock_is_limit && !search_outcome.stopped && !Stopping()) {
+    for (TH_MaterialPlan& mp : materials) {
+      TH_numbers left(mp.parts);
+      left.Minus(PlacedParts(mp.plan, mp.parts));
+      bool any = false;
+      for (const TH_ID_QTY& e : left.guids_qty) any = any || e.quanity > 0;
+      if (!any) continue;
+      TH_numbers used_parts;
+      TH_numbers used_panels;
+      mp.plan.Get_used_profiles_and_panels_number(used_parts, used_panels);
+      TH_numbers stock(mp.stock);
+      stock.Minus(used_panels);
+      TH_Schemes extra;
+      const std::string text = NestMaterial(mp.material, stock, left, extra);
+      if (extra.length() == 0) continue;
+      mp.plan.AppendSchemes(extra);
+      mp.message = text;
+      mp.found_at = std::chrono::duration<double>(Clock::now() - run_start).count();
+    }
+  }
   run_progress.improving = false;
 }
 

@@ -108,6 +108,23 @@ TEST_F(Improve, TimeLimitKeepsTheBestPlanAndSaysSo) {
   EXPECT_NE(cut.message.find("Search time reached: the best plan found in"), std::string::npos) << cut.message;
 }
 
+// With the stock as a limit, parts the method left out for want of stock
+// are nested on the panels that a better plan of the phase leaves unused:
+// on baldacci6 the method uses all fifteen hides and leaves two parts out,
+// the phase's plans need fewer hides for the rest.
+TEST_F(Improve, PartsLeftOutForWantOfStockGetThePanelsAPlanFrees) {
+  TH_Options o = Options(1000, 3, 2);
+  o.stock_is_limit = true;
+  TH_Project project;
+  const Run run = Solve("baldacci6", o, project);
+  TH_numbers placed;
+  TH_numbers used;
+  project.BestResult.Get_used_profiles_and_panels_number(placed, used);
+  EXPECT_EQ(placed.GetTotal(), 43) << run.message;
+  for (const TH_ID_QTY& e : used.guids_qty) EXPECT_LE(e.quanity, 1);  // each hide once
+  EXPECT_EQ(run.message.find("left out"), std::string::npos) << run.message;
+}
+
 // A stop while the phase works keeps the best complete plan; a stop before
 // any plan exists says so once.
 TEST_F(Improve, StopKeepsTheBestCompletePlan) {
