@@ -332,6 +332,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   QSpinBox* SpinBoxThreads = nullptr;
   QCheckBox* CheckBoxNestInClosed = nullptr;
   QCheckBox* CheckBoxStockIsLimit = nullptr;
+  QCheckBox* CheckBoxCompactLastSheet = nullptr;
   QComboBox* ComboBoxRotation = nullptr;  // "Rotation": the job's rotation rule
   QLineEdit* ButtonedEditBladeWidth = nullptr;
   QLineEdit* EditEdgeMargin = nullptr;
