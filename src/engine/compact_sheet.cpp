@@ -16,9 +16,13 @@
 namespace {
 
 // Trials per side at most; a side's bisection also ends once its bounds lie
-// within half a percent of the extent the parts used at first.
+// within half a percent of the extent the parts used at first. A trial's
+// cost grows with the parts it places: a sheet of many parts gets fewer
+// trials, as many as place kTrialParts parts in all (at least two a side).
 constexpr int kSideTrials = 12;
 constexpr double kSidePrecision = 0.005;
+constexpr int kTrialParts = 1200;
+constexpr double kLeastGain = 0.2;
 
 constexpr TSheetSide kSides[] = {TSheetSide::left, TSheetSide::bottom, TSheetSide::right, TSheetSide::top};
 
@@ -162,6 +166,7 @@ void TH_Project::CompactLastSheet(const std::string& t, TH_Schemes& plan) {
 
   // Per side: the free strip the best trial leaves (its area), and that
   // trial's layout.
+  const int side_trials = std::clamp(kTrialParts / std::max(count, 1) / 4, 2, kSideTrials);
   double best_free = -1;
   std::optional<TH_Layout> best;
   for (const TSheetSide side : kSides) {
@@ -174,8 +179,11 @@ void TH_Project::CompactLastSheet(const std::string& t, TH_Schemes& plan) {
     const double usable_width = width + 2 * std::max(option.blade_width - option.edge_margin, 0.0);
     double lo = std::clamp(parts_area / usable_width - 2 * std::max(option.blade_width, 0.0), 0.0, hi);
     const double precision = kSidePrecision * hi;
+    // Parts whose area fills four fifths of the stretch up to their extent
+    // leave too little to gain on this side for the trials' cost.
+    if (hi - lo < kLeastGain * hi) continue;
     std::optional<TH_Layout> found;
-    for (int n = 0; n < kSideTrials && hi - lo > precision && !Stopping(); ++n) {
+    for (int n = 0; n < side_trials && hi - lo > precision && !Stopping(); ++n) {
       const double mid = (lo + hi) / 2;
       std::optional<TH_Layout> got = trial(side, mid);
       if (!got) {
