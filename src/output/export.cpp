@@ -170,18 +170,18 @@ void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const 
       break;
     }
   for (const auto& remnant : SheetRemnants(sheet, parts, rules)) {
+    // As a drawing is read: every element in one loose contour.
     TH_Profile offcut(sheet);
     offcut.lines_set.RemoveAll();
-    for (const TRemnantRing& ring : remnant) {
-      TH_1Poly contour;
+    TH_1Poly elements;
+    for (const TRemnantRing& ring : remnant)
       for (size_t k = 0; k < ring.size(); ++k) {
         const TH_XPOINT& a = ring[k];
         const TH_XPOINT& b = ring[(k + 1) % ring.size()];
         if (a.X == b.X && a.Y == b.Y) continue;
-        contour.AddDirectLine(layer, a.X, a.Y, b.X, b.Y);
+        elements.AddDirectLine(layer, a.X, a.Y, b.X, b.Y);
       }
-      offcut.lines_set.AddPoly(contour);
-    }
+    offcut.lines_set.AddPoly(elements);
     p_profiles.Add(offcut);
   }
 }

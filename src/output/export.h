@@ -56,8 +56,8 @@ std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, cons
 // the placed copy when a GUID is missing) grown by writing.blade_width, with
 // slivers narrower than the job's smallest part (the narrower side of its
 // drawing's box) and pieces of less area dropped (SheetRemnants). Each is a
-// copy of the sheet's table profile whose contours are the remnant's outline
-// and its real holes, of lines (arcs as chords within the tolerance), so its
+// copy of the sheet's table profile whose one loose contour holds the lines of
+// the remnant's outline and its real holes (arcs as chords within the tolerance), so its
 // drawing reads back as one raw panel. On a roll: the rest of the roll.
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
                       const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});

@@ -68,7 +68,7 @@ Region Grown(const Region& r, double distance, bool round) {
   if (round) {
     bg::buffer(r, out, d, side, bg::strategy::buffer::join_round(kCirclePoints), end, point);
   } else {
-    bg::buffer(r, out, d, side, bg::strategy::buffer::join_miter(1000), end, point);
+    bg::buffer(r, out, d, side, bg::strategy::buffer::join_miter(5), end, point);
   }
   return out;
 }
@@ -151,12 +151,29 @@ std::vector<std::vector<TRemnantRing>> SheetRemnants(const TH_Profile& sheet, co
   // Slivers: what a disc of the least width cannot pass through is dropped;
   // the rest keeps its corners (grown back with mitred corners, within the
   // remnant).
+  // Piece by piece, each on its own (a piece the booleans cannot mend is
+  // kept as it is).
   if (rules.least_width > 0) {
     const double r = rules.least_width / 2;
-    const Region core = Grown(remnant, -r, true);
     Region opened;
-    bg::intersection(Grown(core, r + chord, false), remnant, opened);
+    for (const Polygon& piece : remnant) {
+      const Region one{piece};
+      const Region core = Grown(one, -r, true);
+      if (bg::is_empty(core)) continue;
+      const Region back = Grown(core, r + chord, false);
+      Region kept;
+      if (bg::is_valid(back)) bg::intersection(back, one, kept);
+      if (!bg::is_valid(back) || !bg::is_valid(kept)) kept = one;
+      opened.insert(opened.end(), kept.begin(), kept.end());
+    }
     remnant = std::move(opened);
+  }
+
+  // A hole that touches its outline at a point would read back either way
+  // round that point: a hair's breadth less material parts them.
+  if (!bg::is_empty(remnant)) {
+    Region parted = Grown(remnant, -chord / 4, false);
+    if (bg::is_valid(parted)) remnant = std::move(parted);
   }
 
   std::vector<std::vector<TRemnantRing>> out;

@@ -249,4 +249,41 @@ TEST_F(ShellWritesTest, AnOffcutDrawingIsARawPanelToNestOn) {
   }
 }
 
+// A job of two materials with arcs and holes at blade 1.5: every offcut
+// drawing reads back as one raw panel, and the least-filled sheet's largest
+// offcut keeps most of its free material (in one piece, the sheet being
+// compacted).
+TEST_F(ShellWritesTest, EveryOffcutOfAJobReadsBackAsOnePanel) {
+  shell.raw_panels_table.RemoveAll();
+  shell.profiles_table.RemoveAll();
+  fs::copy(fs::path(TESSOR_FIXTURE_DIR) / "export_job", dir / "job", fs::copy_options::recursive);
+  ASSERT_TRUE(shell.Read_Panels_CSV_File(dir / "job/raw_panels.csv"));
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(dir / "job/profiles.csv"));
+  shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
+  ASSERT_EQ(shell.RunToCompletion(), TRunStart::Started);
+  const TRunResult run = shell.result;
+  const std::vector<std::string> written = shell.ButtonUpdateAllClick();
+  ASSERT_FALSE(written.empty());
+  std::map<int, double> largest;  // by layout number
+  for (const std::string& file : written) {
+    SCOPED_TRACE(file);
+    TDxfImport import;
+    TMessages log;
+    ASSERT_TRUE(ImportDxfParts(file, TDxfReadSettings{}, {}, import, &log)) << log.Text();
+    EXPECT_EQ(import.problem, "");
+    EXPECT_EQ(import.parts.size(), 1u);
+    TH_Profile offcut = Outline(file, true, "offcut", 1);
+    offcut.GetArea(DEFAULT_TOLERANCE);
+    const std::string name = fs::path(file).filename().string();  // Offcuts_<n>_...
+    const int n = std::stoi(name.substr(8));
+    largest[n] = std::max(largest[n], offcut.Area);
+  }
+  int last = 0;
+  for (int i = 1; i < run.layouts.length(); ++i)
+    if (run.layouts[i]->Util < run.layouts[last]->Util) last = i;
+  const TH_Layout& layout = *run.layouts[last];
+  const double sheet = layout.container_profile.Area;  // prepared: about the drawn area
+  EXPECT_GT(largest[last + 1], 0.5 * (1 - layout.Util) * sheet);
+}
+
 }  // namespace

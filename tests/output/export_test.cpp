@@ -332,7 +332,7 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   Retrieve_offcuts(placed, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
   EXPECT_EQ(offcuts[0].Num, 9);  // the table's sheet
-  EXPECT_EQ(offcuts[0].lines_set.length(), 2);
+  EXPECT_EQ(DescribeShapeProblem(offcuts[0].lines_set), "");
   const double area = 1000 * 500 - 300 * 100 - 200 * 100 - 100 * 50 - PI * 50 * 50 / 2;
 
   TH_Layout drawing(placed);
