@@ -138,12 +138,15 @@ std::vector<std::vector<TRemnantRing>> SheetRemnants(const TH_Profile& sheet, co
   }
 
   // The parts, filled (what lies in a part's hole falls out with it), grown
-  // by the blade width and the chord tolerance.
+  // by the blade width and the chord tolerance with mitred corners: a little
+  // more than the kerf takes at a corner, and an offcut outline without the
+  // many short edges of rounded corners, which a run on the offcut has to
+  // keep clear of.
   std::vector<Region> grown;
   const double by = std::max(rules.blade_width, 0.0) + chord;
   for (const TH_Profile& part : parts) {
     const std::vector<Ring> rings = RingsOf(part, chord);
-    if (!rings.empty()) grown.push_back(Grown(Of(rings.front()), by, true));
+    if (!rings.empty()) grown.push_back(Grown(Of(rings.front()), by, false));
   }
   Region remnant;
   bg::difference(region, UnionOf(std::move(grown)), remnant);
