@@ -4,7 +4,7 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev poppler-utils \
-            libgtest-dev libgmock-dev libbenchmark-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev libboost-dev \
             python3-ezdxf python3-shapely clang libclang-rt-14-dev locales librecad
 
 .PHONY: all deps configure build test fuzz tsan asan run clean

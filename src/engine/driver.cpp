@@ -273,6 +273,7 @@ TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw
       continue;
     }
     if (rolls) ShortenRolls(t, plan, materials.size() - mi);
+    if (!auto_fill) CompactLastSheet(t, plan);
     BestResult.AppendSchemes(plan);
     if (plan.length() == 0 && method_stopped) {
       // What the selection says of a search cut short is not the point.
@@ -289,6 +290,7 @@ TH_RunText TH_Project::Solve(int n_auto_fill, bool b_initial, TH_Profiles& p_raw
     Log().AppendRaw(log_before);
     for (TH_MaterialPlan& mp : searched) {
       if (option.rolling_sheet && MaterialHasRoll(mp.material)) ShortenRolls(mp.material, mp.plan, 1);
+      CompactLastSheet(mp.material, mp.plan);
       AppendMethodLog(mp.log);
       BestResult.AppendSchemes(mp.plan);
       if (mp.plan.length() == 0 && mp.method_stopped) {

@@ -43,6 +43,9 @@ struct TH_Options {
   // Least distance (drawing units) from a part's true outline to the raw
   // panel's outline, holes and defects; 0 keeps only the blade width.
   double edge_margin = 0;
+  // The parts of each material's least-filled sheet are packed against one
+  // side of it, so that the rest of the sheet is one free strip.
+  bool compact_last_sheet = true;
 };
 
 // How far the run's preparation moves the contours of a raw panel
@@ -231,6 +234,10 @@ class TH_Project : private TH_LiveCounter<LiveClass::Project> {
   // (materials_left counts this one).
   bool MaterialHasRoll(const std::string& t, bool roll = true) const;
   void ShortenRolls(const std::string& t, TH_Schemes& plan, size_t materials_left);
+  // With compact_last_sheet (compact_sheet.cpp): the parts of the plan's
+  // least-filled sheet on a rectangular panel packed again against the side
+  // that leaves the largest free strip; the plan keeps its sheets and parts.
+  void CompactLastSheet(const std::string& t, TH_Schemes& plan);
   // The line the run's messages get when an improvement phase ran
   // (SearchOutcomeText of improve/phase.h); empty without a phase.
   std::string SearchOutcomeText() const;

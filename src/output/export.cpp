@@ -11,6 +11,7 @@
 #include "base/safefile.h"
 #include "dxf/dxf_write.h"
 #include "engine/rolls.h"
+#include "output/offcut_region.h"
 
 namespace {
 
@@ -143,11 +144,46 @@ void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const 
       return;
     }
   }
-  TH_Layout work(p_layout);
-  work.container_profile = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
-  for (int i = 0; i < work.profiles.length(); ++i)
-    work.profiles[i] = TrueOutline(p_layout.profiles[i], p_raw_parts, writing.messages);
-  Convert_layout_to_profile(work, p_profiles, writing.tolerance);
+  const TH_Profile sheet = TrueOutline(p_layout.container_profile, p_raw_sheets, writing.messages);
+  std::vector<TH_Profile> parts;
+  for (const TH_Profile& placed : p_layout.profiles.profiles)
+    parts.push_back(TrueOutline(placed, p_raw_parts, writing.messages));
+  TRemnantRules rules;
+  rules.blade_width = writing.blade_width;
+  bool any = false;
+  for (const TH_Profile& part : p_raw_parts.profiles) {
+    double side = 0;
+    double area = 0;
+    PartExtent(part, side, area);
+    if (side <= 0 || area <= 0) continue;
+    rules.least_width = any ? std::min(rules.least_width, side) : side;
+    rules.least_area = any ? std::min(rules.least_area, area) : area;
+    any = true;
+  }
+  const TH_XRect box = sheet.GetBlock();
+  rules.chord_tolerance =
+      std::max(writing.tolerance, 1e-5 * std::max(box.Right - box.Left, box.Bottom - box.Top));
+  std::string layer = "0";
+  for (const TH_1Poly& poly : sheet.lines_set.polys)
+    if (!poly.atoms.empty()) {
+      layer = poly.atoms.front().layer;
+      break;
+    }
+  for (const auto& remnant : SheetRemnants(sheet, parts, rules)) {
+    // As a drawing is read: every element in one loose contour.
+    TH_Profile offcut(sheet);
+    offcut.lines_set.RemoveAll();
+    TH_1Poly elements;
+    for (const TRemnantRing& ring : remnant)
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const TH_XPOINT& a = ring[k];
+        const TH_XPOINT& b = ring[(k + 1) % ring.size()];
+        if (a.X == b.X && a.Y == b.Y) continue;
+        elements.AddDirectLine(layer, a.X, a.Y, b.X, b.Y);
+      }
+    offcut.lines_set.AddPoly(elements);
+    p_profiles.Add(offcut);
+  }
 }
 
 void Convert_layout_to_profile(const TH_Layout& p_layout, TH_Profiles& p_profiles, double tol) {

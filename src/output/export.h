@@ -25,6 +25,8 @@ struct TLayoutWriting {
   // Rolling mode: the run's options. A layout on a roll is drawn with its cut
   // across the roll, and its offcut is the rest of the roll behind the cut.
   std::optional<TH_Options> rolls;
+  // The blade width of the run: an offcut is the sheet less the parts grown by it.
+  double blade_width = 0;
 };
 
 // The layer of the part labels in layout drawings.
@@ -48,10 +50,15 @@ void ExportDXF(const TH_Layout& p_layout, bool b_export_profile, const std::stri
 std::string LayoutDXFText(const TH_Layout& p_layout, bool b_export_profile, const TH_Profiles& p_raw_sheets,
                           const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});
 
-// Appends to p_profiles one profile describing the layout's offcut, in the
-// layout's own coordinates: the true sheet and part outlines (from the tables
-// by GUID, moved by each placed copy's my_matrix; the placed copy when a GUID
-// is missing) passed through Convert_layout_to_profile.
+// Appends to p_profiles one profile per usable remnant of the layout's sheet,
+// in the layout's own coordinates: the true sheet outline less the true part
+// outlines (from the tables by GUID, moved by each placed copy's my_matrix;
+// the placed copy when a GUID is missing) grown by writing.blade_width, with
+// slivers narrower than the job's smallest part (the narrower side of its
+// drawing's box) and pieces of less area dropped (SheetRemnants). Each is a
+// copy of the sheet's table profile whose one loose contour holds the lines of
+// the remnant's outline and its real holes (arcs as chords within the tolerance), so its
+// drawing reads back as one raw panel. On a roll: the rest of the roll.
 void Retrieve_offcuts(const TH_Layout& p_layout, TH_Profiles& p_profiles, const TH_Profiles& p_raw_sheets,
                       const TH_Profiles& p_raw_parts, const TLayoutWriting& writing = {});
 

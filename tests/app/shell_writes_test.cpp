@@ -8,6 +8,10 @@
 #include "base/errors.h"
 #include "base/safefile.h"
 #include "dxf/dxfread.h"
+#include "engine/cutting_rules.h"
+#include "engine/run.h"
+#include "dxf/dxf_import.h"
+#include "dxf/dxfcheck.h"
 #include "output/export.h"
 #include "shell_support.h"
 #include "model/profile_io.h"
@@ -188,6 +192,103 @@ TEST_F(ShellWritesTest, UpdateAllTablesDeductsNothingWhenAnOffcutIsNotWritten) {
   EXPECT_EQ(shell.raw_panels_table[0].Num, 5 - 3 - 1);
   EXPECT_EQ(shell.profiles_table[0].Num, 20 - 12 - 4);
   EXPECT_EQ(update.notice, OffcutNotice(2, (dir / "out")));
+}
+
+}  // namespace
+
+namespace {
+
+// A run's offcut drawing added back as a raw panel reads as one outline
+// (with its real holes), holds the sheet less the parts grown by the blade
+// width, and a run nests on it within every cutting rule. The sheet 1000 x
+// 500 holds 7 of A (100 x 50) and 2 of B (180 x 120): at blade 0 they touch
+// each other and the sheet's edges.
+TEST_F(ShellWritesTest, AnOffcutDrawingIsARawPanelToNestOn) {
+  WriteFile(dir / "in/b.dxf", RectDxf(0, 0, 180, 120));
+  shell.profiles_table[0].Num = 7;
+  shell.profiles_table.Add(Outline(dir / "in/b.dxf", false, "B", 2));
+  const TH_Profiles panels = shell.raw_panels_table;
+  const TH_Profiles parts = shell.profiles_table;
+  for (const char* blade : {"0", "1"}) {
+    SCOPED_TRACE(std::string("blade ") + blade);
+    const double w = std::stod(blade);
+    shell.raw_panels_table = panels;
+    shell.profiles_table = parts;
+    shell.setting.blade_width_text = blade;
+    ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
+    ASSERT_EQ(shell.result.layouts.length(), 1);
+    ASSERT_EQ(shell.result.options.blade_width, w);
+    const TUpdateAllResult update = shell.UpdateAllTables(false);
+    const std::vector<std::string>& written = update.files;
+    ASSERT_EQ(written.size(), 1u) << update.error;
+
+    // Read as the Raw Panels tab reads a drawing: one part, nothing refused.
+    TDxfImport import;
+    TMessages log;
+    ASSERT_TRUE(ImportDxfParts(written[0], TDxfReadSettings{}, {}, import, &log)) << log.Text();
+    EXPECT_EQ(import.problem, "");
+    EXPECT_EQ(import.parts.size(), 1u);
+    TH_Profile offcut = Outline(written[0], true, "offcut", 1);
+    EXPECT_EQ(DescribeShapeProblem(offcut.lines_set), "");
+    // The sheet less the parts grown by the blade width (their corners
+    // round), less slivers narrower than A.
+    const double grown = 7 * (100 + 2 * w) * (50 + 2 * w) + 2 * (180 + 2 * w) * (120 + 2 * w) -
+                         9 * (4 - PI) * w * w;
+    offcut.GetArea(DEFAULT_TOLERANCE);
+    EXPECT_LT(offcut.Area, 1000 * 500 - grown + 1);
+    EXPECT_GT(offcut.Area, 0.97 * (1000 * 500 - grown));
+
+    // Nest on it: more parts fit, within every rule.
+    TRunJob job;
+    job.raw_sheets.Add(offcut);
+    job.raw_parts.Add(Outline(dir / "in/a.dxf", false, "A", 12));
+    job.raw_parts.Add(Outline(dir / "in/b.dxf", false, "B", 3));
+    job.options.order_optimize = true;
+    job.options.blade_width = w;
+    const TRunResult nested = Nest(job, TRunContext{});
+    ASSERT_EQ(nested.layouts.length(), 1);
+    EXPECT_EQ(nested.layouts[0]->profiles.length(), 15);
+    TRuleChecker checker(nested);
+    EXPECT_TRUE(checker.CheckLayout(*nested.layouts[0]).empty());
+  }
+}
+
+// A job of two materials with arcs and holes at blade 1.5: every offcut
+// drawing reads back as one raw panel, and the least-filled sheet's largest
+// offcut keeps most of its free material (in one piece, the sheet being
+// compacted).
+TEST_F(ShellWritesTest, EveryOffcutOfAJobReadsBackAsOnePanel) {
+  shell.raw_panels_table.RemoveAll();
+  shell.profiles_table.RemoveAll();
+  fs::copy(fs::path(TESSOR_FIXTURE_DIR) / "export_job", dir / "job", fs::copy_options::recursive);
+  ASSERT_TRUE(shell.Read_Panels_CSV_File(dir / "job/raw_panels.csv"));
+  ASSERT_TRUE(shell.Read_Profiles_CSV_File(dir / "job/profiles.csv"));
+  shell.SetSetting("BLADE_WIDTH", std::string("1.5"));
+  ASSERT_EQ(shell.RunToCompletion().start, TRunStart::Started);
+  const TRunResult run = shell.result;
+  const TUpdateAllResult update = shell.UpdateAllTables(false);
+  const std::vector<std::string>& written = update.files;
+  ASSERT_FALSE(written.empty()) << update.error;
+  std::map<int, double> largest;  // by layout number
+  for (const std::string& file : written) {
+    SCOPED_TRACE(file);
+    TDxfImport import;
+    TMessages log;
+    ASSERT_TRUE(ImportDxfParts(file, TDxfReadSettings{}, {}, import, &log)) << log.Text();
+    EXPECT_EQ(import.problem, "");
+    EXPECT_EQ(import.parts.size(), 1u);
+    TH_Profile offcut = Outline(file, true, "offcut", 1);
+    offcut.GetArea(DEFAULT_TOLERANCE);
+    const std::string name = fs::path(file).filename().string();  // Offcuts_<n>_...
+    const int n = std::stoi(name.substr(8));
+    largest[n] = std::max(largest[n], offcut.Area);
+  }
+  int last = 0;
+  for (int i = 1; i < run.layouts.length(); ++i)
+    if (run.layouts[i]->Util < run.layouts[last]->Util) last = i;
+  const TH_Layout& layout = *run.layouts[last];
+  const double sheet = layout.container_profile.Area;  // prepared: about the drawn area
+  EXPECT_GT(largest[last + 1], 0.5 * (1 - layout.Util) * sheet);
 }
 
 }  // namespace

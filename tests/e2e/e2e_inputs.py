@@ -65,18 +65,20 @@ def check_inside(folder, name, w, h):
 
 
 def check_inside_panel(folder, name):
-    """Every coordinate of the exported drawing's entities lies within the box
-    of its sheet as drawn there (layer "Raw Panels")."""
+    """Every coordinate of the exported drawing's outlines lies within the box
+    of its sheet as drawn there (layer "Raw Panels"). Labels are left out: a
+    label is centred on its part at the drawing's text height and may be
+    wider than a narrow part."""
     lines = read(folder, name).decode().split("\r\n")
     lines = lines[lines.index("ENTITIES") - 1:]
     pairs = list(zip((c.strip() for c in lines[::2]), lines[1::2]))
-    panel, others, layer = [], [], None
+    panel, others, layer, text = [], [], None, False
     for code, value in pairs:
         if code == "0":
-            layer = None
+            layer, text = None, value.strip() in ("TEXT", "MTEXT")
         elif code == "8":
             layer = value
-        elif code in ("10", "11", "20", "21"):
+        elif code in ("10", "11", "20", "21") and not text:
             (panel if layer == "Raw Panels" else others).append((code[0], float(value)))
     check(panel, f"{name}: no sheet outline")
     for axis in "12":

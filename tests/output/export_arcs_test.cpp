@@ -12,6 +12,8 @@
 
 #include "base/globals.h"
 #include "dxf/dxfread.h"
+#include "geometry/drawn_outline.h"
+#include "dxf/dxfcheck.h"
 #include "output/export.h"
 #include "support/test_context.h"
 #include "output_test_util.h"
@@ -156,8 +158,8 @@ class ExportArcs : public ::testing::Test {
 };
 
 // One plate as it is, one turned over and turned, one turned over only: in
-// the layout drawing, in the offcut and in the offcut's drawing each arc of
-// each plate runs where the placed plate's arc runs.
+// the layout drawing each arc of each plate runs where the placed plate's
+// arc runs. The offcut (arcs as chords) leaves each plate's arcs clear.
 TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   TH_Profiles sheets, parts;
   sheets.Add(Table("S", [] {
@@ -189,14 +191,16 @@ TEST_F(ExportArcs, TurnedOverPartsKeepTheirArcsInEveryDrawing) {
   TH_Profiles offcuts;
   Retrieve_offcuts(layout, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
-  EXPECT_TRUE(SameCurves(all_placed, CurvesOf(offcuts[0])));
-
-  TH_Layout offcut_drawing(layout);
-  offcut_drawing.profiles.RemoveAll();
-  offcut_drawing.profiles.Add(offcuts[0]);
-  const fs::path offcut_dxf = dir_ / "Offcuts_0_S";
-  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
-  EXPECT_TRUE(SameCurves(all_placed, CurvesOf(ReadBackDxf(offcut_dxf, dir_), PartLayerName(0))));
+  for (const TH_1Poly& ring : offcuts[0].lines_set.polys)
+    for (const TH_ATOM& atom : ring.atoms) EXPECT_EQ(atom.line_type, SHAPE_LINE);
+  // At most the sheet less the plates (slivers between them are dropped).
+  double plates = 0;
+  for (const TH_Profile& p : layout.profiles.profiles) plates += DrawnOutline(p.lines_set[0]).net_area;
+  const double sheet = DrawnOutline(sheets[0].lines_set[0]).net_area;
+  TH_Profile offcut(offcuts[0]);
+  offcut.GetArea(DEFAULT_TOLERANCE);
+  EXPECT_LT(offcut.Area, sheet - plates);
+  EXPECT_GT(offcut.Area, 0.5 * (sheet - plates));
   EXPECT_EQ(ctx.log.Text(), "");
 }
 
@@ -256,6 +260,15 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
   TH_Profiles sheets, parts;
   sheets.Add(Table("S", outline));
   parts.Add(Table("P", ArcPlate(20)));
+  // A small part of the job, so that the offcut's narrow stretches stay.
+  parts.Add(Table("Q", [] {
+    TH_1Poly r;
+    r.AddDirectLine("", 0, 0, 10, 0);
+    r.AddDirectLine("", 10, 0, 10, 10);
+    r.AddDirectLine("", 10, 10, 0, 10);
+    r.AddDirectLine("", 0, 10, 0, 0);
+    return r;
+  }()));
   TH_Layout layout;
   layout.container_profile = sheets[0];
   layout.AddProfile(Placed(parts[0], false, 0, 0, 0));
@@ -270,16 +283,18 @@ TEST_F(ExportArcs, LargeDrawingsReadBackClosedWithTheirArea) {
 
   TH_Profiles offcuts;
   Retrieve_offcuts(layout, offcuts, sheets, parts, writing_);
-  ASSERT_EQ(offcuts.length(), 1);
-  TH_Layout offcut_drawing(layout);
-  offcut_drawing.profiles.RemoveAll();
-  offcut_drawing.profiles.Add(offcuts[0]);
-  const fs::path offcut_dxf = dir_ / "Offcuts_0_S";
-  ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
-  ExpectReadsBackAs(offcut_dxf, offcuts[0]);
-  // The plate on the lower edge opens the sheet's outline there, which runs
-  // round it instead: that outline, the other plate's and the two holes.
-  EXPECT_EQ(Prepare(offcuts[0], true).contours, 4);
+  // The plates cut the sheet into pieces: each piece's drawing reads back
+  // closed with its area, as one outline.
+  ASSERT_GE(offcuts.length(), 1);
+  for (int i = 0; i < offcuts.length(); ++i) {
+    TH_Layout offcut_drawing(layout);
+    offcut_drawing.profiles.RemoveAll();
+    offcut_drawing.profiles.Add(offcuts[i]);
+    const fs::path offcut_dxf = dir_ / ("Offcuts_" + std::to_string(i) + "_S");
+    ExportDXF(offcut_drawing, false, offcut_dxf.string(), sheets, parts, writing_);
+    ExpectReadsBackAs(offcut_dxf, offcuts[i]);
+    EXPECT_EQ(DescribeShapeProblem(offcuts[i].lines_set), "");
+  }
 }
 
 // A panel drawn with a mirrored arc (extrusion pointing down) comes back

@@ -17,6 +17,8 @@
 #include "base/errors.h"
 #include "base/globals.h"
 #include "base/numtext.h"
+#include "dxf/dxfcheck.h"
+#include "dxf/dxfread.h"
 #include "output_test_util.h"
 #include "support/test_context.h"
 
@@ -302,9 +304,12 @@ TEST(Offcuts, SheetHolesTakePartPartHolesDoNot) {
   EXPECT_EQ(Segs(result[0]), expected);
 }
 
-// The offcut is built from the table outlines in the layout's coordinates,
-// and its drawing (the offcut alone as the only part, without the tables'
-// outlines) reads back on layer Profiles_1_0, unmoved, with the sheet's limits.
+// The offcut is built from the table outlines in the layout's coordinates:
+// the sheet less the parts, one outline (opened where A and the half disc
+// stand on the sheet's edges) with one hole (P1 and P2, which share an
+// edge); its drawing (the offcut alone as the only part, without the tables'
+// outlines) reads back on layer Profiles_1_0, unmoved, with the sheet's
+// limits, as one raw panel of that area.
 TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   TH_Layout layout = OffcutLayout();
   TH_Profiles sheets, parts;
@@ -328,9 +333,8 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   Retrieve_offcuts(placed, offcuts, sheets, parts, writing_);
   ASSERT_EQ(offcuts.length(), 1);
   EXPECT_EQ(offcuts[0].Num, 9);  // the table's sheet
-  TH_Profile back = offcuts[0];
-  back.ConvMatrix(Move(-100, -50));
-  EXPECT_EQ(Segs(back), kOffcutSegs);
+  EXPECT_EQ(DescribeShapeProblem(offcuts[0].lines_set), "");
+  const double area = 1000 * 500 - 300 * 100 - 200 * 100 - 100 * 50 - PI * 50 * 50 / 2;
 
   TH_Layout drawing(placed);
   drawing.profiles.RemoveAll();
@@ -338,12 +342,14 @@ TEST_F(OutputFiles, OffcutDrawingReadsBack) {
   const fs::path dxf = dir_ / "Offcuts_0_Sheet";
   ExportDXF(drawing, false, dxf.string(), sheets, parts, writing_);
   const Lines got = ReadBack(dxf);
-  ASSERT_EQ(got.size(), 1 + kOffcutSegs.size());
+  ASSERT_GT(got.size(), 1u);
   EXPECT_EQ(got[0], "LIMITS 100.0000 50.0000 1100.0000 550.0000");
-  for (size_t i = 1; i < got.size(); ++i)
-    EXPECT_TRUE(got[i].starts_with("LINE Profiles_1_0 ") || got[i].starts_with("ARC Profiles_1_0 ")) << got[i];
-  EXPECT_EQ(got[1], "LINE Profiles_1_0 100.0000 50.0000 300.0000 50.0000");
-  EXPECT_EQ(got.back(), "ARC Profiles_1_0 900.0000 550.0000 50.0000 180.0000 0.0000");
+  for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(got[i].starts_with("LINE Profiles_1_0 ")) << got[i];
+  TH_Profile back;
+  ASSERT_TRUE(ReadDXFFile(back, true, dxf.string(), TDxfReadSettings{}));
+  EXPECT_EQ(DescribeShapeProblem(back.lines_set), "");
+  back.GetArea(DEFAULT_TOLERANCE);
+  EXPECT_NEAR(back.Area, area, 1e-3 * area);
 
   // Read back as CAD programs read it: ezdxf's audit finds nothing and every
   // layer used is declared (scripts/check_dxf_readback.py; ezdxf adds

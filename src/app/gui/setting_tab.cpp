@@ -125,6 +125,8 @@ void TSettingTab::Build() {
   CheckBoxStockIsLimit->setToolTip("no raw panel is used more often than its quantity; parts that then fit nowhere "
                                    "are left out and named");
   grid->addWidget(CheckBoxStockIsLimit, row++, 1);
+  CheckBoxCompactLastSheet = new QCheckBox("Keep the offcut in one piece", page);
+  grid->addWidget(CheckBoxCompactLastSheet, row++, 1);
   // How raw panels are cut: as sheets, or a rectangle as a roll whose used
   // length is kept as short as the parts allow.
   RadioGroupRawPanels = new QGroupBox("Raw Panels", page);
@@ -262,6 +264,10 @@ void TSettingTab::DescribeSettingControls(QGridLayout* grid) {
       {CheckBoxStockIsLimit,
        "No raw panel is used more often than its quantity; parts that then fit nowhere are left out and named.",
        nullptr},
+      {CheckBoxCompactLastSheet,
+       "The parts of each material's least-filled sheet are packed against one side of it, so that the rest of the "
+       "sheet is one free strip to keep as an offcut.",
+       nullptr},
       {ButtonedEditBladeWidth,
        "blade width: the width the cut takes away, in drawing units (millimetres in most drawings). Every outline is widened by "
        "it, so parts keep two blade widths apart. 0: no kerf.",
@@ -339,6 +345,7 @@ std::vector<TSettingBinding> TSettingTab::SettingBindings() const {
       {"USE_INNER", CheckBoxNestInClosed},
       {"FILL_PROFILE", CheckBoxFillProfile},
       {"STOCK_IS_LIMIT", CheckBoxStockIsLimit},
+      {"COMPACT_LAST_SHEET", CheckBoxCompactLastSheet},
       {"ROTATION", ComboBoxRotation},
   };
 }

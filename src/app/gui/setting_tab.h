@@ -39,6 +39,7 @@ class TSettingTab : public QWidget {
   QSpinBox* SpinBoxThreads = nullptr;
   QCheckBox* CheckBoxNestInClosed = nullptr;
   QCheckBox* CheckBoxStockIsLimit = nullptr;
+  QCheckBox* CheckBoxCompactLastSheet = nullptr;
   QComboBox* ComboBoxRotation = nullptr;  // "Rotation": the job's rotation rule
   QLineEdit* ButtonedEditBladeWidth = nullptr;
   QLineEdit* EditEdgeMargin = nullptr;

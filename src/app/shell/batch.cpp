@@ -453,6 +453,9 @@ limit") never uses a raw panel beyond its stock; parts that then fit nowhere
 are left out. ROTATION (free, the default, 90, 180 or none) is the turns every
 part without a rule of its own may be cut at: any, steps of 90 degrees, 0 and
 180 degrees, or only as drawn; the parts of CSV lists all take it.
+COMPACT_LAST_SHEET=1 (the default; the window's "Keep the offcut in one
+piece") packs the parts of each material's least-filled rectangular sheet
+against one side, so that the rest of it is one free strip.
 
 A part whose drawing does not close, or that fits no raw panel of its
 material, is named on standard error and left out; the rest is nested. The

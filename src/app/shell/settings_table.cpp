@@ -167,6 +167,11 @@ const TSettingRow kRows[] = {
      TBoolSetting{[](S& s) -> bool& { return s.setting.stock_is_limit_checked; }, false,
                   [](S& s, bool v) { s.options.stock_is_limit = v; }},
      kUseOnChange | kUseAtRun, kRunNumber},
+    // The parts of each material's least-filled sheet packed against one side.
+    {"COMPACT_LAST_SHEET",
+     TBoolSetting{[](S& s) -> bool& { return s.setting.compact_last_sheet_checked; }, true,
+                  [](S& s, bool v) { s.options.compact_last_sheet = v; }},
+     kUseOnChange | kUseAtRun, kRunNumber},
     {"ROTATION",
      TTextSetting{[](S& s) -> std::string& { return s.setting.rotation_text; }, "free", false, nullptr,
                   UseRotationRule},

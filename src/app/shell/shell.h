@@ -102,6 +102,7 @@ struct TSettingControls {
   std::string dxf_ignore_layers_text;       // "Layers never read"
   bool fill_profile_checked = false;    // "fill profile"
   bool stock_is_limit_checked = false;  // "Stock is a limit"
+  bool compact_last_sheet_checked = true;  // "Keep the offcut in one piece"
   std::string rotation_text = "free";   // "Rotation": the turns of parts without a rule of their own
 };
 

@@ -42,6 +42,7 @@ TLayoutWriting LayoutWriting(const TShellState& shell) {
   writing.tolerance = shell.result.tolerance;
   writing.insunits = DrawingUnits(shell);
   if (shell.result.options.rolling_sheet) writing.rolls = shell.result.options;
+  writing.blade_width = shell.result.options.blade_width;
   return writing;
 }
 

@@ -136,7 +136,10 @@ TEST_F(Improve, StopKeepsTheBestCompletePlan) {
       if (p.improving) stop.store(true);
     };
     const Run stopped = Solve("jakobs1", Options(1000, 0, 2), project);
-    const Run method = Solve("jakobs1", Options(0, 0, 1));
+    // A stopped run leaves its last sheet as the plan has it.
+    TH_Options uncompacted = Options(0, 0, 1);
+    uncompacted.compact_last_sheet = false;
+    const Run method = Solve("jakobs1", uncompacted);
     EXPECT_EQ(stopped.plan, method.plan);
     EXPECT_NE(stopped.message.find("Search stopped: the best plan found in"), std::string::npos) << stopped.message;
   }
