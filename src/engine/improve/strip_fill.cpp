@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/thread_pool.h"
 
@@ -157,6 +159,160 @@ void Move(std::vector<TItem>& order, const std::vector<TKindGrid>& kinds, std::m
 }
 
 
+// A placed part's outline in the strip's coordinates, with its bounds.
+struct TPoly {
+  std::vector<TH_XPOINT> p;  // the end of each element in turn (a closed ring)
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+
+  void Bound() {
+    x0 = y0 = HUGE_VAL;
+    x1 = y1 = -HUGE_VAL;
+    for (const TH_XPOINT& q : p) {
+      x0 = std::min(x0, q.X);
+      x1 = std::max(x1, q.X);
+      y0 = std::min(y0, q.Y);
+      y1 = std::max(y1, q.Y);
+    }
+  }
+  void Shift(double dx, double dy) {
+    for (TH_XPOINT& q : p) {
+      q.X += dx;
+      q.Y += dy;
+    }
+    x0 += dx;
+    x1 += dx;
+    y0 += dy;
+    y1 += dy;
+  }
+};
+
+TPoly PlacedPoly(const TStripKind& kind, const TStripPlacement& q) {
+  TPoly r;
+  const double c = std::cos(q.turn);
+  const double s = std::sin(q.turn);
+  for (const TRasterSegment& g : kind.outline) {
+    const TH_XPOINT t = Turned(g.b, q.mirror, c, s);
+    r.p.push_back(TH_XPOINT{t.X + q.dx, t.Y + q.dy});
+  }
+  r.Bound();
+  return r;
+}
+
+double Cross(const TH_XPOINT& o, const TH_XPOINT& a, const TH_XPOINT& b) {
+  return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+}
+
+double PointSegment2(const TH_XPOINT& p, const TH_XPOINT& a, const TH_XPOINT& b) {
+  const double vx = b.X - a.X;
+  const double vy = b.Y - a.Y;
+  const double l2 = vx * vx + vy * vy;
+  double t = l2 > 0 ? ((p.X - a.X) * vx + (p.Y - a.Y) * vy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = a.X + t * vx - p.X;
+  const double dy = a.Y + t * vy - p.Y;
+  return dx * dx + dy * dy;
+}
+
+// Whether segments ab and cd come nearer each other than sqrt(d2).
+bool Near(const TH_XPOINT& a, const TH_XPOINT& b, const TH_XPOINT& c, const TH_XPOINT& d, double d2) {
+  const double c1 = Cross(a, b, c);
+  const double c2 = Cross(a, b, d);
+  const double c3 = Cross(c, d, a);
+  const double c4 = Cross(c, d, b);
+  if (((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0))) return true;
+  return PointSegment2(a, c, d) < d2 || PointSegment2(b, c, d) < d2 || PointSegment2(c, a, b) < d2 ||
+         PointSegment2(d, a, b) < d2;
+}
+
+bool Inside(const TH_XPOINT& q, const TPoly& poly) {
+  bool in = false;
+  const size_t n = poly.p.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const TH_XPOINT& a = poly.p[i];
+    const TH_XPOINT& b = poly.p[j];
+    if ((a.Y > q.Y) != (b.Y > q.Y) && q.X < (b.X - a.X) * (q.Y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
+  }
+  return in;
+}
+
+// The two outlines keep at least sqrt(d2) apart: no elements nearer, and
+// neither inside the other.
+bool Apart(const TPoly& a, const TPoly& b, double gap, double d2) {
+  if (a.x1 + gap <= b.x0 || b.x1 + gap <= a.x0 || a.y1 + gap <= b.y0 || b.y1 + gap <= a.y0) return true;
+  const size_t n = a.p.size();
+  const size_t m = b.p.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TH_XPOINT& p1 = a.p[i];
+    const TH_XPOINT& p2 = a.p[(i + 1) % n];
+    if (std::max(p1.X, p2.X) + gap <= b.x0 || std::min(p1.X, p2.X) - gap >= b.x1 ||
+        std::max(p1.Y, p2.Y) + gap <= b.y0 || std::min(p1.Y, p2.Y) - gap >= b.y1)
+      continue;
+    for (size_t j = 0; j < m; ++j) {
+      if (Near(p1, p2, b.p[j], b.p[(j + 1) % m], d2)) return false;
+    }
+  }
+  return !Inside(a.p[0], b) && !Inside(b.p[0], a);
+}
+
+// Exact compaction of a plan: each part in turn moved as far towards the
+// start end as it goes (then towards the lower side, and again along), on
+// the true outlines, keeping `gap` from every other part and inside the
+// rectangle [lo, hi]. Each move keeps the plan valid, so the plan only gets
+// shorter. The grid's conservative pixels leave room that this takes up.
+void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>& placed, bool along_x,
+             const TH_XPOINT& lo, const TH_XPOINT& hi, double gap, const std::function<bool()>& stopping) {
+  std::vector<TPoly> polys;
+  for (const TStripPlacement& q : placed) polys.push_back(PlacedPoly(kinds[static_cast<size_t>(q.kind)], q));
+  const double d2 = gap * gap;
+  auto fits = [&](size_t i, const TPoly& moved) {
+    if (moved.x0 < lo.X || moved.x1 > hi.X || moved.y0 < lo.Y || moved.y1 > hi.Y) return false;
+    for (size_t j = 0; j < polys.size(); ++j) {
+      if (j != i && !Apart(moved, polys[j], gap, d2)) return false;
+    }
+    return true;
+  };
+  // A move of part i by up to `most` along the axis (0: x, 1: y), towards
+  // the lower end; the longest that fits of a bisection.
+  auto push = [&](size_t i, int axis) {
+    const double most = axis == 0 ? polys[i].x0 - lo.X : polys[i].y0 - lo.Y;
+    if (!(most > gap)) return;
+    double good = 0;
+    double bad = most;
+    TPoly moved = polys[i];
+    moved.Shift(axis == 0 ? -most : 0, axis == 0 ? 0 : -most);
+    if (fits(i, moved)) {
+      good = most;
+    } else {
+      for (int n = 0; n < 24 && bad - good > 0.25 * gap; ++n) {
+        const double t = (good + bad) / 2;
+        moved = polys[i];
+        moved.Shift(axis == 0 ? -t : 0, axis == 0 ? 0 : -t);
+        if (fits(i, moved)) good = t;
+        else bad = t;
+      }
+    }
+    if (good <= 0) return;
+    polys[i].Shift(axis == 0 ? -good : 0, axis == 0 ? 0 : -good);
+    (axis == 0 ? placed[i].dx : placed[i].dy) -= good;
+  };
+  const int along = along_x ? 0 : 1;
+  std::vector<size_t> order(polys.size());
+  for (int round = 0; round < 3 && !stopping(); ++round) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const int axis = pass == 0 ? along : 1 - along;
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return axis == 0 ? polys[a].x0 < polys[b].x0 : polys[a].y0 < polys[b].y0;
+      });
+      for (size_t i : order) push(i, axis);
+    }
+  }
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return along == 0 ? polys[a].x0 < polys[b].x0 : polys[a].y0 < polys[b].y0; });
+  for (size_t i : order) push(i, along);
+}
+
 }  // namespace
 
 TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip, bool along_x,
@@ -213,6 +369,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
     });
     std::mt19937 rng(settings.seed + 7919u * static_cast<std::uint32_t>(task));
     long long steps = 0;
+    long long evals = 0;
     TFill current = grid.Fill(order, steps);
     TFill best = current;
     while (steps < settings.work && !stopping()) {
@@ -220,6 +377,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
       const int moves = 1 + static_cast<int>(rng() % 2);
       for (int m = 0; m < moves; ++m) Move(next, grids, rng);
       TFill f = grid.Fill(next, steps);
+      ++evals;
       // Equal lengths move on: the search walks across plateaus.
       if (!Better(current, f) || (f.complete && current.complete && f.length <= current.length)) {
         if (Better(f, best)) best = f;
@@ -227,6 +385,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
         order = std::move(next);
       }
     }
+    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld evals %lld best %d complete %d\n", task, h, steps, evals, best.length, best.complete);
     if (!best.complete) return;
     // The placements in the strip's coordinates: a point p of a part lies
     // on the grid at R(turn + frame) M p + d, in the strip at R(-frame) of that.
@@ -241,7 +400,37 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
       r.placed.push_back(TStripPlacement{q.kind, o.mirror, o.turn, c * d.X - sn * d.Y, sn * d.X + c * d.Y});
     }
   };
-  tasks.take = [](int) {};
+  // The strip's bounds: the compaction keeps the parts inside them, which
+  // is the usable region where that is a rectangle.
+  TH_XPOINT slo{HUGE_VAL, HUGE_VAL};
+  TH_XPOINT shi{-HUGE_VAL, -HUGE_VAL};
+  for (const TRasterSegment& g : strip) {
+    for (const TH_XPOINT& p : {g.a, g.b}) {
+      slo.X = std::min(slo.X, p.X);
+      slo.Y = std::min(slo.Y, p.Y);
+      shi.X = std::max(shi.X, p.X);
+      shi.Y = std::max(shi.Y, p.Y);
+    }
+  }
+  bool rectangle = strip.size() == 4;
+  for (const TRasterSegment& g : strip) {
+    for (const TH_XPOINT& p : {g.a, g.b}) {
+      const bool on_x = std::fabs(p.X - slo.X) <= tol || std::fabs(p.X - shi.X) <= tol;
+      const bool on_y = std::fabs(p.Y - slo.Y) <= tol || std::fabs(p.Y - shi.Y) <= tol;
+      rectangle = rectangle && on_x && on_y;
+    }
+  }
+  tasks.take = [&](int task) {
+    TStripPlan& r = results[static_cast<size_t>(task)];
+    if (!r.complete || !rectangle) return;
+    Compact(kinds, r.placed, along_x, slo, shi, 4 * tol, stopping);
+    double end = -HUGE_VAL;
+    for (const TStripPlacement& q : r.placed) {
+      const TPoly poly = PlacedPoly(kinds[static_cast<size_t>(q.kind)], q);
+      end = std::max(end, along_x ? poly.x1 : poly.y1);
+    }
+    r.length = end - (along_x ? slo.X : slo.Y);
+  };
   tasks.Run();
   for (TStripPlan& r : results) {
     if (r.complete && (!plan.complete || r.length < plan.length)) plan = std::move(r);
