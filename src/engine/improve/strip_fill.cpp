@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,13 +76,162 @@ bool Better(const TFill& a, const TFill& b) {
   return a.spread < b.spread - 1e-9;
 }
 
+// The strip's grid as the blocked intervals of each row (sorted, apart),
+// a fixed number per row so that a copy is one block of memory; a row with
+// more blocks the narrowest free gap between two of them (blocking free
+// pixels only ever loses room). Placing a part costs its own runs, not the
+// width of the strip.
+class TIntervalSheet {
+ public:
+  static constexpr int kCapacity = 40;
+
+  explicit TIntervalSheet(const TRasterSheet& grid) : w_(grid.W()), h_(grid.H()) {
+    count_.assign(static_cast<size_t>(h_), 0);
+    cells_.assign(static_cast<size_t>(h_) * kCapacity, TRasterRun{});
+    widest_.assign(static_cast<size_t>(h_), 0);
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_;) {
+        if (!grid.Blocked(x, y)) {
+          ++x;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < w_ && grid.Blocked(e + 1, y)) ++e;
+        Block(y, x, e);
+        x = e + 1;
+      }
+      Widen(y);
+    }
+  }
+
+  int W() const { return w_; }
+  int H() const { return h_; }
+
+  // Where the shape at (x, y) meets a blocked pixel, the next column worth
+  // trying; -1 when it meets none.
+  int Collision(const TRasterShape& s, int x, int y) const {
+    for (int r = 0; r < s.h; ++r) {
+      const int row = y + r;
+      const TRasterRun* iv = cells_.data() + static_cast<size_t>(row) * kCapacity;
+      const int n = count_[static_cast<size_t>(row)];
+      for (int k = s.row_start[r]; k < s.row_start[r + 1]; ++k) {
+        const TRasterRun& run = s.runs[static_cast<size_t>(k)];
+        const int a = x + run.b0;
+        const int b = x + run.b1;
+        // The first interval that ends at or after a.
+        int lo = 0;
+        int hi = n;
+        while (lo < hi) {
+          const int mid = (lo + hi) / 2;
+          if (iv[mid].b1 < a) lo = mid + 1;
+          else hi = mid;
+        }
+        if (lo < n && iv[lo].b0 <= b) return iv[lo].b1 + 1 - run.b0;
+      }
+    }
+    return -1;
+  }
+
+  bool FindLowest(const TRasterShape& s, int y_from, int y_to, int& x, int& y, long long* steps) const {
+    if (s.h == 0) return false;
+    const int top = std::min(y_to, h_ - s.h);
+    long long n = 0;
+    bool found = false;
+    for (int yy = std::max(0, y_from); yy <= top && !found; ++yy) {
+      ++n;
+      int r = 0;
+      while (r < s.h && widest_[static_cast<size_t>(yy + r)] >= s.row_widest[static_cast<size_t>(r)]) ++r;
+      if (r < s.h) continue;
+      int xx = 0;
+      while (xx + s.w <= w_) {
+        ++n;
+        const int next = Collision(s, xx, yy);
+        if (next < 0) {
+          x = xx;
+          y = yy;
+          found = true;
+          break;
+        }
+        xx = next;
+      }
+    }
+    if (steps) *steps += n;
+    return found;
+  }
+
+  void Place(const TRasterShape& s, int x, int y) {
+    for (int r = 0; r < s.h; ++r) {
+      for (int k = s.row_start[r]; k < s.row_start[r + 1]; ++k) {
+        const TRasterRun& run = s.runs[static_cast<size_t>(k)];
+        Block(y + r, x + run.b0, x + run.b1);
+      }
+      Widen(y + r);
+    }
+  }
+
+ private:
+  // Blocks columns a..b of a row, merging with the intervals it meets or touches.
+  void Block(int y, int a, int b) {
+    TRasterRun* iv = cells_.data() + static_cast<size_t>(y) * kCapacity;
+    int& n = count_[static_cast<size_t>(y)];
+    int i = 0;
+    while (i < n && iv[i].b1 + 1 < a) ++i;
+    int j = i;
+    while (j < n && iv[j].b0 <= b + 1) {
+      a = std::min(a, iv[j].b0);
+      b = std::max(b, iv[j].b1);
+      ++j;
+    }
+    // Intervals i..j-1 become one.
+    if (j > i) {
+      iv[i] = TRasterRun{a, b};
+      std::copy(iv + j, iv + n, iv + i + 1);
+      n -= j - i - 1;
+      return;
+    }
+    if (n == kCapacity) {
+      // Full: the narrowest gap is closed first.
+      int g = 0;
+      for (int k = 1; k + 1 < n; ++k) {
+        if (iv[k + 1].b0 - iv[k].b1 < iv[g + 1].b0 - iv[g].b1) g = k;
+      }
+      iv[g].b1 = iv[g + 1].b1;
+      std::copy(iv + g + 2, iv + n, iv + g + 1);
+      --n;
+      Block(y, a, b);
+      return;
+    }
+    std::copy_backward(iv + i, iv + n, iv + n + 1);
+    iv[i] = TRasterRun{a, b};
+    ++n;
+  }
+
+  void Widen(int y) {
+    const TRasterRun* iv = cells_.data() + static_cast<size_t>(y) * kCapacity;
+    const int n = count_[static_cast<size_t>(y)];
+    int widest = 0;
+    int prev = -1;
+    for (int k = 0; k < n; ++k) {
+      widest = std::max(widest, iv[k].b0 - prev - 1);
+      prev = iv[k].b1;
+    }
+    widest_[static_cast<size_t>(y)] = std::max(widest, w_ - prev - 1);
+  }
+
+  int w_ = 0;
+  int h_ = 0;
+  std::vector<int> count_;
+  std::vector<TRasterRun> cells_;
+  std::vector<int> widest_;
+};
+
 class TStripGrid {
  public:
-  TStripGrid(const std::vector<TKindGrid>& kinds, const TRasterSheet& empty) : kinds_(kinds), empty_(empty) {}
+  TStripGrid(const std::vector<TKindGrid>& kinds, const TIntervalSheet& empty) : kinds_(kinds), empty_(empty) {}
 
   TFill Fill(const std::vector<TItem>& order, long long& steps) const {
-    TRasterSheet sheet(empty_);
-    steps += static_cast<long long>(empty_.W()) * empty_.H() / 16;
+    TIntervalSheet sheet(empty_);
+    steps += static_cast<long long>(empty_.H()) * TIntervalSheet::kCapacity / 64;
     // Per kind and turn the lowest row still worth searching: the free room
     // only shrinks as parts are placed.
     std::vector<std::vector<int>> from(kinds_.size());
@@ -131,7 +281,7 @@ class TStripGrid {
 
  private:
   const std::vector<TKindGrid>& kinds_;
-  const TRasterSheet& empty_;
+  const TIntervalSheet& empty_;
 };
 
 // A neighbour of an order: two instances of different kinds swapped, one
@@ -339,7 +489,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
   tasks.work = [&](int task, int) {
     // Each search sees the grid a little finer or coarser than the last.
     static constexpr double kScale[] = {1.0, 1.15, 0.9, 1.3};
-    const double h = (hi - lo) / (settings.pixels_across * kScale[task % 4]);
+    const double h = (hi - lo) / ((getenv("STRIP_PX") ? atoi(getenv("STRIP_PX")) : settings.pixels_across) * kScale[task % 4]);
     const double eps = std::max(1e-6 * (hi - lo), tol);
     std::vector<TKindGrid> grids(kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -358,7 +508,8 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
       if (!grids[k].orients.empty()) grids[k].area = grids[k].orients[0].shape.pixels;
     }
     const TRasterSheet empty(panel, h, eps);
-    const TStripGrid grid(grids, empty);
+    const TIntervalSheet intervals(empty);
+    const TStripGrid grid(grids, intervals);
     std::vector<TItem> order;
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (grids[k].orients.empty()) return;  // a part without a shape: no plan
@@ -367,6 +518,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
     std::stable_sort(order.begin(), order.end(), [&](const TItem& a, const TItem& b) {
       return grids[static_cast<size_t>(a.kind)].area > grids[static_cast<size_t>(b.kind)].area;
     });
+    const auto t0 = std::chrono::steady_clock::now();
     std::mt19937 rng(settings.seed + 7919u * static_cast<std::uint32_t>(task));
     long long steps = 0;
     long long evals = 0;
@@ -385,7 +537,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
         order = std::move(next);
       }
     }
-    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld evals %lld best %d complete %d\n", task, h, steps, evals, best.length, best.complete);
+    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld evals %lld best %d complete %d secs %g\n", task, h, steps, evals, best.length, best.complete, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!best.complete) return;
     // The placements in the strip's coordinates: a point p of a part lies
     // on the grid at R(turn + frame) M p + d, in the strip at R(-frame) of that.
