@@ -3,6 +3,8 @@
 // kept (rolling mode only; the normal path never comes here).
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/numtext.h"
 #include "engine/improve.h"
@@ -19,9 +21,9 @@ constexpr double kRollPrecision = 0.002;
 // The strip fill: its share of a roll layout's search time, its searches
 // and the grid steps each may take per second of that share (a nominal
 // rate, so that the same settings give the same plan on any machine).
-constexpr double kStripShare = 0.7;
+constexpr double kStripShare = 0.9;
 constexpr int kStripSearches = 8;
-constexpr double kStripStepsPerSecond = 2.0e7;
+constexpr double kStripStepsPerSecond = 1.5e7;
 
 // The straight elements of a prepared contour; false where it has an arc.
 bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
@@ -157,31 +159,44 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
         protos.push_back(p);
       }
       TStripSettings settings;
+      if (getenv("STRIP_PX")) settings.pixels_across = atoi(getenv("STRIP_PX"));
       settings.searches = kStripSearches;
       settings.threads = RunThreads(option.threads);
-      settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * settings.threads / settings.searches);
+      settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * std::min(settings.threads, settings.searches) /
+                                            settings.searches);
+      if (getenv("STRIP_WORK")) settings.work = atoll(getenv("STRIP_WORK"));
       const Clock::time_point strip_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-      const TStripPlan sp = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
-                                      [&] { return Stopping() || Clock::now() > strip_end; });
-      if (!sp.complete) return;
+      const std::vector<TStripPlan> plans = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
+                                                      [&] { return Stopping() || Clock::now() > strip_end; });
+      // The shortest plan whose parts the exact test finds apart: compacted,
+      // else as the grid placed them.
+      auto layout_of = [&](const std::vector<TStripPlacement>& placed, TH_Layout& out) {
+        out = TH_Layout();
+        out.container_profile = layout.container_profile;
+        for (const TStripPlacement& q : placed) {
+          TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
+          if (q.mirror) part.Mirror();
+          TH_XFORM m;
+          MatrixRotate(m, q.turn);
+          MatrixMove(m, q.dx, q.dy);
+          part.ConvMatrix(m);
+          out.AddProfile(part);
+        }
+        out.GetUtil();
+        if (out.profiles.length() != count) return false;
+        for (int i = 0; i < out.profiles.length(); ++i) {
+          if (Stopping() || out.is_overlap(i, context.tolerance)) return false;
+        }
+        return true;
+      };
       TH_Layout found;
-      found.container_profile = layout.container_profile;
-      for (const TStripPlacement& q : sp.placed) {
-        TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
-        if (q.mirror) part.Mirror();
-        TH_XFORM m;
-        MatrixRotate(m, q.turn);
-        MatrixMove(m, q.dx, q.dy);
-        part.ConvMatrix(m);
-        found.AddProfile(part);
+      bool valid = false;
+      for (size_t n = 0; n < plans.size() && !valid; ++n) {
+        valid = layout_of(plans[n].placed, found) || layout_of(plans[n].grid_placed, found);
+        if (getenv("STRIP_DEBUG")) fprintf(stderr, "strip plan %zu length %g valid %d\n", n, plans[n].length, valid);
       }
-      found.GetUtil();
-      if (found.profiles.length() != count) return;
-      // The grid keeps the parts apart by construction; the exact test
-      // guards against rounding all the same.
-      for (int i = 0; i < found.profiles.length(); ++i)
-        if (found.is_overlap(i, context.tolerance)) return;
+      if (!valid) return;
       const double used = RollUsedLength(found, *roll, raw_parts, option);
       if (used < hi) {
         layout = found;
@@ -201,7 +216,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
     // with a wider search of the method, until the time is up.
     if (!timed) continue;
     strip_fill(kStripShare * std::chrono::duration<double>(layout_deadline - std::min(layout_deadline, Clock::now())).count());
-    for (int sweep = 0; !Stopping() && !out_of_time(); ++sweep) {
+    for (int sweep = 0; !getenv("STRIP_ONLY") && !Stopping() && !out_of_time(); ++sweep) {
       option.speed = std::min(10, run_options.speed + sweep / 2);
       const double step = 0.01 * hi;
       const double shift = step * static_cast<double>((sweep * 7) % 10) / 10;

@@ -229,7 +229,9 @@ class TStripGrid {
  public:
   TStripGrid(const std::vector<TKindGrid>& kinds, const TIntervalSheet& empty) : kinds_(kinds), empty_(empty) {}
 
-  TFill Fill(const std::vector<TItem>& order, long long& steps) const {
+  // A fill that would reach beyond `bound` rows is given up as soon as it
+  // does (incomplete).
+  TFill Fill(const std::vector<TItem>& order, long long& steps, int bound = 1 << 30) const {
     TIntervalSheet sheet(empty_);
     steps += static_cast<long long>(empty_.H()) * TIntervalSheet::kCapacity / 64;
     // Per kind and turn the lowest row still worth searching: the free room
@@ -274,6 +276,10 @@ class TStripGrid {
       sheet.Place(s, bx, by);
       f.placed.push_back(TPlaced{item.kind, best, bx, by});
       f.length = std::max(f.length, by + s.h);
+      if (f.length > bound) {
+        f.complete = false;
+        return f;
+      }
       f.spread += (by + s.cy) * s.pixels;
     }
     return f;
@@ -289,25 +295,32 @@ class TStripGrid {
 void Move(std::vector<TItem>& order, const std::vector<TKindGrid>& kinds, std::mt19937& rng) {
   const size_t n = order.size();
   if (n == 0) return;
-  const unsigned r = rng() % 10;
-  const size_t i = rng() % n;
-  if (r < 3) {
-    TItem& it = order[i];
-    const int turns = static_cast<int>(kinds[static_cast<size_t>(it.kind)].orients.size());
-    it.orient = static_cast<int>(rng() % static_cast<unsigned>(turns + 1)) - 1;
+  // A move that changes nothing (two of a kind swapped, a part with one
+  // turn given it) is drawn again, a few times at most.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const unsigned r = rng() % 10;
+    const size_t i = rng() % n;
+    const int turns = static_cast<int>(kinds[static_cast<size_t>(order[i].kind)].orients.size());
+    if (r < 3) {
+      if (turns < 2) continue;
+      TItem& it = order[i];
+      const int before = it.orient;
+      while (it.orient == before) it.orient = static_cast<int>(rng() % static_cast<unsigned>(turns + 1)) - 1;
+      return;
+    }
+    if (n < 2) return;
+    const size_t j = rng() % n;
+    if (order[i].kind == order[j].kind && order[i].orient == order[j].orient) continue;
+    if (r < 6) {
+      std::swap(order[i], order[j]);
+    } else {
+      const TItem v = order[i];
+      order.erase(order.begin() + static_cast<long>(i));
+      order.insert(order.begin() + static_cast<long>(j), v);
+    }
     return;
   }
-  if (n < 2) return;
-  const size_t j = rng() % n;
-  if (r < 6) {
-    std::swap(order[i], order[j]);
-  } else {
-    const TItem v = order[i];
-    order.erase(order.begin() + static_cast<long>(i));
-    order.insert(order.begin() + static_cast<long>(j), v);
-  }
 }
-
 
 // A placed part's outline in the strip's coordinates, with its bounds.
 struct TPoly {
@@ -415,7 +428,7 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
   for (const TStripPlacement& q : placed) polys.push_back(PlacedPoly(kinds[static_cast<size_t>(q.kind)], q));
   const double d2 = gap * gap;
   auto fits = [&](size_t i, const TPoly& moved) {
-    if (moved.x0 < lo.X || moved.x1 > hi.X || moved.y0 < lo.Y || moved.y1 > hi.Y) return false;
+    if (moved.x0 < lo.X + gap || moved.x1 > hi.X - gap || moved.y0 < lo.Y + gap || moved.y1 > hi.Y - gap) return false;
     for (size_t j = 0; j < polys.size(); ++j) {
       if (j != i && !Apart(moved, polys[j], gap, d2)) return false;
     }
@@ -424,7 +437,7 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
   // A move of part i by up to `most` along the axis (0: x, 1: y), towards
   // the lower end; the longest that fits of a bisection.
   auto push = [&](size_t i, int axis) {
-    const double most = axis == 0 ? polys[i].x0 - lo.X : polys[i].y0 - lo.Y;
+    const double most = axis == 0 ? polys[i].x0 - lo.X - gap : polys[i].y0 - lo.Y - gap;
     if (!(most > gap)) return;
     double good = 0;
     double bad = most;
@@ -465,9 +478,10 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
 
 }  // namespace
 
-TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip, bool along_x,
-                     double tol, const TStripSettings& settings, const std::function<bool()>& stopping) {
-  TStripPlan plan;
+std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip,
+                                  bool along_x, double tol, const TStripSettings& settings,
+                                  const std::function<bool()>& stopping) {
+  std::vector<TStripPlan> plan;
   if (kinds.empty() || strip.empty()) return plan;
   // The grid's rows run along the strip's length: a strip along x is seen
   // turned a quarter counter-clockwise.
@@ -489,7 +503,7 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
   tasks.work = [&](int task, int) {
     // Each search sees the grid a little finer or coarser than the last.
     static constexpr double kScale[] = {1.0, 1.15, 0.9, 1.3};
-    const double h = (hi - lo) / ((getenv("STRIP_PX") ? atoi(getenv("STRIP_PX")) : settings.pixels_across) * kScale[task % 4]);
+    const double h = (hi - lo) / (settings.pixels_across * kScale[task % 4]);
     const double eps = std::max(1e-6 * (hi - lo), tol);
     std::vector<TKindGrid> grids(kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -524,17 +538,37 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
     long long evals = 0;
     TFill current = grid.Fill(order, steps);
     TFill best = current;
+    // Simulated annealing on the used length (and, a little, how far from
+    // the start end the parts' area lies), its temperature falling with
+    // the work done from a hundredth of the first plan's length.
+    double total = 0;
+    for (const TItem& it : order) total += grids[static_cast<size_t>(it.kind)].orients[0].shape.pixels;
+    const double temp0 = getenv("STRIP_SA") ? atof(getenv("STRIP_SA")) : 0.01;
+    const double wspread = getenv("STRIP_W") ? atof(getenv("STRIP_W")) : 0.0;
+    auto energy = [&](const TFill& f) {
+      return f.complete ? f.length + wspread * f.spread / std::max(total, 1.0) : HUGE_VAL;
+    };
+    const double start_t = temp0 * std::max(current.length, 1);
+    double e_cur = energy(current);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
     while (steps < settings.work && !stopping()) {
       std::vector<TItem> next = order;
       const int moves = 1 + static_cast<int>(rng() % 2);
       for (int m = 0; m < moves; ++m) Move(next, grids, rng);
-      TFill f = grid.Fill(next, steps);
+      // The energy a neighbour may have to be taken, drawn before it is
+      // filled: a fill that goes beyond it is given up early.
+      const double progress = std::min(1.0, static_cast<double>(steps) / static_cast<double>(std::max(settings.work, 1LL)));
+      const double temp = start_t * std::pow(0.02, progress);
+      const double u = unit(rng);
+      const double e_max = temp > 0 && u > 0 ? e_cur - temp * std::log(u) : e_cur;
+      TFill f = grid.Fill(next, steps, static_cast<int>(std::min(e_max, 1e9)));
       ++evals;
-      // Equal lengths move on: the search walks across plateaus.
-      if (!Better(current, f) || (f.complete && current.complete && f.length <= current.length)) {
+      const double e = energy(f);
+      if (e <= e_max) {
         if (Better(f, best)) best = f;
         current = std::move(f);
         order = std::move(next);
+        e_cur = e;
       }
     }
     if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld evals %lld best %d complete %d secs %g\n", task, h, steps, evals, best.length, best.complete, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -574,7 +608,9 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
   }
   tasks.take = [&](int task) {
     TStripPlan& r = results[static_cast<size_t>(task)];
-    if (!r.complete || !rectangle) return;
+    if (!r.complete) return;
+    r.grid_placed = r.placed;
+    if (!rectangle) return;
     Compact(kinds, r.placed, along_x, slo, shi, 4 * tol, stopping);
     double end = -HUGE_VAL;
     for (const TStripPlacement& q : r.placed) {
@@ -585,7 +621,8 @@ TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRa
   };
   tasks.Run();
   for (TStripPlan& r : results) {
-    if (r.complete && (!plan.complete || r.length < plan.length)) plan = std::move(r);
+    if (r.complete) plan.push_back(std::move(r));
   }
+  std::stable_sort(plan.begin(), plan.end(), [](const TStripPlan& a, const TStripPlan& b) { return a.length < b.length; });
   return plan;
 }

@@ -46,13 +46,16 @@ struct TStripPlacement {
 
 struct TStripPlan {
   bool complete = false;  // every wanted part placed
-  double length = 0;      // from the usable region's start to the furthest pixel of a part
-  std::vector<TStripPlacement> placed;
+  double length = 0;      // from the usable region's start to the furthest point of a part
+  std::vector<TStripPlacement> placed;       // compacted on the true outlines
+  std::vector<TStripPlacement> grid_placed;  // as the grid placed them (apart by construction)
 };
 
 // Packs the kinds into the usable region the strip's segments bound (its
 // outline less its holes, as prepared), filled from its lowest coordinate
-// along x (along_x) or along y. An incomplete plan when they do not all
-// fit or the stop request came before the first plan.
-TStripPlan PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip, bool along_x,
-                     double tol, const TStripSettings& settings, const std::function<bool()>& stopping);
+// along x (along_x) or along y. The complete plans of the searches,
+// shortest first: none when the parts do not fit or the stop request came
+// before a first plan.
+std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip,
+                                  bool along_x, double tol, const TStripSettings& settings,
+                                  const std::function<bool()>& stopping);
