@@ -164,6 +164,8 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
       settings.threads = RunThreads(option.threads);
       settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * std::min(settings.threads, settings.searches) /
                                             settings.searches);
+      if (getenv("STRIP_SEED")) settings.seed = static_cast<std::uint32_t>(atoi(getenv("STRIP_SEED")));
+      if (getenv("STRIP_ROUNDS")) settings.rounds = atoi(getenv("STRIP_ROUNDS"));
       if (getenv("STRIP_WORK")) settings.work = atoll(getenv("STRIP_WORK"));
       const Clock::time_point strip_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

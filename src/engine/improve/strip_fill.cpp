@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <memory>
 #include <random>
 #include <chrono>
 #include <cstdio>
@@ -476,6 +477,56 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
   for (size_t i : order) push(i, along);
 }
 
+// The grids of one resolution: every kind's shapes at its turns and the strip.
+struct TGridSet {
+  double h = 0;
+  std::vector<TKindGrid> grids;
+  std::unique_ptr<TRasterSheet> empty;
+  std::unique_ptr<TIntervalSheet> intervals;
+};
+
+bool BuildGrids(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& panel, double frame, double h,
+                double eps, TGridSet& set) {
+  set.h = h;
+  set.grids.assign(kinds.size(), TKindGrid{});
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const TStripKind& kind = kinds[k];
+    for (double turn : kind.turns) {
+      for (int m = 0; m < (kind.mirror ? 2 : 1); ++m) {
+        TOrient o;
+        o.mirror = m == 1;
+        o.turn = turn;
+        o.shape = RasterCover(TurnedSegments(kind.outline, o.mirror, turn + frame), h, eps);
+        bool known = o.shape.pixels == 0;
+        for (const TOrient& q : set.grids[k].orients) known = known || SameShape(q.shape, o.shape);
+        if (!known) set.grids[k].orients.push_back(std::move(o));
+      }
+    }
+    if (set.grids[k].orients.empty()) return false;  // a part without a shape: no plan
+    set.grids[k].area = set.grids[k].orients[0].shape.pixels;
+  }
+  set.empty = std::make_unique<TRasterSheet>(panel, h, eps);
+  set.intervals = std::make_unique<TIntervalSheet>(*set.empty);
+  return true;
+}
+
+// A fill's placements in the strip's coordinates: a point p of a part lies
+// on the grid at R(turn + frame) M p + d, in the strip at R(-frame) of that.
+TStripPlan PlanOf(const TGridSet& set, const TFill& fill, double frame) {
+  TStripPlan r;
+  r.complete = true;
+  r.length = fill.length * set.h;
+  const double c = std::cos(-frame);
+  const double sn = std::sin(-frame);
+  for (const TPlaced& q : fill.placed) {
+    const TOrient& o = set.grids[static_cast<size_t>(q.kind)].orients[static_cast<size_t>(q.orient)];
+    const TH_XPOINT d{set.empty->Origin().X + q.x * set.h - o.shape.origin.X,
+                      set.empty->Origin().Y + q.y * set.h - o.shape.origin.Y};
+    r.placed.push_back(TStripPlacement{q.kind, o.mirror, o.turn, c * d.X - sn * d.Y, sn * d.X + c * d.Y});
+  }
+  return r;
+}
+
 }  // namespace
 
 std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const std::vector<TRasterSegment>& strip,
@@ -496,96 +547,119 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
   if (!(hi > lo)) return plan;
 
   const int searches = std::max(1, settings.searches);
-  std::vector<TStripPlan> results(static_cast<size_t>(searches));
+  const int rounds = std::max(1, settings.rounds);
+  // Each search's grids, built in its first round, and where it stands.
+  struct TSearch : TGridSet {
+    bool ready = false;
+    std::mt19937 rng;
+    long long steps = 0;
+    std::vector<TItem> order;      // the order it walks on
+    TFill current;
+    std::vector<TItem> best_order;  // the best it found
+    TFill best;
+  };
+  std::vector<TSearch> state(static_cast<size_t>(searches));
+  // The best order of the last round, as its search left it.
+  std::vector<TItem> shared;
+  double shared_length = HUGE_VAL;
+
+  const double eps = std::max(1e-6 * (hi - lo), tol);
+  auto prepare = [&](int task, TSearch& st) {
+    // Each search sees the grid a little finer or coarser than the last.
+    static constexpr double kScale[] = {1.0, 1.15, 0.9, 1.3};
+    if (!BuildGrids(kinds, panel, frame, (hi - lo) / (settings.pixels_across * kScale[task % 4]), eps, st)) return;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      for (int q = 0; q < kinds[k].count; ++q) st.order.push_back(TItem{static_cast<int>(k), -1});
+    }
+    std::stable_sort(st.order.begin(), st.order.end(), [&](const TItem& a, const TItem& b) {
+      return st.grids[static_cast<size_t>(a.kind)].area > st.grids[static_cast<size_t>(b.kind)].area;
+    });
+    st.rng.seed(settings.seed + 7919u * static_cast<std::uint32_t>(task));
+    st.ready = true;
+  };
+
   TOrderedTasks tasks;
   tasks.tasks = searches;
   tasks.threads = std::max(1, settings.threads);
-  tasks.work = [&](int task, int) {
-    // Each search sees the grid a little finer or coarser than the last.
-    static constexpr double kScale[] = {1.0, 1.15, 0.9, 1.3};
-    const double h = (hi - lo) / (settings.pixels_across * kScale[task % 4]);
-    const double eps = std::max(1e-6 * (hi - lo), tol);
-    std::vector<TKindGrid> grids(kinds.size());
-    for (size_t k = 0; k < kinds.size(); ++k) {
-      const TStripKind& kind = kinds[k];
-      for (double turn : kind.turns) {
-        for (int m = 0; m < (kind.mirror ? 2 : 1); ++m) {
-          TOrient o;
-          o.mirror = m == 1;
-          o.turn = turn;
-          o.shape = RasterCover(TurnedSegments(kind.outline, o.mirror, turn + frame), h, eps);
-          bool known = o.shape.pixels == 0;
-          for (const TOrient& q : grids[k].orients) known = known || SameShape(q.shape, o.shape);
-          if (!known) grids[k].orients.push_back(std::move(o));
+  for (int round = 0; round < rounds && !stopping(); ++round) {
+    // The searches read the last round's best while take() gathers this one's.
+    const std::vector<TItem> start = shared;
+    tasks.work = [&](int task, int) {
+      TSearch& st = state[static_cast<size_t>(task)];
+      if (round == 0) prepare(task, st);
+      if (!st.ready) return;
+      const TStripGrid grid(st.grids, *st.intervals);
+      // From the second round on, every other search starts from the best
+      // order of the round before; the others go on where they were.
+      if (round > 0 && task % 2 == 0 && !start.empty()) st.order = start;
+      st.current = grid.Fill(st.order, st.steps);
+      if (round == 0 || Better(st.current, st.best)) {
+        st.best = st.current;
+        st.best_order = st.order;
+      }
+      const long long end = settings.work * (round + 1) / rounds;
+      // A descent on the used length that walks on across plateaus of equal
+      // length; a neighbour that goes beyond the current length is given up
+      // as soon as it does.
+      while (st.steps < end && !stopping()) {
+        std::vector<TItem> next = st.order;
+        const int moves = 1 + static_cast<int>(st.rng() % 2);
+        for (int m = 0; m < moves; ++m) Move(next, st.grids, st.rng);
+        TFill f = grid.Fill(next, st.steps, st.current.complete ? st.current.length : 1 << 30);
+        if (!Better(st.current, f) || (f.complete && f.length <= st.current.length)) {
+          if (Better(f, st.best)) {
+            st.best = f;
+            st.best_order = next;
+          }
+          st.current = std::move(f);
+          st.order = std::move(next);
         }
       }
-      if (!grids[k].orients.empty()) grids[k].area = grids[k].orients[0].shape.pixels;
-    }
-    const TRasterSheet empty(panel, h, eps);
-    const TIntervalSheet intervals(empty);
-    const TStripGrid grid(grids, intervals);
-    std::vector<TItem> order;
-    for (size_t k = 0; k < kinds.size(); ++k) {
-      if (grids[k].orients.empty()) return;  // a part without a shape: no plan
-      for (int q = 0; q < kinds[k].count; ++q) order.push_back(TItem{static_cast<int>(k), -1});
-    }
-    std::stable_sort(order.begin(), order.end(), [&](const TItem& a, const TItem& b) {
-      return grids[static_cast<size_t>(a.kind)].area > grids[static_cast<size_t>(b.kind)].area;
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    std::mt19937 rng(settings.seed + 7919u * static_cast<std::uint32_t>(task));
-    long long steps = 0;
-    long long evals = 0;
-    TFill current = grid.Fill(order, steps);
-    TFill best = current;
-    // Simulated annealing on the used length (and, a little, how far from
-    // the start end the parts' area lies), its temperature falling with
-    // the work done from a hundredth of the first plan's length.
-    double total = 0;
-    for (const TItem& it : order) total += grids[static_cast<size_t>(it.kind)].orients[0].shape.pixels;
-    const double temp0 = getenv("STRIP_SA") ? atof(getenv("STRIP_SA")) : 0.01;
-    const double wspread = getenv("STRIP_W") ? atof(getenv("STRIP_W")) : 0.0;
-    auto energy = [&](const TFill& f) {
-      return f.complete ? f.length + wspread * f.spread / std::max(total, 1.0) : HUGE_VAL;
     };
-    const double start_t = temp0 * std::max(current.length, 1);
-    double e_cur = energy(current);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    while (steps < settings.work && !stopping()) {
-      std::vector<TItem> next = order;
-      const int moves = 1 + static_cast<int>(rng() % 2);
-      for (int m = 0; m < moves; ++m) Move(next, grids, rng);
-      // The energy a neighbour may have to be taken, drawn before it is
-      // filled: a fill that goes beyond it is given up early.
-      const double progress = std::min(1.0, static_cast<double>(steps) / static_cast<double>(std::max(settings.work, 1LL)));
-      const double temp = start_t * std::pow(0.02, progress);
-      const double u = unit(rng);
-      const double e_max = temp > 0 && u > 0 ? e_cur - temp * std::log(u) : e_cur;
-      TFill f = grid.Fill(next, steps, static_cast<int>(std::min(e_max, 1e9)));
-      ++evals;
-      const double e = energy(f);
-      if (e <= e_max) {
-        if (Better(f, best)) best = f;
-        current = std::move(f);
-        order = std::move(next);
-        e_cur = e;
+    tasks.take = [&](int task) {
+      const TSearch& st = state[static_cast<size_t>(task)];
+      if (task == 0) {
+        shared.clear();
+        shared_length = HUGE_VAL;
       }
+      if (st.ready && st.best.complete && st.best.length * st.h < shared_length) {
+        shared = st.best_order;
+        shared_length = st.best.length * st.h;
+      }
+    };
+    tasks.Run();
+  }
+
+  std::vector<TStripPlan> results;
+  for (int task = 0; task < searches; ++task) {
+    const TSearch& st = state[static_cast<size_t>(task)];
+    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld best %d complete %d\n", task, st.h, st.steps, st.best.length, st.best.complete);
+    if (st.ready && st.best.complete) results.push_back(PlanOf(st, st.best, frame));
+  }
+  // The best orders filled again on finer grids: the same order often
+  // packs shorter where the pixels lose less room.
+  for (int fine = 2; fine <= 3 && !stopping(); ++fine) {
+    TGridSet set;
+    if (!BuildGrids(kinds, panel, frame, (hi - lo) / (settings.pixels_across * fine), eps, set)) break;
+    const TStripGrid grid(set.grids, *set.intervals);
+    for (const TSearch& st : state) {
+      if (!st.ready || !st.best.complete || stopping()) continue;
+      long long steps = 0;
+      // The turns the coarse grid chose, kept.
+      std::vector<TItem> order;
+      for (const TPlaced& q : st.best.placed) {
+        const TOrient& was = st.grids[static_cast<size_t>(q.kind)].orients[static_cast<size_t>(q.orient)];
+        const std::vector<TOrient>& now = set.grids[static_cast<size_t>(q.kind)].orients;
+        int o = -1;
+        for (size_t n = 0; n < now.size() && o < 0; ++n) {
+          if (now[n].mirror == was.mirror && std::fabs(now[n].turn - was.turn) < 1e-12) o = static_cast<int>(n);
+        }
+        order.push_back(TItem{q.kind, o});
+      }
+      const TFill f = grid.Fill(order, steps);
+      if (f.complete) results.push_back(PlanOf(set, f, frame));
     }
-    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld evals %lld best %d complete %d secs %g\n", task, h, steps, evals, best.length, best.complete, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    if (!best.complete) return;
-    // The placements in the strip's coordinates: a point p of a part lies
-    // on the grid at R(turn + frame) M p + d, in the strip at R(-frame) of that.
-    TStripPlan& r = results[static_cast<size_t>(task)];
-    r.complete = true;
-    r.length = best.length * h;
-    const double c = std::cos(-frame);
-    const double sn = std::sin(-frame);
-    for (const TPlaced& q : best.placed) {
-      const TOrient& o = grids[static_cast<size_t>(q.kind)].orients[static_cast<size_t>(q.orient)];
-      const TH_XPOINT d{empty.Origin().X + q.x * h - o.shape.origin.X, empty.Origin().Y + q.y * h - o.shape.origin.Y};
-      r.placed.push_back(TStripPlacement{q.kind, o.mirror, o.turn, c * d.X - sn * d.Y, sn * d.X + c * d.Y});
-    }
-  };
+  }
   // The strip's bounds: the compaction keeps the parts inside them, which
   // is the usable region where that is a rectangle.
   TH_XPOINT slo{HUGE_VAL, HUGE_VAL};
@@ -606,11 +680,10 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
       rectangle = rectangle && on_x && on_y;
     }
   }
-  tasks.take = [&](int task) {
-    TStripPlan& r = results[static_cast<size_t>(task)];
-    if (!r.complete) return;
+  for (TStripPlan& r : results) {
+    if (!r.complete) continue;
     r.grid_placed = r.placed;
-    if (!rectangle) return;
+    if (!rectangle) continue;
     Compact(kinds, r.placed, along_x, slo, shi, 4 * tol, stopping);
     double end = -HUGE_VAL;
     for (const TStripPlacement& q : r.placed) {
@@ -618,8 +691,7 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
       end = std::max(end, along_x ? poly.x1 : poly.y1);
     }
     r.length = end - (along_x ? slo.X : slo.Y);
-  };
-  tasks.Run();
+  }
   for (TStripPlan& r : results) {
     if (r.complete) plan.push_back(std::move(r));
   }

@@ -27,9 +27,10 @@ struct TStripKind {
 };
 
 struct TStripSettings {
-  int pixels_across = 800;      // grid pixels across the roll's width
+  int pixels_across = 400;      // grid pixels across the roll's width
   long long work = 20000000;    // grid steps per search
   int searches = 1;             // searches, each with a seed of its own
+  int rounds = 4;               // the work in so many rounds; after each, half the searches take the best order
   int threads = 1;              // run side by side on so many threads
   std::uint32_t seed = 1;
 };
