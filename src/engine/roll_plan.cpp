@@ -3,8 +3,6 @@
 // kept (rolling mode only; the normal path never comes here).
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "base/numtext.h"
 #include "engine/improve.h"
@@ -159,14 +157,10 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
         protos.push_back(p);
       }
       TStripSettings settings;
-      if (getenv("STRIP_PX")) settings.pixels_across = atoi(getenv("STRIP_PX"));
       settings.searches = kStripSearches;
       settings.threads = RunThreads(option.threads);
       settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * std::min(settings.threads, settings.searches) /
                                             settings.searches);
-      if (getenv("STRIP_SEED")) settings.seed = static_cast<std::uint32_t>(atoi(getenv("STRIP_SEED")));
-      if (getenv("STRIP_ROUNDS")) settings.rounds = atoi(getenv("STRIP_ROUNDS"));
-      if (getenv("STRIP_WORK")) settings.work = atoll(getenv("STRIP_WORK"));
       const Clock::time_point strip_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
       const std::vector<TStripPlan> plans = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
@@ -196,7 +190,6 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
       bool valid = false;
       for (size_t n = 0; n < plans.size() && !valid; ++n) {
         valid = layout_of(plans[n].placed, found) || layout_of(plans[n].grid_placed, found);
-        if (getenv("STRIP_DEBUG")) fprintf(stderr, "strip plan %zu length %g valid %d\n", n, plans[n].length, valid);
       }
       if (!valid) return;
       const double used = RollUsedLength(found, *roll, raw_parts, option);
@@ -218,7 +211,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
     // with a wider search of the method, until the time is up.
     if (!timed) continue;
     strip_fill(kStripShare * std::chrono::duration<double>(layout_deadline - std::min(layout_deadline, Clock::now())).count());
-    for (int sweep = 0; !getenv("STRIP_ONLY") && !Stopping() && !out_of_time(); ++sweep) {
+    for (int sweep = 0; !Stopping() && !out_of_time(); ++sweep) {
       option.speed = std::min(10, run_options.speed + sweep / 2);
       const double step = 0.01 * hi;
       const double shift = step * static_cast<double>((sweep * 7) % 10) / 10;

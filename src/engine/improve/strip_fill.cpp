@@ -8,9 +8,6 @@
 #include <numbers>
 #include <memory>
 #include <random>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/thread_pool.h"
 
@@ -435,46 +432,81 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
     }
     return true;
   };
-  // A move of part i by up to `most` along the axis (0: x, 1: y), towards
-  // the lower end; the longest that fits of a bisection.
-  auto push = [&](size_t i, int axis) {
-    const double most = axis == 0 ? polys[i].x0 - lo.X - gap : polys[i].y0 - lo.Y - gap;
-    if (!(most > gap)) return;
+  auto shifted = [](const TPoly& p, int axis, double t) {
+    TPoly m = p;
+    m.Shift(axis == 0 ? t : 0, axis == 0 ? 0 : t);
+    return m;
+  };
+  // How far part i, laid as `from`, moves along the axis (0: x, 1: y)
+  // towards its lower (sign -1) or upper end: the whole way where that
+  // fits, else the longest a bisection finds.
+  auto reach = [&](size_t i, const TPoly& from, int axis, int sign) {
+    const double room = axis == 0 ? (sign < 0 ? from.x0 - lo.X : hi.X - from.x1)
+                                  : (sign < 0 ? from.y0 - lo.Y : hi.Y - from.y1);
+    const double most = room - gap;
+    if (!(most > gap)) return 0.0;
+    if (fits(i, shifted(from, axis, sign * most))) return most;
     double good = 0;
     double bad = most;
-    TPoly moved = polys[i];
-    moved.Shift(axis == 0 ? -most : 0, axis == 0 ? 0 : -most);
-    if (fits(i, moved)) {
-      good = most;
-    } else {
-      for (int n = 0; n < 24 && bad - good > 0.25 * gap; ++n) {
-        const double t = (good + bad) / 2;
-        moved = polys[i];
-        moved.Shift(axis == 0 ? -t : 0, axis == 0 ? 0 : -t);
-        if (fits(i, moved)) good = t;
-        else bad = t;
-      }
+    for (int n = 0; n < 24 && bad - good > 0.25 * gap; ++n) {
+      const double t = (good + bad) / 2;
+      if (fits(i, shifted(from, axis, sign * t))) good = t;
+      else bad = t;
     }
-    if (good <= 0) return;
-    polys[i].Shift(axis == 0 ? -good : 0, axis == 0 ? 0 : -good);
-    (axis == 0 ? placed[i].dx : placed[i].dy) -= good;
+    return good;
+  };
+  auto commit = [&](size_t i, int axis, double t) {
+    polys[i].Shift(axis == 0 ? t : 0, axis == 0 ? 0 : t);
+    (axis == 0 ? placed[i].dx : placed[i].dy) += t;
   };
   const int along = along_x ? 0 : 1;
+  const int across = 1 - along;
+  const double width = along == 0 ? hi.Y - lo.Y : hi.X - lo.X;
+  // Part i towards the start end; where a step to the side first lets it
+  // go further, with that step.
+  auto push_along = [&](size_t i) {
+    double best = reach(i, polys[i], along, -1);
+    double side = 0;
+    for (double f : {0.005, 0.01, 0.02, 0.04}) {
+      for (int sign : {-1, 1}) {
+        const double off = sign * f * width;
+        const TPoly moved = shifted(polys[i], across, off);
+        if (!fits(i, moved)) continue;
+        const double d = reach(i, moved, along, -1);
+        if (d > best + gap) {
+          best = d;
+          side = off;
+        }
+      }
+    }
+    if (side != 0) commit(i, across, side);
+    if (best > 0) commit(i, along, -best);
+  };
+  auto by_along = [&](std::vector<size_t>& order) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return along == 0 ? polys[a].x0 < polys[b].x0 : polys[a].y0 < polys[b].y0;
+    });
+  };
   std::vector<size_t> order(polys.size());
   for (int round = 0; round < 3 && !stopping(); ++round) {
-    for (int pass = 0; pass < 2; ++pass) {
-      const int axis = pass == 0 ? along : 1 - along;
-      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return axis == 0 ? polys[a].x0 < polys[b].x0 : polys[a].y0 < polys[b].y0;
-      });
-      for (size_t i : order) push(i, axis);
+    by_along(order);
+    for (size_t i : order) push_along(i);
+    // Across, to the lower side in even rounds and the upper in odd ones.
+    const int sign = round % 2 == 0 ? -1 : 1;
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const double ka = across == 0 ? polys[a].x0 : polys[a].y0;
+      const double kb = across == 0 ? polys[b].x0 : polys[b].y0;
+      return sign < 0 ? ka < kb : ka > kb;
+    });
+    for (size_t i : order) {
+      const double d = reach(i, polys[i], across, sign);
+      if (d > 0) commit(i, across, sign * d);
     }
   }
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return along == 0 ? polys[a].x0 < polys[b].x0 : polys[a].y0 < polys[b].y0; });
-  for (size_t i : order) push(i, along);
+  by_along(order);
+  for (size_t i : order) push_along(i);
 }
 
 // The grids of one resolution: every kind's shapes at its turns and the strip.
@@ -633,7 +665,6 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
   std::vector<TStripPlan> results;
   for (int task = 0; task < searches; ++task) {
     const TSearch& st = state[static_cast<size_t>(task)];
-    if (getenv("STRIP_DEBUG")) fprintf(stderr, "search %d h %g steps %lld best %d complete %d\n", task, st.h, st.steps, st.best.length, st.best.complete);
     if (st.ready && st.best.complete) results.push_back(PlanOf(st, st.best, frame));
   }
   // The best orders filled again on finer grids: the same order often
@@ -684,7 +715,7 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
     if (!r.complete) continue;
     r.grid_placed = r.placed;
     if (!rectangle) continue;
-    Compact(kinds, r.placed, along_x, slo, shi, 4 * tol, stopping);
+    Compact(kinds, r.placed, along_x, slo, shi, 10 * tol, stopping);
     double end = -HUGE_VAL;
     for (const TStripPlacement& q : r.placed) {
       const TPoly poly = PlacedPoly(kinds[static_cast<size_t>(q.kind)], q);
