@@ -421,7 +421,7 @@ bool Apart(const TPoly& a, const TPoly& b, double gap, double d2) {
 // rectangle [lo, hi]. Each move keeps the plan valid, so the plan only gets
 // shorter. The grid's conservative pixels leave room that this takes up.
 void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>& placed, bool along_x,
-             const TH_XPOINT& lo, const TH_XPOINT& hi, double gap, const std::function<bool()>& stopping) {
+             const TH_XPOINT& lo, const TH_XPOINT& hi, double gap, bool repair, const std::function<bool()>& stopping) {
   std::vector<TPoly> polys;
   for (const TStripPlacement& q : placed) polys.push_back(PlacedPoly(kinds[static_cast<size_t>(q.kind)], q));
   const double d2 = gap * gap;
@@ -507,6 +507,69 @@ void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>&
   }
   by_along(order);
   for (size_t i : order) push_along(i);
+  if (!repair) return;
+
+  // Repair: a part among those reaching furthest is taken out and dropped
+  // again, at each allowed turn and at steps across the roll, from behind
+  // the plan towards the start end; where it then ends nearer the start it
+  // stays there, and the plan is compacted again.
+  auto end_of = [&](const TPoly& p) { return along == 0 ? p.x1 : p.y1; };
+  auto start_of = [&](const TPoly& p) { return along == 0 ? p.x0 : p.y0; };
+  auto side_of = [&](const TPoly& p) { return across == 0 ? p.x0 : p.y0; };
+  auto extent = [&](const TPoly& p, int axis) { return axis == 0 ? p.x1 - p.x0 : p.y1 - p.y0; };
+  const double far_end = along == 0 ? hi.X : hi.Y;
+  const double low_side = across == 0 ? lo.X : lo.Y;
+  auto reinsert = [&](size_t i) {
+    const TStripKind& kind = kinds[static_cast<size_t>(placed[i].kind)];
+    double plan_end = -HUGE_VAL;
+    for (const TPoly& p : polys) plan_end = std::max(plan_end, end_of(p));
+    double best_end = end_of(polys[i]) - gap;
+    bool found = false;
+    TStripPlacement best_q;
+    TPoly best_poly;
+    for (double turn : kind.turns) {
+      for (int m = 0; m < (kind.mirror ? 2 : 1); ++m) {
+        TStripPlacement q = placed[i];
+        q.turn = turn;
+        q.mirror = m == 1;
+        q.dx = q.dy = 0;
+        const TPoly base = PlacedPoly(kind, q);
+        const double room = width - 2 * gap - extent(base, across);
+        if (room < 0) continue;
+        // Dropped from just behind the plan (or the strip's end).
+        const double from = std::min(plan_end + gap, far_end - gap - extent(base, along)) - start_of(base);
+        constexpr int kSteps = 96;
+        for (int k = 0; k <= kSteps && !stopping(); ++k) {
+          const double side = low_side + gap + room * k / kSteps - side_of(base);
+          TPoly moved = shifted(shifted(base, along, from), across, side);
+          if (!fits(i, moved)) continue;
+          const double d = reach(i, moved, along, -1);
+          if (end_of(moved) - d < best_end - 1e-12) {
+            best_end = end_of(moved) - d;
+            moved.Shift(along == 0 ? -d : 0, along == 0 ? 0 : -d);
+            best_poly = moved;
+            best_q = q;
+            best_q.dx = moved.x0 - base.x0;
+            best_q.dy = moved.y0 - base.y0;
+            found = true;
+          }
+        }
+      }
+    }
+    if (!found) return false;
+    polys[i] = best_poly;
+    placed[i] = best_q;
+    return true;
+  };
+  for (int iteration = 0; iteration < 2 * static_cast<int>(polys.size()) && !stopping(); ++iteration) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return end_of(polys[a]) > end_of(polys[b]); });
+    bool moved = false;
+    for (size_t k = 0; k < std::min<size_t>(order.size(), 6) && !moved; ++k) moved = reinsert(order[k]);
+    if (!moved) break;
+    by_along(order);
+    for (size_t i : order) push_along(i);
+  }
 }
 
 // The grids of one resolution: every kind's shapes at its turns and the strip.
@@ -715,7 +778,7 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
     if (!r.complete) continue;
     r.grid_placed = r.placed;
     if (!rectangle) continue;
-    Compact(kinds, r.placed, along_x, slo, shi, 10 * tol, stopping);
+    Compact(kinds, r.placed, along_x, slo, shi, 10 * tol, false, stopping);
     double end = -HUGE_VAL;
     for (const TStripPlacement& q : r.placed) {
       const TPoly poly = PlacedPoly(kinds[static_cast<size_t>(q.kind)], q);
@@ -726,6 +789,21 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
   for (TStripPlan& r : results) {
     if (r.complete) plan.push_back(std::move(r));
   }
-  std::stable_sort(plan.begin(), plan.end(), [](const TStripPlan& a, const TStripPlan& b) { return a.length < b.length; });
+  auto by_length = [](const TStripPlan& a, const TStripPlan& b) { return a.length < b.length; };
+  std::stable_sort(plan.begin(), plan.end(), by_length);
+  // The shortest few repaired: their furthest parts dropped again.
+  if (rectangle) {
+    for (size_t n = 0; n < std::min<size_t>(plan.size(), 3) && !stopping(); ++n) {
+      TStripPlan& r = plan[n];
+      Compact(kinds, r.placed, along_x, slo, shi, 10 * tol, true, stopping);
+      double end = -HUGE_VAL;
+      for (const TStripPlacement& q : r.placed) {
+        const TPoly poly = PlacedPoly(kinds[static_cast<size_t>(q.kind)], q);
+        end = std::max(end, along_x ? poly.x1 : poly.y1);
+      }
+      r.length = end - (along_x ? slo.X : slo.Y);
+    }
+    std::stable_sort(plan.begin(), plan.end(), by_length);
+  }
   return plan;
 }
