@@ -22,6 +22,7 @@ constexpr double kRollPrecision = 0.002;
 constexpr double kStripShare = 0.9;
 constexpr int kStripSearches = 8;
 constexpr double kStripStepsPerSecond = 1.5e7;
+constexpr double kStripSearchShare = 0.85;
 
 // The straight elements of a prepared contour; false where it has an arc.
 bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
@@ -163,6 +164,11 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
                                             settings.searches);
       const Clock::time_point strip_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+      // The searches end a little earlier where the machine is slower than
+      // the nominal rate, so that their plans' repair keeps its time.
+      const Clock::time_point search_end =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStripSearchShare * seconds));
+      settings.searches_done = [search_end] { return Clock::now() > search_end; };
       const std::vector<TStripPlan> plans = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
                                                       [&] { return Stopping() || Clock::now() > strip_end; });
       // The shortest plan whose parts the exact test finds apart: compacted,

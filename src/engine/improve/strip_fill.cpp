@@ -676,7 +676,8 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
   TOrderedTasks tasks;
   tasks.tasks = searches;
   tasks.threads = std::max(1, settings.threads);
-  for (int round = 0; round < rounds && !stopping(); ++round) {
+  auto searching_ends = [&] { return stopping() || (settings.searches_done && settings.searches_done()); };
+  for (int round = 0; round < rounds && !searching_ends(); ++round) {
     // The searches read the last round's best while take() gathers this one's.
     const std::vector<TItem> start = shared;
     tasks.work = [&](int task, int) {
@@ -696,7 +697,7 @@ std::vector<TStripPlan> PackStrip(const std::vector<TStripKind>& kinds, const st
       // A descent on the used length that walks on across plateaus of equal
       // length; a neighbour that goes beyond the current length is given up
       // as soon as it does.
-      while (st.steps < end && !stopping()) {
+      while (st.steps < end && !searching_ends()) {
         std::vector<TItem> next = st.order;
         const int moves = 1 + static_cast<int>(st.rng() % 2);
         for (int m = 0; m < moves; ++m) Move(next, st.grids, st.rng);

@@ -33,6 +33,10 @@ struct TStripSettings {
   int rounds = 4;               // the work in so many rounds; after each, half the searches take the best order
   int threads = 1;              // run side by side on so many threads
   std::uint32_t seed = 1;
+  // The searches also end when this says so (the stop request ends
+  // everything), so that the compaction and repair of their plans keep
+  // their time; nothing means only the work and the stop request end them.
+  std::function<bool()> searches_done;
 };
 
 // One placed part: kind, turn over, turn, then moved by (dx, dy), in the
