@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <random>
 
 #include "engine/thread_pool.h"
@@ -420,6 +420,7 @@ bool Apart(const TPoly& a, const TPoly& b, double gap, double d2) {
 // the true outlines, keeping `gap` from every other part and inside the
 // rectangle [lo, hi]. Each move keeps the plan valid, so the plan only gets
 // shorter. The grid's conservative pixels leave room that this takes up.
+// With `repair`, the parts reaching furthest are then dropped again (below).
 void Compact(const std::vector<TStripKind>& kinds, std::vector<TStripPlacement>& placed, bool along_x,
              const TH_XPOINT& lo, const TH_XPOINT& hi, double gap, bool repair, const std::function<bool()>& stopping) {
   std::vector<TPoly> polys;
