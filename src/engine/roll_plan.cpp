@@ -6,7 +6,9 @@
 
 #include "base/numtext.h"
 #include "engine/improve/phase.h"
+#include "engine/improve/strip_fill.h"
 #include "engine/rolls.h"
+#include "engine/thread_pool.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -14,6 +16,22 @@ using Clock = std::chrono::steady_clock;
 // lie within a fifth of a percent of each other.
 constexpr int kRollTrials = 14;
 constexpr double kRollPrecision = 0.002;
+// The strip fill: its share of a roll layout's search time, its searches
+// and the grid steps each may take per second of that share (a nominal
+// rate, so that the same settings give the same plan on any machine).
+constexpr double kStripShare = 0.9;
+constexpr int kStripSearches = 8;
+constexpr double kStripStepsPerSecond = 1.5e7;
+constexpr double kStripSearchShare = 0.85;
+
+// The straight elements of a prepared contour; false where it has an arc.
+bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
+  for (const TH_ATOM& a : k.atoms) {
+    if (a.line_type == SHAPE_ARC) return false;
+    out.push_back({a.pt1, a.pt2});
+  }
+  return true;
+}
 }  // namespace
 
 bool TH_Project::MaterialHasRoll(const std::string& t, bool roll) const {
@@ -113,6 +131,81 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
       return true;
     };
 
+    // The strip fill on a stretch a little longer than the length used,
+    // for its share of the time: the plan it finds replaces the layout
+    // when it uses less of the roll.
+    auto strip_fill = [&](double seconds) {
+      const double L = std::min(roll->length, 1.3 * hi);
+      TH_Profiles stretch;
+      stretch.Add(RollStretch(*raw, *roll, L, option));
+      if (!ImportData(true, stretch).empty() || sheets.length() != 1) return;
+      std::vector<TRasterSegment> strip;
+      for (const TH_1Poly& k : sheets[0].lines_set.polys)
+        if (!StraightSegments(k, strip)) return;
+      std::vector<TStripKind> kinds;
+      std::vector<const TH_Profile*> protos;
+      for (const TH_ID_QTY& e : layout.numbers.guids_qty) {
+        if (e.quanity <= 0) continue;
+        const TH_Profile* p = parts.Get_with_guid(e.GUID);
+        if (!p || p->lines_set.length() == 0) return;
+        TStripKind k;
+        if (!StraightSegments(p->lines_set.polys[0], k.outline)) return;
+        k.count = e.quanity;
+        k.turns = AllowedTurns(EffectiveRotationRule(p->rotation_rule, option.rotation));
+        if (k.turns.empty()) k.turns = AllowedTurns(TRotationRule::quarter);
+        k.mirror = p->bCanMirror;
+        kinds.push_back(std::move(k));
+        protos.push_back(p);
+      }
+      TStripSettings settings;
+      settings.searches = kStripSearches;
+      settings.threads = RunThreads(option.threads);
+      settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * std::min(settings.threads, settings.searches) /
+                                            settings.searches);
+      const Clock::time_point strip_end =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+      // The searches end a little earlier where the machine is slower than
+      // the nominal rate, so that their plans' repair keeps its time.
+      const Clock::time_point search_end =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStripSearchShare * seconds));
+      settings.searches_done = [search_end] { return Clock::now() > search_end; };
+      const std::vector<TStripPlan> plans = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
+                                                      [&] { return Stopping() || Clock::now() > strip_end; });
+      // The shortest plan whose parts the exact test finds apart: compacted,
+      // else as the grid placed them.
+      auto layout_of = [&](const std::vector<TStripPlacement>& placed, TH_Layout& out) {
+        out = TH_Layout();
+        out.container_profile = layout.container_profile;
+        for (const TStripPlacement& q : placed) {
+          TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
+          if (q.mirror) part.Mirror();
+          TH_XFORM m;
+          MatrixRotate(m, q.turn);
+          MatrixMove(m, q.dx, q.dy);
+          part.ConvMatrix(m);
+          out.AddProfile(part);
+        }
+        out.GetUtil();
+        if (out.profiles.length() != count) return false;
+        for (int i = 0; i < out.profiles.length(); ++i) {
+          if (Stopping() || out.is_overlap(i, context.tolerance)) return false;
+        }
+        return true;
+      };
+      TH_Layout found;
+      bool valid = false;
+      for (size_t n = 0; n < plans.size() && !valid; ++n) {
+        valid = layout_of(plans[n].placed, found) || layout_of(plans[n].grid_placed, found);
+      }
+      if (!valid) return;
+      const double used = RollUsedLength(found, *roll, raw_parts, option);
+      if (used < hi) {
+        layout = found;
+        hi = used;
+        found_at = std::chrono::duration<double>(Clock::now() - run_started).count();
+      }
+    };
+
     // A bisection between the area bound and the length used.
     double lo = floor;
     for (int n = 0; n < kRollTrials && hi - lo > kRollPrecision * hi && !Stopping() && !out_of_time(); ++n) {
@@ -123,6 +216,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
     // in steps of a percent, each sweep on a grid shifted from the last and
     // with a wider search of the method, until the time is up.
     if (!timed) continue;
+    strip_fill(kStripShare * std::chrono::duration<double>(layout_deadline - std::min(layout_deadline, Clock::now())).count());
     for (int sweep = 0; !Stopping() && !out_of_time(); ++sweep) {
       option.speed = std::min(10, run_options.speed + sweep / 2);
       const double step = 0.01 * hi;

@@ -110,6 +110,46 @@ TEST_F(Rolls, TheUsedLengthIsTheShortestThatHoldsTheParts) {
   }
 }
 
+// With a search time the strip fill packs the roll again: shorter than the
+// method's plan, every part at a turn its rule allows and apart from the
+// others on the true outlines.
+TEST_F(Rolls, TheSearchPacksShorterUnderEveryRule) {
+  // Per rule the length the strip fill stays below: the method alone uses
+  // 25, 18 and 16, its own sweeps of a second 24.5, 17 and 15.
+  const std::vector<std::pair<TRotationRule, double>> cases = {
+      {TRotationRule::none, 24.2}, {TRotationRule::half, 16.6}, {TRotationRule::quarter, 14.8}};
+  options.threads = 1;  // the least work the strip fill is given
+  for (const auto& [rule, bound] : cases) {
+    SCOPED_TRACE(RotationRuleText(rule));
+    options.rotation = rule;
+    auto used = [&](double seconds) {
+      sheets.RemoveAll();
+      parts.RemoveAll();
+      project.BestResult.Removeall();
+      options.search_seconds = seconds;
+      AddSheet({Rect(0, 0, 200, 10)});
+      AddPart("T", {Pt(0, 0), Pt(6, 0), Pt(0, 3)}, 9);
+      AddPart("L", {Pt(0, 0), Pt(4, 0), Pt(4, 1), Pt(1, 1), Pt(1, 4), Pt(0, 4)}, 5);
+      Run();
+      EXPECT_EQ(project.BestResult.length(), 1);
+      if (project.BestResult.length() != 1) return 0.0;
+      EXPECT_EQ(Placed(), 14);
+      TH_Layout& layout = *project.BestResult[0];
+      for (int i = 0; i < layout.profiles.length(); ++i) {
+        const TH_Profile& q = layout.profiles[i];
+        EXPECT_TRUE(IsTurnAllowed(rule, TurnOfMatrix(q.my_matrix), 1e-6)) << TurnOfMatrix(q.my_matrix);
+        EXPECT_FALSE(layout.is_overlap(i, 0.001)) << i;
+      }
+      const std::optional<TRoll> roll = RollOfPanel(sheets[0], 0.001);
+      return roll ? RollUsedLength(layout, *roll, project.raw_parts, options) : 0.0;
+    };
+    const double method = used(0);
+    const double searched = used(1);
+    EXPECT_GT(searched, 0);
+    EXPECT_LT(searched, bound) << "the method alone: " << method;
+  }
+}
+
 // A panel that is no rectangle is nested as a sheet: the same plan with and
 // without rolling mode; so is every panel while rolling mode is off.
 TEST_F(Rolls, AnIrregularPanelIsNestedAsASheet) {
