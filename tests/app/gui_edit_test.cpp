@@ -40,7 +40,7 @@ std::string StateText(const TShellState& s) {
 }
 
 void Key(TMainForm& form, int key, Qt::KeyboardModifiers modifiers = {}) {
-  QTest::keyClick(form.PaintBoxLayout, static_cast<Qt::Key>(key), modifiers);
+  QTest::keyClick(form.TabSheetLayouts->PaintBoxLayout, static_cast<Qt::Key>(key), modifiers);
 }
 
 // A window on the small job with two layouts built by hand (TwoLayouts).
@@ -64,15 +64,15 @@ class GuiEditTest : public QObject {
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
-    form->PaintBoxLayout->setFocus();
-    QVERIFY(form->LayoutHasFocus());
+    form->TabSheetLayouts->PaintBoxLayout->setFocus();
+    QVERIFY(form->TabSheetLayouts->LayoutHasFocus());
     QVERIFY(form->EditCopyItem->isEnabled() && form->EditPasteItem->isEnabled());
-    QVERIFY(!form->CopyLayoutPart(false));  // nothing selected
+    QVERIFY(!form->TabSheetLayouts->CopyLayoutPart(false));  // nothing selected
     QVERIFY(form->statusBar()->currentMessage().startsWith("Select a part"));
     QCOMPARE(form->statusBar()->toolTip(), form->statusBar()->currentMessage());  // whole in the tool tip
 
     const int parts = s.ShownLayout()->profiles.length();
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // select A
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // select A
     const int selected = s.env_var.m_layout_selected_profile_index;
     QVERIFY(selected >= 0);
     const std::string guid = s.ShownLayout()->profiles[selected].GUID;
@@ -82,12 +82,12 @@ class GuiEditTest : public QObject {
     QVERIFY(s.env_var.m_layout_on_moving_profile);
     QCOMPARE(s.env_var.m_layout_on_moving_entity.GUID, guid);
     // Dropped on free sheet: it anchors there as any dropped part does.
-    QTest::mouseMove(form->PaintBoxLayout, Pixel(*form, 1500, 1000));
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1500, 1000));
+    QTest::mouseMove(form->TabSheetLayouts->PaintBoxLayout, Pixel(*form, 1500, 1000));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1500, 1000));
     QVERIFY(!s.env_var.m_layout_on_moving_profile);
     QCOMPARE(s.ShownLayout()->profiles.length(), parts + 1);
 
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
     QVERIFY(s.env_var.m_layout_selected_profile_index >= 0);
     form->EditCutItem->trigger();
     QCOMPARE(s.ShownLayout()->profiles.length(), parts);
@@ -104,7 +104,7 @@ class GuiEditTest : public QObject {
     QVERIFY(!form->EditUndoItem->isEnabled());
     QVERIFY(!form->isWindowModified());
 
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // select A
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // select A
     QCOMPARE(s.env_var.m_layout_selected_profile_index, 0);
     Key(*form, Qt::Key_Right);
     Key(*form, Qt::Key_Up, Qt::ShiftModifier);
@@ -142,11 +142,11 @@ class GuiEditTest : public QObject {
     }
     QCOMPARE(StateText(s), start);
     QCOMPARE(form->Tab(false).editor->Value(s.captions.CAP_PROFILE_QUANTITY), std::string("10"));
-    QCOMPARE(form->ListBoxLayouts->count(), 2);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), 2);
     QVERIFY(!form->isWindowModified());  // back at the state of the job
 
     form->ActivateTab(TShellTab::Layouts);
-    form->PaintBoxLayout->setFocus();
+    form->TabSheetLayouts->PaintBoxLayout->setFocus();
     for (int i = 0; i < undone; ++i) QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!form->EditRedoItem->isEnabled());
     QCOMPARE(StateText(s), end);
@@ -164,7 +164,7 @@ class GuiEditTest : public QObject {
 
     services.confirm_answer = false;
     PickUp(*form, 1520, 620);
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1900, 900));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1900, 900));
     QCOMPARE(services.confirms.size(), size_t(1));
     QVERIFY2(services.confirms.back().find("\"alu\"") != std::string::npos &&
                  services.confirms.back().find("\"steel\"") != std::string::npos,
@@ -174,9 +174,9 @@ class GuiEditTest : public QObject {
     QVERIFY(!form->EditUndoItem->isEnabled());
 
     services.confirm_answer = true;
-    form->CheckBoxAutoAnchor->setChecked(false);
+    form->TabSheetLayouts->CheckBoxAutoAnchor->setChecked(false);
     PickUp(*form, 1520, 620);
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1900, 900));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1900, 900));
     QCOMPARE(services.confirms.size(), size_t(2));
     QVERIFY(StateText(s) != before);
     QCOMPARE(form->EditUndoItem->text(), QString("&Undo Move part"));
@@ -190,7 +190,7 @@ class GuiEditTest : public QObject {
     auto form = LayoutWindow(services, dir);
     TShellState& s = form->shell;
     QVERIFY(form->windowTitle().endsWith("[*]"));
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
     Key(*form, Qt::Key_Delete);
     const std::string edited = StateText(s);
     QVERIFY(form->isWindowModified());
@@ -236,7 +236,7 @@ class GuiEditTest : public QObject {
     TTempDir dir;
     TLayoutServices services;
     auto form = LayoutWindow(services, dir);
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 500, 350));
     Key(*form, Qt::Key_Delete);
     form->TabSheetSetting->ButtonedEditBladeWidth->setText("2.5");
     const std::string saved = StateText(form->shell);
@@ -265,7 +265,7 @@ class GuiEditTest : public QObject {
     other->FileOpenJobItem->trigger();
     QCOMPARE(StateText(other->shell), saved);
     QCOMPARE(other->TabSheetSetting->ButtonedEditBladeWidth->text(), QString("2.5"));
-    QCOMPARE(other->ListBoxLayouts->count(), 2);
+    QCOMPARE(other->TabSheetLayouts->ListBoxLayouts->count(), 2);
     QVERIFY(!other->isWindowModified());
     QVERIFY(!other->EditUndoItem->isEnabled());
   }

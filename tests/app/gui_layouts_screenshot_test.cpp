@@ -32,7 +32,7 @@ QPoint InsidePixel(TMainForm& form, int k) {
   const TH_XRect box = layout.profiles[k].GetBlock();
   const QPoint a = Pixel(form, box.Left, box.Bottom);
   const QPoint b = Pixel(form, box.Right, box.Top);
-  const double mirror_y = (form.PaintBoxLayout->height() - 4) / 2.0;
+  const double mirror_y = (form.TabSheetLayouts->PaintBoxLayout->height() - 4) / 2.0;
   // From the middle of the box outwards, so the point is well inside.
   const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
   for (int r = 0; r < std::max(b.x() - a.x(), b.y() - a.y()); ++r)
@@ -79,10 +79,10 @@ class GuiLayoutsScreenshotTest : public QObject {
     auto form = StartWindow(services, dir.str(), {"tessor", "-panel:raw_panels.csv", "-profile:profiles.csv"});
     form->SpeedButtonStartOptimize->click();
     QVERIFY(WaitForRunEnd(*form, 300000));
-    QVERIFY(form->ListBoxLayouts->count() >= 1);
+    QVERIFY(form->TabSheetLayouts->ListBoxLayouts->count() >= 1);
     QTest::qWait(50);
     TH_Env_var& v = form->shell.env_var;
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     QVERIFY(form->shell.ShownLayout() != nullptr);
     QVERIFY(form->shell.ShownLayout()->profiles.length() >= 3);
     QTest::mouseMove(view, QPoint(200, 150));
@@ -107,7 +107,7 @@ class GuiLayoutsScreenshotTest : public QObject {
 
     // Picked up, moved, turned by five quick notches and mirrored.
     auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
-    form->layout_clock = [&now] { return now; };
+    form->TabSheetLayouts->layout_clock = [&now] { return now; };
     QTest::mouseClick(view, Qt::LeftButton, {}, first);
     QVERIFY(v.m_layout_on_moving_profile);
     QTest::mouseMove(view, first + QPoint(45, 25));
@@ -136,7 +136,7 @@ class GuiLayoutsScreenshotTest : public QObject {
     // Dropped without anchoring onto its neighbours: refused, the layout as
     // it was, and the status bar names the rule and the parts.
     const std::string before = PlacementsText(form->shell);
-    form->CheckBoxAutoAnchor->setChecked(false);
+    form->TabSheetLayouts->CheckBoxAutoAnchor->setChecked(false);
     QTest::mouseClick(view, Qt::LeftButton, {}, first + QPoint(45, 25));
     QVERIFY(!v.m_layout_on_moving_profile);
     QCOMPARE(PlacementsText(form->shell), before);
@@ -151,7 +151,7 @@ class GuiLayoutsScreenshotTest : public QObject {
     MatrixInit(shift);
     MatrixMove(shift, 45 / v.m_layout_max_display_rate, -25 / v.m_layout_max_display_rate);
     form->shell.ShownLayout()->profiles[largest].ConvMatrix(shift);
-    form->CheckBoxHighlightOverlap->setChecked(true);
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(true);
     QTest::qWait(20);
     int overlapping = 0;
     for (const TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) overlapping += p.be_overlap == 2 ? 1 : 0;
@@ -178,22 +178,22 @@ class GuiLayoutsScreenshotTest : public QObject {
     int densest = 0;
     for (int i = 1; i < layouts.length(); ++i)
       if (layouts[i]->profiles.length() > layouts[densest]->profiles.length()) densest = i;
-    form->ListBoxLayouts->setCurrentRow(densest);
-    form->OnChangeLayoutClick();
-    form->ComboBoxLayoutLabels->setCurrentIndex(TMainForm::kLabelsNames);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(densest);
+    form->TabSheetLayouts->OnChangeLayoutClick();
+    form->TabSheetLayouts->ComboBoxLayoutLabels->setCurrentIndex(TLayoutsTab::kLabelsNames);
     QTest::qWait(50);
     const TH_Layout& layout = *form->shell.ShownLayout();
     TOutlineLibrary library;
     const TOutlineSource parts{&form->shell.profiles_table, &form->shell.profiles_archive};
-    const QTransform view = form->LayoutViewTransform(form->PaintBoxLayout->height());
+    const QTransform view = form->TabSheetLayouts->LayoutViewTransform(form->TabSheetLayouts->PaintBoxLayout->height());
     std::vector<QPainterPath> areas;
     for (const TH_Profile& placed : layout.profiles.profiles) {
       const TPlacedShape part = library.Placed(parts, placed);
       areas.push_back((part.place * view).map(part.shape.area));
     }
-    const std::vector<TMainForm::TViewLabel> labels = form->LayoutLabels(layout, view);
+    const std::vector<TLayoutsTab::TViewLabel> labels = form->TabSheetLayouts->LayoutLabels(layout, view);
     int names = 0;
-    for (const TMainForm::TViewLabel& label : labels) {
+    for (const TLayoutsTab::TViewLabel& label : labels) {
       QVERIFY2(areas[static_cast<size_t>(label.part)].contains(label.box), qPrintable(label.text));
       for (size_t k = 0; k < areas.size(); ++k)
         if (static_cast<int>(k) != label.part) QVERIFY2(!areas[k].intersects(label.box), qPrintable(label.text));

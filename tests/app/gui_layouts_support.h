@@ -83,7 +83,7 @@ inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& 
   make(project);
   s.result = MakeRunResult(project);
   s.result.messages = s.s_solution_message;
-  form.PaintBoxLayout->setFixedSize(872, 501);
+  form.TabSheetLayouts->PaintBoxLayout->setFixedSize(872, 501);
   // The window as large as the view needs (its tabs would scroll otherwise).
   form.resize(1400, 820);
   s.generate_layouts();
@@ -91,7 +91,7 @@ inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& 
   // says about them is not what these tests look at.
   if (auto* scripted = dynamic_cast<TScriptedServices*>(&form.services)) scripted->messages.clear();
   QTest::qWait(20);
-  form.PaintBoxLayout->repaint();
+  form.TabSheetLayouts->PaintBoxLayout->repaint();
   QVERIFY(s.env_var.m_layout_max_display_rate > 0);
 }
 
@@ -99,15 +99,15 @@ inline void LoadResult(TMainForm& form, const std::function<void(TH_Project&)>& 
 inline QPoint Pixel(TMainForm& form, double x, double y) {
   const TH_Env_var& v = form.shell.env_var;
   const double rate = v.m_layout_max_display_rate;
-  const int h = form.PaintBoxLayout->height();
+  const int h = form.TabSheetLayouts->PaintBoxLayout->height();
   return QPoint(static_cast<int>(std::lround((x - v.m_layout_max_block.Left) * rate)),
                 static_cast<int>(std::lround((h - 4) - (y - v.m_layout_max_block.Top) * rate)));
 }
 
 // Two clicks on the profile at (x, y): select, then pick up.
 inline void PickUp(TMainForm& form, double x, double y) {
-  QTest::mouseClick(form.PaintBoxLayout, Qt::LeftButton, {}, Pixel(form, x, y));
-  QTest::mouseClick(form.PaintBoxLayout, Qt::LeftButton, {}, Pixel(form, x, y));
+  QTest::mouseClick(form.TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(form, x, y));
+  QTest::mouseClick(form.TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(form, x, y));
   QVERIFY(form.shell.env_var.m_layout_on_moving_profile);
 }
 

@@ -64,9 +64,9 @@ int CountColour(const QImage& image, TColor colour) {
 
 void Wheel(TMainForm& form, int delta) {
   const QPointF at(100, 100);
-  QWheelEvent event(at, form.PaintBoxLayout->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+  QWheelEvent event(at, form.TabSheetLayouts->PaintBoxLayout->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(form.PaintBoxLayout, &event);
+  QApplication::sendEvent(form.TabSheetLayouts->PaintBoxLayout, &event);
 }
 
 constexpr double kDeg = PI / 180;
@@ -92,11 +92,11 @@ class GuiLayoutsTest : public QObject {
     form->shell.display.color_edge_profile = 0xFF0000;
     LoadResult(*form, TwoLayouts);
     const TH_Env_var& v = form->shell.env_var;
-    QCOMPARE(form->PaintBoxLayout->size(), QSize(872, 501));
+    QCOMPARE(form->TabSheetLayouts->PaintBoxLayout->size(), QSize(872, 501));
     QCOMPARE(v.m_layout_max_display_rate, std::min(866.0 / 2440, 495.0 / 1220));
     QCOMPARE(v.m_layout_max_block.Left, 100.0);
     QCOMPARE(v.m_layout_max_block.Top, 50.0);
-    const QImage& picture = form->PaintBoxLayout->Picture();
+    const QImage& picture = form->TabSheetLayouts->PaintBoxLayout->Picture();
     const QRgb panel = ToQColorRgb(0x00FF00);
     QCOMPARE(picture.pixel(0, 497) & 0xFFFFFF, panel);     // lower left corner
     QCOMPARE(picture.pixel(865, 497) & 0xFFFFFF, panel);   // bottom edge
@@ -106,13 +106,13 @@ class GuiLayoutsTest : public QObject {
     QVERIFY(CountColour(picture, 0xFF0000) > 0);  // the profiles
     QCOMPARE(CountColour(picture, 0x000000), 0);  // no selection, no names
 
-    QTest::mouseMove(form->PaintBoxLayout, QPoint(0, 497));
-    QTRY_COMPARE(form->LabelLayoutMouseXY->text(), QString("100.00000 , 50.00000"));
-    QTest::mouseMove(form->PaintBoxLayout, QPoint(866, 64));
-    QTRY_COMPARE(form->LabelLayoutMouseXY->text(), QString("2540.00000 , 1270.00000"));
+    QTest::mouseMove(form->TabSheetLayouts->PaintBoxLayout, QPoint(0, 497));
+    QTRY_COMPARE(form->TabSheetLayouts->LabelLayoutMouseXY->text(), QString("100.00000 , 50.00000"));
+    QTest::mouseMove(form->TabSheetLayouts->PaintBoxLayout, QPoint(866, 64));
+    QTRY_COMPARE(form->TabSheetLayouts->LabelLayoutMouseXY->text(), QString("2540.00000 , 1270.00000"));
     SetDecimalSeparator(',');
-    QTest::mouseMove(form->PaintBoxLayout, QPoint(1, 496));
-    QTRY_COMPARE(form->LabelLayoutMouseXY->text(), QString("102,81755 , 52,81755"));
+    QTest::mouseMove(form->TabSheetLayouts->PaintBoxLayout, QPoint(1, 496));
+    QTRY_COMPARE(form->TabSheetLayouts->LabelLayoutMouseXY->text(), QString("102,81755 , 52,81755"));
   }
 
   // A first click selects (name shown, drawn dotted in the AND of the two
@@ -127,20 +127,20 @@ class GuiLayoutsTest : public QObject {
     form->shell.display.color_edge_profile = 0xFF0000;
     LoadResult(*form, TwoLayouts);
     TH_Env_var& v = form->shell.env_var;
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
 
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 500, 350));  // the first A
-    QCOMPARE(form->LabelLayoutProfileName->text(), QString("Part A"));
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutProfileName->text(), QString("Part A"));
     QCOMPARE(v.m_layout_selected_profile_index, 0);
     QVERIFY(!v.m_layout_on_moving_profile);
     view->repaint();
     QVERIFY(CountColour(view->Picture(), 0x000000) > 0);  // 0xFF0000 & 0x00FF00
 
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 1520, 620));  // the L
-    QCOMPARE(form->LabelLayoutProfileName->text(), QString("L"));
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutProfileName->text(), QString("L"));
     QCOMPARE(v.m_layout_selected_profile_index, 2);
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 1580, 680));  // the L's notch: no material
-    QCOMPARE(form->LabelLayoutProfileName->text(), QString(" "));
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutProfileName->text(), QString(" "));
     QCOMPARE(v.m_layout_selected_profile_index, -1);
     view->repaint();
     QCOMPARE(CountColour(view->Picture(), 0x000000), 0);
@@ -162,13 +162,13 @@ class GuiLayoutsTest : public QObject {
     view->repaint();
     QVERIFY(view->Buffer() != before);
     Wheel(*form, -120);
-    form->OnMouseDownLayoutPaintbox(Qt::RightButton, 10, 10);
+    form->TabSheetLayouts->OnMouseDownLayoutPaintbox(Qt::RightButton, 10, 10);
     view->repaint();
     QCOMPARE(view->PicturePaints(), paints);
 
     // Showing another layout ends the pick-up: the profile stays in place.
     const std::string first = LayoutText(*form->shell.result.layouts[0]);
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     QVERIFY(!v.m_layout_on_moving_profile);
     QCOMPARE(v.m_layout_selected_profile_index, -1);
     QCOMPARE(LayoutText(*form->shell.result.layouts[0]), first);
@@ -184,7 +184,7 @@ class GuiLayoutsTest : public QObject {
     LoadResult(*form, TwoLayouts);
     TH_Env_var& v = form->shell.env_var;
     auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
-    form->layout_clock = [&now] { return now; };
+    form->TabSheetLayouts->layout_clock = [&now] { return now; };
 
     Wheel(*form, -120);  // nothing picked up: nothing turns
     QCOMPARE(v.m_layout_on_moving_rotating_angle, 0.0);
@@ -211,11 +211,11 @@ class GuiLayoutsTest : public QObject {
     // On another tab the wheel does not turn the profile.
     form->ActivateTab(TShellTab::Profiles);
     const double angle = v.m_layout_on_moving_rotating_angle;
-    form->OnMouseWheeldown();
+    form->TabSheetLayouts->OnMouseWheeldown();
     QCOMPARE(v.m_layout_on_moving_rotating_angle, angle);
     form->ActivateTab(TShellTab::Layouts);
 
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     view->repaint();
     const QImage plain = view->Buffer();
     // A part whose mirror flag is No is not turned over; the status bar says why.
@@ -250,11 +250,11 @@ class GuiLayoutsTest : public QObject {
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
     TH_Env_var& v = form->shell.env_var;
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     TH_Layout& layout = *form->shell.result.layouts[0];
     auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
-    form->layout_clock = [&now] { return now; };
-    QVERIFY(form->CheckBoxAutoAnchor->isChecked());
+    form->TabSheetLayouts->layout_clock = [&now] { return now; };
+    QVERIFY(form->TabSheetLayouts->CheckBoxAutoAnchor->isChecked());
 
     const std::string before = LayoutText(layout);
     PickUp(*form, 500, 350);  // the first of two A's, not the last profile
@@ -288,7 +288,7 @@ class GuiLayoutsTest : public QObject {
     QVERIFY(!layout.is_overlap(2, ctx.tol));
 
     // Without anchoring the profile stays where it is dropped.
-    form->CheckBoxAutoAnchor->setChecked(false);
+    form->TabSheetLayouts->CheckBoxAutoAnchor->setChecked(false);
     const TH_XRect was = layout.profiles[0].GetBlock();
     PickUp(*form, 1000, 350);  // the second A, now first
     const QPoint start = Pixel(*form, 1000, 350);
@@ -306,7 +306,7 @@ class GuiLayoutsTest : public QObject {
     TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
-    form->ButtonInsertProfile->click();
+    form->TabSheetLayouts->ButtonInsertProfile->click();
     QCOMPARE(services.messages, std::vector<std::string>{"Need to insert a layout"});
     QVERIFY(services.shown_dialogs.empty());
 
@@ -325,7 +325,7 @@ class GuiLayoutsTest : public QObject {
       grid->setCurrentCell(0, 1);
       QTest::mouseClick(chooser.ButtonOK, Qt::LeftButton);
     });
-    form->ButtonInsertProfile->click();
+    form->TabSheetLayouts->ButtonInsertProfile->click();
     QCOMPARE(services.shown_dialogs.back(), std::string("Add profile"));
     // A: 10 wanted, 2 on the first layout (1 sheet), 1 on the second (2 sheets).
     const std::vector<std::vector<std::string>> expected{
@@ -336,20 +336,20 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(added.Right, 2540.0);
     QCOMPARE(added.Top, 50.0);
     QCOMPARE(layout.numbers.Quantity(layout.profiles[3].GUID), 3);
-    QCOMPARE(form->StringGridPartsInLayout->item(0, 1)->text(), QString("3"));
+    QCOMPARE(form->TabSheetLayouts->StringGridPartsInLayout->item(0, 1)->text(), QString("3"));
 
     // Cancelled chooser: nothing changes.
-    form->ButtonInsertProfile->click();
+    form->TabSheetLayouts->ButtonInsertProfile->click();
     QCOMPARE(layout.profiles.length(), 4);
 
-    QTest::mouseClick(form->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1520, 620));  // the L
+    QTest::mouseClick(form->TabSheetLayouts->PaintBoxLayout, Qt::LeftButton, {}, Pixel(*form, 1520, 620));  // the L
     QCOMPARE(form->shell.env_var.m_layout_selected_profile_index, 2);
-    form->ButtonDeleteProfile->click();
+    form->TabSheetLayouts->ButtonDeleteProfile->click();
     QCOMPARE(layout.profiles.length(), 3);
     QCOMPARE(layout.numbers.Quantity(form->shell.profiles_table[1].GUID), 0);
     QCOMPARE(form->shell.env_var.m_layout_selected_profile_index, -1);
-    QCOMPARE(form->StringGridPartsInLayout->rowCount(), 1);
-    form->ButtonDeleteProfile->click();  // nothing selected: nothing happens
+    QCOMPARE(form->TabSheetLayouts->StringGridPartsInLayout->rowCount(), 1);
+    form->TabSheetLayouts->ButtonDeleteProfile->click();  // nothing selected: nothing happens
     QCOMPARE(layout.profiles.length(), 3);
   }
 
@@ -363,7 +363,7 @@ class GuiLayoutsTest : public QObject {
     LoadResult(*form, TwoLayouts);
     TH_Schemes& result = form->shell.result.layouts;
     TH_Layout* second = result[1];
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     std::vector<std::string> rest;
     services.dialog_scripts.push_back([&rest](QDialog& d) {
       auto& chooser = static_cast<TFormInsertLayout&>(d);
@@ -371,7 +371,7 @@ class GuiLayoutsTest : public QObject {
       chooser.StringGridSelectLayout->setCurrentCell(0, 0);
       QTest::mouseClick(chooser.ButtonOK, Qt::LeftButton);
     });
-    form->ButtonInsertLayout->click();
+    form->TabSheetLayouts->ButtonInsertLayout->click();
     QCOMPARE(services.shown_dialogs.back(), std::string("Insert layout"));
     QCOMPARE(rest, std::vector<std::string>{"2"});  // 5 sheets, layouts of 1 and 2
     QCOMPARE(result.length(), 3);
@@ -382,25 +382,25 @@ class GuiLayoutsTest : public QObject {
     QCOMPARE(fresh.seed_ID, -1);
     QCOMPARE(fresh.container_profile.Num, 1);
     QCOMPARE(fresh.container_profile.GUID, form->shell.raw_panels_table[0].GUID);
-    QCOMPARE(form->ListBoxLayouts->count(), 3);
-    QCOMPARE(form->ListBoxLayouts->item(1)->text(), QString("Sheet 2440"));
-    QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), 3);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->item(1)->text(), QString("Sheet 2440"));
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->currentRow(), 1);
     QCOMPARE(form->shell.ShownLayout(), result[1]);
-    QCOMPARE(form->ValueListEditorLayout->Value("Used"), std::string("1"));
+    QCOMPARE(form->TabSheetLayouts->ValueListEditorLayout->Value("Used"), std::string("1"));
 
-    form->ButtonDeleteLayout->click();  // the new one: the old second moves up
+    form->TabSheetLayouts->ButtonDeleteLayout->click();  // the new one: the old second moves up
     QCOMPARE(result.length(), 2);
-    QCOMPARE(form->ListBoxLayouts->count(), 2);
-    QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), 2);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->currentRow(), 1);
     QCOMPARE(form->shell.ShownLayout(), second);
-    form->ButtonDeleteLayout->click();  // the last: the one before it is shown
-    QCOMPARE(form->ListBoxLayouts->currentRow(), 0);
+    form->TabSheetLayouts->ButtonDeleteLayout->click();  // the last: the one before it is shown
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->currentRow(), 0);
     QCOMPARE(form->shell.ShownLayout(), result[0]);
-    form->ButtonDeleteLayout->click();  // none left
+    form->TabSheetLayouts->ButtonDeleteLayout->click();  // none left
     QCOMPARE(result.length(), 0);
     QVERIFY(form->shell.ShownLayout() == nullptr);
-    QCOMPARE(form->ValueListEditorLayout->Value("Label"), std::string(" "));
-    form->ButtonDeleteLayout->click();
+    QCOMPARE(form->TabSheetLayouts->ValueListEditorLayout->Value("Label"), std::string(" "));
+    form->TabSheetLayouts->ButtonDeleteLayout->click();
     QCOMPARE(result.length(), 0);
   }
 
@@ -412,7 +412,7 @@ class GuiLayoutsTest : public QObject {
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
     TH_Layout& layout = *form->shell.result.layouts[1];
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     std::vector<std::string> seen;
     services.dialog_scripts.push_back([&](QDialog& d) {
       auto& dialog = static_cast<TFormChgquantity&>(d);
@@ -427,19 +427,19 @@ class GuiLayoutsTest : public QObject {
       QTest::keyClick(dialog.EditQuantity, Qt::Key_Return);  // OK is the default button
       seen.push_back(dialog.isVisible() ? "open" : "closed");
     });
-    form->ButtonChangeLayoutQuantity->click();
+    form->TabSheetLayouts->ButtonChangeLayoutQuantity->click();
     const std::vector<std::string> expected{"Change Quantity", "2", "open", "open", "open", "closed"};
     QCOMPARE(seen, expected);
     QCOMPARE(services.messages, std::vector<std::string>(3, "invalid data"));
     QCOMPARE(layout.container_profile.Num, 0);
-    QCOMPARE(form->ValueListEditorLayout->Value("Used"), std::string("0"));
+    QCOMPARE(form->TabSheetLayouts->ValueListEditorLayout->Value("Used"), std::string("0"));
 
     services.dialog_scripts.push_back([](QDialog& d) {
       auto& dialog = static_cast<TFormChgquantity&>(d);
       dialog.EditQuantity->setText("7");
       QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
     });
-    form->ButtonChangeLayoutQuantity->click();
+    form->TabSheetLayouts->ButtonChangeLayoutQuantity->click();
     QCOMPARE(layout.container_profile.Num, 0);
   }
 
@@ -460,7 +460,7 @@ class GuiLayoutsTest : public QObject {
     });
     const int a_before = form->shell.profiles_table[0].Num;
     const int sheet_before = form->shell.raw_panels_table[0].Num;
-    form->ButtonUpdateAll->click();
+    form->TabSheetLayouts->ButtonUpdateAll->click();
     QCOMPARE(form->shell.profiles_table[0].Num, a_before - 12);
     QCOMPARE(form->shell.raw_panels_table[0].Num, sheet_before - 3);
     QCOMPARE(services.messages.size(), size_t(1));
@@ -469,15 +469,15 @@ class GuiLayoutsTest : public QObject {
              services.messages[0].c_str());
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);  // work done, not a warning
     QVERIFY(std::filesystem::exists(dir / "Offcuts_1_Sheet 2440.dxf"));
-    for (QPushButton* b : {form->ButtonUpdateAll, form->ButtonInsertProfile, form->ButtonDeleteProfile,
-                           form->ButtonAutoFill})
+    for (QPushButton* b : {form->TabSheetLayouts->ButtonUpdateAll, form->TabSheetLayouts->ButtonInsertProfile, form->TabSheetLayouts->ButtonDeleteProfile,
+                           form->TabSheetLayouts->ButtonAutoFill})
       QVERIFY(!b->isEnabled());
-    QVERIFY(form->ButtonExportDXF->isEnabled());
+    QVERIFY(form->TabSheetLayouts->ButtonExportDXF->isEnabled());
 
     form->shell.dxf_write.keep_dxf_layer = false;  // the layers of the layout drawing, not those read
     std::filesystem::create_directories(dir / "out");
     services.file_answers.push_back(dir / "out/job");
-    form->ButtonExportDXF->click();
+    form->TabSheetLayouts->ButtonExportDXF->click();
     QCOMPARE(services.dialogs.size(), size_t{1});
     QCOMPARE(services.dialogs[0].title, std::string("Export DXF and reports"));
     QCOMPARE(services.dialogs[0].initial_dir, dir.str());
@@ -494,14 +494,14 @@ class GuiLayoutsTest : public QObject {
                                            ": job_1.dxf (1 layout), job_summary.csv and job_detail_1.csv.");
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);
 
-    form->ButtonExportDXF->click();  // cancelled dialog: nothing more written
+    form->TabSheetLayouts->ButtonExportDXF->click();  // cancelled dialog: nothing more written
     QCOMPARE(services.documents.size(), size_t{2});
 
     // The files of that export are written over only when the user says so.
     WriteFile(dir / "out/job_summary.csv", "mine");
     services.file_answers.push_back(dir / "out/job");
     services.confirm_answer = false;
-    form->ButtonExportDXF->click();
+    form->TabSheetLayouts->ButtonExportDXF->click();
     QCOMPARE(services.confirms.size(), size_t{1});
     QVERIFY2(services.confirms[0].find("Write over them?") != std::string::npos, services.confirms[0].c_str());
     QCOMPARE(ReadFile(dir / "out/job_summary.csv"), std::string("mine"));
@@ -527,7 +527,7 @@ class GuiLayoutsTest : public QObject {
     std::filesystem::create_directories(dir / "out");
     services.file_answers.push_back(dir / "out/job");
     services.confirm_answer = false;
-    form->ButtonExportDXF->click();
+    form->TabSheetLayouts->ButtonExportDXF->click();
     QCOMPARE(services.confirms.size(), size_t{1});
     QVERIFY2(services.confirms[0].find("overlap: part 'Part A' (#1) overlaps part 'Part A' (#2)") != std::string::npos,
              services.confirms[0].c_str());
@@ -536,11 +536,11 @@ class GuiLayoutsTest : public QObject {
 
     services.file_answers.push_back(dir / "out/job");
     services.confirm_answer = true;
-    form->ButtonExportDXF->click();
+    form->TabSheetLayouts->ButtonExportDXF->click();
     QVERIFY(std::filesystem::exists(dir / "out/job_1.dxf"));
 
-    form->CheckBoxHighlightOverlap->setChecked(true);
-    form->PaintBoxLayout->repaint();
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(true);
+    form->TabSheetLayouts->PaintBoxLayout->repaint();
     const TH_Profiles& placed = form->shell.ShownLayout()->profiles;
     QCOMPARE(placed[0].be_overlap, 2);
     QCOMPARE(placed[1].be_overlap, 2);
@@ -557,21 +557,21 @@ class GuiLayoutsTest : public QObject {
     TH_Schemes& result = form->shell.result.layouts;
     const std::string first = LayoutText(*result[0]);
     PickUp(*form, 500, 350);
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     QCOMPARE(result[1]->profiles.length(), 1);
-    form->ButtonAutoFill->click();
+    form->TabSheetLayouts->ButtonAutoFill->click();
     QVERIFY(form->RunWorking());
     QCOMPARE(form->shell.env_var.m_index_auto_fill, 1);
     QVERIFY(WaitForRunEnd(*form));
     QCOMPARE(result.length(), 2);
     QVERIFY(result[1]->profiles.length() > 1);
     QCOMPARE(LayoutText(*result[0]), first);
-    QCOMPARE(form->ListBoxLayouts->currentRow(), 1);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->currentRow(), 1);
     QCOMPARE(form->shell.ShownLayout(), result[1]);
     QVERIFY(!form->shell.env_var.m_layout_on_moving_profile);
 
-    form->ListBoxLayouts->setCurrentRow(-1);
-    form->ButtonAutoFill->click();
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(-1);
+    form->TabSheetLayouts->ButtonAutoFill->click();
     QVERIFY(!form->RunWorking());
     QCOMPARE(form->shell.env_var.m_index_auto_fill, -1);
   }
@@ -592,9 +592,9 @@ class GuiLayoutsTest : public QObject {
       l.AddProfile(Placed(p, 1, 1500, 600));
       p.BestResult.AddScheme(l);
     });
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     TH_Layout& layout = *form->shell.result.layouts[0];
-    form->CheckBoxHighlightOverlap->setChecked(true);
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(true);
     view->repaint();
     QCOMPARE(layout.profiles[0].be_overlap, 2);
     QCOMPARE(layout.profiles[1].be_overlap, 2);
@@ -629,13 +629,13 @@ class GuiLayoutsTest : public QObject {
     form->shell.raw_panels_archive.RemoveAll();
     form->shell.profiles_table.RemoveAll();
     form->shell.profiles_archive.RemoveAll();
-    form->CheckBoxHighlightOverlap->setChecked(false);
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(false);
     view->repaint();
     QCOMPARE(form->shell.env_var.m_layout_max_block.Left, 100.0);
     QVERIFY(CountColour(view->Picture(), 0x000000) > 1000);
 
     // A drop clears the overlap cache.
-    form->CheckBoxAutoAnchor->setChecked(false);
+    form->TabSheetLayouts->CheckBoxAutoAnchor->setChecked(false);
     PickUp(*form, 1520, 620);
     QTest::mouseClick(view, Qt::LeftButton, {}, Pixel(*form, 1530, 620));
     for (const TH_Profile& p : layout.profiles.profiles) QCOMPARE(p.be_overlap, 0);

@@ -25,7 +25,7 @@ class GuiPaintTiming : public QObject {
     form->SpeedButtonStartOptimize->click();
     QVERIFY(WaitForRunEnd(*form, 300000));
     QTest::qWait(50);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     const int rounds = 50;
     auto time = [&](const char* what, const std::function<void()>& step) {
       QElapsedTimer timer;
@@ -40,12 +40,12 @@ class GuiPaintTiming : public QObject {
     time("full paint, fitted", [&] { view->Invalidate(); });
     // An edit with Highlight overlap ticked: the edit clears every part's
     // overlap mark, the paint finds them again.
-    form->CheckBoxHighlightOverlap->setChecked(true);
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(true);
     time("edit, highlight overlap", [&] {
       for (TH_Profile& p : form->shell.ShownLayout()->profiles.profiles) p.be_overlap = 0;
       view->Invalidate();
     });
-    form->CheckBoxHighlightOverlap->setChecked(false);
+    form->TabSheetLayouts->CheckBoxHighlightOverlap->setChecked(false);
     time("pan step, fitted", [&] { view->PanBy(QPointF(1, 0)); });
     view->Fit();
     view->ZoomAt(QPointF(view->width() / 2.0, view->height() / 2.0), 8);

@@ -45,7 +45,7 @@ void LoadJob(TMainForm& form) {
 // Writes the report through the button into `path` (the dialog answered).
 void WriteThroughTheButton(TMainForm& form, TScriptedServices& services, const std::string& path) {
   services.file_answers.push_back(path);
-  form.ButtonCutSheetReport->click();
+  form.TabSheetLayouts->ButtonCutSheetReport->click();
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ class GuiReportTest : public QObject {
     TTempDir dir;
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
-    form->ButtonCutSheetReport->click();
+    form->TabSheetLayouts->ButtonCutSheetReport->click();
     QVERIFY(services.dialogs.empty());
     QCOMPARE(services.messages.size(), size_t{1});
     QCOMPARE(services.message_kinds.back(), TMessageKind::Information);

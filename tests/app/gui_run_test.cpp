@@ -76,7 +76,7 @@ class GuiRunTest : public QObject {
     QVERIFY2(services.messages.back().rfind("Result: ", 0) == 0, services.messages.back().c_str());
 
     services.file_answers.push_back(dir / "out");
-    QCOMPARE(form->ButtonExportDXFClick().status, TExportResult::Exported);
+    QCOMPARE(form->TabSheetLayouts->ButtonExportDXFClick().status, TExportResult::Exported);
     // The report's Used and Quantity columns per material: sheets [0] and parts [1].
     std::map<std::string, long long> sheets_used, parts_used, parts_wanted;
     std::istringstream report(ReadFile(dir / "out_summary.csv"));
@@ -99,7 +99,7 @@ class GuiRunTest : public QObject {
     }
     QCOMPARE(sheets_used.size(), size_t(2));
 
-    QTreeWidget* tree = form->ResultPanel->tree;
+    QTreeWidget* tree = form->TabSheetLayouts->ResultPanel->tree;
     QCOMPARE(tree->topLevelItemCount(), 2);
     long long total_sheets = 0;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -117,7 +117,7 @@ class GuiRunTest : public QObject {
       QCOMPARE(layout_sheets, sheets_used[name]);
       total_sheets += sheets_used[name];
     }
-    QVERIFY(form->ResultPanel->heading->text().startsWith("Result: " + QString::number(total_sheets) + " sheets"));
+    QVERIFY(form->TabSheetLayouts->ResultPanel->heading->text().startsWith("Result: " + QString::number(total_sheets) + " sheets"));
   }
   void initTestCase() { start_folder_ = std::filesystem::current_path(); }
   void init() { GuiResetGlobals(); }
@@ -162,20 +162,20 @@ class GuiRunTest : public QObject {
     QCOMPARE(services.sounds, std::vector<std::string>{dir / "ok.wav"});
     const int layouts = form->shell.result.layouts.length();
     QVERIFY(layouts >= 1);
-    QCOMPARE(form->ListBoxLayouts->count(), layouts);
-    for (int i = 0; i < layouts; ++i) QCOMPARE(form->ListBoxLayouts->item(i)->text(), QString("Sheet A"));
-    QCOMPARE(form->ListBoxLayouts->currentRow(), 0);
-    QCOMPARE(form->ValueListEditorLayout->Value("Label"), std::string("Sheet A"));
-    QCOMPARE(form->ValueListEditorLayout->Value("Material type"), std::string("steel "));
-    QCOMPARE(form->StringGridPartsInLayout->item(0, 0)->text(), QString("Part"));
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), layouts);
+    for (int i = 0; i < layouts; ++i) QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->item(i)->text(), QString("Sheet A"));
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->currentRow(), 0);
+    QCOMPARE(form->TabSheetLayouts->ValueListEditorLayout->Value("Label"), std::string("Sheet A"));
+    QCOMPARE(form->TabSheetLayouts->ValueListEditorLayout->Value("Material type"), std::string("steel "));
+    QCOMPARE(form->TabSheetLayouts->StringGridPartsInLayout->item(0, 0)->text(), QString("Part"));
     QVERIFY(form->StatusProgress->text().isEmpty());
     OntimerIdle(*form);
 
     // A second run empties the list first and lists only its own layouts.
     form->SpeedButtonStartOptimize->click();
-    QCOMPARE(form->ListBoxLayouts->count(), 0);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), 0);
     QVERIFY(WaitForRunEnd(*form));
-    QCOMPARE(form->ListBoxLayouts->count(), form->shell.result.layouts.length());
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), form->shell.result.layouts.length());
   }
 
   // More parts than the one sheet in stock holds: the completion message
@@ -209,7 +209,7 @@ class GuiRunTest : public QObject {
     QVERIFY(WaitForRunEnd(*form));
     QVERIFY(form->shell.result.layouts.length() >= 1);
     QCOMPARE(form->shell.raw_panels_table.length(), 0);
-    QCOMPARE(form->ListBoxLayouts->item(0)->text(), QString("Sheet A"));
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->item(0)->text(), QString("Sheet A"));
   }
 
   // An uncommitted edit takes part in the run (the editors are committed
@@ -223,7 +223,7 @@ class GuiRunTest : public QObject {
     form->SpeedButtonStartOptimize->click();
     QCOMPARE(form->shell.raw_panels_table[0].Name, std::string("Sheet B"));
     QVERIFY(WaitForRunEnd(*form));
-    QCOMPARE(form->ListBoxLayouts->item(0)->text(), QString("Sheet B"));
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->item(0)->text(), QString("Sheet B"));
 
     // A quantity that does not convert keeps the run from starting.
     form->Tab(false).editor->SetValue("Quantity", "many");
@@ -285,7 +285,7 @@ class GuiRunTest : public QObject {
     QVERIFY(form->TabSheetLayouts->isEnabled());
     QCOMPARE(form->ProgressBar1->value(), 0);
     // Either layouts were listed or the engine's message was shown.
-    QVERIFY(form->ListBoxLayouts->count() == form->shell.result.layouts.length() || !services.messages.empty());
+    QVERIFY(form->TabSheetLayouts->ListBoxLayouts->count() == form->shell.result.layouts.length() || !services.messages.empty());
   }
 
   // With a search time the status bar and the progress bar follow it, and
@@ -330,7 +330,7 @@ class GuiRunTest : public QObject {
     QVERIFY(!form->shell.b_optimizing);
     QVERIFY(std::filesystem::exists(dir / "default.opt"));
     QTest::qWait(100);  // a completion still queued does nothing
-    QCOMPARE(form->ListBoxLayouts->count(), 0);
+    QCOMPARE(form->TabSheetLayouts->ListBoxLayouts->count(), 0);
     QVERIFY(services.sounds.empty());
     form.reset();
   }
@@ -345,7 +345,7 @@ class GuiRunTest : public QObject {
     auto form = StartWindow(services, dir.str(), args);
     QVERIFY(form->shell.b_auto_run);
     QVERIFY(WaitForRunEnd(*form));
-    QVERIFY(form->ListBoxLayouts->count() >= 1);
+    QVERIFY(form->TabSheetLayouts->ListBoxLayouts->count() >= 1);
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetLayouts);
   }
 

@@ -102,7 +102,7 @@ class GuiScreenshotTest : public QObject {
     QTest::qWait(400);
     Save(form.get(), "06_running.png");
     QVERIFY(WaitForRunEnd(*form, 300000));
-    QVERIFY(form->ListBoxLayouts->count() >= 1);
+    QVERIFY(form->TabSheetLayouts->ListBoxLayouts->count() >= 1);
     QTest::qWait(50);
     Save(form.get(), "07_layouts_after_run.png");
     form->ActivateTab(TShellTab::Profiles);
@@ -113,7 +113,7 @@ class GuiScreenshotTest : public QObject {
     // File menu has the job's entries.
     form->ActivateTab(TShellTab::Layouts);
     form->shell.env_var.m_layout_selected_profile_index = 0;
-    form->ButtonDeleteProfileClick();
+    form->TabSheetLayouts->ButtonDeleteProfileClick();
     for (QMenu* menu : {form->EditUndoItem->associatedObjects().size() > 0
                             ? qobject_cast<QMenu*>(form->EditUndoItem->associatedObjects().front())
                             : nullptr,

@@ -139,8 +139,8 @@ class GuiStartupTest : public QObject {
     for (const std::string& key : prof->Keys()) QCOMPARE(prof->Value(key), std::string());
     QCOMPARE(prof->PickList("Mirror"), (std::vector<std::string>{"Yes", "No"}));
     QCOMPARE(form->Tab(true).size_label->text(), QString());
-    QCOMPARE(form->LabelLayoutProfileName->text(), QString());
-    QCOMPARE(form->LabelLayoutMouseXY->text(), QString());
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutProfileName->text(), QString());
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutMouseXY->text(), QString());
 
     // The Setting tab at its defaults.
     QCOMPARE(form->TabSheetSetting->TrackBarOptimizeSpeed->value(), 0);

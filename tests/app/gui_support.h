@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/gui/gui_services.h"
+#include "app/gui/layouts_tab.h"
 #include "app/gui/main_window.h"
 #include "app/gui/table_tab.h"
 #include "base/globals.h"

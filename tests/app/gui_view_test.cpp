@@ -16,21 +16,21 @@
 namespace {
 
 void CtrlWheel(TMainForm& form, const QPoint& at, int delta) {
-  QWheelEvent event(QPointF(at), form.PaintBoxLayout->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+  QWheelEvent event(QPointF(at), form.TabSheetLayouts->PaintBoxLayout->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(form.PaintBoxLayout, &event);
+  QApplication::sendEvent(form.TabSheetLayouts->PaintBoxLayout, &event);
 }
 
 // The drawing point under a pixel, as the position label reads it.
 QString PointUnder(TMainForm& form, const QPoint& at) {
-  QTest::mouseMove(form.PaintBoxLayout, at + QPoint(1, 1));  // moves to the same pixel are skipped
-  QTest::mouseMove(form.PaintBoxLayout, at);
-  return form.LabelLayoutMouseXY->text();
+  QTest::mouseMove(form.TabSheetLayouts->PaintBoxLayout, at + QPoint(1, 1));  // moves to the same pixel are skipped
+  QTest::mouseMove(form.TabSheetLayouts->PaintBoxLayout, at);
+  return form.TabSheetLayouts->LabelLayoutMouseXY->text();
 }
 
 // The view pixel of drawing point (x, y) through the view's zoom and pan.
 QPoint ViewPixel(TMainForm& form, double x, double y) {
-  const QPointF p = form.LayoutViewTransform(form.PaintBoxLayout->height()).map(QPointF(x, y));
+  const QPointF p = form.TabSheetLayouts->LayoutViewTransform(form.TabSheetLayouts->PaintBoxLayout->height()).map(QPointF(x, y));
   return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
 }
 
@@ -60,7 +60,7 @@ class GuiViewTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     const struct {
       QPoint at;
       int delta;
@@ -74,7 +74,7 @@ class GuiViewTest : public QObject {
       QCOMPARE(PointUnder(*form, step.at), before);
       // ... and the picture draws that point in the middle of that pixel.
       const QStringList xy = before.split(" , ");
-      const QPointF drawn = form->LayoutViewTransform(view->height()).map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+      const QPointF drawn = form->TabSheetLayouts->LayoutViewTransform(view->height()).map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
       QVERIFY2(QLineF(drawn, QPointF(step.at) + QPointF(0.5, 0.5)).length() < 0.01,
                qPrintable(QString("%1 %2").arg(drawn.x()).arg(drawn.y())));
     }
@@ -97,7 +97,7 @@ class GuiViewTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     const QPoint from = Pixel(*form, 500, 350);  // on the first A
     const QString point = PointUnder(*form, from);
 
@@ -132,7 +132,7 @@ class GuiViewTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     const QImage fitted = (view->repaint(), view->Picture());
     auto zoomed = [&] {
       CtrlWheel(*form, QPoint(200, 300), 240);
@@ -147,22 +147,22 @@ class GuiViewTest : public QObject {
     QCOMPARE(view->Picture(), fitted);
 
     zoomed();
-    form->ListBoxLayouts->setFocus();
-    QTest::keyClick(form->ListBoxLayouts, Qt::Key_0, Qt::ControlModifier);  // anywhere on the tab
+    form->TabSheetLayouts->ListBoxLayouts->setFocus();
+    QTest::keyClick(form->TabSheetLayouts->ListBoxLayouts, Qt::Key_0, Qt::ControlModifier);  // anywhere on the tab
     QVERIFY(view->Viewport().Fitted());
     zoomed();
-    form->ButtonLayoutFit->click();
+    form->TabSheetLayouts->ButtonLayoutFit->click();
     QVERIFY(view->Viewport().Fitted());
-    form->ButtonLayoutZoomIn->click();
+    form->TabSheetLayouts->ButtonLayoutZoomIn->click();
     QCOMPARE(view->Viewport().zoom, 1.25);
-    form->ButtonLayoutZoomOut->click();
+    form->TabSheetLayouts->ButtonLayoutZoomOut->click();
     QCOMPARE(view->Viewport().zoom, 1.0);
 
     zoomed();
     QTest::mouseClick(view, Qt::LeftButton, {}, ViewPixel(*form, 1520, 620));  // the L
-    form->ButtonDeleteProfile->click();  // an edit of the shown layout
+    form->TabSheetLayouts->ButtonDeleteProfile->click();  // an edit of the shown layout
     QVERIFY(!view->Viewport().Fitted());
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     QVERIFY(view->Viewport().Fitted());
   }
 
@@ -174,8 +174,8 @@ class GuiViewTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    form->CheckBoxAutoAnchor->setChecked(false);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
+    form->TabSheetLayouts->CheckBoxAutoAnchor->setChecked(false);
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
     const TH_Env_var& v = form->shell.env_var;
     TH_Layout& layout = *form->shell.result.layouts[0];
     CtrlWheel(*form, QPoint(300, 300), 120);
@@ -189,7 +189,7 @@ class GuiViewTest : public QObject {
     const QPoint on_a = ViewPixel(*form, 1000, 350);  // the second A
     QTest::mouseClick(view, Qt::LeftButton, {}, on_a);
     QCOMPARE(v.m_layout_selected_profile_index, 1);
-    QCOMPARE(form->LabelLayoutProfileName->text(), QString("Part A"));
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutProfileName->text(), QString("Part A"));
     const TH_XRect was = layout.profiles[1].GetBlock();
     QTest::mouseClick(view, Qt::LeftButton, {}, on_a);
     QVERIFY(v.m_layout_on_moving_profile);
@@ -218,28 +218,28 @@ class GuiViewTest : public QObject {
     TLayoutServices services;
     auto form = StartWindow(services, dir.str(), LayoutJob(dir));
     LoadResult(*form, TwoLayouts);
-    TLayoutPaintBox* view = form->PaintBoxLayout;
-    QCOMPARE(form->ComboBoxLayoutLabels->currentIndex(), int(TMainForm::kLabelsNumbers));
+    TLayoutPaintBox* view = form->TabSheetLayouts->PaintBoxLayout;
+    QCOMPARE(form->TabSheetLayouts->ComboBoxLayoutLabels->currentIndex(), int(TLayoutsTab::kLabelsNumbers));
     view->repaint();
     const QImage numbers = view->Picture();
     QVERIFY(LabelInk(numbers) > 20);
-    form->ComboBoxLayoutLabels->setCurrentIndex(TMainForm::kLabelsNames);
+    form->TabSheetLayouts->ComboBoxLayoutLabels->setCurrentIndex(TLayoutsTab::kLabelsNames);
     view->repaint();
     QVERIFY(LabelInk(view->Picture()) > LabelInk(numbers));  // "Part A" is longer than "1"
-    form->ComboBoxLayoutLabels->setCurrentIndex(TMainForm::kLabelsNone);
+    form->TabSheetLayouts->ComboBoxLayoutLabels->setCurrentIndex(TLayoutsTab::kLabelsNone);
     view->repaint();
     QCOMPARE(LabelInk(view->Picture()), 0);
 
     // Two A (400 x 300) and an L (100 x 100 less 60 x 60) on 2440 x 1220.
-    QCOMPARE(form->LabelLayoutInfo->text(),
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutInfo->text(),
              QString("Sheet 2440 \u00d7 1220   3 parts   utilisation 8.3 %   scrap 91.7 % (2730400)"));
-    form->ListBoxLayouts->setCurrentRow(1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(1);
     view->repaint();
-    QCOMPARE(form->LabelLayoutInfo->text(),
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutInfo->text(),
              QString("Sheet 2440 \u00d7 1220   1 part on each of 2 sheets   utilisation 4.0 %   scrap 96.0 % (2856800)"));
-    form->ListBoxLayouts->setCurrentRow(-1);
+    form->TabSheetLayouts->ListBoxLayouts->setCurrentRow(-1);
     view->repaint();
-    QCOMPARE(form->LabelLayoutInfo->text(), QString());
+    QCOMPARE(form->TabSheetLayouts->LabelLayoutInfo->text(), QString());
   }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/gui/layouts_tab.h"
 #include "app/gui/main_window.h"
 #include "app/gui/setting_tab.h"
 #include "app/report/shell_report.h"
@@ -99,7 +100,7 @@ bool TMainForm::OpenJobFile(const std::string& path) {
     ShowMessage(error);  // names the file and what is wrong
     return false;
   }
-  EndLayoutPickUp();
+  TabSheetLayouts->EndLayoutPickUp();
   shell.job_file = path;
   TabSheetSetting->SettingToControls();
   shell.ShowEverything();

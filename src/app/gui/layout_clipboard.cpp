@@ -2,12 +2,12 @@
 // selected part, Cut also deletes it, Paste adds it to the layout shown as
 // Add Profile does and picks it up, so that the user places it and the drop
 // follows the same rules as any other.
+#include "app/gui/layouts_tab.h"
+
 #include <QApplication>
 #include <QLabel>
-#include <QStatusBar>
 
 #include "app/gui/layout_view.h"
-#include "app/gui/main_window.h"
 #include "app/report/outline_shape.h"
 #include "base/numtext.h"
 
@@ -17,48 +17,48 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-bool TMainForm::LayoutHasFocus() const {
+bool TLayoutsTab::LayoutHasFocus() const {
   for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
     if (w == PaintBoxLayout) return true;
   return false;
 }
 
-bool TMainForm::CopyLayoutPart(bool b_cut) {
+bool TLayoutsTab::CopyLayoutPart(bool b_cut) {
   const TH_Layout* layout = shell.ShownLayout();
   const int selected = shell.env_var.m_layout_selected_profile_index;
   if (layout == nullptr || shell.env_var.m_layout_on_moving_profile || selected < 0 ||
       selected >= layout->profiles.length()) {
-    statusBar()->showMessage("Select a part on the layout first (click it once).", 8000);
+    ShowStatusLine("Select a part on the layout first (click it once).", 8000);
     return false;
   }
   layout_clipboard_ = layout->profiles[selected].GUID;
   const std::string name = Trim(layout->profiles[selected].Name);
   if (b_cut) ButtonDeleteProfileClick();
-  statusBar()->showMessage(Q((b_cut ? "Cut '" : "Copied '") + name +
+  ShowStatusLine(Q((b_cut ? "Cut '" : "Copied '") + name +
                              "': Paste puts it on the layout shown, picked up, for you to place."),
                            8000);
   return true;
 }
 
-bool TMainForm::PasteLayoutPart() {
+bool TLayoutsTab::PasteLayoutPart() {
   if (!layout_clipboard_) {
-    statusBar()->showMessage("Nothing to paste: copy a part of a layout first.", 8000);
+    ShowStatusLine("Nothing to paste: copy a part of a layout first.", 8000);
     return false;
   }
   if (shell.ShownLayout() == nullptr) {
-    ShowMessage(shell.captions.MSG_NEED_INSERT_LAYOUT);
+    ui.ShowMessage(shell.captions.MSG_NEED_INSERT_LAYOUT);
     return false;
   }
   int row = -1;
   for (int i = 0; i < shell.profiles_table.length(); ++i)
     if (shell.profiles_table[i].GUID == *layout_clipboard_) row = i;
   if (row < 0) {
-    statusBar()->showMessage("The copied part is no longer in the profile table: it cannot be pasted.", 8000);
+    ShowStatusLine("The copied part is no longer in the profile table: it cannot be pasted.", 8000);
     return false;
   }
   if (!PrepareManualInsert(false)) return false;
   if (const std::string message = shell.PrepareManualInsert(); !message.empty()) {
-    ShowMessage(message);
+    ui.ShowMessage(message);
     return false;
   }
   if (!AskMaterial(shell.InsertQuestion(row))) return false;
@@ -76,7 +76,7 @@ bool TMainForm::PasteLayoutPart() {
   shell.PressOnLayout(pt);
   if (shell.env_var.m_layout_on_moving_profile) {
     LabelLayoutProfileName->setText(Q(layout.profiles[index].Name));
-    statusBar()->showMessage("Pasted: move the part where it goes and click to drop it (Escape leaves it in the corner).",
+    ShowStatusLine("Pasted: move the part where it goes and click to drop it (Escape leaves it in the corner).",
                              10000);
   }
   PaintBoxLayout->Invalidate();

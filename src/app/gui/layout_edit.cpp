@@ -1,6 +1,8 @@
 // The Layouts tab's buttons: Add Profile, Delete Profile, Auto Fill, Insert
 // layout, Delete Layout, Change Layout Quantity, Update All Tables and
-// Export DXF and Report.
+// Export DXF and Report; the keyboard edits of the view.
+#include "app/gui/layouts_tab.h"
+
 #include <QListWidget>
 #include <array>
 #include <memory>
@@ -9,8 +11,7 @@
 #include "app/gui/chgquantity_dialog.h"
 #include "app/gui/insert_layout_dialog.h"
 #include "app/gui/layout_view.h"
-#include "app/gui/main_window.h"
-#include "app/gui/table_tab.h"
+#include "app/gui/gui_services.h"
 #include "app/gui/value_editor.h"
 #include "base/errors.h"
 #include "base/numtext.h"
@@ -18,26 +19,26 @@
 // The checks Add Profile (the profile table) and Insert layout (the raw
 // panel table) make before their chooser opens: a pick-up ends, the table's
 // editor is written back, then the shell's checks.
-bool TMainForm::PrepareManualInsert(bool b_panels) {
+bool TLayoutsTab::PrepareManualInsert(bool b_panels) {
   EndLayoutPickUp();
-  if (!Tab(b_panels).CommitEditorOrSay()) return false;
+  if (frame_.commit_table_editor && !frame_.commit_table_editor(b_panels)) return false;
   const std::string refusal = shell.CheckManualInsert(b_panels);
   if (refusal.empty()) return true;
-  ShowMessage(refusal);
+  ui.ShowMessage(refusal);
   // An empty table is shown for the user to fill.
   if ((b_panels ? shell.raw_panels_table : shell.profiles_table).length() == 0)
-    ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
+    ui.ActivateTab(b_panels ? TShellTab::RawPanels : TShellTab::Profiles);
   return false;
 }
 
-bool TMainForm::AskMaterial(const std::string& question) { return question.empty() || Confirm(question); }
+bool TLayoutsTab::AskMaterial(const std::string& question) { return question.empty() || Confirm(question); }
 
 // Shows the chooser; once a row is chosen the engine's preparation of both
 // tables refreshes the result's prepared outlines. The chosen row, or -1 when
 // nothing was chosen or the preparation refused (its message shown).
-int TMainForm::ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
-                                const std::vector<std::array<std::string, 3>>& rows) {
-  TFormInsertLayout chooser(this);
+int TLayoutsTab::ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
+                                  const std::vector<std::array<std::string, 3>>& rows) {
+  TFormInsertLayout chooser(window());
   chooser.setWindowTitle(QString::fromStdString(title));
   chooser.SetRows(header, rows);
   services.ExecDialog(chooser);
@@ -45,18 +46,18 @@ int TMainForm::ChooseAndPrepare(const std::string& title, const std::array<std::
   if (chosen < 0) return -1;
   const std::string message = shell.PrepareManualInsert();
   if (!message.empty()) {
-    ShowMessage(message);
+    ui.ShowMessage(message);
     return -1;
   }
   return chosen;
 }
 
-int TMainForm::ShownLayoutIndex() const { return shell.ShownLayout() != nullptr ? shell.env_var.m_cur_layout : -1; }
+int TLayoutsTab::ShownLayoutIndex() const { return shell.ShownLayout() != nullptr ? shell.env_var.m_cur_layout : -1; }
 
-void TMainForm::ButtonInsertProfileClick() {
+void TLayoutsTab::ButtonInsertProfileClick() {
   const TH_Caption_List& c = shell.captions;
   if (shell.ShownLayout() == nullptr) {
-    ShowMessage(c.MSG_NEED_INSERT_LAYOUT);
+    ui.ShowMessage(c.MSG_NEED_INSERT_LAYOUT);
     return;
   }
   if (!PrepareManualInsert(false)) return;
@@ -70,17 +71,17 @@ void TMainForm::ButtonInsertProfileClick() {
   ShowEditOutcome(edit);
 }
 
-void TMainForm::ButtonDeleteProfileClick() {
+void TLayoutsTab::ButtonDeleteProfileClick() {
   if (shell.DeleteSelectedProfile().kind == TLayoutEdit::None) return;
   ShowLayout(shell.ShownLayout());
 }
 
-void TMainForm::ButtonAutoFillClick() {
+void TLayoutsTab::ButtonAutoFillClick() {
   EndLayoutPickUp();
-  if (shell.SetAutoFillLayout(ListBoxLayouts->currentRow())) OnClickStartOptimize_fulloptimize();
+  if (shell.SetAutoFillLayout(ListBoxLayouts->currentRow()) && frame_.start_auto_fill) frame_.start_auto_fill();
 }
 
-void TMainForm::ButtonInsertLayoutClick() {
+void TLayoutsTab::ButtonInsertLayoutClick() {
   const TH_Caption_List& c = shell.captions;
   if (!PrepareManualInsert(true)) return;
   const int chosen =
@@ -98,7 +99,7 @@ void TMainForm::ButtonInsertLayoutClick() {
   Update_layout();
 }
 
-void TMainForm::ButtonDeleteLayoutClick() {
+void TLayoutsTab::ButtonDeleteLayoutClick() {
   EndLayoutPickUp();
   const TLayoutEdit edit = shell.DeleteLayout(ShownLayoutIndex());
   if (edit.kind == TLayoutEdit::None) return;
@@ -106,7 +107,7 @@ void TMainForm::ButtonDeleteLayoutClick() {
   std::unique_ptr<QListWidgetItem>(ListBoxLayouts->takeItem(edit.layout));
   --list_update_;
   const int next = shell.env_var.m_cur_layout;
-  ListSelect(TShellList::Layouts, next);
+  ListSelect(next);
   if (next >= 0) {
     Update_layout();
   } else {
@@ -114,11 +115,11 @@ void TMainForm::ButtonDeleteLayoutClick() {
   }
 }
 
-void TMainForm::ButtonChangeLayoutQuantityClick() {
+void TLayoutsTab::ButtonChangeLayoutQuantityClick() {
   const TH_Layout* layout = shell.ShownLayout();
   if (layout == nullptr) return;
   EndLayoutPickUp();
-  TFormChgquantity dialog(services, shell.captions.MSG_INVALID_LAYOUT_QUANTITY, this);
+  TFormChgquantity dialog(services, shell.captions.MSG_INVALID_LAYOUT_QUANTITY, window());
   dialog.SetQuantity(layout->container_profile.Num);
   services.ExecDialog(dialog);
   if (!dialog.Accepted()) return;
@@ -126,7 +127,7 @@ void TMainForm::ButtonChangeLayoutQuantityClick() {
   ShowLayout(layout);
 }
 
-void TMainForm::ButtonUpdateAllClick() {
+void TLayoutsTab::ButtonUpdateAllClick() {
   // Layouts that break a cutting rule are written and deducted only when the user says so.
   const std::string question = shell.UpdateAllQuestion();
   if (!question.empty() && !AskExportAnyway(question)) return;
@@ -134,11 +135,11 @@ void TMainForm::ButtonUpdateAllClick() {
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   const TUpdateAllResult update = shell.UpdateAllTables(true);
   shell.RecordTableChange("Update all tables", std::move(before));
-  if (!update.error.empty()) ShowMessage(update.error);
-  if (update.updated) ShowInformation(update.notice);
+  if (!update.error.empty()) ui.ShowMessage(update.error);
+  if (update.updated) ui.ShowNotice(update.notice);
 }
 
-TExportResult TMainForm::ButtonExportDXFClick() {
+TExportResult TLayoutsTab::ButtonExportDXFClick() {
   TExportResult exported;
   if (shell.result.empty()) return exported;
   const std::optional<std::string> prefix = ChooseExportPrefix(shell.ExportDialogFolder(), shell.captions.CAP_DXF_OPEN_FILE_TITLE);
@@ -156,11 +157,48 @@ TExportResult TMainForm::ButtonExportDXFClick() {
   }
   exported = shell.ExportLayouts(*prefix, true);
   if (exported.status == TExportResult::Failed) {
-    ShowMessage(exported.error);
+    ui.ShowMessage(exported.error);
   } else if (exported.status == TExportResult::Exported) {
     // What was written, then the reports to look at.
-    ShowInformation(exported.notice);
-    for (const std::string& report : exported.reports) OpenDocument(report);
+    ui.ShowNotice(exported.notice);
+    for (const std::string& report : exported.reports) services.OpenDocument(report);
   }
   return exported;
+}
+
+// ---------------------------------------------------------------- keys
+
+void TLayoutsTab::ShowEditOutcome(const TLayoutEdit& edit) {
+  if (!edit.failure.empty()) ui.ShowMessage(edit.failure);
+  if (!edit.reason.empty()) ShowStatusLine(QString::fromStdString(edit.reason), 15000);
+  else if (edit.kind != TLayoutEdit::None) ShowStatusLine(QString(), 0);
+}
+
+bool TLayoutsTab::OnLayoutKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (shell.ShownLayout() == nullptr || RunWorking()) return false;
+  if (key == Qt::Key_Escape) {
+    if (!shell.env_var.m_layout_on_moving_profile) return false;
+    EndLayoutPickUp();
+    return true;
+  }
+  if (shell.env_var.m_layout_on_moving_profile) return false;
+  const double step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+  TLayoutEdit edit;
+  switch (key) {
+    case Qt::Key_Left: edit = shell.NudgeSelected(-step, 0); break;
+    case Qt::Key_Right: edit = shell.NudgeSelected(step, 0); break;
+    case Qt::Key_Up: edit = shell.NudgeSelected(0, step); break;  // the drawing's y axis points up
+    case Qt::Key_Down: edit = shell.NudgeSelected(0, -step); break;
+    case Qt::Key_R: edit = shell.TurnSelected((modifiers & Qt::ShiftModifier) ? -PI / 2 : PI / 2); break;
+    case Qt::Key_Delete:
+      if (shell.env_var.m_layout_selected_profile_index < 0) return false;
+      ButtonDeleteProfileClick();
+      return true;
+    default: return false;
+  }
+  if (edit.kind == TLayoutEdit::None) return false;
+  ShowEditOutcome(edit);
+  // The part keeps its selection: the next key moves it on.
+  if (edit.kind != TLayoutEdit::DropRefused) PaintBoxLayout->Invalidate();
+  return true;
 }

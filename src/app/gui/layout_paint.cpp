@@ -2,6 +2,8 @@
 // the view's zoom and pan, with the parts' numbers or names), the ghost of a
 // picked-up profile, and the mouse model (select, pick up, move, turn with
 // the wheel, mirror with the right button, drop).
+#include "app/gui/layouts_tab.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +16,6 @@
 #include <exception>
 
 #include "app/gui/layout_view.h"
-#include "app/gui/main_window.h"
 #include "app/gui/qt_color.h"
 #include "app/report/label_fit.h"
 #include "app/report/sheet_stats.h"
@@ -49,7 +50,7 @@ const QColor kLabelColour(0x1E, 0x4E, 0x8C);
 
 // ---------------------------------------------------------------- painting
 
-QTransform TMainForm::LayoutViewTransform(int height) const {
+QTransform TLayoutsTab::LayoutViewTransform(int height) const {
   const TH_Env_var& v = shell.env_var;
   const double rate = v.m_layout_max_display_rate;
   const TH_XRect& b = v.m_layout_max_block;
@@ -59,7 +60,7 @@ QTransform TMainForm::LayoutViewTransform(int height) const {
   return fit * PaintBoxLayout->Viewport().Transform() * QTransform::fromTranslate(0.5, 0.5);
 }
 
-void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
+void TLayoutsTab::OnPaintLayout(QPainter& p, int width, int height) {
   TH_Env_var& v = shell.env_var;
   p.fillRect(0, 0, width, height, Qt::white);
   TH_Layout* layout = shell.ShownLayout();
@@ -131,7 +132,7 @@ void TMainForm::OnPaintLayout(QPainter& p, int width, int height) {
   PaintLayoutLabels(p, *layout, view);
 }
 
-std::vector<TMainForm::TViewLabel> TMainForm::LayoutLabels(const TH_Layout& layout, const QTransform& view) {
+std::vector<TLayoutsTab::TViewLabel> TLayoutsTab::LayoutLabels(const TH_Layout& layout, const QTransform& view) {
   std::vector<TViewLabel> labels;
   const int mode = ComboBoxLayoutLabels != nullptr ? ComboBoxLayoutLabels->currentIndex() : 0;
   if (mode == kLabelsNone) return labels;
@@ -170,7 +171,7 @@ std::vector<TMainForm::TViewLabel> TMainForm::LayoutLabels(const TH_Layout& layo
   return labels;
 }
 
-void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
+void TLayoutsTab::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QTransform& view) {
   p.setPen(kLabelColour);
   for (const TViewLabel& label : LayoutLabels(layout, view)) {
     p.setFont(label.font);
@@ -178,7 +179,7 @@ void TMainForm::PaintLayoutLabels(QPainter& p, const TH_Layout& layout, const QT
   }
 }
 
-void TMainForm::paint_moving_profile(QPainter& p, int height) {
+void TLayoutsTab::paint_moving_profile(QPainter& p, int height) {
   const TH_Env_var& v = shell.env_var;
   if (!v.m_layout_on_moving_profile || shell.ShownLayout() == nullptr || !(v.m_layout_max_display_rate > 0)) return;
   const TH_XPOINT pick = v.m_layout_on_moving_pick_up_pointer;
@@ -203,7 +204,7 @@ void TMainForm::paint_moving_profile(QPainter& p, int height) {
               ViewPen(shell.display.color_edge_profile, Qt::DashDotDotLine), true);
 }
 
-void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
+void TLayoutsTab::ShowLayoutFigures(const TH_Layout* layout) {
   if (LabelLayoutInfo == nullptr) return;
   if (layout == nullptr) {
     LabelLayoutInfo->clear();
@@ -238,7 +239,7 @@ void TMainForm::ShowLayoutFigures(const TH_Layout* layout) {
 
 // ---------------------------------------------------------------- mouse
 
-TH_XPOINT TMainForm::LayoutViewToReal(int X, int Y) const {
+TH_XPOINT TLayoutsTab::LayoutViewToReal(int X, int Y) const {
   // Through the view's zoom and pan back to the fitted picture, then as the
   // fitted picture maps drawing units to pixels.
   const TH_Env_var& v = shell.env_var;
@@ -248,7 +249,7 @@ TH_XPOINT TMainForm::LayoutViewToReal(int X, int Y) const {
                    ((PaintBoxLayout->height() - 4) - fitted.y()) / rate + v.m_layout_max_block.Top};
 }
 
-void TMainForm::OnLayoutViewChanged() {
+void TLayoutsTab::OnLayoutViewChanged() {
   // The point under the pointer is another one now: the position label and
   // a picked-up profile's ghost follow.
   TH_Env_var& v = shell.env_var;
@@ -257,7 +258,7 @@ void TMainForm::OnLayoutViewChanged() {
   if (v.m_layout_on_moving_profile) v.m_layout_on_moving_mouse_pointer = pt;
 }
 
-void TMainForm::LayoutOnMouseMove(int X, int Y) {
+void TLayoutsTab::LayoutOnMouseMove(int X, int Y) {
   TH_Env_var& v = shell.env_var;
   if ((X == layout_last_x_ && Y == layout_last_y_) || shell.ShownLayout() == nullptr) return;
   if (!(v.m_layout_max_display_rate > 0)) return;  // nothing painted yet
@@ -269,7 +270,7 @@ void TMainForm::LayoutOnMouseMove(int X, int Y) {
   if (v.m_layout_on_moving_profile) PaintBoxLayout->UpdateOverlay();
 }
 
-void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) {
+void TLayoutsTab::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) {
   TH_Env_var& v = shell.env_var;
   const TH_Layout* layout = shell.ShownLayout();
   if (layout == nullptr || !(v.m_layout_max_display_rate > 0)) return;
@@ -299,7 +300,7 @@ void TMainForm::OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y) 
   PaintBoxLayout->Invalidate();
 }
 
-void TMainForm::EndLayoutPickUp() {
+void TLayoutsTab::EndLayoutPickUp() {
   if (shell.EndPickUp()) {
     LabelLayoutProfileName->setText(" ");
     PaintBoxLayout->Invalidate();
@@ -308,10 +309,10 @@ void TMainForm::EndLayoutPickUp() {
 
 // ---------------------------------------------------------------- wheel
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool TLayoutsTab::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+wheel zooms the view instead.
   if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->window() == this && PageControl1->currentWidget() == TabSheetLayouts &&
+      static_cast<QWidget*>(watched)->window() == window() && Shown() &&
       shell.env_var.m_layout_on_moving_profile &&
       !(static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
     // One step per notch (120 eighths of a degree); finer wheels add up.
@@ -326,16 +327,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  return QMainWindow::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }
 
-void TMainForm::OnMouseWheelUp() { LayoutWheelStep(false); }
+void TLayoutsTab::OnMouseWheelUp() { LayoutWheelStep(false); }
 
-void TMainForm::OnMouseWheeldown() { LayoutWheelStep(true); }
+void TLayoutsTab::OnMouseWheeldown() { LayoutWheelStep(true); }
 
-void TMainForm::LayoutWheelStep(bool b_down) {
+void TLayoutsTab::LayoutWheelStep(bool b_down) {
   TH_Env_var& v = shell.env_var;
-  if (PageControl1->currentWidget() != TabSheetLayouts || !v.m_layout_on_moving_profile) return;
+  if (!Shown() || !v.m_layout_on_moving_profile) return;
   // Notches in quick succession turn in coarse steps, single notches finely.
   const auto now = layout_clock();
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.m_layout_on_moving_wheel_time);

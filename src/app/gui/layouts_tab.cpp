@@ -1,6 +1,8 @@
 // The Layouts tab's controls, the list of a run's layouts, and the fields and
 // parts grid of the layout shown. The view's painting and mouse model are in
 // layout_paint.cpp, the buttons' work in layout_edit.cpp.
+#include "app/gui/layouts_tab.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/layout_view.h"
-#include "app/gui/main_window.h"
+#include "app/gui/gui_services.h"
 #include "app/gui/scrolling_content.h"
 #include "app/gui/result_panel.h"
 #include "app/gui/value_editor.h"
@@ -41,8 +43,21 @@ void SetLabelBackground(QLabel* label, const QColor& color) {
 
 }  // namespace
 
-void TMainForm::BuildLayoutsTab() {
-  QWidget* page = ScrollingContent(TabSheetLayouts);
+TLayoutsTab::TLayoutsTab(TGuiServices& gui_services, TShellState& shell_state, TShellUi& shell_ui,
+                         TOutlineLibrary& outlines, TLayoutsFrame frame, QWidget* parent)
+    : QWidget(parent),
+      services(gui_services),
+      shell(shell_state),
+      ui(shell_ui),
+      outlines_(outlines),
+      frame_(std::move(frame)) {
+  BuildLayoutsTab();
+}
+
+TLayoutsTab::~TLayoutsTab() { qApp->removeEventFilter(this); }
+
+void TLayoutsTab::BuildLayoutsTab() {
+  QWidget* page = ScrollingContent(this);
   auto* outer = new QHBoxLayout(page);
   outer->setContentsMargins(6, 6, 6, 6);
 
@@ -167,7 +182,7 @@ void TMainForm::BuildLayoutsTab() {
   right->addWidget(ResultPanel);
   outer->addLayout(right, 1);
 
-  connect(ListBoxLayouts, &QListWidget::clicked, this, &TMainForm::OnChangeLayoutClick);
+  connect(ListBoxLayouts, &QListWidget::clicked, this, &TLayoutsTab::OnChangeLayoutClick);
   connect(ListBoxLayouts, &QListWidget::currentRowChanged, this, [this] {
     if (list_update_ == 0) OnChangeLayoutClick();
   });
@@ -183,10 +198,10 @@ void TMainForm::BuildLayoutsTab() {
 
   // The view's keys work wherever the focus is on the Layouts tab.
   auto view_action = [this](const QList<QKeySequence>& keys, const std::function<void()>& work) {
-    auto* action = new QAction(TabSheetLayouts);
+    auto* action = new QAction(this);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    TabSheetLayouts->addAction(action);
+    addAction(action);
     connect(action, &QAction::triggered, this, work);
   };
   view_action({QKeySequence(Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { PaintBoxLayout->Fit(); });
@@ -197,20 +212,20 @@ void TMainForm::BuildLayoutsTab() {
   connect(ButtonLayoutZoomOut, &QToolButton::clicked, this, [this] { PaintBoxLayout->ZoomInOut(false); });
   connect(ComboBoxLayoutLabels, &QComboBox::currentIndexChanged, PaintBoxLayout, &TLayoutPaintBox::Invalidate);
 
-  connect(ButtonExportDXF, &QPushButton::clicked, this, &TMainForm::ButtonExportDXFClick);
-  connect(ButtonCutSheetReport, &QPushButton::clicked, this, &TMainForm::ButtonCutSheetReportClick);
-  connect(ButtonUpdateAll, &QPushButton::clicked, this, &TMainForm::ButtonUpdateAllClick);
-  connect(ButtonInsertLayout, &QPushButton::clicked, this, &TMainForm::ButtonInsertLayoutClick);
-  connect(ButtonDeleteLayout, &QPushButton::clicked, this, &TMainForm::ButtonDeleteLayoutClick);
-  connect(ButtonChangeLayoutQuantity, &QPushButton::clicked, this, &TMainForm::ButtonChangeLayoutQuantityClick);
-  connect(ButtonInsertProfile, &QPushButton::clicked, this, &TMainForm::ButtonInsertProfileClick);
-  connect(ButtonDeleteProfile, &QPushButton::clicked, this, &TMainForm::ButtonDeleteProfileClick);
-  connect(ButtonAutoFill, &QPushButton::clicked, this, &TMainForm::ButtonAutoFillClick);
+  connect(ButtonExportDXF, &QPushButton::clicked, this, &TLayoutsTab::ButtonExportDXFClick);
+  connect(ButtonCutSheetReport, &QPushButton::clicked, this, &TLayoutsTab::ButtonCutSheetReportClick);
+  connect(ButtonUpdateAll, &QPushButton::clicked, this, &TLayoutsTab::ButtonUpdateAllClick);
+  connect(ButtonInsertLayout, &QPushButton::clicked, this, &TLayoutsTab::ButtonInsertLayoutClick);
+  connect(ButtonDeleteLayout, &QPushButton::clicked, this, &TLayoutsTab::ButtonDeleteLayoutClick);
+  connect(ButtonChangeLayoutQuantity, &QPushButton::clicked, this, &TLayoutsTab::ButtonChangeLayoutQuantityClick);
+  connect(ButtonInsertProfile, &QPushButton::clicked, this, &TLayoutsTab::ButtonInsertProfileClick);
+  connect(ButtonDeleteProfile, &QPushButton::clicked, this, &TLayoutsTab::ButtonDeleteProfileClick);
+  connect(ButtonAutoFill, &QPushButton::clicked, this, &TLayoutsTab::ButtonAutoFillClick);
   connect(CheckBoxHighlightOverlap, &QCheckBox::toggled, PaintBoxLayout, &TLayoutPaintBox::Invalidate);
   ShowLayout(nullptr);
 }
 
-void TMainForm::InitLayoutCaptions() {
+void TLayoutsTab::InitLayoutCaptions() {
   const TH_Caption_List& c = shell.captions;
   TValueListEditor* lay = ValueListEditorLayout;
   lay->setRowCount(0);
@@ -221,7 +236,7 @@ void TMainForm::InitLayoutCaptions() {
   lay->AddRow(c.CAP_RAW_PANEL_COMMENT, " ");
 }
 
-void TMainForm::ShowLayout(const TH_Layout* layout) {
+void TLayoutsTab::ShowLayout(const TH_Layout* layout) {
   const TH_Caption_List& c = shell.captions;
   // Whatever is shown now, a selection or pick-up of before does not carry over.
   EndLayoutPickUp();
@@ -262,14 +277,14 @@ void TMainForm::ShowLayout(const TH_Layout* layout) {
   PaintBoxLayout->Invalidate();
 }
 
-void TMainForm::ShowResultPanel() {
-  UpdateStartScreen();
+void TLayoutsTab::ShowResultPanel() {
+  if (frame_.result_shown) frame_.result_shown();
   if (ResultPanel == nullptr) return;
   if (shell.result.empty()) ResultPanel->Clear();
   else ResultPanel->Show(SummariseResult(shell.result, shell.last_run_seconds));
 }
 
-void TMainForm::Update_layout() {
+void TLayoutsTab::Update_layout() {
   const int index = ListBoxLayouts->currentRow();
   if (index >= 0 && index < shell.result.layouts.length()) {
     shell.SetShownLayout(index);
@@ -279,7 +294,7 @@ void TMainForm::Update_layout() {
   }
 }
 
-void TMainForm::OnChangeLayoutClick() {
+void TLayoutsTab::OnChangeLayoutClick() {
   if (RunWorking()) return;  // the engine owns the result while it works
   const int index = ListBoxLayouts->currentRow();
   if (index >= 0 && index < shell.result.layouts.length()) {
@@ -293,15 +308,73 @@ void TMainForm::OnChangeLayoutClick() {
   }
 }
 
-void TMainForm::EnableLayoutsTab(bool enabled) {
+void TLayoutsTab::EnableLayoutsTab(bool enabled) {
   // A run replaces the result: nothing stays picked up or selected in it.
   if (!enabled) EndLayoutPickUp();
-  TabSheetLayouts->setEnabled(enabled);
+  setEnabled(enabled);
   PaintBoxLayout->Invalidate();
-  ProgressBar1->setValue(0);
 }
 
-void TMainForm::EnableLayoutEditing(bool enabled) {
+void TLayoutsTab::EnableLayoutEditing(bool enabled) {
   for (QPushButton* b : {ButtonUpdateAll, ButtonInsertProfile, ButtonDeleteProfile, ButtonAutoFill})
     b->setEnabled(enabled);
 }
+
+void TLayoutsTab::ListClear() {
+  ++list_update_;
+  ListBoxLayouts->clear();
+  --list_update_;
+}
+
+void TLayoutsTab::ListAdd(const std::string& line) {
+  ++list_update_;
+  auto* item = new QListWidgetItem(Q(line));
+  item->setToolTip(Q(line));  // a long label can be read whole
+  ListBoxLayouts->addItem(item);
+  --list_update_;
+}
+
+void TLayoutsTab::ListSelect(int index) {
+  ++list_update_;
+  if (index >= 0 && index < ListBoxLayouts->count()) {
+    ListBoxLayouts->setCurrentRow(index);
+  } else {
+    ListBoxLayouts->setCurrentRow(-1);
+    ListBoxLayouts->clearSelection();
+  }
+  --list_update_;
+}
+
+int TLayoutsTab::ListSelected() const {
+  const int row = ListBoxLayouts->currentRow();
+  return row >= 0 && row < ListBoxLayouts->count() ? row : -1;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void TLayoutsTab::ShowStatusLine(const QString& text, int timeout_ms) {
+  if (frame_.show_status) frame_.show_status(text, timeout_ms);
+}
+
+bool TLayoutsTab::RunWorking() const { return frame_.run_working && frame_.run_working(); }
+
+bool TLayoutsTab::Confirm(const std::string& text) { return services.Confirm(window(), text); }
+
+bool TLayoutsTab::AskExportAnyway(const std::string& text) {
+  return services.AskOrCancel(window(), text, "Export anyway");
+}
+
+std::optional<std::string> TLayoutsTab::ChooseExportPrefix(const std::string& initial_dir, const std::string& title) {
+  // The dialog says what it does; the files' names are made from the name given.
+  (void)title;
+  TFileDialogSpec request;
+  request.kind = TFileDialogSpec::SaveAs;
+  request.title = "Export DXF and reports";
+  request.filter = "All files(*)|*";
+  request.initial_dir = initial_dir;
+  return services.ChooseFile(window(), request);
+}
+
+// The current page of the window's tab control is the one page not hidden
+// under it (a tab on its own counts when it is shown).
+bool TLayoutsTab::Shown() const { return isVisibleTo(window()); }

@@ -1,6 +1,7 @@
 // The main window's frame: menus, tool bar, page control, timer and status
 // bar; start-up, exit, help; the shell's user interface.
 #include "app/gui/main_window.h"
+#include "app/gui/layouts_tab.h"
 #include "app/gui/setting_tab.h"
 #include "app/gui/table_tab.h"
 
@@ -81,7 +82,6 @@ TMainForm::~TMainForm() {
   // Destroying the widgets moves the focus: no handler may run on a window
   // whose members are already gone.
   disconnect(qApp, nullptr, this, nullptr);
-  qApp->removeEventFilter(this);
   // A window destroyed without closing still stops and waits for its run.
   if (worker_) {
     shell.stop_request = true;
@@ -170,7 +170,7 @@ void TMainForm::BuildFrame() {
   PageControl1->setObjectName("PageControl1");
   TabSheetRawPanels = new QWidget;
   TabSheetProfiles = new QWidget;
-  TabSheetLayouts = new QWidget;
+  TabSheetLayouts = MakeLayoutsTab();
   TabSheetReports = new QWidget;
   TabSheetTest = new QWidget;
   TabSheetSetting = new TSettingTab(services, shell);
@@ -191,7 +191,6 @@ void TMainForm::BuildFrame() {
       if (tab->b_panels) profile_tab_->RowsChanged();
     });
   BuildStartPanel();
-  BuildLayoutsTab();
   BuildTestTab();
   // The previews draw in the Setting tab's edge colours.
   connect(TabSheetSetting, &TSettingTab::EdgeColorChanged, this, [this](bool b_panels) {
@@ -202,6 +201,20 @@ void TMainForm::BuildFrame() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::OntimerPlay);
   Timer1->start();
+}
+
+TLayoutsTab* TMainForm::MakeLayoutsTab() {
+  TLayoutsFrame frame;
+  frame.show_status = [this](const QString& text, int timeout_ms) {
+    if (text.isEmpty()) statusBar()->clearMessage();
+    else statusBar()->showMessage(text, timeout_ms);
+  };
+  frame.start_auto_fill = [this] { OnClickStartOptimize_fulloptimize(); };
+  frame.run_working = [this] { return RunWorking(); };
+  frame.commit_table_editor = [this](bool b_panels) { return Tab(b_panels).CommitEditorOrSay(); };
+  // The first screen shows while there is nothing, result included.
+  frame.result_shown = [this] { UpdateStartScreen(); };
+  return new TLayoutsTab(services, shell, *this, outlines_, std::move(frame));
 }
 
 void TMainForm::BuildStartPanel() {
@@ -386,13 +399,20 @@ void TMainForm::BuildEditMenu() {
   const auto cut = on_field([](auto* e) { e->cut(); });
   const auto copy = on_field([](auto* e) { e->copy(); });
   const auto paste = on_field([](auto* e) { e->paste(); });
-  connect(EditCutItem, &QAction::triggered, this, [this, cut] { LayoutHasFocus() ? (void)CopyLayoutPart(true) : cut(); });
-  connect(EditCopyItem, &QAction::triggered, this, [this, copy] { LayoutHasFocus() ? (void)CopyLayoutPart(false) : copy(); });
-  connect(EditPasteItem, &QAction::triggered, this, [this, paste] { LayoutHasFocus() ? (void)PasteLayoutPart() : paste(); });
+  connect(EditCutItem, &QAction::triggered, this, [this, cut] {
+    TabSheetLayouts->LayoutHasFocus() ? (void)TabSheetLayouts->CopyLayoutPart(true) : cut();
+  });
+  connect(EditCopyItem, &QAction::triggered, this, [this, copy] {
+    TabSheetLayouts->LayoutHasFocus() ? (void)TabSheetLayouts->CopyLayoutPart(false) : copy();
+  });
+  connect(EditPasteItem, &QAction::triggered, this, [this, paste] {
+    TabSheetLayouts->LayoutHasFocus() ? (void)TabSheetLayouts->PasteLayoutPart() : paste();
+  });
   const auto follow_focus = [this](QWidget*, QWidget* now) {
     bool layout = false;
-    for (QWidget* w = now; w != nullptr; w = w->parentWidget())
-      if (w == static_cast<QWidget*>(PaintBoxLayout)) layout = true;
+    const QWidget* view = TabSheetLayouts != nullptr ? TabSheetLayouts->PaintBoxLayout : nullptr;
+    for (QWidget* w = now; w != nullptr && view != nullptr; w = w->parentWidget())
+      if (w == view) layout = true;
     const bool text = qobject_cast<QLineEdit*>(now) != nullptr || qobject_cast<QPlainTextEdit*>(now) != nullptr;
     EditCutItem->setEnabled(text || layout);
     EditCopyItem->setEnabled(text || layout);
@@ -433,7 +453,7 @@ void TMainForm::FormCreate() {
   PageControl1->setTabVisible(kTabReports, false);
   raw_tab_->InitCaptions();
   profile_tab_->InitCaptions();
-  InitLayoutCaptions();
+  TabSheetLayouts->InitLayoutCaptions();
   ReadOptionsFile(shell.OptionsFileName());
   RestoreWindowGeometry();
   UpdateRecentMenu();
@@ -560,53 +580,25 @@ void TMainForm::Say(const std::string& text, TMessageKind kind) { services.ShowM
 
 bool TMainForm::Confirm(const std::string& text) { return services.Confirm(this, text); }
 
-bool TMainForm::AskExportAnyway(const std::string& text) { return services.AskOrCancel(this, text, "Export anyway"); }
-
-QListWidget* TMainForm::ListOf(TShellList list) const {
-  // Only the layouts are a list box; the tables are grids over the shell's tables.
-  return list == TShellList::Layouts ? ListBoxLayouts : nullptr;
-}
+// Only the layouts are a list box; the tables are grids over the shell's tables.
 
 void TMainForm::ListClear(TShellList list) {
-  ++list_update_;
-  if (QListWidget* box = ListOf(list)) box->clear();
+  if (list == TShellList::Layouts) TabSheetLayouts->ListClear();
   else Tab(list == TShellList::RawPanels).Reload();
-  --list_update_;
 }
 
 void TMainForm::ListAdd(TShellList list, const std::string& line) {
-  ++list_update_;
-  if (QListWidget* box = ListOf(list)) {
-    auto* item = new QListWidgetItem(Q(line));
-    item->setToolTip(Q(line));  // a long label can be read whole
-    box->addItem(item);
-  } else {
-    // The grid reads the row from the table; it only needs to know there are more.
-    Tab(list == TShellList::RawPanels).Reload();
-  }
-  --list_update_;
+  if (list == TShellList::Layouts) TabSheetLayouts->ListAdd(line);
+  else Tab(list == TShellList::RawPanels).Reload();  // the grid reads the row from the table
 }
 
 void TMainForm::ListSelect(TShellList list, int index) {
-  ++list_update_;
-  if (QListWidget* box = ListOf(list)) {
-    if (index >= 0 && index < box->count()) {
-      box->setCurrentRow(index);
-    } else {
-      box->setCurrentRow(-1);
-      box->clearSelection();
-    }
-  } else {
-    Tab(list == TShellList::RawPanels).Select(index);
-  }
-  --list_update_;
+  if (list == TShellList::Layouts) TabSheetLayouts->ListSelect(index);
+  else Tab(list == TShellList::RawPanels).Select(index);
 }
 
 int TMainForm::ListSelected(TShellList list) const {
-  if (const QListWidget* box = ListOf(list)) {
-    const int row = box->currentRow();
-    return row >= 0 && row < box->count() ? row : -1;
-  }
+  if (list == TShellList::Layouts) return TabSheetLayouts->ListSelected();
   return Tab(list == TShellList::RawPanels).Selected();
 }
 
@@ -662,16 +654,14 @@ void TMainForm::PlaySound(const std::string& name) {
   if (!path.empty()) services.PlaySound(path);
 }
 
-std::optional<std::string> TMainForm::ChooseExportPrefix(const std::string& initial_dir, const std::string& title) {
-  // The dialog says what it does; the files' names are made from the name given.
-  (void)title;
-  TFileDialogSpec request;
-  request.kind = TFileDialogSpec::SaveAs;
-  request.title = "Export DXF and reports";
-  request.filter = "All files(*)|*";
-  request.initial_dir = initial_dir;
-  return services.ChooseFile(this, request);
+void TMainForm::ShowLayout(const TH_Layout* layout) { TabSheetLayouts->ShowLayout(layout); }
+
+void TMainForm::EnableLayoutsTab(bool enabled) {
+  TabSheetLayouts->EnableLayoutsTab(enabled);
+  ProgressBar1->setValue(0);
 }
+
+void TMainForm::EnableLayoutEditing(bool enabled) { TabSheetLayouts->EnableLayoutEditing(enabled); }
 
 void TMainForm::OnFocusChanged(QWidget* old_focus, QWidget* new_focus) {
   // Leaving a field editor commits it into its row. Cell editors and their

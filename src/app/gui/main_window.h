@@ -1,21 +1,18 @@
 // The main window: the frame (menus, tool bar, tab control, status bar,
-// timer), the Layouts tab's controls and the background run; the Setting tab
-// (setting_tab.h) and the Raw Panels and Profiles tabs (table_tab.h) are
-// classes of their own that the window creates and wires. It is the shell's
-// user interface: the shell state (src/app/shell) holds the data and the
-// logic that needs no widgets, and its operations return what they have to
-// say; the window asks its questions before calling them and shows what
+// timer) and the background run; the Setting tab (setting_tab.h), the Raw
+// Panels and Profiles tabs (table_tab.h) and the Layouts tab (layouts_tab.h)
+// are classes of their own that the window creates and wires. It is the
+// shell's user interface: the shell state (src/app/shell) holds the data and
+// the logic that needs no widgets, and its operations return what they have
+// to say; the window asks its questions before calling them and shows what
 // they return.
 //
 // The code is split by concern: main_window.cpp (frame, menus and keys,
-// start-up, exit, messages, the shell's interface), layouts_tab.cpp (the
-// Layouts tab's controls, list, fields and parts grid), layout_paint.cpp (the
-// layout view's painting, labels and figures, and the mouse model),
-// layout_view.cpp and layout_viewport.cpp (the view widget, its zoom and
-// pan), layout_edit.cpp (the Layouts tab's buttons, the export), cut_sheet_window.cpp
-// (the cut-sheet report), run_controller.cpp (the worker thread, timer,
-// Stop and the progress text), splash_about.cpp. The outlines, sheet figures
-// and the report itself are in src/app/report.
+// start-up, exit, messages, the shell's interface), run_controller.cpp (the
+// worker thread, timer, Stop and the progress text), job_window.cpp and
+// edit_history.cpp (jobs, undo and the questions before losing work),
+// splash_about.cpp. The outlines, sheet figures and the report itself are in
+// src/app/report.
 #pragma once
 
 #include <QFont>
@@ -40,35 +37,19 @@
 #include "dxf/dxf_import.h"
 
 class QAction;
-class QCheckBox;
-class QPainter;
-class QComboBox;
-class QGroupBox;
-class QGridLayout;
 class QLabel;
-class QLineEdit;
-class QComboBox;
 class QMenu;
-class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
-class QTableWidget;
 class QTabWidget;
 class QThread;
 class QTimer;
 class QToolButton;
-class TLayoutPaintBox;
-class TPaintBox;
-class TValueListEditor;
-class TResultPanel;
 class TStartPanel;
 class QStackedWidget;
+class TLayoutsTab;
 class TSettingTab;
-
 class TTableTab;
 
 class TMainForm : public QMainWindow, public TShellUi {
@@ -118,55 +99,6 @@ class TMainForm : public QMainWindow, public TShellUi {
   void SpeedButtonStopClick();
   void OntimerPlay();
   bool RunWorking() const { return worker_ != nullptr; }
-  // The layout shown on the Layouts tab: its fields and parts grid.
-  void Update_layout();
-  void OnChangeLayoutClick();
-
-  // ---- the Layouts tab's view and editing ----
-  // Paints the shown layout into the view's picture.
-  void OnPaintLayout(QPainter& painter, int width, int height);
-  // Draws the ghost of the picked-up profile once (nothing when none is).
-  void paint_moving_profile(QPainter& painter, int height);
-  // Drawing units to view pixels, as the last paint fitted the panel and
-  // through the view's zoom and pan.
-  QTransform LayoutViewTransform(int height) const;
-  // What the labels on the parts show (ComboBoxLayoutLabels).
-  static constexpr int kLabelsNone = 0;
-  static constexpr int kLabelsNumbers = 1;
-  static constexpr int kLabelsNames = 2;
-  // The labels the view writes on the parts of `layout` drawn through
-  // `view`: each wholly inside its part (its text, font and box in pixels).
-  struct TViewLabel {
-    int part = -1;
-    QString text;
-    QFont font;
-    QRectF box;
-  };
-  std::vector<TViewLabel> LayoutLabels(const TH_Layout& layout, const QTransform& view);
-  void OnMouseDownLayoutPaintbox(Qt::MouseButton button, int X, int Y);
-  void LayoutOnMouseMove(int X, int Y);
-  // One wheel step each, while a profile is picked up on the Layouts tab.
-  void OnMouseWheelUp();
-  void OnMouseWheeldown();
-  // Ends a pick-up (the profile stays where it was) and clears the selection.
-  void EndLayoutPickUp();
-  void ButtonInsertProfileClick();
-  void ButtonDeleteProfileClick();
-  void ButtonAutoFillClick();
-  void ButtonInsertLayoutClick();
-  void ButtonDeleteLayoutClick();
-  void ButtonChangeLayoutQuantityClick();
-  void ButtonUpdateAllClick();
-  // Asks for the name, what must be asked, exports, says what was written
-  // and opens the reports.
-  TExportResult ButtonExportDXFClick();
-  // Writes the cut sheets of the result as PDF or SVG (the file name's
-  // extension decides) and opens the file.
-  void ButtonCutSheetReportClick();
-  // The clock of the wheel steps (tests set their own).
-  std::function<std::chrono::steady_clock::time_point()> layout_clock = [] {
-    return std::chrono::steady_clock::now();
-  };
 
   // ---- jobs, undo and questions before losing work (job_window.cpp, edit_history.cpp) ----
   // File > Open Job..., Save Job, Save Job As... and a recent job.
@@ -190,21 +122,8 @@ class TMainForm : public QMainWindow, public TShellUi {
   bool CommitTableEditorsOrSay();
   void EditUndo();
   void EditRedo();
-  // Cut, Copy and Paste of a part of the layout shown (layout_clipboard.cpp):
-  // Copy (b_cut: and delete) the selected part; Paste adds it as Add Profile
-  // does and picks it up for the user to place. False (said why) when nothing
-  // was done.
-  bool CopyLayoutPart(bool b_cut);
-  bool PasteLayoutPart();
-  bool LayoutHasFocus() const;
   void UpdateTitle();
   void UpdateRecentMenu();
-  // A key pressed on the Layouts view: arrows nudge the selected part (Shift:
-  // 10 units), R turns it by 90 degrees (Shift+R the other way), Delete
-  // removes it, Escape ends a pick-up. True when the key was used.
-  bool OnLayoutKey(int key, Qt::KeyboardModifiers modifiers);
-  // What a layout edit says: its reason in the status bar, an engine error in a box.
-  void ShowEditOutcome(const TLayoutEdit& edit);
 
   // ---- messages ----
   // Information (what was done) with an OK button; ShowMessage shows
@@ -216,9 +135,6 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ShowNotice(const std::string& text) override { ShowInformation(text); }
   // A question with Yes and No; true for Yes.
   bool Confirm(const std::string& text);
-  // The question before writing layouts that break a cutting rule: true for
-  // "Export anyway", false for "Cancel".
-  bool AskExportAnyway(const std::string& text);
   void ShowStatus(const std::string& text) override;
   void ListClear(TShellList list) override;
   void ListAdd(TShellList list, const std::string& line) override;
@@ -231,17 +147,12 @@ class TMainForm : public QMainWindow, public TShellUi {
   void ActivateTab(TShellTab tab) override;
   void FocusField(TShellField field) override;
   void ShowLayout(const TH_Layout* layout) override;
-  // The Layouts tab's field editor's rows, with their captions.
-  void InitLayoutCaptions();
   void ShowRunButton(bool visible) override;
   void EnableLayoutsTab(bool enabled) override;
   void EnableLayoutEditing(bool enabled) override;
   // Opens a document or web address with the desktop's default program.
   void OpenDocument(const std::string& path);
   void PlaySound(const std::string& name) override;
-  // The export's file dialog: the chosen name prefix as typed, or nothing
-  // when cancelled.
-  std::optional<std::string> ChooseExportPrefix(const std::string& initial_dir, const std::string& title);
   void Progress(const TH_Progress& progress) override;
   void HistoryChanged() override;
 
@@ -249,7 +160,7 @@ class TMainForm : public QMainWindow, public TShellUi {
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheetRawPanels = nullptr;
   QWidget* TabSheetProfiles = nullptr;
-  QWidget* TabSheetLayouts = nullptr;
+  TLayoutsTab* TabSheetLayouts = nullptr;  // the Layouts tab's controls
   QWidget* TabSheetReports = nullptr;
   QWidget* TabSheetTest = nullptr;
   TSettingTab* TabSheetSetting = nullptr;  // the Setting tab's controls
@@ -290,30 +201,6 @@ class TMainForm : public QMainWindow, public TShellUi {
   QPushButton* ButtonTestLeak = nullptr;
   QPlainTextEdit* MemoTest = nullptr;
 
-  // Layouts tab (its view and editing come with the layout view).
-  QPushButton* ButtonExportDXF = nullptr;
-  QPushButton* ButtonCutSheetReport = nullptr;
-  QPushButton* ButtonUpdateAll = nullptr;
-  QListWidget* ListBoxLayouts = nullptr;
-  QPushButton* ButtonInsertLayout = nullptr;
-  QPushButton* ButtonDeleteLayout = nullptr;
-  QPushButton* ButtonChangeLayoutQuantity = nullptr;
-  TValueListEditor* ValueListEditorLayout = nullptr;
-  QTableWidget* StringGridPartsInLayout = nullptr;
-  QPushButton* ButtonInsertProfile = nullptr;
-  QPushButton* ButtonDeleteProfile = nullptr;
-  QPushButton* ButtonAutoFill = nullptr;
-  QCheckBox* CheckBoxHighlightOverlap = nullptr;
-  QCheckBox* CheckBoxAutoAnchor = nullptr;
-  QLabel* LabelLayoutProfileName = nullptr;
-  QLabel* LabelLayoutMouseXY = nullptr;
-  TLayoutPaintBox* PaintBoxLayout = nullptr;
-  QComboBox* ComboBoxLayoutLabels = nullptr;  // no labels, part numbers or names on the parts
-  QToolButton* ButtonLayoutFit = nullptr;
-  QToolButton* ButtonLayoutZoomIn = nullptr;
-  QToolButton* ButtonLayoutZoomOut = nullptr;
-  QLabel* LabelLayoutInfo = nullptr;  // the shown sheet's size, parts, utilisation and scrap
-  TResultPanel* ResultPanel = nullptr;  // the whole result per material
   // The first screen, in place of the Raw Panels tab while both tables and
   // the result are empty.
   QStackedWidget* StackRawPanels = nullptr;
@@ -328,25 +215,20 @@ class TMainForm : public QMainWindow, public TShellUi {
   // The window's place, size and maximised state from and to the options.
   void RestoreWindowGeometry();
   void RememberWindowGeometry();
-  // The result panel shows the current result again (after a run or an edit).
-  void ShowResultPanel();
 
   void TestLeakClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
-  // The window's wheel events (any of its widgets) turn a picked-up profile.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFrame();
   void BuildStartPanel();
-  void BuildLayoutsTab();
+  // The Layouts tab and what it asks of the frame.
+  TLayoutsTab* MakeLayoutsTab();
   void BuildTestTab();
   QWidget* TabPage(TShellTab tab) const;
-  // The Layouts list box; null for the tables, which are grids.
-  QListWidget* ListOf(TShellList list) const;
   void BuildFileMenu();
   void BuildEditMenu();
   // What the start of a run says, then the worker when it started.
@@ -355,35 +237,14 @@ class TMainForm : public QMainWindow, public TShellUi {
   void OnRunFinished();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
   void ShowProgressText();
-  void LayoutWheelStep(bool b_down);
-  // Pixel of the layout view to drawing units, as the last paint drew.
-  TH_XPOINT LayoutViewToReal(int X, int Y) const;
-  void OnLayoutViewChanged();
-  void PaintLayoutLabels(QPainter& painter, const TH_Layout& layout, const QTransform& view);
-  // The figures of the shown layout under the view (blank without one).
-  void ShowLayoutFigures(const TH_Layout* layout);
-  bool PrepareManualInsert(bool b_panels);
-  // The material question asked ("" asks nothing): true to go on.
-  bool AskMaterial(const std::string& question);
-  int ChooseAndPrepare(const std::string& title, const std::array<std::string, 3>& header,
-                       const std::vector<std::array<std::string, 3>>& rows);
-  // The index in the result of the layout shown, -1 when none.
-  int ShownLayoutIndex() const;
 
   TTableTab* raw_tab_ = nullptr;      // the Raw Panels tab's controls, in TabSheetRawPanels
   TTableTab* profile_tab_ = nullptr;  // the Profiles tab's, in TabSheetProfiles
-  std::optional<std::string> layout_clipboard_;  // the GUID of the part copied from a layout
   // The outlines the views draw, by GUID.
   TOutlineLibrary outlines_;
-  const TH_Layout* fitted_layout_ = nullptr;  // the layout the view last fitted
   bool activated_once_ = false;
   bool exited_ = false;
   bool completing_ = false;  // the completion of a run is showing its result
-  int list_update_ = 0;      // > 0 while the window itself changes a list's selection
-  // The last pointer position seen by the layout view, in pixels.
-  int layout_last_x_ = 0;
-  int layout_last_y_ = 0;
-  int wheel_rest_ = 0;       // wheel angle not yet turned into steps (1/8 degree units)
   void Say(const std::string& text, TMessageKind kind);
 
   // The run's worker and what it hands back.
