@@ -1,5 +1,6 @@
 #include "engine/slide_memo.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -117,9 +118,15 @@ std::vector<TSlideKey> SeedSlideKeys(const TH_Schemes& seeds) {
 }
 
 void TSlideMemo::Clear() {
-  slots_ = {};
+  slots_ = std::vector<Slot>();
   used_ = 0;
-  found_ = {};
+  found_ = std::vector<Found>();
+}
+
+void TSlideMemo::Forget() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  used_ = 0;
+  found_.clear();
 }
 
 size_t TSlideMemo::SlotOf(const TSlideKey& key) const {
@@ -147,8 +154,11 @@ const TSlideMemo::Found* TSlideMemo::Lookup(const TSlideKey& key) const {
 
 void TSlideMemo::Keep(const TSlideKey& key, const Found& found) {
   if (4 * (used_ + 1) > 3 * slots_.size()) {
-    if (slots_.size() >= MAX_SLOTS) Clear();
-    Grow();
+    // A full memo starts again empty in the table it has: growing it anew
+    // from the smallest table would leave each of its sizes behind as a
+    // hole in the worker's heap.
+    if (slots_.size() >= MAX_SLOTS) Forget();
+    else Grow();
   }
   Slot& s = slots_[SlotOf(key)];
   if (s.a == 0 && s.b == 0) ++used_;

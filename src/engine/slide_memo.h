@@ -45,6 +45,7 @@ class TSlideMemo {
     double offsets[2] = {0, 0};
   };
 
+  // Empties the memo and gives its storage back.
   void Clear();
   // The slide of `key` when it was kept, else nullptr.
   const Found* Lookup(const TSlideKey& key) const;
@@ -60,6 +61,8 @@ class TSlideMemo {
     int found = -1;              // index in found_, or -1 for a slide without results
   };
   size_t SlotOf(const TSlideKey& key) const;
+  // Empties the memo and keeps its storage.
+  void Forget();
   void Grow();
   std::vector<Slot> slots_;  // open addressing, a power of two
   size_t used_ = 0;
