@@ -187,13 +187,16 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   if (rules) {
     for (int k = 0; k < p_layout2s.length(); ++k) limits.push_back(TurnLimitsOf(*p_layout2s[k], option.rotation));
   }
+  // Per moving layout, its smallest outline (with holes): a slide takes the
+  // holes of the placed profiles that cannot hold it as solid (filled below).
+  std::vector<double> moving_area(static_cast<size_t>(p_layout2s.length()), 0.0);
   auto slide_at_turns = [&](int l2, const TH_ATOM& e1, bool container) {
     const TH_TurnLimits& lim = limits[static_cast<size_t>(l2)];
     for (double turn : lim.turns) {
       TH_ATOM e2;
       if (!SupportEdge(*p_layout2s[l2], e1, turn, context.tolerance, e2)) continue;
-      memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed, context.tolerance,
-                 p_layouts_dest, false);
+      memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed,
+                 moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest, false);
       if (full()) return true;
     }
     return false;
@@ -241,6 +244,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       const bool in_fixed = fixed_hole > 0 && moving_outline <= room(fixed_hole);
       const bool in_moving = moving_hole > 0 && fixed_outline <= room(moving_hole);
       nest[static_cast<size_t>(k)] = in_fixed || in_moving ? 1 : 0;
+      moving_area[static_cast<size_t>(k)] = moving_outline;
     }
   }
 
@@ -281,8 +285,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                 if (b_seed && IsTangent(e2)) return false;
                 if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
                 if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) return false;
-                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
-                           p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0,
+                           moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -324,8 +328,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
           const TH_ATOM& e2 = K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index];
           if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) continue;
-          memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
-                     p_layouts_dest);
+          memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0,
+                     moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }

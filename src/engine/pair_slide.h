@@ -60,10 +60,23 @@ struct SlideMovingTurn {
 // slide passes over the blocks that lie wholly outside its strips. The
 // layout and edge are recognised by address: a keeper must not outlive
 // them, nor be kept while the layout's outlines change.
+//
+// With holes, each profile's outline and each of its holes are kept apart
+// (elements, blocks and sorted ends), with the room the hole offers, so that
+// a slide may take a hole its moving layout cannot fit into as solid.
 struct SlideStationaryTurn {
   struct Block {
-    int begin, end;  // elements [begin, end)
+    int begin, end;  // elements [begin, end), all of one contour group
     double lo, hi;   // their ends' x range (lo -inf, hi +inf where an x is not a number)
+    double room;     // the room of the hole they belong to (HUGE_VAL: an outline, or the panel)
+  };
+  // The sorted end x of one contour group: a profile's outline, one of its
+  // holes, or the whole panel.
+  struct Run {
+    double room = HUGE_VAL;  // as Block::room
+    std::vector<double> ends;
+    bool sorted = false;  // no end x is NaN, so ends is in order
+    bool odd = false;     // some end x is not finite
   };
   const TH_Layout* layout = nullptr;  // what it was built for
   const TH_ATOM* edge = nullptr;
@@ -73,17 +86,19 @@ struct SlideStationaryTurn {
   std::vector<char> built;           // per owner (0 the panel, k + 1 profile k)
   std::vector<std::vector<SlideSeg>> segs;  // per owner, its elements
   std::vector<std::vector<Block>> blocks;   // per owner
-  std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
-  std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
-  std::vector<char> ends_odd;               // per owner: some end x is not finite
+  std::vector<std::vector<Run>> runs;       // per owner, its contour groups' end x ascending
   std::vector<int> near;                    // the owners the last slide took elements from
   SlideEdgeTurn frame;                      // r1
 };
 
 class PairSlide {
  public:
+  // moving_area: with be_nest_in_closed, the smallest outline area among
+  // the moving layout's profiles; a hole of a stationary profile with less
+  // room than that is taken as solid (no moving profile fits into it, so no
+  // place changes). 0 takes every hole as a hole.
   PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1, const TH_ATOM& p_atom1,
-            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol);
+            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol, double moving_area = 0);
   // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
   void Run(TH_Schemes& p_layouts_dest);
   // The search alone: the offsets of the results (lowest free first), their
@@ -145,6 +160,8 @@ class PairSlide {
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
   bool FitsWhereLastFailed(int done, double x) const;
+  // Whether a hole (or any contour group) with this room stays a hole here.
+  bool Counts(double room) const { return !(room < moving_area_); }
   void Failed(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
@@ -167,6 +184,7 @@ class PairSlide {
   const TH_ATOM& atom2_;
   const bool nest_;
   const double tol_;
+  const double moving_area_;  // stationary holes with less room are solid
   const double l1_, l2_;  // the two edges' lengths
   SlideScratch& w_;       // this thread's working storage
 
