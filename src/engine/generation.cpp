@@ -187,16 +187,17 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   if (rules) {
     for (int k = 0; k < p_layout2s.length(); ++k) limits.push_back(TurnLimitsOf(*p_layout2s[k], option.rotation));
   }
-  // Per moving layout, its smallest outline (with holes): a slide takes the
-  // holes of the placed profiles that cannot hold it as solid (filled below).
-  std::vector<double> moving_area(static_cast<size_t>(p_layout2s.length()), 0.0);
+  // Per moving layout, the holes its slides take as solid (with holes): the
+  // placed profiles' holes that cannot hold it, its own that cannot hold a
+  // placed profile (filled below).
+  std::vector<SlideHoleUse> hole_use(static_cast<size_t>(p_layout2s.length()));
   auto slide_at_turns = [&](int l2, const TH_ATOM& e1, bool container) {
     const TH_TurnLimits& lim = limits[static_cast<size_t>(l2)];
     for (double turn : lim.turns) {
       TH_ATOM e2;
       if (!SupportEdge(*p_layout2s[l2], e1, turn, context.tolerance, e2)) continue;
       memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed,
-                 moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest, false);
+                 hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest, false);
       if (full()) return true;
     }
     return false;
@@ -221,9 +222,11 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // Holes only matter to a slide when one of the moving layout's profiles
   // could lie in a hole of a placed profile, or a placed profile in a hole of
   // one of the moving layout's: a profile can touch the material of another
-  // only from outside of that one's holes unless it fits in one. Otherwise
-  // the slide finds the same places with the holes taken as solid, which
-  // leaves their edges out of every strip (the panel's defects always count).
+  // only from outside of that one's holes unless it fits in one, and a
+  // defect of the panel lie in a hole of the moving layout only when it
+  // fits. Otherwise the slide finds the same places with the holes taken as
+  // solid, which leaves their edges out of every strip (the panel's defects
+  // always count).
   std::vector<char> nest(static_cast<size_t>(p_layout2s.length()), option.be_nest_in_closed ? 1 : 0);
   if (option.be_nest_in_closed) {
     const auto sizes = [](const TH_Profiles& list, double& smallest_outline, double& largest_hole) {
@@ -237,6 +240,13 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
     };
     double fixed_outline = HUGE_VAL, fixed_hole = 0;
     sizes(p_layout1.profiles, fixed_outline, fixed_hole);
+    // A defect of the panel may lie in a hole of the moving layout as a
+    // placed profile may.
+    const TH_1Polys& panel = p_layout1.container_profile.lines_set;
+    for (int k = 1; k < panel.length(); ++k) {
+      const double a = std::fabs(ContourArea(panel[k]));
+      fixed_outline = std::min(fixed_outline, std::isfinite(a) ? a : 0.0);
+    }
     const auto room = [&](double hole) { return hole * (1 + 1e-9) + context.tolerance; };
     for (int k = 0; k < p_layout2s.length(); ++k) {
       double moving_outline = HUGE_VAL, moving_hole = 0;
@@ -244,7 +254,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       const bool in_fixed = fixed_hole > 0 && moving_outline <= room(fixed_hole);
       const bool in_moving = moving_hole > 0 && fixed_outline <= room(moving_hole);
       nest[static_cast<size_t>(k)] = in_fixed || in_moving ? 1 : 0;
-      moving_area[static_cast<size_t>(k)] = moving_outline;
+      hole_use[static_cast<size_t>(k)] = SlideHoleUse{moving_outline, fixed_outline};
     }
   }
 
@@ -286,7 +296,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                 if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
                 if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) return false;
                 memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0,
-                           moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
+                           hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -329,7 +339,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
           const TH_ATOM& e2 = K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index];
           if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) continue;
           memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0,
-                     moving_area[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
+                     hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }

@@ -45,7 +45,7 @@ double HoleRoom(const TH_1Poly& hole, double tol) {
 
 PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
                      const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol,
-                     double moving_area)
+                     SlideHoleUse holes)
     : layout1_(p_layout1),
       layout2_(p_layout2),
       container_(b_container1),
@@ -53,7 +53,9 @@ PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, boo
       atom2_(p_atom2),
       nest_(be_nest_in_closed),
       tol_(tol),
-      moving_area_(be_nest_in_closed && moving_area > 0 ? moving_area : 0),
+      holes_(be_nest_in_closed ? SlideHoleUse{holes.moving_area > 0 ? holes.moving_area : 0,
+                                              holes.fixed_area > 0 ? holes.fixed_area : 0}
+                               : SlideHoleUse{}),
       l1_(p_atom1.distance),
       l2_(p_atom2.distance),
       w_(Scratch()) {}
@@ -163,9 +165,13 @@ void PairSlide::FindHoldCircle() {
 
 // The moving layout's elements in the frame and their strip borders, sorted;
 // false when there are none.
+bool PairSlide::MovingCounts(const TH_Profile& p, int k) const {
+  return k == 0 || !(holes_.fixed_area > 0) || !(HoleRoom(p.lines_set[k], tol_) < holes_.fixed_area);
+}
+
 bool PairSlide::GatherMovingBorders() {
   if (turn_ != nullptr) {
-    if (!turn_->built) BuildMovingTurn();
+    if (!turn_->built || turn_->fixed_area != holes_.fixed_area) BuildMovingTurn();
     if (GatherMovingBordersTurned()) return w_.cutter.length > 0 && SetMovingRange();
   }
   w_.segs2.clear();
@@ -173,7 +179,9 @@ bool PairSlide::GatherMovingBorders() {
     const TH_XPOINT h = SlideConv(frame_.lay, SlideConv(frame_.r2, p.hold_origin));
     if (!(GetDistance(hold_.origin, h) <= BIG_NUMBER + p.hold_radius + tol_)) continue;
     if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegs(w_.segs2, c, frame_.r2, frame_.lay);
+      for (int k = 0; k < p.lines_set.length(); ++k) {
+        if (MovingCounts(p, k)) AddTurnedSegs(w_.segs2, p.lines_set[k], frame_.r2, frame_.lay);
+      }
     } else if (p.lines_set.length() > 0) {
       AddTurnedSegs(w_.segs2, p.lines_set[0], frame_.r2, frame_.lay);
     }
@@ -197,6 +205,7 @@ bool PairSlide::SetMovingRange() {
 void PairSlide::BuildMovingTurn() {
   SlideMovingTurn& t = *turn_;
   t.built = true;
+  t.fixed_area = holes_.fixed_area;
   t.hold.clear();
   t.segs.clear();
   const auto turn = [&](const TH_1Poly& c) {
@@ -209,7 +218,9 @@ void PairSlide::BuildMovingTurn() {
   for (const TH_Profile& p : layout2_.profiles.profiles) {
     t.hold.push_back(SlideConv(frame_.r2, p.hold_origin));
     if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) turn(c);
+      for (int k = 0; k < p.lines_set.length(); ++k) {
+        if (MovingCounts(p, k)) turn(p.lines_set[k]);
+      }
     } else if (p.lines_set.length() > 0) {
       turn(p.lines_set[0]);
     }
@@ -276,7 +287,7 @@ void PairSlide::GatherStationaryBorders() {
       if (nest_) {
         for (int k = 0; k < p.lines_set.length(); ++k) {
           const TH_1Poly& c = p.lines_set[k];
-          if (k > 0 && moving_area_ > 0 && !Counts(HoleRoom(c, tol_))) continue;
+          if (k > 0 && holes_.moving_area > 0 && !Counts(HoleRoom(c, tol_))) continue;
           AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
         }
       } else if (p.lines_set.length() > 0) {

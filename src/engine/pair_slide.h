@@ -26,6 +26,16 @@
 
 struct SlideScratch;
 
+// Which holes a slide with holes takes as holes. A profile can lie in a hole
+// only when its outline covers no more than the hole; a hole no profile of
+// the other layout fits into is taken as solid, which leaves every place the
+// same (up to the rounding of the strips it no longer cuts) and its elements
+// out of the strips. 0 takes every hole as a hole.
+struct SlideHoleUse {
+  double moving_area = 0;  // the smallest outline among the moving layout's profiles: for the stationary holes
+  double fixed_area = 0;   // the smallest outline among the stationary layout's profiles: for the moving holes
+};
+
 // The turn of a layout about the start of one of its edges, kept with the
 // edge's end points and the tolerance it was made for (compared bit for bit).
 struct SlideEdgeTurn {
@@ -49,6 +59,7 @@ struct SlideMovingTurn {
   std::vector<SlideSeg> segs;
   std::vector<TH_XPOINT> ends;      // every element end, ascending x
   SlideEdgeTurn frame;              // r2
+  double fixed_area = 0;            // the SlideHoleUse it was built for (its holes left out)
 };
 
 // The stationary layout turned for one of its edges: the same for every
@@ -93,12 +104,9 @@ struct SlideStationaryTurn {
 
 class PairSlide {
  public:
-  // moving_area: with be_nest_in_closed, the smallest outline area among
-  // the moving layout's profiles; a hole of a stationary profile with less
-  // room than that is taken as solid (no moving profile fits into it, so no
-  // place changes). 0 takes every hole as a hole.
+  // holes: with be_nest_in_closed, the holes of either layout taken as solid.
   PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1, const TH_ATOM& p_atom1,
-            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol, double moving_area = 0);
+            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol, SlideHoleUse holes = {});
   // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
   void Run(TH_Schemes& p_layouts_dest);
   // The search alone: the offsets of the results (lowest free first), their
@@ -160,8 +168,10 @@ class PairSlide {
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
   bool FitsWhereLastFailed(int done, double x) const;
-  // Whether a hole (or any contour group) with this room stays a hole here.
-  bool Counts(double room) const { return !(room < moving_area_); }
+  // Whether a stationary hole (or any contour group) with this room stays a hole here.
+  bool Counts(double room) const { return !(room < holes_.moving_area); }
+  // Whether the moving layout's contour k of p stays (its outline always does).
+  bool MovingCounts(const TH_Profile& p, int k) const;
   void Failed(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
@@ -184,7 +194,7 @@ class PairSlide {
   const TH_ATOM& atom2_;
   const bool nest_;
   const double tol_;
-  const double moving_area_;  // stationary holes with less room are solid
+  const SlideHoleUse holes_;
   const double l1_, l2_;  // the two edges' lengths
   SlideScratch& w_;       // this thread's working storage
 

@@ -204,9 +204,9 @@ const TSlideKey& TSlideSession::ProfileKey(const TH_Layout& layout1, int k) {
 }
 
 void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container,
-                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, double moving_area, double tol,
-                          TH_Schemes& dest, bool e2_of_layout2) {
-  PairSlide slide(layout1, layout2, container, e1, e2, nest_in_closed, tol, moving_area);
+                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, const SlideHoleUse& holes,
+                          double tol, TH_Schemes& dest, bool e2_of_layout2) {
+  PairSlide slide(layout1, layout2, container, e1, e2, nest_in_closed, tol, holes);
   if (memo_ == nullptr || layout1.profiles.profiles.size() != profile_keys_.size()) {
     slide.Run(dest);
     return;
@@ -220,7 +220,10 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
   Digest d;
   d.Add(static_cast<std::uint64_t>(container) | (static_cast<std::uint64_t>(nest_in_closed) << 1));
   d.Add(tol);
-  d.Add(nest_in_closed && moving_area > 0 ? moving_area : 0.0);
+  // The holes taken as solid: a function of the two layouts, of the
+  // stationary one as a whole (not only of its profiles near the slide).
+  d.Add(nest_in_closed && holes.moving_area > 0 ? holes.moving_area : 0.0);
+  d.Add(nest_in_closed && holes.fixed_area > 0 ? holes.fixed_area : 0.0);
   AddAtom(d, e1);
   AddAtom(d, e2);
   const TSlideKey& s = (*seed_keys_)[static_cast<size_t>(seed)];

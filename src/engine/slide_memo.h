@@ -115,9 +115,9 @@ class TSlideSession {
   // The slide of `layout2` (the seed at `seed`) along e2 against e1 of
   // `layout1`. An e2 that is no element of `layout2` (made for this slide
   // alone) keeps no turned copy of the moving layout: its address means
-  // nothing. moving_area: as PairSlide's (0: every hole of layout1 counts).
+  // nothing. holes: as PairSlide's.
   void Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container, const TH_ATOM& e1,
-             const TH_ATOM& e2, bool nest_in_closed, double moving_area, double tol, TH_Schemes& dest,
+             const TH_ATOM& e2, bool nest_in_closed, const SlideHoleUse& holes, double tol, TH_Schemes& dest,
              bool e2_of_layout2 = true);
 
  private:

@@ -192,14 +192,15 @@ void ExpectSamePlaces(const TH_Schemes& a, const TH_Schemes& b, double size) {
   }
 }
 
-// With holes, a slide given its moving layout's smallest outline area takes
-// the stationary holes with less room than that as solid: no moving profile
-// fits into them, so it finds the places the reference form finds with every
-// hole (their offsets may differ in the last bits, the strips being cut at
-// fewer borders), on the plain path and with kept turns (several moving
-// layouts along each stationary edge, so that the holes counted change from
-// slide to slide on one keeper).
-TEST_F(SlideCheck, HolesTooSmallForTheMovingLayoutTakenAsSolidGiveTheSameResults) {
+// With holes, a slide takes as solid the stationary holes with less room
+// than the moving layout's smallest outline, and the moving holes with less
+// room than the smallest of the placed outlines and the panel's defects: no
+// profile fits into them, so it finds the places the reference form finds
+// with every hole (their offsets may differ in the last bits, the strips
+// being cut at fewer borders), on the plain path and with kept turns
+// (several moving layouts along each stationary edge, so that the holes
+// counted change from slide to slide on one keeper).
+TEST_F(SlideCheck, HolesTooSmallForTheOtherLayoutTakenAsSolidGiveTheSamePlaces) {
   const auto area = [](const TH_1Poly& c) {
     double a = 0;
     for (const TH_ATOM& e : c.atoms) a += e.pt1.X * e.pt2.Y - e.pt2.X * e.pt1.Y;
@@ -208,24 +209,31 @@ TEST_F(SlideCheck, HolesTooSmallForTheMovingLayoutTakenAsSolidGiveTheSameResults
   std::vector<SlideCase> cases;
   {
     // A placed frame with a hole the square fits into and two it does not,
-    // slid against along every edge of the frame.
-    TH_Layout fixed = PanelLayout(Panel("S", {Rect(0, 0, 300, 300)}));
+    // a placed small square, a defect; the ring's larger hole holds the
+    // small square, its smaller one nothing. Slid along every edge of both.
+    TH_Layout fixed = PanelLayout(Panel("S", {Rect(0, 0, 300, 300), Rect(250, 250, 256, 256)}));
     fixed.AddProfile(Part("F", {Rect(20, 20, 140, 140), Rect(40, 40, 100, 100), Rect(110, 110, 120, 120),
                                 Rect(110, 40, 125, 55)}));
+    fixed.AddProfile(Part("s", {Rect(200, 20, 215, 35)}));
     const TH_Layout square = SeedLayout({Part("Q", {Rect(0, 0, 30, 30)})});
-    const TH_Profile& frame = fixed.profiles[0];
-    for (int k = 0; k < frame.lines_set.length(); ++k) {
-      for (int e = 0; e < frame.lines_set[k].length(); ++e) {
-        SlideCase c;
-        c.name = "frame contour " + std::to_string(k) + " edge " + std::to_string(e);
-        c.fixed = fixed;
-        c.moving = square;
-        c.container = true;
-        c.nest = true;
-        c.e1 = c.fixed.profiles[0].lines_set[k][e];
-        c.e2_index = e % c.moving.profiles[0].lines_set[0].length();
-        c.e2 = c.moving.profiles[0].lines_set[0][c.e2_index];
-        cases.push_back(std::move(c));
+    const TH_Layout ring = SeedLayout({Part("R", {Rect(0, 0, 60, 60), Rect(5, 5, 25, 25), Rect(40, 40, 44, 44)})});
+    for (const TH_Layout* moving : {&square, &ring}) {
+      for (int p = 0; p < fixed.profiles.length(); ++p) {
+        for (int k = 0; k < fixed.profiles[p].lines_set.length(); ++k) {
+          for (int e = 0; e < fixed.profiles[p].lines_set[k].length(); ++e) {
+            SlideCase c;
+            c.name = moving->profiles[0].GUID + " along " + fixed.profiles[p].GUID + " contour " + std::to_string(k) +
+                     " edge " + std::to_string(e);
+            c.fixed = fixed;
+            c.moving = *moving;
+            c.container = true;
+            c.nest = true;
+            c.e1 = c.fixed.profiles[p].lines_set[k][e];
+            c.e2_index = e % 4;
+            c.e2 = c.moving.profiles[0].lines_set[0][c.e2_index];
+            cases.push_back(std::move(c));
+          }
+        }
       }
     }
   }
@@ -241,15 +249,22 @@ TEST_F(SlideCheck, HolesTooSmallForTheMovingLayoutTakenAsSolidGiveTheSameResults
     for (size_t k = 0; k < 4; ++k) {
       const SlideCase& m = cases[(i + k) % cases.size()];
       SCOPED_TRACE(c.name + " with the moving layout of " + m.name);
-      double smallest = HUGE_VAL;
-      for (const TH_Profile& p : m.moving.profiles.profiles) smallest = std::min(smallest, area(p.lines_set[0]));
-      for (const TH_Profile& p : c.fixed.profiles.profiles) {
-        for (int h = 1; h < p.lines_set.length(); ++h) (area(p.lines_set[h]) < smallest ? solid : kept) += 1;
-      }
+      SlideHoleUse holes{HUGE_VAL, HUGE_VAL};
+      for (const TH_Profile& p : m.moving.profiles.profiles) holes.moving_area = std::min(holes.moving_area, area(p.lines_set[0]));
+      for (const TH_Profile& p : c.fixed.profiles.profiles) holes.fixed_area = std::min(holes.fixed_area, area(p.lines_set[0]));
+      const TH_1Polys& panel = c.fixed.container_profile.lines_set;
+      for (int h = 1; h < panel.length(); ++h) holes.fixed_area = std::min(holes.fixed_area, area(panel[h]));
+      const auto count = [&](const TH_Profiles& list, double other) {
+        for (const TH_Profile& p : list.profiles) {
+          for (int h = 1; h < p.lines_set.length(); ++h) (area(p.lines_set[h]) < other ? solid : kept) += 1;
+        }
+      };
+      count(c.fixed.profiles, holes.moving_area);
+      count(m.moving.profiles, holes.fixed_area);
       TH_Schemes plain, turned, reference;
-      PairSlide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, smallest).Run(plain);
+      PairSlide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, holes).Run(plain);
       SlideMovingTurn moving;
-      PairSlide slide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, smallest);
+      PairSlide slide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, holes);
       slide.UseStationaryTurn(&fixed);
       slide.UseMovingTurn(&moving);
       double t[2];
@@ -263,9 +278,9 @@ TEST_F(SlideCheck, HolesTooSmallForTheMovingLayoutTakenAsSolidGiveTheSameResults
       results += reference.length();
     }
   }
-  EXPECT_GE(results, 100);
-  EXPECT_GE(solid, 50);
-  EXPECT_GE(kept, 20);
+  EXPECT_GE(results, 300);
+  EXPECT_GE(solid, 100);
+  EXPECT_GE(kept, 50);
 }
 
 }  // namespace
