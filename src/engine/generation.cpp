@@ -150,7 +150,10 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                              const TH_numbers* p_rest_numbers, int scan_range1, int scan_range2,
                              const TSlideUse& slides) {
   const int start_length = p_layouts_dest.length();
-  auto full = [&] { return p_layouts_dest.length() - start_length >= max_number; };
+  // Full, or asked to stop: against a hide of a thousand elements one call
+  // takes a second and more, so a stop request is looked at after every
+  // slide (the caller then drops what was found).
+  auto full = [&] { return p_layouts_dest.length() - start_length >= max_number || (!b_seed && Stopping()); };
   // The slides below change the list only by adding to it.
   const TH_Schemes::TKeepCodeSums keep_sums(p_layouts_dest);
 
@@ -386,6 +389,7 @@ bool TH_Project::GrowOnPanel(const TH_Layout& p_layout, const TH_numbers& p_rest
       if (Stopping()) return true;
       const int before = N.length();
       NestLayouts(false, *G[i], p_seeds, N, 2 * limit, &O, &p_rest_parts_number, scan1, scan2, slides);
+      if (Stopping()) return true;
       if (N.length() == before && G[i]->profiles.length() >= 1) F.AddScheme(*G[i]);
       if (N.length() == 0 && i >= G.length() % 4) break;
       if (N.length() >= limit) break;
