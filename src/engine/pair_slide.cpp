@@ -163,12 +163,12 @@ void PairSlide::FindHoldCircle() {
 
 // ---- strip borders --------------------------------------------------------------
 
-// The moving layout's elements in the frame and their strip borders, sorted;
-// false when there are none.
 bool PairSlide::MovingCounts(const TH_Profile& p, int k) const {
   return k == 0 || !(holes_.fixed_area > 0) || !(HoleRoom(p.lines_set[k], tol_) < holes_.fixed_area);
 }
 
+// The moving layout's elements in the frame and their strip borders, sorted;
+// false when there are none.
 bool PairSlide::GatherMovingBorders() {
   if (turn_ != nullptr) {
     if (!turn_->built || turn_->fixed_area != holes_.fixed_area) BuildMovingTurn();

@@ -33,7 +33,8 @@ struct SlideScratch;
 // out of the strips. 0 takes every hole as a hole.
 struct SlideHoleUse {
   double moving_area = 0;  // the smallest outline among the moving layout's profiles: for the stationary holes
-  double fixed_area = 0;   // the smallest outline among the stationary layout's profiles: for the moving holes
+  double fixed_area = 0;   // the smallest outline among the stationary layout's profiles and the panel's
+                           // defects: for the moving holes
 };
 
 // The turn of a layout about the start of one of its edges, kept with the
