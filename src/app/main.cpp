@@ -110,12 +110,14 @@ int main(int argc, char** argv) {
                    "(see tessor --help)\n";
       return EXIT_USAGE;
     }
+    MapLargeBlocks();
     return OpenWindow(argc, argv);
   }
 #endif
   // A batch run's working memory on huge pages: a small job's page faults
   // cost more than its reading of the drawings.
   ReserveHugeHeap(std::size_t{8} << 20);
+  MapLargeBlocks();
   std::error_code ec;
   const std::string start_dir = std::filesystem::current_path(ec).string();
   return RunBatch(args, start_dir, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);

@@ -76,7 +76,12 @@ TH_Project::TH_PanelRound::TH_PanelRound(size_t panels)
 void TH_Project::ReportRoundGeneration(TH_PanelRound& r, int i) {
   const size_t u = static_cast<size_t>(i);
   const int g = r.generation[u].load(std::memory_order_relaxed);
-  if (g == r.reported[u]) return;
+  if (g == r.reported[u]) {
+    // Still the same generation: the time moves on, so that batch mode's
+    // line every few seconds comes while a long generation works.
+    ReportProgress();
+    return;
+  }
   r.reported[u] = g;
   ReportGeneration(g);
 }

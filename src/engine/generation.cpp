@@ -150,7 +150,10 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                              const TH_numbers* p_rest_numbers, int scan_range1, int scan_range2,
                              const TSlideUse& slides) {
   const int start_length = p_layouts_dest.length();
-  auto full = [&] { return p_layouts_dest.length() - start_length >= max_number; };
+  // Full, or asked to stop: against a hide of a thousand elements one call
+  // takes a second and more, so a stop request is looked at after every
+  // slide (the caller then drops what was found).
+  auto full = [&] { return p_layouts_dest.length() - start_length >= max_number || (!b_seed && Stopping()); };
   // The slides below change the list only by adding to it.
   const TH_Schemes::TKeepCodeSums keep_sums(p_layouts_dest);
 
@@ -187,13 +190,17 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   if (rules) {
     for (int k = 0; k < p_layout2s.length(); ++k) limits.push_back(TurnLimitsOf(*p_layout2s[k], option.rotation));
   }
+  // Per moving layout, the holes its slides take as solid (with holes): the
+  // placed profiles' holes that cannot hold it, its own that cannot hold a
+  // placed profile (filled below).
+  std::vector<SlideHoleUse> hole_use(static_cast<size_t>(p_layout2s.length()));
   auto slide_at_turns = [&](int l2, const TH_ATOM& e1, bool container) {
     const TH_TurnLimits& lim = limits[static_cast<size_t>(l2)];
     for (double turn : lim.turns) {
       TH_ATOM e2;
       if (!SupportEdge(*p_layout2s[l2], e1, turn, context.tolerance, e2)) continue;
-      memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed, context.tolerance,
-                 p_layouts_dest, false);
+      memo.Slide(l2, p_layout1, *p_layout2s[l2], container, e1, e2, option.be_nest_in_closed,
+                 hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest, false);
       if (full()) return true;
     }
     return false;
@@ -218,9 +225,11 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
   // Holes only matter to a slide when one of the moving layout's profiles
   // could lie in a hole of a placed profile, or a placed profile in a hole of
   // one of the moving layout's: a profile can touch the material of another
-  // only from outside of that one's holes unless it fits in one. Otherwise
-  // the slide finds the same places with the holes taken as solid, which
-  // leaves their edges out of every strip (the panel's defects always count).
+  // only from outside of that one's holes unless it fits in one, and a
+  // defect of the panel lie in a hole of the moving layout only when it
+  // fits. Otherwise the slide finds the same places with the holes taken as
+  // solid, which leaves their edges out of every strip (the panel's defects
+  // always count).
   std::vector<char> nest(static_cast<size_t>(p_layout2s.length()), option.be_nest_in_closed ? 1 : 0);
   if (option.be_nest_in_closed) {
     const auto sizes = [](const TH_Profiles& list, double& smallest_outline, double& largest_hole) {
@@ -234,6 +243,13 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
     };
     double fixed_outline = HUGE_VAL, fixed_hole = 0;
     sizes(p_layout1.profiles, fixed_outline, fixed_hole);
+    // A defect of the panel may lie in a hole of the moving layout as a
+    // placed profile may.
+    const TH_1Polys& panel = p_layout1.container_profile.lines_set;
+    for (int k = 1; k < panel.length(); ++k) {
+      const double a = std::fabs(ContourArea(panel[k]));
+      fixed_outline = std::min(fixed_outline, std::isfinite(a) ? a : 0.0);
+    }
     const auto room = [&](double hole) { return hole * (1 + 1e-9) + context.tolerance; };
     for (int k = 0; k < p_layout2s.length(); ++k) {
       double moving_outline = HUGE_VAL, moving_hole = 0;
@@ -241,6 +257,7 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
       const bool in_fixed = fixed_hole > 0 && moving_outline <= room(fixed_hole);
       const bool in_moving = moving_hole > 0 && fixed_outline <= room(moving_hole);
       nest[static_cast<size_t>(k)] = in_fixed || in_moving ? 1 : 0;
+      hole_use[static_cast<size_t>(k)] = SlideHoleUse{moving_outline, fixed_outline};
     }
   }
 
@@ -281,8 +298,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
                 if (b_seed && IsTangent(e2)) return false;
                 if (hole && !ExtentAlong(K2, e2).Within(hole_extent, context.tolerance)) return false;
                 if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) return false;
-                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
-                           p_layouts_dest);
+                memo.Slide(l2, p_layout1, L2, !b_seed, e1, e2, nest[static_cast<size_t>(l2)] != 0,
+                           hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
                 return full();
               };
               const int same_index = same_kind && e1_index < K2.length() ? e1_index : -1;
@@ -324,8 +341,8 @@ void TH_Project::NestLayouts(bool b_seed, TH_Layout& p_layout1, const TH_Schemes
         for (int pos2 = scan_range1; pos2 <= scan_range2 && pos2 < sort2.Len_Line_Dis_array; ++pos2) {
           const TH_ATOM& e2 = K2[sort2.Line_Dis_array[static_cast<size_t>(pos2)].index];
           if (rules && !SlideTurnAllowed(limits[static_cast<size_t>(l2)], e1, e2, context.tolerance)) continue;
-          memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0, context.tolerance,
-                     p_layouts_dest);
+          memo.Slide(l2, p_layout1, L2, true, e1, e2, nest[static_cast<size_t>(l2)] != 0,
+                     hole_use[static_cast<size_t>(l2)], context.tolerance, p_layouts_dest);
           if (full()) return;
         }
       }
@@ -372,6 +389,7 @@ bool TH_Project::GrowOnPanel(const TH_Layout& p_layout, const TH_numbers& p_rest
       if (Stopping()) return true;
       const int before = N.length();
       NestLayouts(false, *G[i], p_seeds, N, 2 * limit, &O, &p_rest_parts_number, scan1, scan2, slides);
+      if (Stopping()) return true;
       if (N.length() == before && G[i]->profiles.length() >= 1) F.AddScheme(*G[i]);
       if (N.length() == 0 && i >= G.length() % 4) break;
       if (N.length() >= limit) break;

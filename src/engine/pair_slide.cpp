@@ -32,10 +32,20 @@ double Spread(const StripPiece* b, int nb) {
   return (l1 - l0) + (r1 - r0);
 }
 
+// The room a hole offers: its area (of its pieces' ends, as the scheme
+// generation measures outlines) with a margin far above the rounding of the
+// turns a slide makes. A part whose outline covers more cannot lie in it.
+double HoleRoom(const TH_1Poly& hole, double tol) {
+  double a = 0;
+  for (const TH_ATOM& e : hole.atoms) a += e.pt1.X * e.pt2.Y - e.pt2.X * e.pt1.Y;
+  return std::fabs(a / 2) * (1 + 1e-9) + tol;
+}
+
 }  // namespace
 
 PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1,
-                     const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol)
+                     const TH_ATOM& p_atom1, const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol,
+                     SlideHoleUse holes)
     : layout1_(p_layout1),
       layout2_(p_layout2),
       container_(b_container1),
@@ -43,6 +53,9 @@ PairSlide::PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, boo
       atom2_(p_atom2),
       nest_(be_nest_in_closed),
       tol_(tol),
+      holes_(be_nest_in_closed ? SlideHoleUse{holes.moving_area > 0 ? holes.moving_area : 0,
+                                              holes.fixed_area > 0 ? holes.fixed_area : 0}
+                               : SlideHoleUse{}),
       l1_(p_atom1.distance),
       l2_(p_atom2.distance),
       w_(Scratch()) {}
@@ -150,11 +163,15 @@ void PairSlide::FindHoldCircle() {
 
 // ---- strip borders --------------------------------------------------------------
 
+bool PairSlide::MovingCounts(const TH_Profile& p, int k) const {
+  return k == 0 || !(holes_.fixed_area > 0) || !(HoleRoom(p.lines_set[k], tol_) < holes_.fixed_area);
+}
+
 // The moving layout's elements in the frame and their strip borders, sorted;
 // false when there are none.
 bool PairSlide::GatherMovingBorders() {
   if (turn_ != nullptr) {
-    if (!turn_->built) BuildMovingTurn();
+    if (!turn_->built || turn_->fixed_area != holes_.fixed_area) BuildMovingTurn();
     if (GatherMovingBordersTurned()) return w_.cutter.length > 0 && SetMovingRange();
   }
   w_.segs2.clear();
@@ -162,7 +179,9 @@ bool PairSlide::GatherMovingBorders() {
     const TH_XPOINT h = SlideConv(frame_.lay, SlideConv(frame_.r2, p.hold_origin));
     if (!(GetDistance(hold_.origin, h) <= BIG_NUMBER + p.hold_radius + tol_)) continue;
     if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegs(w_.segs2, c, frame_.r2, frame_.lay);
+      for (int k = 0; k < p.lines_set.length(); ++k) {
+        if (MovingCounts(p, k)) AddTurnedSegs(w_.segs2, p.lines_set[k], frame_.r2, frame_.lay);
+      }
     } else if (p.lines_set.length() > 0) {
       AddTurnedSegs(w_.segs2, p.lines_set[0], frame_.r2, frame_.lay);
     }
@@ -186,6 +205,7 @@ bool PairSlide::SetMovingRange() {
 void PairSlide::BuildMovingTurn() {
   SlideMovingTurn& t = *turn_;
   t.built = true;
+  t.fixed_area = holes_.fixed_area;
   t.hold.clear();
   t.segs.clear();
   const auto turn = [&](const TH_1Poly& c) {
@@ -198,7 +218,9 @@ void PairSlide::BuildMovingTurn() {
   for (const TH_Profile& p : layout2_.profiles.profiles) {
     t.hold.push_back(SlideConv(frame_.r2, p.hold_origin));
     if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) turn(c);
+      for (int k = 0; k < p.lines_set.length(); ++k) {
+        if (MovingCounts(p, k)) turn(p.lines_set[k]);
+      }
     } else if (p.lines_set.length() > 0) {
       turn(p.lines_set[0]);
     }
@@ -263,7 +285,11 @@ void PairSlide::GatherStationaryBorders() {
     for (const TH_Profile& p : layout1_.profiles.profiles) {
       if (!Near(p)) continue;
       if (nest_) {
-        for (const TH_1Poly& c : p.lines_set.polys) AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+        for (int k = 0; k < p.lines_set.length(); ++k) {
+          const TH_1Poly& c = p.lines_set[k];
+          if (k > 0 && holes_.moving_area > 0 && !Counts(HoleRoom(c, tol_))) continue;
+          AddTurnedSegsNear(w_.segs1, c, frame_.r1, xmin_, xmax_, tol_);
+        }
       } else if (p.lines_set.length() > 0) {
         AddTurnedSegsNear(w_.segs1, p.lines_set[0], frame_.r1, xmin_, xmax_, tol_);
       }
@@ -297,16 +323,19 @@ bool PairSlide::MergeStationaryBordersTurned() {
   step.clear();
   runs.assign(1, 0);
   for (const int owner : t.near) {
-    if (!t.ends_sorted[static_cast<size_t>(owner)]) return false;
-    const std::vector<double>& ends = t.ends[static_cast<size_t>(owner)];
-    const auto lo = std::partition_point(ends.begin(), ends.end(), [&](double x) { return !(x > xmin_ - tol_); });
-    const auto hi = std::partition_point(lo, ends.end(), [&](double x) { return x < xmax_ - tol_; });
-    if (lo == hi) continue;
-    for (auto e = lo; e != hi; ++e) {
-      if (*e == 0) return false;
+    for (const SlideStationaryTurn::Run& run : t.runs[static_cast<size_t>(owner)]) {
+      if (!Counts(run.room)) continue;
+      if (!run.sorted) return false;
+      const std::vector<double>& ends = run.ends;
+      const auto lo = std::partition_point(ends.begin(), ends.end(), [&](double x) { return !(x > xmin_ - tol_); });
+      const auto hi = std::partition_point(lo, ends.end(), [&](double x) { return x < xmax_ - tol_; });
+      if (lo == hi) continue;
+      for (auto e = lo; e != hi; ++e) {
+        if (*e == 0) return false;
+      }
+      step.insert(step.end(), lo, hi);
+      runs.push_back(step.size());
     }
-    step.insert(step.end(), lo, hi);
-    runs.push_back(step.size());
   }
   std::vector<double>& pass = w_.merge_pass;
   while (runs.size() > 2) {
@@ -344,18 +373,23 @@ void PairSlide::BuildStationaryTurn() {
   t.built.assign(t.profiles + 1, 0);
   t.segs.resize(t.profiles + 1);
   t.blocks.resize(t.profiles + 1);
-  t.ends.resize(t.profiles + 1);
-  t.ends_sorted.assign(t.profiles + 1, 0);
-  t.ends_odd.assign(t.profiles + 1, 0);
+  t.runs.resize(t.profiles + 1);
 }
 
-// The elements of one owner turned by r1, as AddTurnedSegsNear turns them, in blocks.
+// The elements of one owner turned by r1, as AddTurnedSegsNear turns them, in
+// blocks; the panel's contours as one group, a profile's outline and each of
+// its holes as groups of their own.
 void PairSlide::TurnOwner(size_t owner) {
   constexpr int kBlock = 8;
   SlideStationaryTurn& t = *fixed_;
   std::vector<SlideSeg>& segs = t.segs[owner];
+  std::vector<SlideStationaryTurn::Block>& blocks = t.blocks[owner];
+  std::vector<SlideStationaryTurn::Run>& runs = t.runs[owner];
   segs.clear();
+  blocks.clear();
+  size_t groups = 0;  // the runs kept from an earlier turn are filled again (their storage kept)
   const TH_XFORM& m = frame_.r1;
+  int group_begin = 0;
   const auto turn = [&](const TH_1Poly& c) {
     for (const TH_ATOM& a : c.atoms) {
       const TH_XPOINT p = SlideConv(m, a.pt1);
@@ -363,47 +397,58 @@ void PairSlide::TurnOwner(size_t owner) {
       segs.push_back(SlideSeg{p.X, p.Y, q.X, q.Y});
     }
   };
+  // The elements turned since the last group ended become a group.
+  const auto close_group = [&](double room) {
+    const int n = static_cast<int>(segs.size());
+    for (int b = group_begin; b < n; b += kBlock) {
+      SlideStationaryTurn::Block k{b, std::min(n, b + kBlock), HUGE_VAL, -HUGE_VAL, room};
+      for (int i = k.begin; i < k.end; ++i) {
+        const SlideSeg& e = segs[static_cast<size_t>(i)];
+        if (std::isnan(e.x1) || std::isnan(e.x2)) {
+          k.lo = -HUGE_VAL;
+          k.hi = HUGE_VAL;
+          break;
+        }
+        k.lo = std::min({k.lo, e.x1, e.x2});
+        k.hi = std::max({k.hi, e.x1, e.x2});
+      }
+      blocks.push_back(k);
+    }
+    if (runs.size() <= groups) runs.emplace_back();
+    SlideStationaryTurn::Run& run = runs[groups++];
+    run.room = room;
+    run.ends.clear();
+    bool sorted = true, odd = false;
+    for (int i = group_begin; i < n; ++i) {
+      const SlideSeg& e = segs[static_cast<size_t>(i)];
+      run.ends.push_back(e.x1);
+      run.ends.push_back(e.x2);
+      sorted = sorted && !std::isnan(e.x1) && !std::isnan(e.x2);
+      odd = odd || !std::isfinite(e.x1) || !std::isfinite(e.x2);
+    }
+    if (sorted) std::sort(run.ends.begin(), run.ends.end());
+    run.sorted = sorted;
+    run.odd = odd;
+    group_begin = n;
+  };
   if (owner == 0) {
     if (container_) {
       for (const TH_1Poly& c : layout1_.container_profile.lines_set.polys) turn(c);
     }
+    close_group(HUGE_VAL);
   } else {
     const TH_Profile& p = layout1_.profiles.profiles[owner - 1];
     if (nest_) {
-      for (const TH_1Poly& c : p.lines_set.polys) turn(c);
+      for (int k = 0; k < p.lines_set.length(); ++k) {
+        turn(p.lines_set[k]);
+        close_group(k == 0 ? HUGE_VAL : HoleRoom(p.lines_set[k], tol_));
+      }
     } else if (p.lines_set.length() > 0) {
       turn(p.lines_set[0]);
     }
+    if (groups == 0) close_group(HUGE_VAL);
   }
-  std::vector<SlideStationaryTurn::Block>& blocks = t.blocks[owner];
-  blocks.clear();
-  const int n = static_cast<int>(segs.size());
-  for (int b = 0; b < n; b += kBlock) {
-    SlideStationaryTurn::Block k{b, std::min(n, b + kBlock), HUGE_VAL, -HUGE_VAL};
-    for (int i = k.begin; i < k.end; ++i) {
-      const SlideSeg& e = segs[static_cast<size_t>(i)];
-      if (std::isnan(e.x1) || std::isnan(e.x2)) {
-        k.lo = -HUGE_VAL;
-        k.hi = HUGE_VAL;
-        break;
-      }
-      k.lo = std::min({k.lo, e.x1, e.x2});
-      k.hi = std::max({k.hi, e.x1, e.x2});
-    }
-    blocks.push_back(k);
-  }
-  std::vector<double>& ends = t.ends[owner];
-  ends.clear();
-  bool sorted = true, odd = false;
-  for (const SlideSeg& e : segs) {
-    ends.push_back(e.x1);
-    ends.push_back(e.x2);
-    sorted = sorted && !std::isnan(e.x1) && !std::isnan(e.x2);
-    odd = odd || !std::isfinite(e.x1) || !std::isfinite(e.x2);
-  }
-  if (sorted) std::sort(ends.begin(), ends.end());
-  t.ends_sorted[owner] = sorted ? 1 : 0;
-  t.ends_odd[owner] = odd ? 1 : 0;
+  runs.resize(groups);
   t.built[owner] = 1;
 }
 
@@ -444,7 +489,7 @@ void PairSlide::GatherStationaryTurned() {
   for (const int owner : t.near) {
     const std::vector<SlideSeg>& segs = t.segs[static_cast<size_t>(owner)];
     for (const SlideStationaryTurn::Block& b : t.blocks[static_cast<size_t>(owner)]) {
-      if (b.hi < lo || b.lo > hi) continue;
+      if (b.hi < lo || b.lo > hi || !Counts(b.room)) continue;
       for (int i = b.begin; i < b.end; ++i) {
         const SlideSeg& e = segs[static_cast<size_t>(i)];
         if (NearStrips(e.x1, e.x2, xmin_, xmax_, tol_)) w_.segs1.push_back(e);

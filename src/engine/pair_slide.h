@@ -26,6 +26,17 @@
 
 struct SlideScratch;
 
+// Which holes a slide with holes takes as holes. A profile can lie in a hole
+// only when its outline covers no more than the hole; a hole no profile of
+// the other layout fits into is taken as solid, which leaves every place the
+// same (up to the rounding of the strips it no longer cuts) and its elements
+// out of the strips. 0 takes every hole as a hole.
+struct SlideHoleUse {
+  double moving_area = 0;  // the smallest outline among the moving layout's profiles: for the stationary holes
+  double fixed_area = 0;   // the smallest outline among the stationary layout's profiles and the panel's
+                           // defects: for the moving holes
+};
+
 // The turn of a layout about the start of one of its edges, kept with the
 // edge's end points and the tolerance it was made for (compared bit for bit).
 struct SlideEdgeTurn {
@@ -49,6 +60,7 @@ struct SlideMovingTurn {
   std::vector<SlideSeg> segs;
   std::vector<TH_XPOINT> ends;      // every element end, ascending x
   SlideEdgeTurn frame;              // r2
+  double fixed_area = 0;            // the SlideHoleUse it was built for (its holes left out)
 };
 
 // The stationary layout turned for one of its edges: the same for every
@@ -60,10 +72,23 @@ struct SlideMovingTurn {
 // slide passes over the blocks that lie wholly outside its strips. The
 // layout and edge are recognised by address: a keeper must not outlive
 // them, nor be kept while the layout's outlines change.
+//
+// With holes, each profile's outline and each of its holes are kept apart
+// (elements, blocks and sorted ends), with the room the hole offers, so that
+// a slide may take a hole its moving layout cannot fit into as solid.
 struct SlideStationaryTurn {
   struct Block {
-    int begin, end;  // elements [begin, end)
+    int begin, end;  // elements [begin, end), all of one contour group
     double lo, hi;   // their ends' x range (lo -inf, hi +inf where an x is not a number)
+    double room;     // the room of the hole they belong to (HUGE_VAL: an outline, or the panel)
+  };
+  // The sorted end x of one contour group: a profile's outline, one of its
+  // holes, or the whole panel.
+  struct Run {
+    double room = HUGE_VAL;  // as Block::room
+    std::vector<double> ends;
+    bool sorted = false;  // no end x is NaN, so ends is in order
+    bool odd = false;     // some end x is not finite
   };
   const TH_Layout* layout = nullptr;  // what it was built for
   const TH_ATOM* edge = nullptr;
@@ -73,17 +98,16 @@ struct SlideStationaryTurn {
   std::vector<char> built;           // per owner (0 the panel, k + 1 profile k)
   std::vector<std::vector<SlideSeg>> segs;  // per owner, its elements
   std::vector<std::vector<Block>> blocks;   // per owner
-  std::vector<std::vector<double>> ends;    // per owner, its elements' end x ascending
-  std::vector<char> ends_sorted;            // per owner: no end x is NaN, so ends is in order
-  std::vector<char> ends_odd;               // per owner: some end x is not finite
+  std::vector<std::vector<Run>> runs;       // per owner, its contour groups' end x ascending
   std::vector<int> near;                    // the owners the last slide took elements from
   SlideEdgeTurn frame;                      // r1
 };
 
 class PairSlide {
  public:
+  // holes: with be_nest_in_closed, the holes of either layout taken as solid.
   PairSlide(const TH_Layout& p_layout1, const TH_Layout& p_layout2, bool b_container1, const TH_ATOM& p_atom1,
-            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol);
+            const TH_ATOM& p_atom2, bool be_nest_in_closed, double tol, SlideHoleUse holes = {});
   // Adds none, one or two layouts to p_layouts_dest (by AddScheme).
   void Run(TH_Schemes& p_layouts_dest);
   // The search alone: the offsets of the results (lowest free first), their
@@ -145,6 +169,10 @@ class PairSlide {
   bool HoldStripFromRuns(double& x1, double& x2) const;
   bool FitsInStrip(int j) const;
   bool FitsWhereLastFailed(int done, double x) const;
+  // Whether a stationary hole (or any contour group) with this room stays a hole here.
+  bool Counts(double room) const { return !(room < holes_.moving_area); }
+  // Whether the moving layout's contour k of p stays (its outline always does).
+  bool MovingCounts(const TH_Profile& p, int k) const;
   void Failed(int j) const;
   // Strip pieces.
   int BuildMovingPieces();
@@ -167,6 +195,7 @@ class PairSlide {
   const TH_ATOM& atom2_;
   const bool nest_;
   const double tol_;
+  const SlideHoleUse holes_;
   const double l1_, l2_;  // the two edges' lengths
   SlideScratch& w_;       // this thread's working storage
 

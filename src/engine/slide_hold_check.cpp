@@ -102,10 +102,12 @@ bool PairSlide::HoldStripFromRuns(double& x1, double& x2) const {
   };
   add(moving, moving + moving_borders, -HUGE_VAL, HUGE_VAL);
   for (const int owner : t.near) {
-    const size_t o = static_cast<size_t>(owner);
-    if (!t.ends_sorted[o] || t.ends_odd[o]) return false;
-    const double* b = t.ends[o].data();
-    add(b, b + t.ends[o].size(), xmin_ - tol_, xmax_ - tol_);
+    for (const SlideStationaryTurn::Run& run : t.runs[static_cast<size_t>(owner)]) {
+      if (!Counts(run.room)) continue;
+      if (!run.sorted || run.odd) return false;
+      const double* b = run.ends.data();
+      add(b, b + run.ends.size(), xmin_ - tol_, xmax_ - tol_);
+    }
   }
 
   // Down from the hold centre to a value that is kept whatever lies below it.
@@ -155,7 +157,7 @@ PairSlide::HoldCheck PairSlide::HoldCheckFromRuns() {
   for (const int owner : t.near) {
     const std::vector<SlideSeg>& segs = t.segs[static_cast<size_t>(owner)];
     for (const SlideStationaryTurn::Block& k : t.blocks[static_cast<size_t>(owner)]) {
-      if (k.hi < x1 || k.lo > x2) continue;  // an element entering the strip has an end inside it
+      if (k.hi < x1 || k.lo > x2 || !Counts(k.room)) continue;  // an element entering the strip has an end inside it
       for (int i = k.begin; i < k.end; ++i) {
         const SlideSeg& e = segs[static_cast<size_t>(i)];
         if (EntersStrip(e.x1, e.x2, x1, x2, tol_)) a.push_back(PieceInStrip(e.x1, e.y1, e.x2, e.y2, x1, x2, tol_));

@@ -1,5 +1,6 @@
 #include "engine/slide_memo.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -117,9 +118,15 @@ std::vector<TSlideKey> SeedSlideKeys(const TH_Schemes& seeds) {
 }
 
 void TSlideMemo::Clear() {
-  slots_ = {};
+  slots_ = std::vector<Slot>();
   used_ = 0;
-  found_ = {};
+  found_ = std::vector<Found>();
+}
+
+void TSlideMemo::Forget() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  used_ = 0;
+  found_.clear();
 }
 
 size_t TSlideMemo::SlotOf(const TSlideKey& key) const {
@@ -147,8 +154,11 @@ const TSlideMemo::Found* TSlideMemo::Lookup(const TSlideKey& key) const {
 
 void TSlideMemo::Keep(const TSlideKey& key, const Found& found) {
   if (4 * (used_ + 1) > 3 * slots_.size()) {
-    if (slots_.size() >= MAX_SLOTS) Clear();
-    Grow();
+    // A full memo starts again empty in the table it has: growing it anew
+    // from the smallest table would leave each of its sizes behind as a
+    // hole in the worker's heap.
+    if (slots_.size() >= MAX_SLOTS) Forget();
+    else Grow();
   }
   Slot& s = slots_[SlotOf(key)];
   if (s.a == 0 && s.b == 0) ++used_;
@@ -194,9 +204,9 @@ const TSlideKey& TSlideSession::ProfileKey(const TH_Layout& layout1, int k) {
 }
 
 void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container,
-                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest,
-                          bool e2_of_layout2) {
-  PairSlide slide(layout1, layout2, container, e1, e2, nest_in_closed, tol);
+                          const TH_ATOM& e1, const TH_ATOM& e2, bool nest_in_closed, const SlideHoleUse& holes,
+                          double tol, TH_Schemes& dest, bool e2_of_layout2) {
+  PairSlide slide(layout1, layout2, container, e1, e2, nest_in_closed, tol, holes);
   if (memo_ == nullptr || layout1.profiles.profiles.size() != profile_keys_.size()) {
     slide.Run(dest);
     return;
@@ -210,6 +220,10 @@ void TSlideSession::Slide(int seed, const TH_Layout& layout1, const TH_Layout& l
   Digest d;
   d.Add(static_cast<std::uint64_t>(container) | (static_cast<std::uint64_t>(nest_in_closed) << 1));
   d.Add(tol);
+  // The holes taken as solid: a function of the two layouts, of the
+  // stationary one as a whole (not only of its profiles near the slide).
+  d.Add(nest_in_closed && holes.moving_area > 0 ? holes.moving_area : 0.0);
+  d.Add(nest_in_closed && holes.fixed_area > 0 ? holes.fixed_area : 0.0);
   AddAtom(d, e1);
   AddAtom(d, e2);
   const TSlideKey& s = (*seed_keys_)[static_cast<size_t>(seed)];

@@ -45,6 +45,7 @@ class TSlideMemo {
     double offsets[2] = {0, 0};
   };
 
+  // Empties the memo and gives its storage back.
   void Clear();
   // The slide of `key` when it was kept, else nullptr.
   const Found* Lookup(const TSlideKey& key) const;
@@ -60,6 +61,8 @@ class TSlideMemo {
     int found = -1;              // index in found_, or -1 for a slide without results
   };
   size_t SlotOf(const TSlideKey& key) const;
+  // Empties the memo and keeps its storage.
+  void Forget();
   void Grow();
   std::vector<Slot> slots_;  // open addressing, a power of two
   size_t used_ = 0;
@@ -111,9 +114,11 @@ class TSlideSession {
   TSlideSession(const TH_Layout& layout1, const TSlideUse& use, int seeds);
   // The slide of `layout2` (the seed at `seed`) along e2 against e1 of
   // `layout1`. An e2 that is no element of `layout2` (made for this slide
-  // alone) keeps no turned copy of the moving layout: its address means nothing.
+  // alone) keeps no turned copy of the moving layout: its address means
+  // nothing. holes: as PairSlide's.
   void Slide(int seed, const TH_Layout& layout1, const TH_Layout& layout2, bool container, const TH_ATOM& e1,
-             const TH_ATOM& e2, bool nest_in_closed, double tol, TH_Schemes& dest, bool e2_of_layout2 = true);
+             const TH_ATOM& e2, bool nest_in_closed, const SlideHoleUse& holes, double tol, TH_Schemes& dest,
+             bool e2_of_layout2 = true);
 
  private:
   const TSlideKey& ProfileKey(const TH_Layout& layout1, int k);

@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 // How long the calling thread waits between two calls of `waiting`.
@@ -145,8 +149,23 @@ void Work(const TOrderedTasks& job, TTaskBoard& b, int slot) {
 
 }  // namespace
 
+int UsableCores() {
+#if defined(__linux__)
+  // A process confined to some cores (taskset, a container's cpuset) runs
+  // its threads on those alone: more workers than that only share them, and
+  // each holds its own working storage.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int RunThreads(int option_threads) {
-  const int n = option_threads > 0 ? option_threads : static_cast<int>(std::thread::hardware_concurrency());
+  const int n = option_threads > 0 ? option_threads : UsableCores();
   return std::clamp(n, 1, 64);
 }
 

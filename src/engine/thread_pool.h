@@ -60,6 +60,10 @@ struct TOrderedTasks {
   void Run() const;
 };
 
-// The workers a run may use: `option_threads` (0: the machine's cores),
-// at least 1.
+// The cores this process may run on (its affinity mask where the system has
+// one, else the machine's cores), or 0 when unknown.
+int UsableCores();
+
+// The workers a run may use: `option_threads` (0: the cores the process may
+// run on), at least 1 and at most 64.
 int RunThreads(int option_threads);

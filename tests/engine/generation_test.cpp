@@ -355,4 +355,21 @@ TEST_F(Growth, HolesOfPlacedPartsOnlyWhenAllowed) {
   }
 }
 
+// With holes allowed, a part's hole may hold a defect of the panel: the
+// frame fits the panel only with the defect inside its hole.
+TEST_F(Growth, APartsHoleMayHoldADefectOfThePanel) {
+  Seeds({Part("F", {Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)})});
+  const TH_Layout panel = PanelLayout(Panel("P", {Rect(0, 0, 10, 10), Rect(4, 4, 6, 6)}));
+  for (bool nest : {false, true}) {
+    SCOPED_TRACE(nest);
+    project.option.be_nest_in_closed = nest;
+    TH_numbers wanted = Wanted({{"F", 1}});
+    TH_Schemes out;
+    project.GenerateSchemes(panel, wanted, project.seeds, out);
+    int placed = 0;
+    for (const auto& l : out.schemes) placed += l->numbers.Quantity("F") > 0;
+    EXPECT_EQ(placed > 0, nest);
+  }
+}
+
 }  // namespace

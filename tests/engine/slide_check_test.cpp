@@ -173,4 +173,114 @@ TEST_F(SlideCheck, HoldCheckFromTheRunsAgreesWithTheMergedBorders) {
   EXPECT_GE(settled - fails, settled / 10);
 }
 
+// The same places, up to rounding: as many results, every profile at the
+// same transform within 1e-9 of the panel's size.
+void ExpectSamePlaces(const TH_Schemes& a, const TH_Schemes& b, double size) {
+  ASSERT_EQ(a.length(), b.length());
+  for (int i = 0; i < a.length(); ++i) {
+    ASSERT_EQ(a[i]->profiles.length(), b[i]->profiles.length());
+    for (int k = 0; k < a[i]->profiles.length(); ++k) {
+      ASSERT_EQ(a[i]->profiles[k].GUID, b[i]->profiles[k].GUID);
+      for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+          const double scale = c == 2 ? size : 1;
+          EXPECT_NEAR(a[i]->profiles[k].my_matrix.M[r][c], b[i]->profiles[k].my_matrix.M[r][c], 1e-9 * scale)
+              << "result " << i << " profile " << k;
+        }
+      }
+    }
+  }
+}
+
+// With holes, a slide takes as solid the stationary holes with less room
+// than the moving layout's smallest outline, and the moving holes with less
+// room than the smallest of the placed outlines and the panel's defects: no
+// profile fits into them, so it finds the places the reference form finds
+// with every hole (their offsets may differ in the last bits, the strips
+// being cut at fewer borders), on the plain path and with kept turns
+// (several moving layouts along each stationary edge, so that the holes
+// counted change from slide to slide on one keeper).
+TEST_F(SlideCheck, HolesTooSmallForTheOtherLayoutTakenAsSolidGiveTheSamePlaces) {
+  const auto area = [](const TH_1Poly& c) {
+    double a = 0;
+    for (const TH_ATOM& e : c.atoms) a += e.pt1.X * e.pt2.Y - e.pt2.X * e.pt1.Y;
+    return std::fabs(a / 2);
+  };
+  std::vector<SlideCase> cases;
+  {
+    // A placed frame with a hole the square fits into and two it does not,
+    // a placed small square, a defect; the ring's larger hole holds the
+    // small square, its smaller one nothing. Slid along every edge of both.
+    TH_Layout fixed = PanelLayout(Panel("S", {Rect(0, 0, 300, 300), Rect(250, 250, 256, 256)}));
+    fixed.AddProfile(Part("F", {Rect(20, 20, 140, 140), Rect(40, 40, 100, 100), Rect(110, 110, 120, 120),
+                                Rect(110, 40, 125, 55)}));
+    fixed.AddProfile(Part("s", {Rect(200, 20, 215, 35)}));
+    const TH_Layout square = SeedLayout({Part("Q", {Rect(0, 0, 30, 30)})});
+    const TH_Layout ring = SeedLayout({Part("R", {Rect(0, 0, 60, 60), Rect(5, 5, 25, 25), Rect(40, 40, 44, 44)})});
+    for (const TH_Layout* moving : {&square, &ring}) {
+      for (int p = 0; p < fixed.profiles.length(); ++p) {
+        for (int k = 0; k < fixed.profiles[p].lines_set.length(); ++k) {
+          for (int e = 0; e < fixed.profiles[p].lines_set[k].length(); ++e) {
+            SlideCase c;
+            c.name = moving->profiles[0].GUID + " along " + fixed.profiles[p].GUID + " contour " + std::to_string(k) +
+                     " edge " + std::to_string(e);
+            c.fixed = fixed;
+            c.moving = *moving;
+            c.container = true;
+            c.nest = true;
+            c.e1 = c.fixed.profiles[p].lines_set[k][e];
+            c.e2_index = e % 4;
+            c.e2 = c.moving.profiles[0].lines_set[0][c.e2_index];
+            cases.push_back(std::move(c));
+          }
+        }
+      }
+    }
+  }
+  for (const std::uint64_t seed : {6, 7, 8}) {
+    for (SlideCase& c : MakeSlideCases(seed, 300)) {
+      if (c.nest && c.container) cases.push_back(std::move(c));
+    }
+  }
+  SlideStationaryTurn fixed;
+  int results = 0, solid = 0, kept = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SlideCase& c = cases[i];
+    for (size_t k = 0; k < 4; ++k) {
+      const SlideCase& m = cases[(i + k) % cases.size()];
+      SCOPED_TRACE(c.name + " with the moving layout of " + m.name);
+      SlideHoleUse holes{HUGE_VAL, HUGE_VAL};
+      for (const TH_Profile& p : m.moving.profiles.profiles) holes.moving_area = std::min(holes.moving_area, area(p.lines_set[0]));
+      for (const TH_Profile& p : c.fixed.profiles.profiles) holes.fixed_area = std::min(holes.fixed_area, area(p.lines_set[0]));
+      const TH_1Polys& panel = c.fixed.container_profile.lines_set;
+      for (int h = 1; h < panel.length(); ++h) holes.fixed_area = std::min(holes.fixed_area, area(panel[h]));
+      const auto count = [&](const TH_Profiles& list, double other) {
+        for (const TH_Profile& p : list.profiles) {
+          for (int h = 1; h < p.lines_set.length(); ++h) (area(p.lines_set[h]) < other ? solid : kept) += 1;
+        }
+      };
+      count(c.fixed.profiles, holes.moving_area);
+      count(m.moving.profiles, holes.fixed_area);
+      TH_Schemes plain, turned, reference;
+      PairSlide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, holes).Run(plain);
+      SlideMovingTurn moving;
+      PairSlide slide(c.fixed, m.moving, true, c.e1, m.e2, true, ctx.tol, holes);
+      slide.UseStationaryTurn(&fixed);
+      slide.UseMovingTurn(&moving);
+      double t[2];
+      slide.AddResults(t, slide.Find(t), turned);
+      Nest2Lines_Slide_Reference(c.fixed, m.moving, true, c.e1, m.e2, reference, true, ctx.tol);
+      const TH_XRect box = c.fixed.container_profile.GetBlock();
+      const double size = std::max(box.Right - box.Left, box.Bottom - box.Top);
+      ExpectSamePlaces(plain, reference, size);
+      ExpectSamePlaces(turned, reference, size);
+      ASSERT_EQ(Serialize(turned), Serialize(plain));
+      results += reference.length();
+    }
+  }
+  EXPECT_GE(results, 300);
+  EXPECT_GE(solid, 100);
+  EXPECT_GE(kept, 50);
+}
+
 }  // namespace

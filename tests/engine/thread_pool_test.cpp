@@ -11,6 +11,10 @@
 
 #include "engine/thread_pool.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 TEST(OrderedTasks, ResultsAreTakenInTaskOrderOnTheCallingThread) {
@@ -155,6 +159,29 @@ TEST(OrderedTasks, OpeningFirstAndEnoughEndsTheRun) {
   int ended = 0;
   for (const std::string& e : events) (e.rfind("start", 0) == 0 ? started : ended) += 1;
   EXPECT_EQ(started, ended);
+}
+
+// A run confined to fewer cores than the machine has (taskset, a container)
+// starts as many workers as it may run on, not one per core of the machine.
+TEST(OrderedTasks, AutomaticThreadsFollowTheCoresTheProcessMayUse) {
+  EXPECT_EQ(RunThreads(3), 3);
+  EXPECT_EQ(RunThreads(500), 64);
+#if defined(__linux__)
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+  ASSERT_LT(first, CPU_SETSIZE);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int threads = RunThreads(0);
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(threads, 1);
+#else
+  EXPECT_GE(RunThreads(0), 1);
+#endif
 }
 
 }  // namespace

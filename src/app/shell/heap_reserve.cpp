@@ -7,11 +7,15 @@
 // The heap is grown once by a block that spans an aligned 2 MiB range; the
 // part of the block below the range stays allocated (its pages are never
 // touched, so it costs address space only) and the rest is freed again, so
-// that the next allocations start at the range. The C library keeps heap
-// blocks up to 32 MiB on the heap and up to 64 MiB free at its top, the
-// values its own sliding thresholds reach after the first large block: the
-// reserve is not handed back, and a large block freed and asked for again
-// does not cost its pages again.
+// that the next allocations start at the range. The C library keeps up to
+// 64 MiB free at the heap's top, the value its own sliding threshold reaches
+// after the first large block: the reserve is not handed back.
+//
+// MapLargeBlocks: blocks of 1 MiB and more (the slide memos' tables, which
+// double as they fill) come from the system and go back to it when freed.
+// Kept in the heaps, each worker thread's heap held every size its memo had
+// passed through, and a run on 2 threads peaked at nearly twice the memory
+// it used (2400-point hides: 110 MiB resident for 66 MiB in use).
 #include "app/shell/heap_reserve.h"
 
 #include <cstdint>
@@ -44,5 +48,11 @@ std::size_t ReserveHugeHeap(std::size_t bytes) {
 #else
   (void)bytes;
   return 0;
+#endif
+}
+
+void MapLargeBlocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }

@@ -1,5 +1,5 @@
-// The working memory of a batch run on huge pages where the system offers
-// them (see heap_reserve.cpp).
+// The process heap's setup: a batch run's working memory on huge pages where
+// the system offers them, large blocks from the system (see heap_reserve.cpp).
 #pragma once
 
 #include <cstddef>
@@ -11,3 +11,8 @@
 // (the heap then grows page by page as before). Call once, early, before
 // the run.
 std::size_t ReserveHugeHeap(std::size_t bytes);
+
+// Blocks of 1 MiB and more are mapped from the system one by one and handed
+// back when freed, instead of staying in the heap of the thread that freed
+// them. Call early, after ReserveHugeHeap where that is called.
+void MapLargeBlocks();

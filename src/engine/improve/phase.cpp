@@ -59,7 +59,7 @@ std::string MessageOfPlan(const std::string& method_text, const std::string& uni
 }
 
 int ThreadCount(int option_threads, long long units) {
-  int n = option_threads > 0 ? option_threads : static_cast<int>(std::thread::hardware_concurrency());
+  int n = option_threads > 0 ? option_threads : UsableCores();
   return std::clamp(n, 1, static_cast<int>(std::max<long long>(1, std::min<long long>(units, 64))));
 }
 
