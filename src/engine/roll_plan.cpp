@@ -134,7 +134,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
     // The strip fill on a stretch a little longer than the length used,
     // for its share of the time: the plan it finds replaces the layout
     // when it uses less of the roll.
-    auto strip_fill = [&](double seconds) {
+    auto strip_fill = [&](double work_seconds, double seconds) {
       const double L = std::min(roll->length, 1.3 * hi);
       TH_Profiles stretch;
       stretch.Add(RollStretch(*raw, *roll, L, option));
@@ -160,17 +160,22 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
       TStripSettings settings;
       settings.searches = kStripSearches;
       settings.threads = RunThreads(option.threads);
-      settings.work = static_cast<long long>(kStripStepsPerSecond * seconds * std::min(settings.threads, settings.searches) /
-                                            settings.searches);
+      settings.work = static_cast<long long>(kStripStepsPerSecond * work_seconds *
+                                            std::min(settings.threads, settings.searches) / settings.searches);
+      // A run bounded by work units is bounded by the work alone, so that it
+      // gives the same plan on any machine and under any load; otherwise
+      // the clock ends the fill too, and its searches a little earlier where
+      // the machine is slower than the nominal rate, so that their plans'
+      // repair keeps its time.
+      const bool clocked = run_options.search_units <= 0;
       const Clock::time_point strip_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-      // The searches end a little earlier where the machine is slower than
-      // the nominal rate, so that their plans' repair keeps its time.
       const Clock::time_point search_end =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStripSearchShare * seconds));
-      settings.searches_done = [search_end] { return Clock::now() > search_end; };
-      const std::vector<TStripPlan> plans = PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
-                                                      [&] { return Stopping() || Clock::now() > strip_end; });
+      if (clocked) settings.searches_done = [search_end] { return Clock::now() > search_end; };
+      const std::vector<TStripPlan> plans =
+          PackStrip(kinds, strip, roll->along_x, context.tolerance, settings,
+                    [&] { return Stopping() || (clocked && Clock::now() > strip_end); });
       // The shortest plan whose parts the exact test finds apart: compacted,
       // else as the grid placed them.
       auto layout_of = [&](const std::vector<TStripPlacement>& placed, TH_Layout& out) {
@@ -216,7 +221,11 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
     // in steps of a percent, each sweep on a grid shifted from the last and
     // with a wider search of the method, until the time is up.
     if (!timed) continue;
-    strip_fill(kStripShare * std::chrono::duration<double>(layout_deadline - std::min(layout_deadline, Clock::now())).count());
+    // The fill's work is its share of the search time asked, whatever the
+    // method and the bisection took of it; the time left bounds it as well.
+    strip_fill(kStripShare * run_options.search_seconds / static_cast<double>(std::max<size_t>(materials_left, 1)) /
+                   std::max(roll_layouts, 1),
+               kStripShare * std::chrono::duration<double>(layout_deadline - std::min(layout_deadline, Clock::now())).count());
     for (int sweep = 0; !Stopping() && !out_of_time(); ++sweep) {
       option.speed = std::min(10, run_options.speed + sweep / 2);
       const double step = 0.01 * hi;

@@ -119,6 +119,9 @@ TEST_F(Rolls, TheSearchPacksShorterUnderEveryRule) {
   const std::vector<std::pair<TRotationRule, double>> cases = {
       {TRotationRule::none, 24.2}, {TRotationRule::half, 16.6}, {TRotationRule::quarter, 14.8}};
   options.threads = 1;  // the least work the strip fill is given
+  // Bounded by work units, the strip fill ends on its work alone, not on
+  // the clock: the same plan however busy the machine is.
+  options.search_units = 2;
   for (const auto& [rule, bound] : cases) {
     SCOPED_TRACE(RotationRuleText(rule));
     options.rotation = rule;
