@@ -201,10 +201,20 @@ bool TH_Layout::is_overlap(int index, double tol) {
   const TH_Profile single(profiles[index]);
   const TH_XPOINT origin{0, 0};
 
+  // The strips are cut at every corner of every outline, to a hair's
+  // breadth (`cut`), not at the tolerance: corners of different outlines
+  // within the tolerance of one abscissa would share one strip border, and
+  // a corner left inside its strip has its elements' lines carried on to the
+  // border, where a steep one lands far from the outline (a part standing
+  // within the tolerance of several tilted neighbours read as crossing them).
+  // The tolerance is the depth two outlines may reach into each other: in a
+  // strip narrower than it, nothing reaches deeper across, and the strips on
+  // either side show whatever reaches further.
+  const double cut = tol * 1e-6;
   TH_PiecesCutter cutter;
-  rest.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, true, cutter, true, true, tol);
-  single.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, false, -1, tol);
-  cutter.Sort(tol);
+  rest.GetAllPiecesCutter(-BIG_NUMBER, BIG_NUMBER, origin, BIG_NUMBER, true, cutter, true, true, cut);
+  single.GetProfilePiecesCutter(-BIG_NUMBER, BIG_NUMBER, cutter, false, -1, cut);
+  cutter.Sort(cut);
 
   bool overlap = false;
   TH_Pieces rest_pieces;
@@ -212,10 +222,13 @@ bool TH_Layout::is_overlap(int index, double tol) {
   for (int i = 0; i + 1 < cutter.length && !overlap; ++i) {
     const double x1 = cutter.X[static_cast<size_t>(i)];
     const double x2 = cutter.X[static_cast<size_t>(i) + 1];
-    rest.GetAllPieces(origin, BIG_NUMBER, false, x1, x2, rest_pieces, true, tol);
-    own_pieces.GenPolysPieces(single.lines_set, x1, x2, false, -1, tol);
+    if (x2 - x1 < tol) continue;
+    rest.GetAllPieces(origin, BIG_NUMBER, false, x1, x2, rest_pieces, true, cut);
+    own_pieces.GenPolysPieces(single.lines_set, x1, x2, false, -1, cut);
     // The band walk needs both sets in ascending order; the profile's own
-    // pieces come in contour order and are sorted here.
+    // pieces come in contour order and are sorted here. Pieces that start
+    // within the tolerance of each other go in the order of their right ends.
+    rest_pieces.OrderTiedPieces(tol);
     own_pieces.SortPieces();
     own_pieces.OrderTiedPieces(tol);
     overlap = rest_pieces.IsCross(own_pieces, 0, tol);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,41 @@ TEST_F(Layout, OverlapTest) {
   }
 }
 
+// A square with a neighbour on each side, all turned alike: the test of the
+// square against all four says what the tests against each one alone say.
+// Apart by less than the tolerance, their corners lie within it of one
+// another's abscissae; the strips must still be cut at each of them, or the
+// steep sides of the turned squares are carried past their corners and read
+// as crossing (tilts 0.01 and 0.3 did). Reaching a hair into a neighbour
+// across a side that is not upright is seen as crossing there, alone or not.
+TEST_F(Layout, APartAmongFourNeighboursOverlapsOnlyWhereOneAloneDoes) {
+  const TH_Profile panel = Panel("P", {Rect(-50, -50, 80, 80)});
+  for (double tilt : {0.0, 0.01, 0.3}) {
+    const double c = std::cos(tilt), s = std::sin(tilt);
+    auto square = [&](double x0, double y0, double x1, double y1) {
+      auto at = [&](double x, double y) { return Pt(c * x - s * y, s * x + c * y); };
+      return Part("N", {Ring{at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0)}});
+    };
+    for (double gap : {0.0004, 0.0009, 0.0, -0.0004}) {
+      SCOPED_TRACE("tilt " + std::to_string(tilt) + ", gap " + std::to_string(gap));
+      const std::vector<TH_Profile> around = {square(0, 10, 10 - gap, 20), square(20 + gap, 10, 30, 20),
+                                              square(10, 0, 20, 10 - gap), square(10, 20 + gap, 20, 30)};
+      TH_Layout all = PanelLayout(panel);
+      all.AddProfile(square(10, 10, 20, 20));
+      bool any = false;
+      for (const TH_Profile& n : around) {
+        TH_Layout two = PanelLayout(panel);
+        two.AddProfile(square(10, 10, 20, 20));
+        two.AddProfile(n);
+        any = two.is_overlap(0, ctx.tol) || any;
+        all.AddProfile(n);
+      }
+      EXPECT_EQ(all.is_overlap(0, ctx.tol), any);
+      EXPECT_EQ(any, gap < 0 && tilt > 0);
+    }
+  }
+}
+
 // A triangle's outline starts at its leftmost corner with the upper side, so
 // in the strip that starts at that corner both sides begin at the same point
 // and the sort by left ends alone may leave them upside down. The pieces must
@@ -398,3 +434,4 @@ TEST_F(Layout, Dump) {
 }
 
 }  // namespace
+

@@ -3,9 +3,12 @@
 // as well when it names one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/cutting_rules.h"
 #include "engine/run.h"
 #include "engine_test_util.h"
 
@@ -79,6 +82,60 @@ TEST_F(RunEntry, ARefusalStandsApartFromTheLog) {
   EXPECT_NE(nested.log.find("OAK"), std::string::npos) << nested.log;
   EXPECT_EQ(nested.messages, nested.log);
   EXPECT_EQ(log.Text(), nested.log);
+}
+
+}  // namespace
+
+namespace {
+
+class RoundedRemnantRun : public EngineRunTest {};
+
+// A remnant as an offcut with round kerf corners leaves it: a panel whose
+// notches are the rounded corners of parts taken out, each arc flattened
+// into 5-degree lines, of radii below, at and just above the blade width.
+// Parts nested on it at blade 2, turned freely, with and without an edge
+// margin, keep every cutting rule on the drawn outlines: none reaches past
+// an edge of many short lines.
+TEST_F(RoundedRemnantRun, PartsNestedOnARoundCorneredRemnantStayInside) {
+  Ring panel{Pt(0, 0)};
+  const std::vector<double> radii = {1.5, 2, 2.05, 3, 3.9};
+  for (size_t k = 0; k < radii.size(); ++k) {
+    // A notch: a part's corner region, 8 wide and 6 deep, its two lower
+    // corners rounded, cut from the bottom edge.
+    const double r = radii[k], x0 = 20.0 * k + 10, x1 = x0 + 8, depth = 6;
+    panel.push_back(Pt(x0, 0));
+    for (int a = 0; a <= 18; ++a) {
+      const double t = PI - a * (PI / 2) / 18;  // up the left side, round the corner
+      panel.push_back(Pt(x0 + r + r * std::cos(t), depth - r + r * std::sin(t)));
+    }
+    for (int a = 0; a <= 18; ++a) {
+      const double t = PI / 2 - a * (PI / 2) / 18;
+      panel.push_back(Pt(x1 - r + r * std::cos(t), depth - r + r * std::sin(t)));
+    }
+    panel.push_back(Pt(x1, 0));
+  }
+  for (const TH_XPOINT& p : {Pt(110, 0), Pt(110, 40), Pt(0, 40)}) panel.push_back(p);
+  std::reverse(panel.begin(), panel.end());  // either way round
+  sheets.Add(Row("REMNANT", {panel}, 3));
+  parts.Add(Row("A", {Rect(0, 0, 7.3, 4.1)}, 40));
+  parts.Add(Row("L", {{Pt(0, 0), Pt(9, 0), Pt(9, 3), Pt(3, 3), Pt(3, 8), Pt(0, 8)}}, 12));
+  options.blade_width = 2;
+  options.rotation = TRotationRule::free;
+  // Without an edge margin the panel's outline moves out by the blade width;
+  // with one wider than it, the outline moves in.
+  for (double margin : {0.0, 3.0}) {
+    SCOPED_TRACE("edge margin " + std::to_string(margin));
+    options.edge_margin = margin;
+    Run();
+    ASSERT_GE(result.layouts.length(), 1) << result.messages;
+    EXPECT_GT(result.layouts[0]->profiles.length(), 20);
+    TRuleChecker checker(result);
+    std::string breaches;
+    for (int l = 0; l < result.layouts.length(); ++l)
+      for (const TRuleBreach& b : checker.CheckLayout(*result.layouts[l]))
+        breaches += CuttingRuleName(b.rule) + " #" + std::to_string(b.part + 1) + " " + std::to_string(b.measured) + "\n";
+    EXPECT_EQ(breaches, "");
+  }
 }
 
 }  // namespace
