@@ -30,10 +30,13 @@ constexpr double kSidePrecision = 0.005;
 constexpr int kTrialParts = 1200;
 constexpr double kLeastGain = 0.2;
 
-// The strip fill: its searches and the grid steps of each, the same on any
-// machine and with any count of threads (a few tenths of a second here).
-// A sheet of more than kStripParts parts gets proportionally fewer steps.
+// The strip fill: its searches, the grid steps of each, the same on any
+// machine and with any count of threads (a few tenths of a second here),
+// and its pixels across the sheet (finer than on a roll: a few parts gain
+// more from a fine grid than from a long search). A sheet of more than
+// kStripParts parts gets proportionally fewer steps.
 constexpr int kStripSearches = 4;
+constexpr int kStripPixels = 800;
 constexpr long long kStripWork = 1500000;
 constexpr int kStripParts = 60;
 
@@ -116,6 +119,7 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   settings.searches = kStripSearches;
   // The searches are apart: the plan does not depend on the threads.
   settings.threads = RunThreads(option.threads);
+  settings.pixels_across = kStripPixels;
   settings.work = kStripWork * kStripParts / std::max(count, kStripParts);
 
   TCuttingRules rules;
@@ -148,7 +152,7 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   };
 
   std::optional<TH_Layout> best;
-  double best_used = 0;
+  double best_free = 0;
   for (const bool along_x : {true, false}) {
     if (w.Stopping()) break;
     const TSheetSide side = along_x ? TSheetSide::left : TSheetSide::bottom;
@@ -158,9 +162,9 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
       if (!found) found = layout_of(plan.grid_placed);
       if (!found) continue;
       const double free = (LengthAlong(box, side) - UsedExtent(*found, box, side, option)) * WidthAcross(box, side);
-      if (!best || free > best_used) {
+      if (!best || free > best_free) {
         best = std::move(found);
-        best_used = free;
+        best_free = free;
       }
       break;  // the shortest valid plan of this axis
     }
