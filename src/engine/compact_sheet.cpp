@@ -37,6 +37,8 @@ constexpr double kLeastGain = 0.2;
 // kStripParts parts gets proportionally fewer steps.
 constexpr int kStripSearches = 4;
 constexpr int kStripPixels = 800;
+constexpr double kStripGridPixels = 2e6;
+constexpr size_t kStripTried = 2;
 constexpr long long kStripWork = 1500000;
 constexpr int kStripParts = 60;
 
@@ -85,8 +87,10 @@ int LeastFilled(const TH_Schemes& plan, Usable usable) {
 // The layout's parts packed by the strip fill along each axis of the
 // rectangular sheet `box`, filled from its lower side: the plan that leaves
 // the larger free strip, of those the exact overlap test and the rule
-// checker pass; nothing when there is none.
-std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& layout, const TH_XRect& box) {
+// checker pass and that leave more than `free_to_beat` free; nothing when
+// there is none.
+std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& layout, const TH_XRect& box,
+                                        double free_to_beat) {
   const double tol = w.context.tolerance;
   const TH_Options& option = w.option;
   const int count = layout.profiles.length();
@@ -110,10 +114,19 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   if (kinds.empty() || wanted != count) return std::nullopt;
 
   // The sheet as the method sees it (prepared): the usable region the
-  // strip fill packs into.
-  std::vector<TRasterSegment> strip;
+  // strip fill packs into, a rectangle.
+  std::vector<TRasterSegment> outline;
   for (const TH_1Poly& k : layout.container_profile.lines_set.polys)
-    if (!StraightSegments(k, strip)) return std::nullopt;
+    if (!StraightSegments(k, outline)) return std::nullopt;
+  TH_XRect usable{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const TRasterSegment& g : outline)
+    for (const TH_XPOINT& p : {g.a, g.b}) {
+      usable.Left = std::min(usable.Left, p.X);
+      usable.Right = std::max(usable.Right, p.X);
+      usable.Top = std::min(usable.Top, p.Y);
+      usable.Bottom = std::max(usable.Bottom, p.Y);
+    }
+  if (!(usable.Right > usable.Left && usable.Bottom > usable.Top)) return std::nullopt;
 
   TStripSettings settings;
   settings.searches = kStripSearches;
@@ -129,9 +142,12 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   rules.tolerance = std::max(5 * tol, 1e-3);
   TRuleChecker checker(rules, w.raw_sheets, w.raw_parts);
 
-  // The placements as a layout on the whole sheet, when the exact overlap
-  // test and the rule checker find nothing wrong with it.
-  auto layout_of = [&](const std::vector<TStripPlacement>& placed) -> std::optional<TH_Layout> {
+  std::optional<TH_Layout> best;
+  double best_free = -1;
+  // The placements as a layout on the whole sheet, when it leaves more free
+  // than the best so far and the exact overlap test and the rule checker
+  // (which cost more than the plan) find nothing wrong with it.
+  auto layout_of = [&](const std::vector<TStripPlacement>& placed, TSheetSide side) -> std::optional<TH_Layout> {
     TH_Layout out;
     out.container_profile = layout.container_profile;
     for (const TStripPlacement& q : placed) {
@@ -145,27 +161,72 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
     }
     out.GetUtil();
     if (out.profiles.length() != count) return std::nullopt;
-    for (int i = 0; i < out.profiles.length(); ++i)
-      if (w.Stopping() || out.is_overlap(i, tol)) return std::nullopt;
+    const double free = (LengthAlong(box, side) - UsedExtent(out, box, side, option)) * WidthAcross(box, side);
+    if (!(free > best_free && free > free_to_beat)) return std::nullopt;
+    // Each part against the sheet and the parts whose boxes meet its own:
+    // the others cannot cross it, and the test's cost grows with the parts.
+    std::vector<TH_XRect> boxes;
+    for (const TH_Profile& placed_part : out.profiles.profiles) boxes.push_back(placed_part.GetBlock());
+    const double near = 10 * tol;
+    for (int i = 0; i < out.profiles.length(); ++i) {
+      if (w.Stopping()) return std::nullopt;
+      TH_Layout near_i;
+      near_i.container_profile = out.container_profile;
+      const TH_XRect& b = boxes[static_cast<size_t>(i)];
+      for (int j = 0; j < out.profiles.length(); ++j) {
+        const TH_XRect& o = boxes[static_cast<size_t>(j)];
+        if (j != i && (o.Left > b.Right + near || o.Right < b.Left - near || o.Top > b.Bottom + near ||
+                       o.Bottom < b.Top - near))
+          continue;
+        near_i.profiles.Add(out.profiles[j]);
+      }
+      int own = 0;
+      for (int j = 0; j < i; ++j) {
+        const TH_XRect& o = boxes[static_cast<size_t>(j)];
+        if (!(o.Left > b.Right + near || o.Right < b.Left - near || o.Top > b.Bottom + near || o.Bottom < b.Top - near))
+          ++own;
+      }
+      if (near_i.is_overlap(own, tol)) return std::nullopt;
+    }
     if (!checker.CheckLayout(out).empty()) return std::nullopt;
     return out;
   };
 
-  std::optional<TH_Layout> best;
-  double best_free = 0;
   for (const bool along_x : {true, false}) {
     if (w.Stopping()) break;
     const TSheetSide side = along_x ? TSheetSide::left : TSheetSide::bottom;
+    // Only a plan shorter than this leaves more free: the strip ends there
+    // (the prepared parts reach the blade width beyond the true ones, the
+    // usable region begins the edge margin in).
+    const double width = WidthAcross(box, side);
+    const double most = LengthAlong(box, side) - std::max(free_to_beat, best_free) / width;
+    if (most <= 0) continue;
+    TH_XRect r = usable;
+    const double grow = std::max(option.blade_width, 0.0) - std::max(option.edge_margin, 0.0);
+    if (along_x)
+      r.Right = std::min(r.Right, box.Left + most + grow);
+    else
+      r.Bottom = std::min(r.Bottom, box.Top + most + grow);
+    if (!(r.Right > r.Left && r.Bottom > r.Top)) continue;
+    const std::vector<TRasterSegment> strip = {{{r.Left, r.Top}, {r.Right, r.Top}},
+                                               {{r.Right, r.Top}, {r.Right, r.Bottom}},
+                                               {{r.Right, r.Bottom}, {r.Left, r.Bottom}},
+                                               {{r.Left, r.Bottom}, {r.Left, r.Top}}};
+    // A long narrow strip gets fewer pixels across, so that the grid keeps
+    // within kStripGridPixels.
+    const double across = along_x ? r.Bottom - r.Top : r.Right - r.Left;
+    const double along = along_x ? r.Right - r.Left : r.Bottom - r.Top;
+    settings.pixels_across = static_cast<int>(
+        std::clamp(std::sqrt(kStripGridPixels * across / along), 16.0, static_cast<double>(kStripPixels)));
     const std::vector<TStripPlan> plans = PackStrip(kinds, strip, along_x, tol, settings, [&] { return w.Stopping(); });
-    for (const TStripPlan& plan : plans) {
-      std::optional<TH_Layout> found = layout_of(plan.placed);
-      if (!found) found = layout_of(plan.grid_placed);
+    // The exact checks cost more than a plan: the shortest few are tried.
+    for (size_t n = 0; n < std::min<size_t>(plans.size(), kStripTried); ++n) {
+      const TStripPlan& plan = plans[n];
+      std::optional<TH_Layout> found = layout_of(plan.placed, side);
+      if (!found) found = layout_of(plan.grid_placed, side);
       if (!found) continue;
-      const double free = (LengthAlong(box, side) - UsedExtent(*found, box, side, option)) * WidthAcross(box, side);
-      if (!best || free > best_free) {
-        best = std::move(found);
-        best_free = free;
-      }
+      best_free = (LengthAlong(box, side) - UsedExtent(*found, box, side, option)) * WidthAcross(box, side);
+      best = std::move(found);
       break;  // the shortest valid plan of this axis
     }
   }
@@ -323,7 +384,7 @@ void TH_Project::CompactLastSheet(const std::string& t, TH_Schemes& plan) {
 
   // The strip fill along each axis, filled from the sheet's lower side.
   if (!Stopping()) {
-    std::optional<TH_Layout> strip_best = StripFillSheet(*this, layout, box);
+    std::optional<TH_Layout> strip_best = StripFillSheet(*this, layout, box, std::max(best_free, kept_free));
     if (strip_best && !Stopping()) {
       double free = -1;
       for (const TSheetSide side : kSides)
