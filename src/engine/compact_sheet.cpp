@@ -195,19 +195,9 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   for (const bool along_x : {true, false}) {
     if (w.Stopping()) break;
     const TSheetSide side = along_x ? TSheetSide::left : TSheetSide::bottom;
-    // Only a plan shorter than this leaves more free: the strip ends there
-    // (the prepared parts reach the blade width beyond the true ones, the
-    // usable region begins the edge margin in).
-    const double width = WidthAcross(box, side);
-    const double most = LengthAlong(box, side) - std::max(free_to_beat, best_free) / width;
-    if (most <= 0) continue;
-    TH_XRect r = usable;
-    const double grow = std::max(option.blade_width, 0.0) - std::max(option.edge_margin, 0.0);
-    if (along_x)
-      r.Right = std::min(r.Right, box.Left + most + grow);
-    else
-      r.Bottom = std::min(r.Bottom, box.Top + most + grow);
-    if (!(r.Right > r.Left && r.Bottom > r.Top)) continue;
+    // The whole usable region: a strip cut short where only a shorter plan
+    // could win packs no shorter, and its grid lies otherwise.
+    const TH_XRect r = usable;
     const std::vector<TRasterSegment> strip = {{{r.Left, r.Top}, {r.Right, r.Top}},
                                                {{r.Right, r.Top}, {r.Right, r.Bottom}},
                                                {{r.Right, r.Bottom}, {r.Left, r.Bottom}},
