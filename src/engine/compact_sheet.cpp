@@ -39,6 +39,7 @@ constexpr int kStripSearches = 4;
 constexpr int kStripPixels = 800;
 constexpr double kStripGridPixels = 2e6;
 constexpr size_t kStripTried = 2;
+constexpr double kStripAspect = 20;
 constexpr long long kStripWork = 1500000;
 constexpr int kStripParts = 60;
 
@@ -203,9 +204,12 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
                                                {{r.Right, r.Bottom}, {r.Left, r.Bottom}},
                                                {{r.Left, r.Bottom}, {r.Left, r.Top}}};
     // A long narrow strip gets fewer pixels across, so that the grid keeps
-    // within kStripGridPixels.
+    // within kStripGridPixels; a sheet far longer than wide (beyond
+    // kStripAspect either way) is left to the method, whose pixels would be
+    // too coarse one way and too many the other.
     const double across = along_x ? r.Bottom - r.Top : r.Right - r.Left;
     const double along = along_x ? r.Right - r.Left : r.Bottom - r.Top;
+    if (along > kStripAspect * across || across > kStripAspect * along) continue;
     settings.pixels_across = static_cast<int>(
         std::clamp(std::sqrt(kStripGridPixels * across / along), 16.0, static_cast<double>(kStripPixels)));
     const std::vector<TStripPlan> plans = PackStrip(kinds, strip, along_x, tol, settings, [&] { return w.Stopping(); });
