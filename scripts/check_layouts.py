@@ -967,9 +967,11 @@ class Checker:
         if self.args.verbose:
             print(f"  {what}: {s.name()} turned {turn:.3f} deg{' and over' if mirrored else ''}, "
                   f"deviation {dev:.5f}")
-        if mirrored and not s.mirror:
-            self.finding(f"{what} at {part.where()}: {s.name()} is turned over, but its mirror flag forbids it")
         rule = s.row.get("rotation", "free")
+        # A shape symmetric under turning over (a ring turned a quarter) may
+        # be recovered turned over though a placement without it fits too.
+        if mirrored and not s.mirror and not fits_allowed(s.shape, part, self.tol, rule, False):
+            self.finding(f"{what} at {part.where()}: {s.name()} is turned over, but its mirror flag forbids it")
         if not turn_allowed(rule, turn) and not fits_allowed(s.shape, part, self.tol, rule, s.mirror):
             self.forbidden_turns += 1
             self.finding(f"{what} at {part.where()}: {s.name()} is turned {turn:.3f} deg, which its rotation rule "

@@ -4,14 +4,20 @@
 // stretch's extent keeps the shortest that holds every part, and of the four
 // sides the one that leaves the largest free strip wins. The stretch lies
 // inside the sheet and shares three of its sides, so what the method places
-// on it keeps every cutting rule on the whole sheet.
+// on it keeps every cutting rule on the whole sheet. Then the strip fill
+// (improve/strip_fill.h) packs the same parts along each axis of the sheet
+// for a fixed count of grid steps; its plan is kept when it leaves a larger
+// free strip still and the exact overlap test and the rule checker pass it.
 #include "engine/compact_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/numtext.h"
+#include "engine/cutting_rules.h"
+#include "engine/improve/strip_fill.h"
 #include "engine/rolls.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
@@ -24,6 +30,19 @@ constexpr double kSidePrecision = 0.005;
 constexpr int kTrialParts = 1200;
 constexpr double kLeastGain = 0.2;
 
+// The strip fill: its searches, the grid steps of each, the same on any
+// machine and with any count of threads (a few tenths of a second here),
+// and its pixels across the sheet (finer than on a roll: a few parts gain
+// more from a fine grid than from a long search). A sheet of more than
+// kStripParts parts gets proportionally fewer steps.
+constexpr int kStripSearches = 4;
+constexpr int kStripPixels = 800;
+constexpr double kStripGridPixels = 2e6;
+constexpr size_t kStripTried = 2;
+constexpr double kStripAspect = 20;
+constexpr long long kStripWork = 1500000;
+constexpr int kStripParts = 60;
+
 constexpr TSheetSide kSides[] = {TSheetSide::left, TSheetSide::bottom, TSheetSide::right, TSheetSide::top};
 
 bool AlongX(TSheetSide side) { return side == TSheetSide::left || side == TSheetSide::right; }
@@ -34,6 +53,15 @@ double LengthAlong(const TH_XRect& box, TSheetSide side) {
 
 double WidthAcross(const TH_XRect& box, TSheetSide side) {
   return AlongX(side) ? box.Bottom - box.Top : box.Right - box.Left;
+}
+
+// The straight elements of a prepared contour; false where it has an arc.
+bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
+  for (const TH_ATOM& a : k.atoms) {
+    if (a.line_type == SHAPE_ARC) return false;
+    out.push_back({a.pt1, a.pt2});
+  }
+  return true;
 }
 
 // The least-filled sheet of a plan: the layout whose parts cover the least
@@ -55,6 +83,148 @@ int LeastFilled(const TH_Schemes& plan, Usable usable) {
     }
   }
   return found;
+}
+
+// The layout's parts packed by the strip fill along each axis of the
+// rectangular sheet `box`, filled from its lower side: the plan that leaves
+// the larger free strip, of those the exact overlap test and the rule
+// checker pass and that leave more than `free_to_beat` free; nothing when
+// there is none.
+std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& layout, const TH_XRect& box,
+                                        double free_to_beat) {
+  const double tol = w.context.tolerance;
+  const TH_Options& option = w.option;
+  const int count = layout.profiles.length();
+  std::vector<TStripKind> kinds;
+  std::vector<const TH_Profile*> protos;
+  for (const TH_ID_QTY& e : layout.numbers.guids_qty) {
+    if (e.quanity <= 0) continue;
+    const TH_Profile* p = w.parts.Get_with_guid(e.GUID);
+    if (!p || p->lines_set.length() == 0) return std::nullopt;
+    TStripKind k;
+    if (!StraightSegments(p->lines_set.polys[0], k.outline)) return std::nullopt;
+    k.count = e.quanity;
+    k.turns = AllowedTurns(EffectiveRotationRule(p->rotation_rule, option.rotation));
+    if (k.turns.empty()) k.turns = AllowedTurns(TRotationRule::quarter);
+    k.mirror = p->bCanMirror;
+    kinds.push_back(std::move(k));
+    protos.push_back(p);
+  }
+  int wanted = 0;
+  for (const TStripKind& k : kinds) wanted += k.count;
+  if (kinds.empty() || wanted != count) return std::nullopt;
+
+  // The sheet as the method sees it (prepared): the usable region the
+  // strip fill packs into, a rectangle.
+  std::vector<TRasterSegment> outline;
+  for (const TH_1Poly& k : layout.container_profile.lines_set.polys)
+    if (!StraightSegments(k, outline)) return std::nullopt;
+  TH_XRect usable{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const TRasterSegment& g : outline)
+    for (const TH_XPOINT& p : {g.a, g.b}) {
+      usable.Left = std::min(usable.Left, p.X);
+      usable.Right = std::max(usable.Right, p.X);
+      usable.Top = std::min(usable.Top, p.Y);
+      usable.Bottom = std::max(usable.Bottom, p.Y);
+    }
+  if (!(usable.Right > usable.Left && usable.Bottom > usable.Top)) return std::nullopt;
+
+  TStripSettings settings;
+  settings.searches = kStripSearches;
+  // The searches are apart: the plan does not depend on the threads.
+  settings.threads = RunThreads(option.threads);
+  settings.pixels_across = kStripPixels;
+  settings.work = kStripWork * kStripParts / std::max(count, kStripParts);
+
+  TCuttingRules rules;
+  rules.blade_width = option.blade_width;
+  rules.edge_margin = option.edge_margin;
+  rules.job_rotation = option.rotation;
+  rules.tolerance = std::max(5 * tol, 1e-3);
+  TRuleChecker checker(rules, w.raw_sheets, w.raw_parts);
+
+  std::optional<TH_Layout> best;
+  double best_free = -1;
+  // The placements as a layout on the whole sheet, when it leaves more free
+  // than the best so far and the exact overlap test and the rule checker
+  // (which cost more than the plan) find nothing wrong with it.
+  auto layout_of = [&](const std::vector<TStripPlacement>& placed, TSheetSide side) -> std::optional<TH_Layout> {
+    TH_Layout out;
+    out.container_profile = layout.container_profile;
+    for (const TStripPlacement& q : placed) {
+      TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
+      if (q.mirror) part.Mirror();
+      TH_XFORM m;
+      MatrixRotate(m, q.turn);
+      MatrixMove(m, q.dx, q.dy);
+      part.ConvMatrix(m);
+      out.AddProfile(part);
+    }
+    out.GetUtil();
+    if (out.profiles.length() != count) return std::nullopt;
+    const double free = (LengthAlong(box, side) - UsedExtent(out, box, side, option)) * WidthAcross(box, side);
+    if (!(free > best_free && free > free_to_beat)) return std::nullopt;
+    // Each part against the sheet and the parts whose boxes meet its own:
+    // the others cannot cross it, and the test's cost grows with the parts.
+    std::vector<TH_XRect> boxes;
+    for (const TH_Profile& placed_part : out.profiles.profiles) boxes.push_back(placed_part.GetBlock());
+    const double near = 10 * tol;
+    for (int i = 0; i < out.profiles.length(); ++i) {
+      if (w.Stopping()) return std::nullopt;
+      TH_Layout near_i;
+      near_i.container_profile = out.container_profile;
+      const TH_XRect& b = boxes[static_cast<size_t>(i)];
+      for (int j = 0; j < out.profiles.length(); ++j) {
+        const TH_XRect& o = boxes[static_cast<size_t>(j)];
+        if (j != i && (o.Left > b.Right + near || o.Right < b.Left - near || o.Top > b.Bottom + near ||
+                       o.Bottom < b.Top - near))
+          continue;
+        near_i.profiles.Add(out.profiles[j]);
+      }
+      int own = 0;
+      for (int j = 0; j < i; ++j) {
+        const TH_XRect& o = boxes[static_cast<size_t>(j)];
+        if (!(o.Left > b.Right + near || o.Right < b.Left - near || o.Top > b.Bottom + near || o.Bottom < b.Top - near))
+          ++own;
+      }
+      if (near_i.is_overlap(own, tol)) return std::nullopt;
+    }
+    if (!checker.CheckLayout(out).empty()) return std::nullopt;
+    return out;
+  };
+
+  for (const bool along_x : {true, false}) {
+    if (w.Stopping()) break;
+    const TSheetSide side = along_x ? TSheetSide::left : TSheetSide::bottom;
+    // The whole usable region: a strip cut short where only a shorter plan
+    // could win packs no shorter, and its grid lies otherwise.
+    const TH_XRect r = usable;
+    const std::vector<TRasterSegment> strip = {{{r.Left, r.Top}, {r.Right, r.Top}},
+                                               {{r.Right, r.Top}, {r.Right, r.Bottom}},
+                                               {{r.Right, r.Bottom}, {r.Left, r.Bottom}},
+                                               {{r.Left, r.Bottom}, {r.Left, r.Top}}};
+    // A long narrow strip gets fewer pixels across, so that the grid keeps
+    // within kStripGridPixels; a sheet far longer than wide (beyond
+    // kStripAspect either way) is left to the method, whose pixels would be
+    // too coarse one way and too many the other.
+    const double across = along_x ? r.Bottom - r.Top : r.Right - r.Left;
+    const double along = along_x ? r.Right - r.Left : r.Bottom - r.Top;
+    if (along > kStripAspect * across || across > kStripAspect * along) continue;
+    settings.pixels_across = static_cast<int>(
+        std::clamp(std::sqrt(kStripGridPixels * across / along), 16.0, static_cast<double>(kStripPixels)));
+    const std::vector<TStripPlan> plans = PackStrip(kinds, strip, along_x, tol, settings, [&] { return w.Stopping(); });
+    // The exact checks cost more than a plan: the shortest few are tried.
+    for (size_t n = 0; n < std::min<size_t>(plans.size(), kStripTried); ++n) {
+      const TStripPlan& plan = plans[n];
+      std::optional<TH_Layout> found = layout_of(plan.placed, side);
+      if (!found) found = layout_of(plan.grid_placed, side);
+      if (!found) continue;
+      best_free = (LengthAlong(box, side) - UsedExtent(*found, box, side, option)) * WidthAcross(box, side);
+      best = std::move(found);
+      break;  // the shortest valid plan of this axis
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -205,6 +375,21 @@ void TH_Project::CompactLastSheet(const std::string& t, TH_Schemes& plan) {
   for (const TSheetSide side : kSides)
     kept_free = std::max(kept_free, (LengthAlong(box, side) - UsedExtent(layout, box, side, option)) *
                                         WidthAcross(box, side));
+
+  // The strip fill along each axis, filled from the sheet's lower side.
+  if (!Stopping()) {
+    std::optional<TH_Layout> strip_best = StripFillSheet(*this, layout, box, std::max(best_free, kept_free));
+    if (strip_best && !Stopping()) {
+      double free = -1;
+      for (const TSheetSide side : kSides)
+        free = std::max(free, (LengthAlong(box, side) - UsedExtent(*strip_best, box, side, option)) *
+                                  WidthAcross(box, side));
+      if (free > best_free && free > kept_free) {
+        best_free = free;
+        best = std::move(strip_best);
+      }
+    }
+  }
 
   sheets = all_sheets;
   b_leave_out_parts = leave_out;

@@ -88,6 +88,36 @@ TEST_F(CompactSheet, LeastFilledSheetLeavesOneFreeStripUnderEveryRule) {
   }
 }
 
+// jakobs1 under its quarter-turn rule: no stretch shorter than the method's
+// extent holds the last sheet's parts for the method (its free strip stays
+// at 52.5 %), the strip fill packs them into less of the sheet. Its plan
+// keeps every rule and is the same with one thread or several.
+TEST_F(CompactSheet, StripFillLeavesALargerStripThanTheMethodAlone) {
+  const std::string dir = std::string(TESSOR_INSTANCE_DIR) + "/jakobs1";
+  std::string error;
+  ASSERT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, sheets, error)) << error;
+  ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, parts, error)) << error;
+  options.rotation = TRotationRule::quarter;
+  options.compact_last_sheet = false;
+  Run();
+  const TRunResult off = result;
+  const int last = LeastFilled(off.layouts);
+  options.compact_last_sheet = true;
+  std::string placed;
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    options.threads = threads;
+    Run();
+    ASSERT_EQ(result.layouts.length(), off.layouts.length());
+    EXPECT_GT(FreeStripShare(result, *result.layouts[last]), FreeStripShare(off, *off.layouts[last]) + 0.04);
+    EXPECT_TRUE(TH_numbers(off.layouts[last]->numbers).compare(result.layouts[last]->numbers));
+    TRuleChecker checker(result);
+    EXPECT_TRUE(checker.CheckLayout(*result.layouts[last]).empty());
+    if (placed.empty()) placed = DescribePlacements(result.layouts);
+    EXPECT_EQ(DescribePlacements(result.layouts), placed);
+  }
+}
+
 // A sheet that is no plain rectangle (a hole, a slanted side) keeps the
 // layout the method gave it.
 TEST_F(CompactSheet, OtherOutlinesAreLeftAsTheMethodPlacedThem) {
