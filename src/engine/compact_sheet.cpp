@@ -376,8 +376,11 @@ void TH_Project::CompactLastSheet(const std::string& t, TH_Schemes& plan) {
     kept_free = std::max(kept_free, (LengthAlong(box, side) - UsedExtent(layout, box, side, option)) *
                                         WidthAcross(box, side));
 
-  // The strip fill along each axis, filled from the sheet's lower side.
-  if (!Stopping()) {
+  // The strip fill along each axis, filled from the sheet's lower side. It
+  // is a search of its own (most of a second on a sheet of a few dozen
+  // parts), so it runs where the run searches: with a search time. Its work
+  // is fixed, so the plan it gives does not depend on that time.
+  if (!Stopping() && option.search_seconds > 0) {
     std::optional<TH_Layout> strip_best = StripFillSheet(*this, layout, box, std::max(best_free, kept_free));
     if (strip_best && !Stopping()) {
       double free = -1;

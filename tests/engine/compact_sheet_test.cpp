@@ -98,6 +98,10 @@ TEST_F(CompactSheet, StripFillLeavesALargerStripThanTheMethodAlone) {
   ASSERT_TRUE(bench_instance::LoadList(dir, "raw_panels.csv", true, sheets, error)) << error;
   ASSERT_TRUE(bench_instance::LoadList(dir, "profiles.csv", false, parts, error)) << error;
   options.rotation = TRotationRule::quarter;
+  // The strip fill runs where the run searches; one work unit keeps the
+  // search itself the same on every run.
+  options.search_seconds = 1000;
+  options.search_units = 1;
   options.compact_last_sheet = false;
   Run();
   const TRunResult off = result;
