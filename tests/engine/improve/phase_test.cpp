@@ -102,8 +102,14 @@ TEST_F(Improve, SamePlanOnOneAndTwoThreadsAndNeverWorse) {
 }
 
 TEST_F(Improve, TimeLimitKeepsTheBestPlanAndSaysSo) {
-  const Run method = Solve("jakobs1", Options(0, 0, 1));
-  const Run cut = Solve("jakobs1", Options(1e-6, 0, 2));
+  // The least-filled sheet's compaction searches where the run does; left
+  // out here, the plan kept is the method's own.
+  TH_Options quick = Options(0, 0, 1);
+  quick.compact_last_sheet = false;
+  TH_Options cut_short = Options(1e-6, 0, 2);
+  cut_short.compact_last_sheet = false;
+  const Run method = Solve("jakobs1", quick);
+  const Run cut = Solve("jakobs1", cut_short);
   EXPECT_EQ(cut.plan, method.plan);
   EXPECT_NE(cut.message.find("Search time reached: the best plan found in"), std::string::npos) << cut.message;
 }
