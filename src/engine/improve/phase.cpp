@@ -44,6 +44,13 @@ TH_numbers PlacedParts(const TH_Schemes& plan, const TH_numbers& wanted) {
   return placed;
 }
 
+// How many parts of the ledger a plan's ledger (PlacedParts) holds.
+long long PartCount(const TH_numbers& placed) {
+  long long n = 0;
+  for (const TH_ID_QTY& e : placed.guids_qty) n += std::max(0, e.quanity);
+  return n;
+}
+
 // The method's message with the unit's in place of the selection's own last
 // line: the parts the method left out stay named, a shortage of panels is
 // said only when the plan kept has one.
@@ -70,7 +77,10 @@ struct TMaterialUnits {
   TH_MaterialPlan* plan = nullptr;
   TH_numbers target;         // the parts every unit must place
   TH_Schemes method_plan;    // the method's plan, from which unit 0 starts
+  TH_numbers all;            // every wanted part, when the method left some out for want of stock
+  bool left_out = false;     // `all` is in use
   TH_PlanFigures best;
+  long long best_placed = 0; // the wanted parts the best plan places
   int taken = 0;             // results taken, in unit order
   int idle = 0;              // results in a row without a better plan
   std::atomic<bool> ended{false};  // the sequence ended by itself: its units still at work stop
@@ -86,6 +96,11 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     auto m = std::make_unique<TMaterialUnits>();
     m->plan = &mp;
     m->target = PlacedParts(mp.plan, mp.parts);
+    m->best_placed = PartCount(m->target);
+    if (settings.stock_is_limit && m->best_placed < PartCount(mp.parts)) {
+      m->all = mp.parts;
+      m->left_out = true;
+    }
     m->method_plan = mp.plan;
     m->best = MeasurePlan(mp.plan, mp.stock);
     materials.push_back(std::move(m));
@@ -145,7 +160,8 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     r = TH_UnitResult{};
     if (m.ended.load()) return;
     const TH_MaterialPlan& mp = *m.plan;
-    r = run(TUnitTask{task / count, mp.material, mp.stock, m.target, m.method_plan, stop, m.ended});
+    r = run(TUnitTask{task / count, mp.material, mp.stock, m.target, m.method_plan, stop, m.ended,
+                           m.left_out ? &m.all : nullptr});
   };
   tasks.keep = [&](int task, int slot) {
     std::lock_guard lock(kept_mx);
@@ -179,8 +195,12 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     bool better = false;
     TH_MaterialPlan& mp = *m.plan;
     const TH_PlanFigures figures = MeasurePlan(r.plan, mp.stock);
-    if (r.complete && BetterPlan(figures, m.best, settings.cost_optimize)) {
+    // A plan of more wanted parts wins; among plans of as many, the figures rank.
+    const long long placed = m.left_out ? PartCount(PlacedParts(r.plan, mp.parts)) : m.best_placed;
+    if (r.complete && placed >= m.best_placed &&
+        (placed > m.best_placed || BetterPlan(figures, m.best, settings.cost_optimize))) {
       m.best = figures;
+      m.best_placed = placed;
       mp.plan = std::move(r.plan);
       const std::string& deficit = ModelCaptions().MSG_DEFICIT_RAW_PANELS;
       mp.message = MessageOfPlan(mp.message, figures.beyond_stock > 0 ? deficit : "");
@@ -232,6 +252,7 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   settings.units = option.search_units > 0 ? std::min(option.search_units, kMaxUnits) : kMaxUnits;
   settings.threads = option.threads;
   settings.cost_optimize = option.cost_optimize;
+  settings.stock_is_limit = option.stock_is_limit;
   settings.start = run_start;
   // The whole run searches for the time asked: every material until then.
   settings.deadline = run_start + std::chrono::duration_cast<Clock::duration>(

@@ -52,6 +52,9 @@ struct TUnitTask {
   const TH_Schemes& method_plan;
   const std::atomic<bool>& stop;
   const std::atomic<bool>& material_ended;
+  // With the stock as a limit, when the method left parts out for want of
+  // stock: every wanted part, for the strategies that try to place them all.
+  const TH_numbers* all_wanted = nullptr;
 };
 
 // Runs one work unit, on a worker thread.
@@ -61,6 +64,9 @@ struct TPhaseSettings {
   int units = 0;               // work units of each material at most
   int threads = 0;             // 0: the machine's cores
   bool cost_optimize = false;  // how plans are ranked (BetterPlan)
+  // The stock is a limit: a plan that places more of the wanted parts is
+  // the better one before BetterPlan ranks it.
+  bool stock_is_limit = false;
   std::chrono::steady_clock::time_point start;     // the run's start
   std::chrono::steady_clock::time_point deadline;  // the end of its search time
   std::function<bool()> stop_requested;            // the run's stop request
