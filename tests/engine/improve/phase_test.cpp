@@ -283,9 +283,10 @@ TH_Schemes PlanPlacing(int sheets, double area, const std::map<std::string, int>
 }
 
 // With the stock as a limit and parts the method left out for want of
-// stock, the units are also given every wanted part, and a plan that places
-// more of them wins before one of fewer sheets; among plans of as many, the
-// usual ranking holds. Without the limit, plans rank by their figures only.
+// stock, the units are also given every wanted part; the plan placing the
+// most of them (then the better figures) is kept aside as the fuller plan,
+// and the best plan is the one of the best figures among those placing at
+// least the method's parts. Without the limit there is no fuller plan.
 TEST(ImprovePhase, WithStockAsALimitAPlanOfMorePartsWinsFirst) {
   for (const bool limit : {true, false}) {
     SCOPED_TRACE(limit);
@@ -319,8 +320,10 @@ TEST(ImprovePhase, WithStockAsALimitAPlanOfMorePartsWinsFirst) {
     TH_SearchOutcome outcome;
     ImprovePlans(plans, settings, run, outcome);
     EXPECT_EQ(all_wanted_x, std::vector<int>(5, limit ? 2 : -1));
-    EXPECT_EQ(plans[0].found_by, limit ? 2 : 3);
-    EXPECT_EQ(MeasurePlan(plans[0].plan, plans[0].stock).sheets, limit ? 3 : 1);
+    EXPECT_EQ(plans[0].found_by, 3);
+    EXPECT_EQ(MeasurePlan(plans[0].plan, plans[0].stock).sheets, 1);
+    EXPECT_EQ(plans[0].fuller_found_by, limit ? 2 : 0);
+    EXPECT_EQ(MeasurePlan(plans[0].fuller_plan, plans[0].stock).sheets, limit ? 3 : 0);
   }
 }
 
