@@ -68,7 +68,7 @@ namespace {
 constexpr int kLongContour = 500;
 // How far the thinning may move a long contour into the usable region, as a
 // part of the outline's larger side.
-constexpr double kThinningShift = 0.002;
+constexpr double kThinningShift = 0.003;
 
 void ThinLongPanelContours(TH_1Polys& panel) {
   if (panel.length() == 0) return;

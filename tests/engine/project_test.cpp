@@ -140,10 +140,10 @@ TEST_F(Project, LongChainedHideOutlineIsThinnedInward) {
   for (const poly_check::Pt& p : poly_check::Probes(prepared, 1e-6)) {
     ASSERT_TRUE(poly_check::InMaterial(p, drawn)) << p.x << ", " << p.y;
   }
-  // The boundary moved inward by at most 0.2 % of the hide's size.
+  // The boundary moved inward by at most 0.3 % of the hide's size.
   double moved = 0;
   for (const poly_check::Pt& p : outline) moved = std::max(moved, poly_check::BoundaryDistance(p, prepared));
-  EXPECT_LE(moved, 0.002 * 2012 + 1e-9);
+  EXPECT_LE(moved, 0.003 * 2012 + 1e-9);
   double drawn_area = 0;
   for (size_t i = 0; i < outline.size(); ++i) {
     const poly_check::Pt& a = outline[i];
@@ -152,7 +152,7 @@ TEST_F(Project, LongChainedHideOutlineIsThinnedInward) {
   }
   drawn_area -= 15 * 20;
   EXPECT_LE(hide.Area, drawn_area);
-  EXPECT_GT(hide.Area, drawn_area - 2 * kPi * 1006 * 0.002 * 2012);  // at most the shift along the outline
+  EXPECT_GT(hide.Area, drawn_area - 2 * kPi * 1006 * 0.003 * 2012);  // at most the shift along the outline
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 TH_Schemes BigPartsFirst(TUnitWork& u, const TUnitSettings& s) {
   TH_Project& w = u.w;
-  const TH_numbers& P_t = u.wanted;
+  // Parts the method left out for want of stock are among those tried:
+  // the largest first may find the room for them.
+  const TH_numbers& P_t = u.all_wanted ? *u.all_wanted : u.wanted;
   struct Kind {
     std::string guid;
     int qty;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/captions.h"
@@ -44,6 +45,13 @@ TH_numbers PlacedParts(const TH_Schemes& plan, const TH_numbers& wanted) {
   return placed;
 }
 
+// How many parts of the ledger a plan's ledger (PlacedParts) holds.
+long long PartCount(const TH_numbers& placed) {
+  long long n = 0;
+  for (const TH_ID_QTY& e : placed.guids_qty) n += std::max(0, e.quanity);
+  return n;
+}
+
 // The method's message with the unit's in place of the selection's own last
 // line: the parts the method left out stay named, a shortage of panels is
 // said only when the plan kept has one.
@@ -70,7 +78,12 @@ struct TMaterialUnits {
   TH_MaterialPlan* plan = nullptr;
   TH_numbers target;         // the parts every unit must place
   TH_Schemes method_plan;    // the method's plan, from which unit 0 starts
+  TH_numbers all;            // every wanted part, when the method left some out for want of stock
+  bool left_out = false;     // `all` is in use
   TH_PlanFigures best;
+  long long method_placed = 0;  // the wanted parts the method's plan places
+  TH_PlanFigures fuller;        // the fuller plan's figures
+  long long fuller_placed = 0;  // the wanted parts it places (0: none yet)
   int taken = 0;             // results taken, in unit order
   int idle = 0;              // results in a row without a better plan
   std::atomic<bool> ended{false};  // the sequence ended by itself: its units still at work stop
@@ -86,6 +99,11 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     auto m = std::make_unique<TMaterialUnits>();
     m->plan = &mp;
     m->target = PlacedParts(mp.plan, mp.parts);
+    m->method_placed = PartCount(m->target);
+    if (settings.stock_is_limit && m->method_placed < PartCount(mp.parts)) {
+      m->all = mp.parts;
+      m->left_out = true;
+    }
     m->method_plan = mp.plan;
     m->best = MeasurePlan(mp.plan, mp.stock);
     materials.push_back(std::move(m));
@@ -145,7 +163,8 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     r = TH_UnitResult{};
     if (m.ended.load()) return;
     const TH_MaterialPlan& mp = *m.plan;
-    r = run(TUnitTask{task / count, mp.material, mp.stock, m.target, m.method_plan, stop, m.ended});
+    r = run(TUnitTask{task / count, mp.material, mp.stock, m.target, m.method_plan, stop, m.ended,
+                           m.left_out ? &m.all : nullptr});
   };
   tasks.keep = [&](int task, int slot) {
     std::lock_guard lock(kept_mx);
@@ -179,7 +198,22 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
     bool better = false;
     TH_MaterialPlan& mp = *m.plan;
     const TH_PlanFigures figures = MeasurePlan(r.plan, mp.stock);
-    if (r.complete && BetterPlan(figures, m.best, settings.cost_optimize)) {
+    // A plan of more wanted parts than the method's is a fuller plan: the
+    // most parts, then the figures, rank those. Every plan that places at
+    // least the method's parts competes for the best one by its figures.
+    const long long placed = m.left_out ? PartCount(PlacedParts(r.plan, mp.parts)) : m.method_placed;
+    if (r.complete && placed > m.method_placed &&
+        (placed > m.fuller_placed ||
+         (placed == m.fuller_placed && BetterPlan(figures, m.fuller, settings.cost_optimize)))) {
+      m.fuller = figures;
+      m.fuller_placed = placed;
+      mp.fuller_plan = r.plan;
+      mp.fuller_found_at = seconds_since_start();
+      mp.fuller_found_by = unit;
+      m.idle = 0;
+      better = true;
+    }
+    if (r.complete && placed >= m.method_placed && BetterPlan(figures, m.best, settings.cost_optimize)) {
       m.best = figures;
       mp.plan = std::move(r.plan);
       const std::string& deficit = ModelCaptions().MSG_DEFICIT_RAW_PANELS;
@@ -188,7 +222,7 @@ void ImprovePlans(std::vector<TH_MaterialPlan>& plans, const TPhaseSettings& set
       mp.found_by = unit;
       m.idle = 0;
       better = true;
-    } else {
+    } else if (!better) {
       ++m.idle;
     }
     // The material's sequence has ended: its units still at work stop.
@@ -232,6 +266,7 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   settings.units = option.search_units > 0 ? std::min(option.search_units, kMaxUnits) : kMaxUnits;
   settings.threads = option.threads;
   settings.cost_optimize = option.cost_optimize;
+  settings.stock_is_limit = option.stock_is_limit;
   settings.start = run_start;
   // The whole run searches for the time asked: every material until then.
   settings.deadline = run_start + std::chrono::duration_cast<Clock::duration>(
@@ -240,27 +275,60 @@ void TH_Project::ImproveMaterials(std::vector<TH_MaterialPlan>& materials) {
   settings.report = [&] { ReportImprovement(materials); };
   const TUnitRunner run = [this](const TUnitTask& t) { return RunImproveUnit(*this, t); };
   ImprovePlans(materials, settings, run, search_outcome);
-  // With the stock as a limit the units place only what the method placed:
-  // parts it left out for want of stock get the panels the best plan leaves
-  // unused, nested by the method after the search.
+  // With the stock as a limit the units place at least what the method
+  // placed: parts a plan leaves out for want of stock get the panels it
+  // leaves unused, nested by the method after the search. A fuller plan
+  // (one that placed more wanted parts) replaces the best plan when it
+  // then places more, or as many on a better plan's figures.
   if (option.stock_is_limit && !search_outcome.stopped && !Stopping()) {
-    for (TH_MaterialPlan& mp : materials) {
+    // The parts of `plan` still wanted, nested on its unused panels; the
+    // nesting's message, or nullopt when nothing was left.
+    auto nest_rest = [&](TH_MaterialPlan& mp, TH_Schemes& plan) -> std::optional<std::string> {
       TH_numbers left(mp.parts);
-      left.Minus(PlacedParts(mp.plan, mp.parts));
-      bool any = false;
-      for (const TH_ID_QTY& e : left.guids_qty) any = any || e.quanity > 0;
-      if (!any) continue;
+      left.Minus(PlacedParts(plan, mp.parts));
+      if (PartCount(left) == 0) return std::nullopt;
       TH_numbers used_parts;
       TH_numbers used_panels;
-      mp.plan.Get_used_profiles_and_panels_number(used_parts, used_panels);
+      plan.Get_used_profiles_and_panels_number(used_parts, used_panels);
       TH_numbers stock(mp.stock);
       stock.Minus(used_panels);
       TH_Schemes extra;
       const std::string text = NestMaterial(mp.material, stock, left, extra);
-      if (extra.length() == 0) continue;
-      mp.plan.AppendSchemes(extra);
-      mp.message = text;
-      mp.found_at = std::chrono::duration<double>(Clock::now() - run_start).count();
+      if (extra.length() == 0) return std::nullopt;
+      plan.AppendSchemes(extra);
+      return text;
+    };
+    for (TH_MaterialPlan& mp : materials) {
+      const long long wanted = PartCount(mp.parts);
+      const bool fuller = mp.fuller_plan.length() > 0;
+      // A fuller plan of every part on no more panels than the best plan
+      // leaves the best plan nothing to gain.
+      const bool best_can_win = !fuller || PartCount(PlacedParts(mp.fuller_plan, mp.parts)) < wanted ||
+                                MeasurePlan(mp.plan, mp.stock).sheets < MeasurePlan(mp.fuller_plan, mp.stock).sheets;
+      if (best_can_win) {
+        if (const auto text = nest_rest(mp, mp.plan)) {
+          mp.message = *text;
+          mp.found_at = std::chrono::duration<double>(Clock::now() - run_start).count();
+        }
+      }
+      if (!fuller || Stopping()) continue;
+      std::optional<std::string> fuller_text = nest_rest(mp, mp.fuller_plan);
+      const long long best_placed = PartCount(PlacedParts(mp.plan, mp.parts));
+      const long long fuller_placed = PartCount(PlacedParts(mp.fuller_plan, mp.parts));
+      if (best_can_win &&
+          (fuller_placed < best_placed ||
+           (fuller_placed == best_placed && !BetterPlan(MeasurePlan(mp.fuller_plan, mp.stock),
+                                                        MeasurePlan(mp.plan, mp.stock), option.cost_optimize)))) {
+        continue;
+      }
+      mp.plan = std::move(mp.fuller_plan);
+      mp.message = fuller_text ? *fuller_text : std::string();
+      mp.found_at = fuller_text ? std::chrono::duration<double>(Clock::now() - run_start).count() : mp.fuller_found_at;
+      mp.found_by = mp.fuller_found_by;
+      if (mp.found_at >= search_outcome.best_found_at) {
+        search_outcome.best_found_at = mp.found_at;
+        search_outcome.best_unit = mp.found_by;
+      }
     }
   }
   run_progress.improving = false;

@@ -39,6 +39,12 @@ struct TH_MaterialPlan {
   bool method_stopped = false;  // a stop request reached the method
   double found_at = 0;     // seconds from the start of the run to the plan
   int found_by = 0;        // the work unit that found it (0: the method)
+  // With the stock as a limit, when the method left parts out for want of
+  // stock: the best plan that places more wanted parts than `plan` (empty
+  // when no unit found one), and when and by which unit it was found.
+  TH_Schemes fuller_plan;
+  double fuller_found_at = 0;
+  int fuller_found_by = 0;
 };
 
 // What one work unit is asked: its number, its material and what it plans
@@ -52,6 +58,9 @@ struct TUnitTask {
   const TH_Schemes& method_plan;
   const std::atomic<bool>& stop;
   const std::atomic<bool>& material_ended;
+  // With the stock as a limit, when the method left parts out for want of
+  // stock: every wanted part, for the strategies that try to place them all.
+  const TH_numbers* all_wanted = nullptr;
 };
 
 // Runs one work unit, on a worker thread.
@@ -61,6 +70,10 @@ struct TPhaseSettings {
   int units = 0;               // work units of each material at most
   int threads = 0;             // 0: the machine's cores
   bool cost_optimize = false;  // how plans are ranked (BetterPlan)
+  // The stock is a limit: a plan that places more of the wanted parts than
+  // the method is kept aside as the material's fuller plan (the most parts,
+  // then BetterPlan).
+  bool stock_is_limit = false;
   std::chrono::steady_clock::time_point start;     // the run's start
   std::chrono::steady_clock::time_point deadline;  // the end of its search time
   std::function<bool()> stop_requested;            // the run's stop request

@@ -406,12 +406,14 @@ bool ExactlyClear(const TH_Project& w, TH_Schemes& plan) {
 
 }  // namespace
 
-TH_Schemes PixelPlacer(TUnitWork& u, const TUnitSettings& unit_settings) {
+namespace {
+
+// The placer on the parts of P_t: a plan that places them all, or none.
+TH_Schemes PlaceByPixels(TUnitWork& u, const TUnitSettings& unit_settings, const TH_numbers& P_t) {
   const TH_Project& w = u.w;
   const TH_RasterSettings& settings = unit_settings.raster;
   const std::string& t = u.material;
   const TH_numbers& S_t = u.stock;
-  const TH_numbers& P_t = u.wanted;
   TH_Schemes plan;
   std::vector<TKind> kinds;
   std::vector<TH_RasterPanel> grids;
@@ -489,3 +491,14 @@ TH_Schemes PixelPlacer(TUnitWork& u, const TUnitSettings& unit_settings) {
   return plan;
 }
 
+}  // namespace
+
+TH_Schemes PixelPlacer(TUnitWork& u, const TUnitSettings& unit_settings) {
+  // Parts the method left out for want of stock are tried too: a plan of
+  // every wanted part within stock, failing that one of the method's parts.
+  if (u.all_wanted) {
+    TH_Schemes plan = PlaceByPixels(u, unit_settings, *u.all_wanted);
+    if (plan.length() > 0 || u.w.Stopping()) return plan;
+  }
+  return PlaceByPixels(u, unit_settings, u.wanted);
+}

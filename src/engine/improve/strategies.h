@@ -17,6 +17,9 @@ struct TUnitWork {
   const TH_numbers& stock;        // the material's panels in stock
   const TH_numbers& wanted;       // the parts every plan must place
   const TH_Schemes& method_plan;  // the method's plan of the material
+  // Every wanted part, when the method left some out for want of stock
+  // (TUnitTask::all_wanted); null otherwise.
+  const TH_numbers* all_wanted = nullptr;
 };
 
 // The strategies (TStrategy).

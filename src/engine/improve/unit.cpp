@@ -44,7 +44,7 @@ void SetUpUnit(TUnitWork& u, const TH_Project& base, const TUnitSettings& settin
 TH_UnitResult RunImproveUnit(const TH_Project& base, const TUnitTask& task) {
   const TUnitSettings settings = UnitSchedule(task.unit, base.option.speed);
   TUnitWork u{base.UnitCopy(&task.stop, &task.material_ended), task.material, task.stock, task.wanted,
-              task.method_plan};
+              task.method_plan, task.all_wanted};
   SetUpUnit(u, base, settings);
   TH_UnitResult r;
   r.plan = settings.strategy(u, settings);

@@ -276,3 +276,61 @@ TEST(ImprovePhase, AFailingUnitEndsThePhaseAndIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plan of `sheets` layouts of panel P (area 100 each, each cut once), the
+// first placing the parts of `placed`, by GUID, with the area given.
+TH_Schemes PlanPlacing(int sheets, double area, const std::map<std::string, int>& placed) {
+  TH_Schemes plan = PlanOf(1, area);
+  for (const auto& [guid, qty] : placed) plan[0]->numbers.assing_Item(guid, qty);
+  for (int i = 1; i < sheets; ++i) plan.AppendSchemes(PlanOf(1, area));
+  return plan;
+}
+
+// With the stock as a limit and parts the method left out for want of
+// stock, the units are also given every wanted part; the plan placing the
+// most of them (then the better figures) is kept aside as the fuller plan,
+// and the best plan is the one of the best figures among those placing at
+// least the method's parts. Without the limit there is no fuller plan.
+TEST(ImprovePhase, WithStockAsALimitAPlanOfMorePartsWinsFirst) {
+  for (const bool limit : {true, false}) {
+    SCOPED_TRACE(limit);
+    std::vector<TH_MaterialPlan> plans(1);
+    plans[0].material = "M";
+    plans[0].stock.assing_Item("P", 9);
+    plans[0].parts.assing_Item("X", 2);
+    plans[0].parts.assing_Item("Y", 3);
+    plans[0].plan = PlanPlacing(2, 60, {{"Y", 3}});
+    TPhaseSettings settings;
+    settings.units = 5;
+    settings.threads = 1;
+    settings.stock_is_limit = limit;
+    settings.start = std::chrono::steady_clock::now();
+    settings.deadline = settings.start + std::chrono::hours(1);
+    std::vector<int> all_wanted_x;
+    const TUnitRunner run = [&](const TUnitTask& t) {
+      all_wanted_x.push_back(t.all_wanted ? t.all_wanted->Quantity("X") : -1);
+      EXPECT_EQ(t.wanted.Quantity("X"), 0);  // every unit must place what the method placed
+      TH_UnitResult r;
+      r.complete = true;
+      switch (t.unit) {
+        case 0: r.plan = t.method_plan; break;
+        case 1: r.plan = PlanPlacing(4, 60, {{"X", 2}, {"Y", 3}}); break;  // all parts, more sheets
+        case 2: r.plan = PlanPlacing(3, 60, {{"X", 2}, {"Y", 3}}); break;  // as many, fewer sheets
+        case 3: r.plan = PlanPlacing(1, 60, {{"X", 1}, {"Y", 3}}); break;  // fewer parts, one sheet
+        default: r.plan = PlanPlacing(1, 60, {{"Y", 3}}); break;           // the method's parts, one sheet
+      }
+      return r;
+    };
+    TH_SearchOutcome outcome;
+    ImprovePlans(plans, settings, run, outcome);
+    EXPECT_EQ(all_wanted_x, std::vector<int>(5, limit ? 2 : -1));
+    EXPECT_EQ(plans[0].found_by, 3);
+    EXPECT_EQ(MeasurePlan(plans[0].plan, plans[0].stock).sheets, 1);
+    EXPECT_EQ(plans[0].fuller_found_by, limit ? 2 : 0);
+    EXPECT_EQ(MeasurePlan(plans[0].fuller_plan, plans[0].stock).sheets, limit ? 3 : 0);
+  }
+}
+
+}  // namespace
