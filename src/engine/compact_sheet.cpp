@@ -16,6 +16,7 @@
 #include "base/numtext.h"
 #include "engine/cutting_rules.h"
 #include "engine/improve/strip_fill.h"
+#include "engine/improve/strip_kinds.h"
 #include "engine/rolls.h"
 #include "engine/thread_pool.h"
 
@@ -55,14 +56,6 @@ double WidthAcross(const TH_XRect& box, TSheetSide side) {
   return AlongX(side) ? box.Bottom - box.Top : box.Right - box.Left;
 }
 
-// The straight elements of a prepared contour; false where it has an arc.
-bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
-  for (const TH_ATOM& a : k.atoms) {
-    if (a.line_type == SHAPE_ARC) return false;
-    out.push_back({a.pt1, a.pt2});
-  }
-  return true;
-}
 
 // The least-filled sheet of a plan: the layout whose parts cover the least
 // share of its panel (prepared areas), of those on panels `usable` accepts;
@@ -97,19 +90,7 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   const int count = layout.profiles.length();
   std::vector<TStripKind> kinds;
   std::vector<const TH_Profile*> protos;
-  for (const TH_ID_QTY& e : layout.numbers.guids_qty) {
-    if (e.quanity <= 0) continue;
-    const TH_Profile* p = w.parts.Get_with_guid(e.GUID);
-    if (!p || p->lines_set.length() == 0) return std::nullopt;
-    TStripKind k;
-    if (!StraightSegments(p->lines_set.polys[0], k.outline)) return std::nullopt;
-    k.count = e.quanity;
-    k.turns = AllowedTurns(EffectiveRotationRule(p->rotation_rule, option.rotation));
-    if (k.turns.empty()) k.turns = AllowedTurns(TRotationRule::quarter);
-    k.mirror = p->bCanMirror;
-    kinds.push_back(std::move(k));
-    protos.push_back(p);
-  }
+  if (!StripKindsOf(layout.numbers, w.parts, option.rotation, kinds, protos)) return std::nullopt;
   int wanted = 0;
   for (const TStripKind& k : kinds) wanted += k.count;
   if (kinds.empty() || wanted != count) return std::nullopt;
@@ -149,18 +130,7 @@ std::optional<TH_Layout> StripFillSheet(const TH_Project& w, const TH_Layout& la
   // than the best so far and the exact overlap test and the rule checker
   // (which cost more than the plan) find nothing wrong with it.
   auto layout_of = [&](const std::vector<TStripPlacement>& placed, TSheetSide side) -> std::optional<TH_Layout> {
-    TH_Layout out;
-    out.container_profile = layout.container_profile;
-    for (const TStripPlacement& q : placed) {
-      TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
-      if (q.mirror) part.Mirror();
-      TH_XFORM m;
-      MatrixRotate(m, q.turn);
-      MatrixMove(m, q.dx, q.dy);
-      part.ConvMatrix(m);
-      out.AddProfile(part);
-    }
-    out.GetUtil();
+    TH_Layout out = LayoutOfPlacements(layout.container_profile, placed, protos);
     if (out.profiles.length() != count) return std::nullopt;
     const double free = (LengthAlong(box, side) - UsedExtent(out, box, side, option)) * WidthAcross(box, side);
     if (!(free > best_free && free > free_to_beat)) return std::nullopt;

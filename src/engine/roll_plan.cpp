@@ -7,6 +7,7 @@
 #include "base/numtext.h"
 #include "engine/improve/phase.h"
 #include "engine/improve/strip_fill.h"
+#include "engine/improve/strip_kinds.h"
 #include "engine/rolls.h"
 #include "engine/thread_pool.h"
 
@@ -24,14 +25,6 @@ constexpr int kStripSearches = 8;
 constexpr double kStripStepsPerSecond = 1.5e7;
 constexpr double kStripSearchShare = 0.85;
 
-// The straight elements of a prepared contour; false where it has an arc.
-bool StraightSegments(const TH_1Poly& k, std::vector<TRasterSegment>& out) {
-  for (const TH_ATOM& a : k.atoms) {
-    if (a.line_type == SHAPE_ARC) return false;
-    out.push_back({a.pt1, a.pt2});
-  }
-  return true;
-}
 }  // namespace
 
 bool TH_Project::MaterialHasRoll(const std::string& t, bool roll) const {
@@ -144,19 +137,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
         if (!StraightSegments(k, strip)) return;
       std::vector<TStripKind> kinds;
       std::vector<const TH_Profile*> protos;
-      for (const TH_ID_QTY& e : layout.numbers.guids_qty) {
-        if (e.quanity <= 0) continue;
-        const TH_Profile* p = parts.Get_with_guid(e.GUID);
-        if (!p || p->lines_set.length() == 0) return;
-        TStripKind k;
-        if (!StraightSegments(p->lines_set.polys[0], k.outline)) return;
-        k.count = e.quanity;
-        k.turns = AllowedTurns(EffectiveRotationRule(p->rotation_rule, option.rotation));
-        if (k.turns.empty()) k.turns = AllowedTurns(TRotationRule::quarter);
-        k.mirror = p->bCanMirror;
-        kinds.push_back(std::move(k));
-        protos.push_back(p);
-      }
+      if (!StripKindsOf(layout.numbers, parts, option.rotation, kinds, protos)) return;
       TStripSettings settings;
       settings.searches = kStripSearches;
       settings.threads = RunThreads(option.threads);
@@ -179,18 +160,7 @@ void TH_Project::ShortenRolls(const std::string& t, TH_Schemes& plan, size_t mat
       // The shortest plan whose parts the exact test finds apart: compacted,
       // else as the grid placed them.
       auto layout_of = [&](const std::vector<TStripPlacement>& placed, TH_Layout& out) {
-        out = TH_Layout();
-        out.container_profile = layout.container_profile;
-        for (const TStripPlacement& q : placed) {
-          TH_Profile part(*protos[static_cast<size_t>(q.kind)]);
-          if (q.mirror) part.Mirror();
-          TH_XFORM m;
-          MatrixRotate(m, q.turn);
-          MatrixMove(m, q.dx, q.dy);
-          part.ConvMatrix(m);
-          out.AddProfile(part);
-        }
-        out.GetUtil();
+        out = LayoutOfPlacements(layout.container_profile, placed, protos);
         if (out.profiles.length() != count) return false;
         for (int i = 0; i < out.profiles.length(); ++i) {
           if (Stopping() || out.is_overlap(i, context.tolerance)) return false;
