@@ -322,17 +322,28 @@ void TTableTab::ShowInOneBox(const std::vector<std::string>& notes) {
 
 // ---------------------------------------------------------------- buttons
 
-void TTableTab::OpenTableButton() {
+namespace {
+
+// The file dialog of a table file (.rpd or .ppd), opened in the folder of
+// the table's current file, else in the current folder.
+TFileDialogSpec TableFileRequest(const TShellState& shell, bool b_panels, TFileDialogSpec::Kind kind) {
   const TH_Caption_List& c = shell.captions;
   const std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
   TFileDialogSpec request;
-  request.kind = TFileDialogSpec::Open;
+  request.kind = kind;
   request.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
   request.filter = request.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
   request.default_ext = b_panels ? "rpd" : "ppd";
   request.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
   if (request.initial_dir.empty()) request.initial_dir = shell.env_var.m_cur_dir;
-  const std::optional<std::string> chosen = services.ChooseFile(this, request);
+  return request;
+}
+
+}  // namespace
+
+void TTableTab::OpenTableButton() {
+  const std::optional<std::string> chosen =
+      services.ChooseFile(this, TableFileRequest(shell, b_panels, TFileDialogSpec::Open));
   if (!chosen) return;
   TShellSnapshot before = shell.Snapshot(kSnapshotTables);
   try {
@@ -365,16 +376,9 @@ void TTableTab::SaveTableButton() {
 
 void TTableTab::SaveTableAsButton() {
   if (!b_panels) OnListClick();
-  const TH_Caption_List& c = shell.captions;
   std::string& current = b_panels ? shell.env_var.m_cur_raw_panels_file : shell.env_var.m_cur_profiles_file;
-  TFileDialogSpec request;
-  request.kind = TFileDialogSpec::SaveAs;
-  request.title = b_panels ? c.CAP_RAW_PANELS_OPEN_FILE_TITLE : c.CAP_PROFILES_OPEN_FILE_TITLE;
-  request.filter = request.title + (b_panels ? "(*.rpd)|*.rpd" : "(*.ppd)|*.ppd");
-  request.default_ext = b_panels ? "rpd" : "ppd";
-  request.initial_dir = Trim(current).empty() ? shell.env_var.m_cur_dir : FolderOf(current);
-  if (request.initial_dir.empty()) request.initial_dir = shell.env_var.m_cur_dir;
-  const std::optional<std::string> chosen = services.ChooseFile(this, request);
+  const std::optional<std::string> chosen =
+      services.ChooseFile(this, TableFileRequest(shell, b_panels, TFileDialogSpec::SaveAs));
   if (!chosen) return;
   current = *chosen;
   try {
