@@ -188,31 +188,10 @@ bool TRasterSheet::Fits(const TRasterShape& s, int x, int y) const {
 }
 
 bool TRasterSheet::FindLowest(const TRasterShape& s, int y_from, int y_to, int& x, int& y, long long* steps) const {
-  if (s.h == 0 || s.pixels > free_) return false;
-  const int top = std::min(y_to, h_ - s.h);
-  long long n = 0;
-  bool found = false;
-  for (int yy = std::max(0, y_from); yy <= top && !found; ++yy) {
-    ++n;
-    // Rows without a free run as long as the shape's row there rule the row out.
-    int r = 0;
-    while (r < s.h && widest_[static_cast<size_t>(yy + r)] >= s.row_widest[static_cast<size_t>(r)]) ++r;
-    if (r < s.h) continue;
-    int xx = 0;
-    while (xx + s.w <= w_) {
-      ++n;
-      const int next = Collision(s, xx, yy);
-      if (next < 0) {
-        x = xx;
-        y = yy;
-        found = true;
-        break;
-      }
-      xx = next;
-    }
-  }
-  if (steps) *steps += n;
-  return found;
+  if (s.pixels > free_) return false;
+  return FindLowestOnGrid(
+      s, w_, h_, widest_, [this](const TRasterShape& shape, int cx, int cy) { return Collision(shape, cx, cy); }, y_from,
+      y_to, x, y, steps);
 }
 
 void TRasterSheet::RefreshRow(int y, int from, int to) {

@@ -7,6 +7,8 @@
 // part of them), so no clearance is added here.
 #pragma once
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,39 @@ struct TRasterShape {
 // The pixels whose closed square meets the region the segments bound
 // (even-odd over all of them), each square widened by eps on every side.
 TRasterShape RasterCover(const std::vector<TRasterSegment>& segments, double h, double eps);
+
+// The search of FindLowest on any grid of w x h pixels: `widest` gives each
+// row's longest free run, `collision(s, x, y)` where the shape at (x, y)
+// meets a blocked pixel, the next column worth trying (-1: none). Rows
+// without a free run as long as the shape's row there are ruled out first.
+template <typename Widest, typename Collision>
+bool FindLowestOnGrid(const TRasterShape& s, int w, int h, const Widest& widest, const Collision& collision,
+                      int y_from, int y_to, int& x, int& y, long long* steps) {
+  if (s.h == 0) return false;
+  const int top = std::min(y_to, h - s.h);
+  long long n = 0;
+  bool found = false;
+  for (int yy = std::max(0, y_from); yy <= top && !found; ++yy) {
+    ++n;
+    int r = 0;
+    while (r < s.h && widest[static_cast<size_t>(yy + r)] >= s.row_widest[static_cast<size_t>(r)]) ++r;
+    if (r < s.h) continue;
+    int xx = 0;
+    while (xx + s.w <= w) {
+      ++n;
+      const int next = collision(s, xx, yy);
+      if (next < 0) {
+        x = xx;
+        y = yy;
+        found = true;
+        break;
+      }
+      xx = next;
+    }
+  }
+  if (steps) *steps += n;
+  return found;
+}
 
 // A panel as a grid of usable and blocked pixels, and the profiles placed on it.
 class TRasterSheet {
